@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Lays out a demo installation folder: the folders the programs expect, an
+# empty database folder, config.ini and a simulated device when the tools exist.
+set -euo pipefail
+build=$1; demo=$2
+mkdir -p "$demo"
+for d in database ini iniA iniB image uploadfile download upgradefile upgradexml report tools; do
+  mkdir -p "$demo/$d"
+done

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Starts the most complete program that the build has produced on the demo installation.
+set -euo pipefail
+build=$1; demo=$2; shift 2
+for prog in tolvmernapp kesrmodule; do
+  if [ -x "$build/bin/$prog" ]; then
+    cd "$demo"
+    exec "$build/bin/$prog" "$@"
+  fi
+done
+echo "The demo installation is laid out in $demo; no program has been built yet."
