@@ -1,0 +1,522 @@
+#include "runtime/gui/controls.h"
+
+#include "runtime/gui/runtime_error.h"
+#include "runtime/gui/units.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTextBlock>
+
+namespace rt {
+
+namespace {
+
+QWidget* containerOf(Object& owner) { return owner.widget(); }
+
+QColor toColor(unsigned rgb) { return QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
+
+Qt::Alignment toQt(Alignment a)
+{
+    switch (a) {
+    case Alignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Alignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+// Paints a line between two points of the owner's layout.
+class LineWidget : public QWidget {
+public:
+    explicit LineWidget(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QPoint a, b;
+    int pen = 1;
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), std::max(1, pen)));
+        p.drawLine(a, b);
+    }
+};
+
+// Emits the run time's clicked/doubleclicked for widgets without such signals.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease) control_.clicked();
+        else if (e->type() == QEvent::MouseButtonDblClick) control_.doubleclicked();
+        return false;
+    }
+private:
+    Control& control_;
+};
+
+} // namespace
+
+// --- Control -------------------------------------------------------------------
+
+Control::Control(Object& owner, std::string name, QWidget* widget)
+    : Object(std::move(name), &owner), widget_(widget)
+{
+    widget_->setParent(containerOf(owner));
+    widget_->setObjectName(QString::fromStdString(this->name()));
+    widget_->show();
+    if (Window* w = enclosingWindow()) w->registerControl(this);
+    setFont(font_);
+}
+
+Control::~Control()
+{
+    if (Window* w = enclosingWindow()) w->unregisterControl(this);
+    delete widget_;
+}
+
+void Control::applyGeometry()
+{
+    widget_->setGeometry(layoutToScreen(x_, y_, width_, height_));
+}
+
+void Control::setPosition(int x, int y)
+{
+    x_ = x;
+    y_ = y;
+    applyGeometry();
+}
+
+void Control::resize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+    applyGeometry();
+}
+
+void Control::setVisible(bool on)
+{
+    visible_ = on;
+    widget_->setVisible(on);
+}
+
+void Control::setEnabled(bool on) { widget_->setEnabled(on); }
+bool Control::enabled() const { return widget_->isEnabled(); }
+
+void Control::setTabOrder(int order)
+{
+    tabOrder_ = order;
+    if (widget_->focusPolicy() != Qt::NoFocus)
+        widget_->setFocusPolicy(order > 0 ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+int Control::setFocus()
+{
+    if (!widget_->isEnabled()) return -1;
+    widget_->setFocus(Qt::OtherFocusReason);
+    return 1;
+}
+
+bool Control::hasFocus() const { return widget_->hasFocus(); }
+
+void Control::setFont(const FontSpec& f)
+{
+    font_ = f;
+    widget_->setFont(makeFont(f));
+}
+
+void Control::setTextColor(unsigned rgb)
+{
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::WindowText, toColor(rgb));
+    p.setColor(QPalette::Text, toColor(rgb));
+    p.setColor(QPalette::ButtonText, toColor(rgb));
+    widget_->setPalette(p);
+}
+
+void Control::setBackColor(unsigned rgb)
+{
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Window, toColor(rgb));
+    p.setColor(QPalette::Base, toColor(rgb));
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(true);
+}
+
+long Control::raise(const char* event, const std::function<long()>& h)
+{
+    if (!h) return 0;
+    long rc = 0;
+    Window* w = enclosingWindow();
+    runGuarded(w ? w->name() : std::string(), name(), event, [&] { rc = h(); });
+    return rc;
+}
+
+long Control::clicked() { return raise("clicked", onClicked); }
+long Control::doubleclicked() { return raise("doubleclicked", onDoubleClicked); }
+
+// --- StaticText ----------------------------------------------------------------
+
+StaticText::StaticText(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
+{
+    label_->setFocusPolicy(Qt::NoFocus);
+    label_->setWordWrap(true);
+    label_->installEventFilter(new ClickFilter(*this));
+}
+
+std::string StaticText::text() const { return label_->text().toStdString(); }
+void StaticText::setText(const std::string& t) { label_->setText(QString::fromStdString(t)); }
+void StaticText::setAlignment(Alignment a) { label_->setAlignment(toQt(a)); }
+void StaticText::setBorder(bool sunken) { label_->setFrameStyle(sunken ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame); }
+
+// --- SingleLineEdit ----------------------------------------------------------------
+
+SingleLineEdit::SingleLineEdit(Object& owner, std::string name) : SingleLineEdit(owner, std::move(name), new QLineEdit) {}
+
+SingleLineEdit::SingleLineEdit(Object& owner, std::string name, QLineEdit* e)
+    : Control(owner, std::move(name), e), edit_(e)
+{
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { raise("modified", onModified); });
+}
+
+std::string SingleLineEdit::text() const { return edit_->text().toStdString(); }
+void SingleLineEdit::setText(const std::string& t) { edit_->setText(QString::fromStdString(t)); }
+void SingleLineEdit::setLimit(int chars) { edit_->setMaxLength(chars > 0 ? chars : 32767); }
+int SingleLineEdit::limit() const { return edit_->maxLength() == 32767 ? 0 : edit_->maxLength(); }
+void SingleLineEdit::setPassword(bool on) { edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
+void SingleLineEdit::setDisplayOnly(bool on) { edit_->setReadOnly(on); }
+bool SingleLineEdit::displayOnly() const { return edit_->isReadOnly(); }
+
+void SingleLineEdit::setUpperCase(bool on)
+{
+    if (!on) {
+        QObject::disconnect(edit_, &QLineEdit::textEdited, nullptr, nullptr);
+        return;
+    }
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [e = edit_](const QString& t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+    });
+}
+
+void SingleLineEdit::selecttext(int start, int length)
+{
+    edit_->setSelection(std::max(0, start - 1), length);
+}
+
+std::string SingleLineEdit::selectedtext() const { return edit_->selectedText().toStdString(); }
+
+// --- EditMask ------------------------------------------------------------------------
+
+EditMask::EditMask(Object& owner, std::string name) : SingleLineEdit(owner, std::move(name)) {}
+
+void EditMask::setMask(const std::string& mask)
+{
+    mask_ = mask;
+    // Every prefix of the mask is acceptable input, so a clerk can type the
+    // positions one at a time.
+    const QString m = QString::fromStdString(mask);
+    QString pattern;
+    QStringList parts;
+    for (QChar c : m) {
+        switch (c.unicode()) {
+        case '#': parts << "[0-9]"; break;
+        case 'a': parts << "[A-Za-z0-9]"; break;
+        case 'x': parts << "."; break;
+        case '!': parts << "."; break;
+        default: parts << QRegularExpression::escape(QString(c)); break;
+        }
+    }
+    for (int i = parts.size() - 1; i >= 0; --i) pattern = parts[i] + (pattern.isEmpty() ? "" : "(?:" + pattern + ")?");
+    edit()->setValidator(new QRegularExpressionValidator(QRegularExpression("^(?:" + pattern + ")?$"), edit()));
+    edit()->setMaxLength(static_cast<int>(m.size()));
+    if (m.contains('!')) setUpperCase(true);
+}
+
+std::string EditMask::text() const { return edit()->text().trimmed().toStdString(); }
+
+// --- MultiLineEdit ----------------------------------------------------------------------
+
+MultiLineEdit::MultiLineEdit(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QPlainTextEdit), edit_(static_cast<QPlainTextEdit*>(widget()))
+{
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_, [this] {
+        if (limit_ <= 0) return;
+        const QString t = edit_->toPlainText();
+        if (t.size() <= limit_) return;
+        QSignalBlocker block(edit_);
+        edit_->setPlainText(t.left(limit_));
+        QTextCursor c = edit_->textCursor();
+        c.movePosition(QTextCursor::End);
+        edit_->setTextCursor(c);
+    });
+}
+
+std::string MultiLineEdit::text() const
+{
+    // The run time's multi-line text separates lines with CR LF.
+    return edit_->toPlainText().replace("\n", "\r\n").toStdString();
+}
+
+void MultiLineEdit::setText(const std::string& t)
+{
+    QString q = QString::fromStdString(t);
+    q.replace("\r\n", "\n");
+    edit_->setPlainText(q);
+}
+
+void MultiLineEdit::setLimit(int chars) { limit_ = chars; }
+void MultiLineEdit::setDisplayOnly(bool on) { edit_->setReadOnly(on); }
+
+// --- Picture -------------------------------------------------------------------------
+
+std::string resolvePictureFile(const std::string& file)
+{
+    std::string f = file;
+    for (char& c : f)
+        if (c == '\\') c = '/';
+    if (f.rfind("./", 0) == 0) f = f.substr(2);
+    return f;
+}
+
+Picture::Picture(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
+{
+    label_->setFocusPolicy(Qt::NoFocus);
+    label_->installEventFilter(new ClickFilter(*this));
+}
+
+int Picture::setPicture(const std::string& file)
+{
+    file_ = file;
+    QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
+    if (pm.isNull()) {
+        label_->clear();
+        return -1;
+    }
+    if (originalSize_) {
+        label_->setPixmap(pm);
+        label_->resize(pm.size());
+    } else {
+        label_->setScaledContents(true);
+        label_->setPixmap(pm);
+    }
+    return 1;
+}
+
+void Picture::setOriginalSize(bool on) { originalSize_ = on; }
+
+// --- buttons ---------------------------------------------------------------------------
+
+CommandButton::CommandButton(Object& owner, std::string name) : CommandButton(owner, std::move(name), new QPushButton) {}
+
+CommandButton::CommandButton(Object& owner, std::string name, QPushButton* b)
+    : Control(owner, std::move(name), b), button_(b)
+{
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, button_, [this] { clicked(); });
+}
+
+std::string CommandButton::text() const { return button_->text().toStdString(); }
+void CommandButton::setText(const std::string& t) { button_->setText(QString::fromStdString(t)); }
+void CommandButton::setDefault(bool on) { button_->setDefault(on); }
+
+// Watches enable changes so the disabled picture shows when the button is off.
+class PictureButtonWatcher : public QObject {
+public:
+    explicit PictureButtonWatcher(PictureButton& b) : QObject(b.widget()), button_(b) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::EnabledChange) button_.refreshIcon();
+        return false;
+    }
+private:
+    PictureButton& button_;
+};
+
+PictureButton::PictureButton(Object& owner, std::string name) : CommandButton(owner, std::move(name))
+{
+    widget()->installEventFilter(new PictureButtonWatcher(*this));
+}
+
+std::pair<std::string, std::string> PictureButton::pictureVariants(const std::string& baseFile)
+{
+    const auto slash = baseFile.find_last_of("/\\");
+    const auto dot = baseFile.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {baseFile + "1", baseFile + "2"};
+    return {baseFile.substr(0, dot) + "1" + baseFile.substr(dot), baseFile.substr(0, dot) + "2" + baseFile.substr(dot)};
+}
+
+void PictureButton::setPictures(const std::string& normal, const std::string& disabled)
+{
+    normal_ = normal;
+    disabled_ = disabled;
+    refreshIcon();
+}
+
+void PictureButton::refreshIcon()
+{
+    const std::string& file = (!enabled() && !disabled_.empty()) ? disabled_ : normal_;
+    QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
+    button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+    if (!pm.isNull() && originalSize_) button_->setIconSize(pm.size());
+}
+
+CheckBox::CheckBox(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QCheckBox), box_(static_cast<QCheckBox*>(widget()))
+{
+    QObject::connect(box_, &QCheckBox::clicked, box_, [this] { clicked(); });
+}
+std::string CheckBox::text() const { return box_->text().toStdString(); }
+void CheckBox::setText(const std::string& t) { box_->setText(QString::fromStdString(t)); }
+bool CheckBox::checked() const { return box_->isChecked(); }
+void CheckBox::setChecked(bool on) { box_->setChecked(on); }
+
+RadioButton::RadioButton(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QRadioButton), button_(static_cast<QRadioButton*>(widget()))
+{
+    QObject::connect(button_, &QRadioButton::clicked, button_, [this] { clicked(); });
+}
+std::string RadioButton::text() const { return button_->text().toStdString(); }
+void RadioButton::setText(const std::string& t) { button_->setText(QString::fromStdString(t)); }
+bool RadioButton::checked() const { return button_->isChecked(); }
+void RadioButton::setChecked(bool on) { button_->setChecked(on); }
+
+GroupBox::GroupBox(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QGroupBox), box_(static_cast<QGroupBox*>(widget()))
+{
+    box_->setFocusPolicy(Qt::NoFocus);
+    box_->lower();
+}
+std::string GroupBox::text() const { return box_->title().toStdString(); }
+void GroupBox::setText(const std::string& t) { box_->setTitle(QString::fromStdString(t)); }
+
+// --- lists -------------------------------------------------------------------------------
+
+ListBox::ListBox(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QListWidget), list_(static_cast<QListWidget*>(widget()))
+{
+    QObject::connect(list_, &QListWidget::currentRowChanged, list_, [this](int) { raise("selectionchanged", onSelectionChanged); });
+    QObject::connect(list_, &QListWidget::itemDoubleClicked, list_, [this](QListWidgetItem*) { doubleclicked(); });
+}
+int ListBox::additem(const std::string& item)
+{
+    list_->addItem(QString::fromStdString(item));
+    return list_->count();
+}
+int ListBox::deleteitem(int index)
+{
+    if (index < 1 || index > list_->count()) return -1;
+    delete list_->takeItem(index - 1);
+    return list_->count();
+}
+int ListBox::reset() { list_->clear(); return 1; }
+int ListBox::totalitems() const { return list_->count(); }
+std::string ListBox::item(int index) const
+{
+    if (index < 1 || index > list_->count()) return {};
+    return list_->item(index - 1)->text().toStdString();
+}
+int ListBox::selectitem(int index)
+{
+    if (index < 0 || index > list_->count()) return -1;
+    list_->setCurrentRow(index - 1);
+    return index;
+}
+int ListBox::selectedindex() const { return list_->currentRow() + 1; }
+std::string ListBox::text() const { return item(selectedindex()); }
+
+DropDownListBox::DropDownListBox(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QComboBox), combo_(static_cast<QComboBox*>(widget()))
+{
+    QObject::connect(combo_, &QComboBox::activated, combo_, [this](int) { raise("selectionchanged", onSelectionChanged); });
+}
+int DropDownListBox::additem(const std::string& item)
+{
+    combo_->addItem(QString::fromStdString(item));
+    return combo_->count();
+}
+int DropDownListBox::reset() { combo_->clear(); return 1; }
+int DropDownListBox::totalitems() const { return combo_->count(); }
+std::string DropDownListBox::item(int index) const
+{
+    if (index < 1 || index > combo_->count()) return {};
+    return combo_->itemText(index - 1).toStdString();
+}
+int DropDownListBox::selectitem(int index)
+{
+    if (index < 0 || index > combo_->count()) return -1;
+    combo_->setCurrentIndex(index - 1);
+    return index;
+}
+int DropDownListBox::finditem(const std::string& text, int startIndex) const
+{
+    const QString t = QString::fromStdString(text);
+    for (int i = std::max(0, startIndex); i < combo_->count(); ++i)
+        if (combo_->itemText(i).startsWith(t)) return i + 1;
+    return -1;
+}
+int DropDownListBox::selectitem(const std::string& text, int startIndex)
+{
+    const int i = finditem(text, startIndex);
+    if (i < 1) return 0;
+    combo_->setCurrentIndex(i - 1);
+    return i;
+}
+int DropDownListBox::selectedindex() const { return combo_->currentIndex() + 1; }
+std::string DropDownListBox::text() const { return combo_->currentText().toStdString(); }
+void DropDownListBox::setText(const std::string& t)
+{
+    if (combo_->isEditable()) combo_->setEditText(QString::fromStdString(t));
+    else selectitem(t);
+}
+void DropDownListBox::setAllowEdit(bool on) { combo_->setEditable(on); }
+
+// --- Line ------------------------------------------------------------------------------------
+
+Line::Line(Object& owner, std::string name) : Control(owner, std::move(name), new LineWidget(nullptr))
+{
+    widget()->setFocusPolicy(Qt::NoFocus);
+}
+
+void Line::setEnds(int x1, int y1, int x2, int y2)
+{
+    x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2;
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
+    const int pad = 8;
+    place(left - pad, top - pad, std::abs(x2 - x1) + 2 * pad, std::abs(y2 - y1) + 2 * pad);
+    auto* lw = static_cast<LineWidget*>(widget());
+    const QRect origin = layoutToScreen(left - pad, top - pad, 0, 0);
+    lw->a = layoutToScreen(x1, y1, 0, 0).topLeft() - origin.topLeft();
+    lw->b = layoutToScreen(x2, y2, 0, 0).topLeft() - origin.topLeft();
+    lw->pen = std::max(1, static_cast<int>(unitsToPixelsX(penWidth_)));
+    lw->update();
+}
+
+// --- UserObject ---------------------------------------------------------------------------------
+
+UserObject::UserObject(Object& owner, std::string name) : Control(owner, std::move(name), new QWidget) {}
+
+void UserObject::setNativeParent(QWidget* parent)
+{
+    const bool shown = widget()->isVisible();
+    widget()->setParent(parent);
+    if (shown) widget()->show();
+}
+
+} // namespace rt

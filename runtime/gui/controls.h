@@ -1,0 +1,289 @@
+#pragma once
+// Standard controls of the run time, placed in layout units on a window or a
+// user object. Each binds one Qt widget; properties are read and set in the
+// run time's terms (text, x, y, width, height, visible, enabled, taborder,
+// font) and events are handlers the owner sets (`onClicked`, ...), run
+// under the error guard so that a failure ends in the system-error window.
+#include "runtime/gui/fonts.h"
+#include "runtime/gui/window.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QCheckBox;
+class QRadioButton;
+class QGroupBox;
+class QListWidget;
+class QComboBox;
+
+namespace rt {
+
+enum class Alignment { Left, Center, Right };
+
+class Control : public Object {
+public:
+    Control(Object& owner, std::string name, QWidget* widget);
+    ~Control() override;
+
+    QWidget* widget() const override { return widget_; }
+    Window* window() { return enclosingWindow(); }
+
+    // Position and size in layout units.
+    void setPosition(int x, int y);
+    void resize(int width, int height);
+    void place(int x, int y, int width, int height) { setPosition(x, y); resize(width, height); }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void setVisible(bool on);
+    bool visible() const { return visible_; }
+    void setEnabled(bool on);
+    bool enabled() const;
+    // 0 keeps the control out of the Tab sequence.
+    void setTabOrder(int order);
+    int tabOrder() const { return tabOrder_; }
+    int setFocus();
+    bool hasFocus() const;
+
+    void setFont(const FontSpec& f);
+    const FontSpec& font() const { return font_; }
+    void setTextColor(unsigned rgb);
+    void setBackColor(unsigned rgb);
+
+    virtual std::string text() const { return {}; }
+    virtual void setText(const std::string&) {}
+
+    // Events the owner handles.
+    std::function<long()> onClicked;
+    std::function<long()> onDoubleClicked;
+    std::function<long()> onModified;      // edit text committed
+    std::function<long()> onSelectionChanged;
+    // Raise `clicked` as a press of the user would (tests call it too).
+    long clicked();
+    long doubleclicked();
+
+protected:
+    long raise(const char* event, const std::function<long()>& h);
+    void applyGeometry();
+
+private:
+    QWidget* widget_;
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    int tabOrder_ = 0;
+    FontSpec font_;
+};
+
+class StaticText : public Control {
+public:
+    StaticText(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    void setAlignment(Alignment a);
+    void setBorder(bool sunken);
+private:
+    QLabel* label_;
+};
+
+class SingleLineEdit : public Control {
+public:
+    SingleLineEdit(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    void setLimit(int chars);             // 0 = no limit
+    int limit() const;
+    void setPassword(bool on);
+    void setDisplayOnly(bool on);
+    bool displayOnly() const;
+    void setUpperCase(bool on);
+    // Selects `length` characters from `start` (1-based, as the run time counts).
+    void selecttext(int start, int length);
+    std::string selectedtext() const;
+    QLineEdit* edit() const { return edit_; }
+protected:
+    SingleLineEdit(Object& owner, std::string name, QLineEdit* e);
+private:
+    QLineEdit* edit_;
+};
+
+// A single-line edit with the run time's edit mask: '#' a digit, 'a' a letter
+// or digit, 'x' any character, '!' any character shown in upper case, other
+// characters stand as they are. A string mask keeps the text without the
+// blanks of unfilled positions.
+class EditMask : public SingleLineEdit {
+public:
+    EditMask(Object& owner, std::string name);
+    void setMask(const std::string& mask);
+    const std::string& mask() const { return mask_; }
+    std::string text() const override;
+private:
+    std::string mask_;
+};
+
+class MultiLineEdit : public Control {
+public:
+    MultiLineEdit(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    void setLimit(int chars);
+    void setDisplayOnly(bool on);
+private:
+    QPlainTextEdit* edit_;
+    int limit_ = 0;
+};
+
+// Picture files are given as the definitions give them (".\image\x.jpg"):
+// backslashes become slashes and relative names are taken from the current
+// folder, which the program sets to its installation folder.
+std::string resolvePictureFile(const std::string& file);
+
+class Picture : public Control {
+public:
+    Picture(Object& owner, std::string name);
+    int setPicture(const std::string& file);   // 1, or -1 when it cannot be read
+    const std::string& pictureName() const { return file_; }
+    void setOriginalSize(bool on);
+private:
+    QLabel* label_;
+    std::string file_;
+    bool originalSize_ = false;
+};
+
+class CommandButton : public Control {
+public:
+    CommandButton(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    void setDefault(bool on);
+protected:
+    CommandButton(Object& owner, std::string name, QPushButton* b);
+    QPushButton* button_;
+};
+
+// A button with a normal and a disabled picture ("x1.jpg" and "x2.jpg").
+class PictureButton : public CommandButton {
+public:
+    PictureButton(Object& owner, std::string name);
+    void setPictures(const std::string& normal, const std::string& disabled);
+    // The two file names of a picture base name: "pb_打印.jpg" gives
+    // "pb_打印1.jpg" and "pb_打印2.jpg".
+    static std::pair<std::string, std::string> pictureVariants(const std::string& baseFile);
+    const std::string& pictureName() const { return normal_; }
+    const std::string& disabledName() const { return disabled_; }
+    void setOriginalSize(bool on) { originalSize_ = on; }
+private:
+    void refreshIcon();
+    std::string normal_, disabled_;
+    bool originalSize_ = true;
+    friend class PictureButtonWatcher;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    bool checked() const;
+    void setChecked(bool on);
+private:
+    QCheckBox* box_;
+};
+
+class RadioButton : public Control {
+public:
+    RadioButton(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    bool checked() const;
+    void setChecked(bool on);
+private:
+    QRadioButton* button_;
+};
+
+class GroupBox : public Control {
+public:
+    GroupBox(Object& owner, std::string name);
+    std::string text() const override;
+    void setText(const std::string& t) override;
+private:
+    QGroupBox* box_;
+};
+
+// Items are numbered from 1 as in the run time; 0 means none.
+class ListBox : public Control {
+public:
+    ListBox(Object& owner, std::string name);
+    int additem(const std::string& item);      // the item's number
+    int deleteitem(int index);                 // items left, or -1
+    int reset();
+    int totalitems() const;
+    std::string item(int index) const;
+    int selectitem(int index);                 // selected index or -1
+    int selectedindex() const;
+    std::string text() const override;         // the selected item
+private:
+    QListWidget* list_;
+};
+
+class DropDownListBox : public Control {
+public:
+    DropDownListBox(Object& owner, std::string name);
+    int additem(const std::string& item);
+    int reset();
+    int totalitems() const;
+    std::string item(int index) const;
+    int selectitem(int index);
+    int selectitem(const std::string& text, int startIndex = 0);   // index found or 0
+    int finditem(const std::string& text, int startIndex = 0) const;
+    int selectedindex() const;
+    std::string text() const override;
+    void setText(const std::string& t) override;
+    void setAllowEdit(bool on);
+    QComboBox* combo() const { return combo_; }
+private:
+    QComboBox* combo_;
+};
+
+// A line from (x1, y1) to (x2, y2) in its owner's layout units.
+class Line : public Control {
+public:
+    Line(Object& owner, std::string name);
+    void setEnds(int x1, int y1, int x2, int y2);
+    void setPenWidth(int units) { penWidth_ = units; }
+    int beginX() const { return x1_; }
+    int beginY() const { return y1_; }
+    int endX() const { return x2_; }
+    int endY() const { return y2_; }
+private:
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    int penWidth_ = 1;
+};
+
+// A visual user object: a panel that holds controls of its own.
+class UserObject : public Control {
+public:
+    UserObject(Object& owner, std::string name);
+    std::string text() const override { return text_; }
+    void setText(const std::string& t) override { text_ = t; }
+    // Parameter the user object was opened with (openuserobjectwithparm).
+    const std::string& parm() const { return parm_; }
+    void setParm(std::string p) { parm_ = std::move(p); }
+    // Moves the object's native widget under another object's widget; its
+    // owner does not change.
+    void setNativeParent(QWidget* parent);
+    const std::string& className() const { return className_; }
+    void setClassName(std::string c) { className_ = std::move(c); }
+private:
+    std::string text_;
+    std::string parm_;
+    std::string className_;
+};
+
+} // namespace rt

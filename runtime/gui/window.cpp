@@ -1,0 +1,320 @@
+#include "runtime/gui/window.h"
+
+#include "runtime/gui/application.h"
+#include "runtime/gui/controls.h"
+#include "runtime/gui/runtime_error.h"
+#include "runtime/gui/units.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace rt {
+
+// The top-level widget of a window; a close from the title bar goes through
+// the window's closequery like any other close.
+class WindowWidget : public QWidget {
+public:
+    explicit WindowWidget(Window& w) : QWidget(nullptr, Qt::Window), window_(w) {}
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (window_.closing_ || !window_.open_) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        window_.doClose(true);
+    }
+private:
+    Window& window_;
+};
+
+Window* Object::enclosingWindow()
+{
+    for (Object* o = this; o; o = o->owner())
+        if (o->isWindow()) return static_cast<Window*>(o);
+    return nullptr;
+}
+
+Message& message()
+{
+    static Message m;
+    return m;
+}
+
+std::string Message::stringParm() const
+{
+    if (auto* s = std::any_cast<std::string>(&parm)) return *s;
+    if (auto* c = std::any_cast<const char*>(&parm)) return *c;
+    return {};
+}
+
+double Message::doubleParm() const
+{
+    if (auto* d = std::any_cast<double>(&parm)) return *d;
+    if (auto* i = std::any_cast<int>(&parm)) return *i;
+    if (auto* l = std::any_cast<long>(&parm)) return static_cast<double>(*l);
+    return 0;
+}
+
+Window::Window(std::string className) : Object(std::move(className), nullptr)
+{
+    ensureApplication();
+    widget_ = std::make_unique<WindowWidget>(*this);
+    widget_->setWindowTitle("Untitled");
+    widget_->setObjectName(QString::fromStdString(name()));
+    setSize(width_, height_);
+}
+
+Window::~Window()
+{
+    alive_.reset();
+    // User objects and controls die with the window; detach them first so that
+    // they do not unregister from a half-destroyed window.
+    userObjects_.clear();
+    controls_.clear();
+    if (modalLoop_) modalLoop_->quit();
+}
+
+QWidget* Window::widget() const { return widget_.get(); }
+
+void Window::setSize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+    const QRect r = layoutToScreen(0, 0, width, height);
+    widget_->resize(r.size());
+}
+
+void Window::move(int x, int y)
+{
+    moved_ = true;
+    centered_ = false;
+    const QRect r = layoutToScreen(x, y, 0, 0);
+    widget_->move(r.topLeft());
+}
+
+void Window::setTitle(const std::string& title) { widget_->setWindowTitle(QString::fromStdString(title)); }
+std::string Window::title() const { return widget_->windowTitle().toStdString(); }
+void Window::setTitleBar(bool on) { titleBar_ = on; applyFlags(); }
+void Window::setControlMenu(bool on) { controlMenu_ = on; applyFlags(); }
+void Window::setMinBox(bool on) { minBox_ = on; applyFlags(); }
+void Window::setMaxBox(bool on) { maxBox_ = on; applyFlags(); }
+void Window::setResizable(bool on) { resizable_ = on; applyFlags(); }
+
+void Window::setBackColor(unsigned rgb)
+{
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Window, QColor::fromRgb((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(true);
+}
+
+void Window::setTopmost(bool on)
+{
+    topmost_ = on;
+    applyFlags();
+}
+
+void Window::applyFlags()
+{
+    const bool wasVisible = widget_->isVisible();
+    Qt::WindowFlags f = type_ == WindowType::Response ? Qt::Dialog : Qt::Window;
+    if (!titleBar_) {
+        f |= Qt::FramelessWindowHint;
+    } else {
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (controlMenu_) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (minBox_) f |= Qt::WindowMinimizeButtonHint;
+        if (maxBox_) f |= Qt::WindowMaximizeButtonHint;
+    }
+    if (topmost_) f |= Qt::WindowStaysOnTopHint;
+    widget_->setWindowFlags(f);
+    if (!resizable_) widget_->setFixedSize(widget_->size());
+    else widget_->setMinimumSize(0, 0), widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Changing flags hides a shown widget; keep it where it was.
+    if (wasVisible) widget_->show();
+}
+
+bool Window::visible() const { return widget_->isVisible(); }
+
+void Window::show()
+{
+    hiddenByCode_ = false;
+    if (open_) widget_->show();
+}
+
+void Window::hide()
+{
+    hiddenByCode_ = true;
+    widget_->hide();
+}
+
+void Window::post(const std::string& event, std::function<void()> handler)
+{
+    rt::post(std::move(handler), name(), name(), event, alive_);
+}
+
+bool Window::trigger(const std::string& object, const std::string& event, const std::function<void()>& handler)
+{
+    return runGuarded(name(), object, event, handler);
+}
+
+void Window::registerControl(Control* c) { controls_.push_back(c); }
+
+void Window::unregisterControl(Control* c)
+{
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+}
+
+Control* Window::control(const std::string& n) const
+{
+    for (Control* c : controls_)
+        if (c->name() == n) return c;
+    return nullptr;
+}
+
+void Window::applyTabOrder()
+{
+    std::vector<Control*> seq;
+    for (Control* c : controls_)
+        if (c->tabOrder() > 0) seq.push_back(c);
+    std::stable_sort(seq.begin(), seq.end(), [](Control* a, Control* b) { return a->tabOrder() < b->tabOrder(); });
+    for (size_t i = 1; i < seq.size(); ++i) QWidget::setTabOrder(seq[i - 1]->widget(), seq[i]->widget());
+}
+
+int Window::doOpen(std::any parm, Window* parent)
+{
+    if (open_) {
+        // Opening an open window brings it to the front, as the run time does.
+        widget_->raise();
+        return 1;
+    }
+    parent_ = parent;
+    parm_ = parm;
+    message().parm = std::move(parm);
+    hiddenByCode_ = false;
+    closing_ = false;
+    open_ = true;
+    applyFlags();
+    if (type_ == WindowType::Response) widget_->setWindowModality(Qt::ApplicationModal);
+    applyTabOrder();
+    if (centered_ && !moved_) {
+        QRect area;
+        if (parent_ && parent_->widget()->isVisible()) area = parent_->widget()->frameGeometry();
+        else if (auto* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+        if (area.isValid()) {
+            QRect g = widget_->frameGeometry();
+            g.moveCenter(area.center());
+            widget_->move(g.topLeft());
+        }
+    }
+    const bool ok = trigger(name(), "open", [this] { open(); });
+    (void)ok;
+    if (!open_) return 1;   // the open event closed the window again
+    if (!hiddenByCode_) widget_->show();
+    if (type_ == WindowType::Response) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        std::weak_ptr<int> alive = alive_;
+        loop.exec(QEventLoop::DialogExec);
+        if (!alive.expired()) modalLoop_ = nullptr;
+    }
+    return 1;
+}
+
+int Window::doClose(bool /*fromUser*/)
+{
+    if (!open_ || closing_) return -1;
+    long refuse = 0;
+    trigger(name(), "closequery", [this, &refuse] { refuse = closequery(); });
+    if (refuse == 1) return -1;
+    closing_ = true;
+    trigger(name(), "close", [this] { close(); });
+    open_ = false;
+    widget_->hide();
+    closing_ = false;
+    if (modalLoop_) modalLoop_->quit();
+    return 1;
+}
+
+int open(Window& w, Window* parent) { return w.doOpen({}, parent); }
+int openwithparm(Window& w, std::any parm, Window* parent) { return w.doOpen(std::move(parm), parent); }
+int close(Window& w) { return w.doClose(false); }
+
+int closewithreturn(Window& w, std::any value)
+{
+    if (!w.isOpen()) return -1;
+    std::any previous = message().returnValue;
+    message().returnValue = std::move(value);
+    const int rc = w.doClose(false);
+    if (rc != 1) message().returnValue = std::move(previous);
+    return rc;
+}
+
+// --- user objects by class name -------------------------------------------------
+
+namespace {
+std::map<std::string, UserObjectFactory>& userObjectClasses()
+{
+    static std::map<std::string, UserObjectFactory> m;
+    return m;
+}
+} // namespace
+
+void registerUserObjectClass(const std::string& className, UserObjectFactory factory)
+{
+    userObjectClasses()[className] = std::move(factory);
+}
+
+bool userObjectClassExists(const std::string& className)
+{
+    return !className.empty() && userObjectClasses().count(className) > 0;
+}
+
+UserObject* Window::openuserobject(const std::string& className, const std::string& parm)
+{
+    auto it = userObjectClasses().find(className);
+    if (className.empty() || it == userObjectClasses().end()) return nullptr;
+    std::unique_ptr<UserObject> uo = it->second(*this);
+    if (!uo) return nullptr;
+    uo->setClassName(className);
+    uo->setParm(parm);
+    uo->setPosition(0, 0);
+    UserObject* raw = uo.get();
+    userObjects_.push_back(std::move(uo));
+    return raw;
+}
+
+int Window::closeuserobject(UserObject* uo)
+{
+    auto it = std::find_if(userObjects_.begin(), userObjects_.end(),
+                           [uo](const std::unique_ptr<UserObject>& p) { return p.get() == uo; });
+    if (it == userObjects_.end()) return -1;
+    userObjects_.erase(it);
+    return 1;
+}
+
+// --- pointer ----------------------------------------------------------------------
+
+Pointer setpointer(Pointer p)
+{
+    static Pointer current = Pointer::Arrow;
+    const Pointer previous = current;
+    if (p == current) return previous;
+    if (QGuiApplication::instance()) {
+        if (p == Pointer::HourGlass) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else QGuiApplication::restoreOverrideCursor();
+    }
+    current = p;
+    return previous;
+}
+
+} // namespace rt

@@ -1,0 +1,237 @@
+// Windows, posted events, response windows, the error net and the pointer.
+#include "runtime/gui/application.h"
+#include "runtime/gui/controls.h"
+#include "runtime/gui/runtime_error.h"
+#include "runtime/gui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder : rt::Window {
+    explicit Recorder(std::string name = "w_recorder") : rt::Window(std::move(name)) {}
+    std::vector<std::string> log;
+    bool hideInOpen = false;
+    long refuse = 0;
+    long open() override
+    {
+        log.push_back(std::string("open visible=") + (visible() ? "1" : "0"));
+        if (hideInOpen) hide();
+        postUeOpen();
+        return 0;
+    }
+    void ue_open() override { log.push_back(std::string("ue_open visible=") + (visible() ? "1" : "0")); }
+    long closequery() override { log.push_back("closequery"); return refuse; }
+    long close() override { log.push_back("close"); return 0; }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rt::ensureApplication();
+        errors.clear();
+        rt::setSystemErrorHandler([this](const rt::ErrorInfo& e) { errors.push_back(e); });
+    }
+    void TearDown() override { rt::setSystemErrorHandler(nullptr); }
+    std::vector<rt::ErrorInfo> errors;
+};
+
+TEST_F(WindowTest, OpenRunsOpenThenPostedUeOpenAfterShowing)
+{
+    Recorder w;
+    ASSERT_EQ(rt::open(w), 1);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"open visible=0"}));   // ue_open is queued, not run
+    rt::processPosted();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"open visible=0", "ue_open visible=1"}));
+    EXPECT_TRUE(w.isOpen());
+}
+
+TEST_F(WindowTest, WindowHiddenInOpenRunsUeOpenHidden)
+{
+    Recorder w;
+    w.hideInOpen = true;
+    rt::open(w);
+    rt::processPosted();
+    EXPECT_EQ(w.log.back(), "ue_open visible=0");
+    w.show();
+    EXPECT_TRUE(w.visible());
+}
+
+TEST_F(WindowTest, CloseQueryRefusesThenAllows)
+{
+    Recorder w;
+    rt::open(w);
+    rt::processPosted();
+    w.log.clear();
+    w.refuse = 1;
+    EXPECT_EQ(rt::close(w), -1);
+    EXPECT_TRUE(w.isOpen());
+    EXPECT_TRUE(w.visible());
+    w.refuse = 0;
+    EXPECT_EQ(rt::close(w), 1);
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_FALSE(w.visible());
+    EXPECT_EQ(w.log, (std::vector<std::string>{"closequery", "closequery", "close"}));
+    EXPECT_EQ(rt::close(w), -1);   // already closed
+}
+
+TEST_F(WindowTest, TitleBarCloseGoesThroughCloseQuery)
+{
+    Recorder w;
+    rt::open(w);
+    w.refuse = 1;
+    w.widget()->close();
+    EXPECT_TRUE(w.isOpen());
+    w.refuse = 0;
+    w.widget()->close();
+    EXPECT_FALSE(w.isOpen());
+}
+
+struct Reply {
+    int code = 0;
+    std::string text;
+};
+
+// A response window that reads its parameter in ue_open and closes with a structure.
+struct Dialog : rt::Window {
+    Dialog() : rt::Window("w_dialog") { setWindowType(rt::WindowType::Response); }
+    std::string seen;
+    long open() override { postUeOpen(); return 0; }
+    void ue_open() override
+    {
+        seen = rt::message().stringParm();
+        rt::closewithreturn(*this, Reply{7, seen + "!"});
+    }
+};
+
+TEST_F(WindowTest, ResponseWindowBlocksAndHandsBackAValue)
+{
+    Recorder opener("w_opener");
+    rt::open(opener);
+    Dialog d;
+    const int rc = rt::openwithparm(d, std::string("税控盘"), &opener);
+    // openwithparm returns only after the dialog closed itself in ue_open.
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(d.isOpen());
+    EXPECT_EQ(d.seen, "税控盘");
+    EXPECT_EQ(d.parentWindow(), &opener);
+    auto reply = std::any_cast<Reply>(rt::message().returnValue);
+    EXPECT_EQ(reply.code, 7);
+    EXPECT_EQ(reply.text, "税控盘!");
+}
+
+TEST_F(WindowTest, RefusedCloseWithReturnKeepsThePreviousReturnValue)
+{
+    rt::message().returnValue = std::string("old");
+    Recorder w;
+    rt::open(w);
+    w.refuse = 1;
+    EXPECT_EQ(rt::closewithreturn(w, std::string("new")), -1);
+    EXPECT_EQ(std::any_cast<std::string>(rt::message().returnValue), "old");
+}
+
+TEST_F(WindowTest, PostedEventOfADestroyedWindowIsDropped)
+{
+    int ran = 0;
+    {
+        Recorder w;
+        w.post("ue_late", [&] { ++ran; });
+    }
+    rt::processPosted();
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(WindowTest, ExceptionInPostedEventRaisesSystemErrorAndTheLoopGoesOn)
+{
+    Recorder w("w_dzkj_zskj");
+    int after = 0;
+    int expectedLine = 0;
+    w.post("ue_open", [&] {
+        expectedLine = __LINE__ + 1;
+        throw rt::RuntimeError(2, "Null object reference");
+    });
+    w.post("ue_next", [&] { ++after; });
+    rt::processPosted();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 2);
+    EXPECT_EQ(errors[0].text, "Null object reference");
+    EXPECT_EQ(errors[0].windowMenu, "w_dzkj_zskj");
+    EXPECT_EQ(errors[0].event, "ue_open");
+    EXPECT_EQ(errors[0].line, expectedLine);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(rt::error().text, "Null object reference");
+}
+
+TEST_F(WindowTest, ExceptionInAControlEventNamesTheControl)
+{
+    Recorder w("w_form");
+    rt::CommandButton cb(w, "cb_ok");
+    cb.onClicked = []() -> long { throw std::out_of_range("index 9"); };
+    rt::open(w);
+    static_cast<QAbstractButton*>(cb.widget())->click();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].windowMenu, "w_form");
+    EXPECT_EQ(errors[0].object, "cb_ok");
+    EXPECT_EQ(errors[0].event, "clicked");
+    EXPECT_EQ(errors[0].number, rt::kErrBounds);
+}
+
+TEST_F(WindowTest, ExceptionOutsideAnyGuardIsCaughtAtTheEventLoop)
+{
+    int after = 0;
+    QTimer::singleShot(0, [] { throw std::runtime_error("raw handler"); });
+    QTimer::singleShot(0, [&] { ++after; });
+    for (int i = 0; i < 5; ++i) rt::processPosted();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "raw handler");
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(WindowTest, ErrorInsideTheErrorHandlerDoesNotRecurse)
+{
+    int calls = 0;
+    rt::setSystemErrorHandler([&](const rt::ErrorInfo&) {
+        ++calls;
+        rt::runGuarded("w_system_error", "", "ue_open", [] { throw std::runtime_error("again"); });
+    });
+    rt::runGuarded("w_a", "", "open", [] { throw std::runtime_error("first"); });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WindowTest, HourGlassLastsForItsScopeAndNests)
+{
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        rt::HourGlass outer;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            rt::HourGlass inner;
+            EXPECT_EQ(rt::setpointer(rt::Pointer::HourGlass), rt::Pointer::HourGlass);
+        }
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowTest, TopmostHintAndSizeInLayoutUnits)
+{
+    Recorder w;
+    w.setSize(2912, 1840);
+    w.setTopmost(true);
+    rt::open(w);
+    EXPECT_TRUE(w.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w.widget()->width(), 637);    // 2912 * 7 / 32
+    EXPECT_EQ(w.widget()->height(), 460);   // 1840 / 4
+}
+
+} // namespace
