@@ -1,0 +1,194 @@
+// Standard controls, layout units, fonts and the Qt message boxes.
+#include "runtime/gui/application.h"
+#include "runtime/gui/controls.h"
+#include "runtime/gui/fonts.h"
+#include "runtime/gui/qt_message_service.h"
+#include "runtime/gui/units.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include "keys.h"
+#include <QTimer>
+
+namespace {
+
+struct Form : rt::Window {
+    Form() : rt::Window("w_form") {}
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { rt::ensureApplication(); }
+};
+
+TEST_F(ControlsTest, LayoutUnitsConvertThroughInches)
+{
+    struct Case { double x, y, w, h; QRect px; };
+    const Case cases[] = {
+        {0, 0, 0, 0, QRect(0, 0, 0, 0)},
+        {32, 4, 64, 8, QRect(7, 1, 14, 2)},            // 32/7 units a pixel across, 4 down
+        {4498, 304, 361, 284, QRect(984, 76, 79, 71)}, // the toolbar strip of a window
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::layoutToScreen(c.x, c.y, c.w, c.h), c.px) << c.x;
+    // A printer at 600 dpi: 384 units down are one inch.
+    const QRectF printed = rt::layoutToDevice({3072, 384, 0, 0}, 600, 600);
+    EXPECT_DOUBLE_EQ(printed.x(), 7 * 600.0);
+    EXPECT_DOUBLE_EQ(printed.y(), 600.0);
+}
+
+TEST_F(ControlsTest, ChineseFacesMapToAnInstalledCjkFont)
+{
+    const QString cjk = rt::cjkFontFamily();
+    EXPECT_TRUE(QFontDatabase::hasFamily(cjk)) << cjk.toStdString();
+    for (const char* face : {"宋体", "黑体", "楷体_GB2312", "SimSun"})
+        EXPECT_EQ(rt::resolveFontFamily(face), cjk) << face;
+    // A Latin face keeps the CJK face behind it so Chinese text still shows.
+    const QFont courier = rt::makeFont({"Courier New", 12});
+    EXPECT_TRUE(QFontDatabase::hasFamily(courier.families().front()));
+    EXPECT_TRUE(courier.families().contains(cjk));
+    EXPECT_DOUBLE_EQ(courier.pointSizeF(), 12);
+    EXPECT_TRUE(rt::makeFont({"宋体", 9, 700}).bold());
+}
+
+TEST_F(ControlsTest, PlacedControlUsesLayoutUnits)
+{
+    Form w;
+    rt::StaticText st(w, "st_title");
+    st.place(375, 136, 878, 96);
+    EXPECT_EQ(st.widget()->geometry(), rt::layoutToScreen(375, 136, 878, 96));
+    EXPECT_EQ(st.x(), 375);
+    EXPECT_EQ(w.control("st_title"), &st);
+}
+
+TEST_F(ControlsTest, EditMaskTakesDigitsOnlyUpToItsLength)
+{
+    Form w;
+    rt::EditMask em(w, "em_port");
+    em.setMask("####");
+    rt::open(w);
+    em.setFocus();
+    testkeys::type(em.edit(), "1a2b345");
+    EXPECT_EQ(em.text(), "1234");
+}
+
+TEST_F(ControlsTest, SingleLineEditLimitAndSelection)
+{
+    Form w;
+    rt::SingleLineEdit sle(w, "sle_passwd");
+    sle.setLimit(8);
+    sle.setPassword(true);
+    rt::open(w);
+    testkeys::type(sle.edit(), "1234567890");
+    EXPECT_EQ(sle.text(), "12345678");
+    sle.selecttext(1, static_cast<int>(sle.text().size()));
+    EXPECT_EQ(sle.selectedtext(), "12345678");
+    EXPECT_EQ(sle.edit()->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
+{
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(rt::PictureButton::pictureVariants(".\\image\\pb_打印.jpg"), P(".\\image\\pb_打印1.jpg", ".\\image\\pb_打印2.jpg"));
+    EXPECT_EQ(rt::PictureButton::pictureVariants("image/a.b/pb"), P("image/a.b/pb1", "image/a.b/pb2"));
+    EXPECT_EQ(rt::resolvePictureFile(".\\image\\pb_打印1.jpg"), "image/pb_打印1.jpg");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QDir().mkdir("image");
+    QImage red(10, 10, QImage::Format_RGB32), blue(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    red.save("image/pb_x1.png");
+    blue.save("image/pb_x2.png");
+    Form w;
+    rt::PictureButton pb(w, "pb_print");
+    pb.setPictures(".\\image\\pb_x1.png", ".\\image\\pb_x2.png");
+    auto* button = static_cast<QPushButton*>(pb.widget());
+    auto colourShown = [&] { return button->icon().pixmap(10, 10).toImage().pixelColor(5, 5); };
+    EXPECT_EQ(colourShown(), QColor(Qt::red));
+    pb.setEnabled(false);
+    EXPECT_EQ(colourShown(), QColor(Qt::blue));
+    pb.setEnabled(true);
+    EXPECT_EQ(colourShown(), QColor(Qt::red));
+    QDir::setCurrent(old);
+}
+
+TEST_F(ControlsTest, TabOrderFollowsTheNumbersAndSkipsZero)
+{
+    Form w;
+    rt::SingleLineEdit b(w, "sle_b"), a(w, "sle_a"), off(w, "sle_off");
+    b.setTabOrder(20);
+    a.setTabOrder(10);
+    off.setTabOrder(0);
+    rt::open(w);
+    QApplication::setActiveWindow(w.widget());
+    a.setFocus();
+    EXPECT_EQ(a.widget()->nextInFocusChain(), b.widget());
+    EXPECT_EQ(off.widget()->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST_F(ControlsTest, ListsCountFromOne)
+{
+    Form w;
+    rt::DropDownListBox ddlb(w, "ddlb_proxy");
+    for (const char* t : {"HTTP", "SOCK4", "SOCK5", "直连"}) ddlb.additem(t);
+    EXPECT_EQ(ddlb.totalitems(), 4);
+    EXPECT_EQ(ddlb.selectitem(std::string("直连")), 4);
+    EXPECT_EQ(ddlb.text(), "直连");
+    EXPECT_EQ(ddlb.selectitem(std::string("FTP")), 0);
+    rt::ListBox lb(w, "lb_files");
+    lb.additem("00000.xml");
+    lb.additem("00001.xml");
+    EXPECT_EQ(lb.selectitem(2), 2);
+    EXPECT_EQ(lb.text(), "00001.xml");
+    EXPECT_EQ(lb.deleteitem(3), -1);
+}
+
+// Presses a button of the message box that is up, after checking it.
+void answerBox(std::function<void(QMessageBox&)> check)
+{
+    QTimer::singleShot(0, [check] {
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
+                check(*box);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no message box shown";
+    });
+}
+
+TEST_F(ControlsTest, QtMessageBoxShowsTitleIconAndDefaultButton)
+{
+    rt::QtMessageService service;
+    answerBox([](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf8("提示信息"));
+        EXPECT_EQ(box.text(), QString::fromUtf8("是否打印？"));
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        ASSERT_EQ(box.buttons().size(), 2);
+        // No is the default: Enter answers No.
+        EXPECT_EQ(box.defaultButton()->text(), QString::fromUtf8("否(&N)"));
+        box.defaultButton()->click();
+    });
+    EXPECT_EQ(service.show({"提示信息", "是否打印？", rt::Icon::Question, rt::Buttons::YesNo, 2}), 2);
+
+    answerBox([](QMessageBox& box) {
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        for (QAbstractButton* b : box.buttons())
+            if (b->text() == QString::fromUtf8("否(&N)")) b->click();
+    });
+    EXPECT_EQ(service.show({"错误信息", "类 x 不存在！", rt::Icon::StopSign, rt::Buttons::YesNoCancel, 1}), 2);
+}
+
+} // namespace
