@@ -260,9 +260,7 @@ std::optional<Date> Date::parse(std::string_view text)
     const std::string_view s = trimmed(text);
     std::size_t used = 0;
     auto d = parseDatePrefix(s, used);
-    if (!d)
-        return std::nullopt;
-    if (used == s.size())
+    if (d && used == s.size())
         return d;
     // The date part of a date-time is accepted; the rest must then be a real time.
     if (auto dt = DateTime::parse(s))

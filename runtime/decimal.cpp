@@ -1,6 +1,7 @@
 #include "runtime/decimal.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -239,12 +240,16 @@ Decimal Decimal::fromDouble(double v, int scale)
         scale = 0;
     if (scale > kMaxScale)
         scale = kMaxScale;
+    // The shortest text that reads back as the same double (0.1 stays 0.1,
+    // 2.675 stays 2.675), then our own rounding, half away from zero.
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", scale, v);
-    auto d = parse(buf);
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::optional<Decimal> d;
+    if (ec == std::errc())
+        d = parse(std::string_view(buf, std::size_t(ptr - buf)));
     if (!d)
         throw std::overflow_error("decimal overflow");
-    return *d;
+    return d->round(scale);
 }
 
 Decimal Decimal::operator+(const Decimal& o) const

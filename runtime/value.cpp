@@ -72,13 +72,6 @@ Decimal doubleToDecimal(double d)
 {
     if (!std::isfinite(d))
         return Decimal();
-    // The shortest text that reads back as the same double, so 0.1 stays 0.1.
-    char buf[64];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-    if (ec == std::errc()) {
-        if (auto r = Decimal::parse(std::string_view(buf, std::size_t(ptr - buf))))
-            return *r;
-    }
     return Decimal::fromDouble(d, Decimal::kMaxScale);
 }
 
