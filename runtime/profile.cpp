@@ -1,0 +1,326 @@
+#include "runtime/profile.h"
+
+#include "runtime/text.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+// One line of the file: its bytes as they are on disk (line end included)
+// and what it means.
+struct Line {
+    enum Kind { Other, Section, Entry } kind = Other;
+    std::string raw;
+    std::string name;          // section or key name, UTF-8, trimmed
+    std::size_t valueAt = 0;   // byte offset of the value in raw (entries)
+    std::size_t valueEnd = 0;  // end of the value (before the line end)
+};
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimView(std::string_view s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// GBK on disk; a file someone saved as UTF-8 still reads.
+std::optional<std::string> decode(std::string_view bytes)
+{
+    try {
+        return fromGbk(bytes);
+    } catch (const EncodingError&) {
+        if (isValidUtf8(bytes))
+            return std::string(bytes);
+        return std::nullopt;
+    }
+}
+
+std::vector<Line> parse(const std::string& content)
+{
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        std::size_t nl = content.find('\n', pos);
+        std::size_t end = nl == std::string::npos ? content.size() : nl + 1;
+        Line line;
+        line.raw = content.substr(pos, end - pos);
+        pos = end;
+
+        std::size_t bodyEnd = line.raw.size();
+        if (bodyEnd && line.raw[bodyEnd - 1] == '\n')
+            --bodyEnd;
+        if (bodyEnd && line.raw[bodyEnd - 1] == '\r')
+            --bodyEnd;
+        std::string_view body(line.raw.data(), bodyEnd);
+        std::string_view t = trimView(body);
+        if (t.empty() || t[0] == ';' || t[0] == '#') {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        // '[' ']' and '=' are plain ASCII, but ']' can be the second byte of a
+        // GBK character: decide on the decoded text.
+        if (t[0] == '[') {
+            auto text = decode(t);
+            if (text) {
+                std::size_t close = text->find(']');
+                if (close != std::string::npos) {
+                    line.kind = Line::Section;
+                    line.name = std::string(trimView(std::string_view(*text).substr(1, close - 1)));
+                }
+            }
+        } else {
+            // '=' (0x3D) is never part of a GBK character, so the byte offset is safe.
+            std::size_t eq = body.find('=');
+            if (eq != std::string_view::npos) {
+                auto key = decode(trimView(body.substr(0, eq)));
+                if (key && !key->empty()) {
+                    line.kind = Line::Entry;
+                    line.name = *key;
+                    line.valueAt = eq + 1;
+                    line.valueEnd = bodyEnd;
+                }
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::optional<std::string> readFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Index of the entry, or of the section line (entry not found), in `lines`.
+struct Found {
+    std::optional<std::size_t> section;
+    std::optional<std::size_t> entry;
+    std::size_t lastEntryOfSection = 0;   // where a new key goes (the section line when it has none)
+};
+
+Found locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
+{
+    Found f;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.kind == Line::Section) {
+            if (inSection)
+                break;   // the first matching section has ended
+            if (equalsNoCase(l.name, section)) {
+                inSection = true;
+                f.section = i;
+                f.lastEntryOfSection = i;
+            }
+        } else if (inSection && l.kind == Line::Entry) {
+            f.lastEntryOfSection = i;
+            if (!f.entry && equalsNoCase(l.name, key))
+                f.entry = i;
+        }
+    }
+    return f;
+}
+
+std::optional<std::string> lookup(const std::string& file, std::string_view section, std::string_view key)
+{
+    auto content = readFile(file);
+    if (!content)
+        return std::nullopt;
+    std::vector<Line> lines = parse(*content);
+    Found f = locate(lines, section, key);
+    if (!f.entry)
+        return std::nullopt;
+    const Line& l = lines[*f.entry];
+    return decode(std::string_view(l.raw).substr(l.valueAt, l.valueEnd - l.valueAt));
+}
+
+std::string lineEndOf(const std::string& content)
+{
+    std::size_t nl = content.find('\n');
+    if (nl == std::string::npos)
+        return "\r\n";
+    return (nl > 0 && content[nl - 1] == '\r') ? "\r\n" : "\n";
+}
+
+bool hasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Writes `data` beside `file` and renames it over `file`.
+bool replaceFile(const std::string& file, const std::string& data)
+{
+    std::string tmpl = file + ".XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    mode_t mode = (::stat(file.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+    fchmod(fd, mode);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(tmpl.c_str(), file.c_str()) == 0) {
+        std::string dir = file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/'));
+        int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+        return true;
+    }
+    ::unlink(tmpl.c_str());
+    return false;
+}
+
+class FileLock {
+public:
+    explicit FileLock(const std::string& path)
+    {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    ::close(fd_);
+                    fd_ = -1;
+                    break;
+                }
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+std::string profileString(const std::string& file, std::string_view section, std::string_view key,
+                          std::string_view defaultValue)
+{
+    auto v = lookup(file, section, key);
+    return v ? *v : std::string(defaultValue);
+}
+
+int profileInt(const std::string& file, std::string_view section, std::string_view key, int defaultValue)
+{
+    auto v = lookup(file, section, key);
+    if (!v)
+        return defaultValue;
+    std::string_view t = trimView(*v);
+    std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    if (i >= t.size() || t.size() - i > 10)
+        return defaultValue;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9')
+            return defaultValue;
+    long long n = std::strtoll(std::string(t).c_str(), nullptr, 10);
+    if (n > INT32_MAX || n < INT32_MIN)
+        return defaultValue;
+    return static_cast<int>(n);
+}
+
+bool setProfileString(const std::string& file, std::string_view section, std::string_view key,
+                      std::string_view value)
+{
+    std::string_view sec = trimView(section), k = trimView(key);
+    if (sec.empty() || k.empty() || hasBreak(section) || hasBreak(key) || hasBreak(value) ||
+        k.find('=') != std::string_view::npos || sec.find(']') != std::string_view::npos || k[0] == '[' ||
+        k[0] == ';' || k[0] == '#')
+        return false;
+    std::string gbkSection, gbkKey, gbkValue;
+    try {
+        gbkSection = toGbk(sec);
+        gbkKey = toGbk(k);
+        gbkValue = toGbk(value);
+    } catch (const EncodingError&) {
+        return false;
+    }
+
+    FileLock lock(file + ".lock");
+    if (!lock.held())
+        return false;
+    std::string content = readFile(file).value_or(std::string());
+    std::vector<Line> lines = parse(content);
+    std::string eol = lineEndOf(content);
+    Found f = locate(lines, sec, k);
+
+    if (f.entry) {
+        Line& l = lines[*f.entry];
+        l.raw = l.raw.substr(0, l.valueAt) + gbkValue + l.raw.substr(l.valueEnd);
+    } else {
+        std::string entry = gbkKey + "=" + gbkValue + eol;
+        if (f.section) {
+            Line& after = lines[f.lastEntryOfSection];
+            if (after.raw.empty() || after.raw.back() != '\n')
+                after.raw += eol;
+            Line added;
+            added.raw = entry;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(f.lastEntryOfSection + 1), added);
+        } else {
+            if (!lines.empty() && !lines.back().raw.empty() && lines.back().raw.back() != '\n')
+                lines.back().raw += eol;
+            Line added;
+            added.raw = "[" + gbkSection + "]" + eol + entry;
+            lines.push_back(added);
+        }
+    }
+    std::string out;
+    out.reserve(content.size() + gbkValue.size() + gbkKey.size() + 8);
+    for (const Line& l : lines)
+        out += l.raw;
+    return replaceFile(file, out);
+}
+
+} // namespace rt

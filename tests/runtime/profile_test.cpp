@@ -1,0 +1,206 @@
+// ini profile calls on real files in a temporary folder.
+#include "runtime/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using namespace rt;
+
+namespace {
+
+fs::path makeTempDir()
+{
+    std::string tmpl = (fs::temp_directory_path() / "fi_ini_XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+std::string readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& p, const std::string& s)
+{
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+// "直连" and "匽" in GBK; the second byte of 匽 is ']'.
+const std::string kDirect = "\xd6\xb1\xc1\xac";
+const std::string kYan = "\x85\x5d";
+
+// A config.ini as the Windows programs leave it: GBK, CRLF, comments, blank lines.
+const std::string kConfig = "; settings shared by the programs\r\n"
+                            "[UPGRADE]\r\n"
+                            "ProxyHost=10.0.0.1\r\n"
+                            "ProxyType=" + kDirect + "\r\n"
+                            ";UploadHost=commented.example\r\n"
+                            "UploadPort= 8080 \r\n"
+                            "Tips=\r\n"
+                            "Note=a" + kYan + "b\r\n"
+                            "\r\n"
+                            "[TOLVMERN]\r\n"
+                            "Style=0\r\n"
+                            "Upload=20240101\r\n";
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = makeTempDir();
+        ini = (dir / "config.ini").string();
+        writeBytes(ini, kConfig);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    std::string ini;
+};
+
+TEST_F(ProfileTest, ReadsByNameWithoutLetterCase)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UPGRADE", "ProxyHost", "", "10.0.0.1"},
+        {"upgrade", "PROXYHOST", "", "10.0.0.1"},
+        {"UPGRADE", "ProxyType", "x", "直连"},          // GBK on disk, UTF-8 here
+        {"UPGRADE", "UploadPort", "", " 8080 "},       // the value as it stands
+        {"UPGRADE", "Tips", "default", ""},             // present but empty
+        {"UPGRADE", "Note", "", "a匽b"},
+        {"UPGRADE", "UploadHost", "none", "none"},      // only in a comment
+        {"UPGRADE", "Upload", "none", "none"},          // a key of another section
+        {"TOLVMERN", "Upload", "", "20240101"},
+        {"NOSECTION", "Style", "2", "2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(profileString(ini, c.section, c.key, c.def), c.expected) << c.section << "/" << c.key;
+
+    std::string missing = (dir / "missing.ini").string();
+    EXPECT_EQ(profileString(missing, "UPGRADE", "PortType", "2"), "2");
+    EXPECT_FALSE(fs::exists(missing)) << "a read never creates the file";
+}
+
+TEST_F(ProfileTest, ReadsWholeNumbers)
+{
+    writeBytes(ini, "[N]\nplain=42\nspaced= -7 \nmixed=12abc\nempty=\nhuge=99999999999\n");
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    const Case cases[] = {{"plain", 42}, {"spaced", -7}, {"mixed", 5}, {"empty", 5}, {"huge", 5}, {"absent", 5}};
+    for (const Case& c : cases)
+        EXPECT_EQ(profileInt(ini, "N", c.key, 5), c.expected) << c.key;
+}
+
+TEST_F(ProfileTest, WriteChangesOneKeyAndKeepsEveryOtherByte)
+{
+    ASSERT_TRUE(setProfileString(ini, "upgrade", "proxyhost", "代理.example"));
+    std::string expected = kConfig;
+    expected.replace(expected.find("10.0.0.1"), 8, "\xb4\xfa\xc0\xed.example");
+    EXPECT_EQ(readBytes(ini), expected);
+    EXPECT_EQ(profileString(ini, "UPGRADE", "ProxyHost", ""), "代理.example");
+
+    // A value keeps its blanks on the way in.
+    ASSERT_TRUE(setProfileString(ini, "TOLVMERN", "Style", "  1 "));
+    expected.replace(expected.find("Style=0"), 7, "Style=  1 ");
+    EXPECT_EQ(readBytes(ini), expected);
+}
+
+TEST_F(ProfileTest, MissingKeyAndSectionAreAdded)
+{
+    ASSERT_TRUE(setProfileString(ini, "UPGRADE", "TimeOutSec", "30"));
+    ASSERT_TRUE(setProfileString(ini, "TOLVMERN", "Auto", "20240102"));
+    ASSERT_TRUE(setProfileString(ini, "新节", "键", "值"));
+    std::string expected = kConfig;
+    expected.insert(expected.find("\r\n\r\n[TOLVMERN]") + 2, "TimeOutSec=30\r\n");
+    expected += "Auto=20240102\r\n";
+    expected += "[\xd0\xc2\xbd\xda]\r\n\xbc\xfc=\xd6\xb5\r\n";
+    EXPECT_EQ(readBytes(ini), expected);
+    EXPECT_EQ(profileString(ini, "新节", "键", ""), "值");
+
+    // A file with LF line ends and no final line end stays LF.
+    writeBytes(ini, "[A]\nx=1");
+    ASSERT_TRUE(setProfileString(ini, "A", "y", "2"));
+    ASSERT_TRUE(setProfileString(ini, "B", "z", "3"));
+    EXPECT_EQ(readBytes(ini), "[A]\nx=1\ny=2\n[B]\nz=3\n");
+}
+
+TEST_F(ProfileTest, MissingFileIsCreatedButNoFolder)
+{
+    fs::path created = dir / "ini" / "config.ini";
+    EXPECT_FALSE(setProfileString(created.string(), "UPGRADE", "Tips", "1"));
+    EXPECT_FALSE(fs::exists(dir / "ini")) << "no folder is made";
+
+    fs::create_directory(dir / "ini");
+    ASSERT_TRUE(setProfileString(created.string(), "UPGRADE", "ProxyType", "直连"));
+    EXPECT_EQ(readBytes(created), "[UPGRADE]\r\nProxyType=" + kDirect + "\r\n");
+}
+
+TEST_F(ProfileTest, RefusesWhatWouldBreakTheFile)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"UPGRADE", "ProxyHost", "a\r\n[TOLVMERN]\r\nStyle=9"},   // a line break would forge entries
+        {"UPGRADE", "Proxy=Host", "x"},
+        {"UP]GRADE", "ProxyHost", "x"},
+        {"", "ProxyHost", "x"},
+        {"UPGRADE", "", "x"},
+        {"UPGRADE", "ProxyHost", "\xF0\x9F\x98\x80"},              // no GBK form
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(setProfileString(ini, c.section, c.key, c.value)) << c.section << "/" << c.key;
+    EXPECT_EQ(readBytes(ini), kConfig);
+}
+
+TEST_F(ProfileTest, ConcurrentWritersNeverLoseAKey)
+{
+    constexpr int kWriters = 4, kKeys = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k)
+                ok = setProfileString(ini, "W" + std::to_string(w % 2), "k" + std::to_string(w) + "_" + std::to_string(k),
+                                      std::to_string(k)) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(profileString(ini, "W" + std::to_string(w % 2), "k" + std::to_string(w) + "_" + std::to_string(k), "lost"),
+                      std::to_string(k));
+    EXPECT_EQ(profileString(ini, "TOLVMERN", "Upload", ""), "20240101");
+    // Only the file and its lock file remain: no temporary left behind.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"config.ini", "config.ini.lock"}));
+}
+
+} // namespace
