@@ -389,7 +389,8 @@ private:
 // ---------------------------------------------------------------------------
 // Parser: recursive descent over the token list, building nodes bottom up.
 
-constexpr int kMaxDepth = 200;
+constexpr int kMaxDepth = 200;       // recursion of the parser
+constexpr int kMaxTreeDepth = 1000;  // recursion of the evaluator
 
 class Parser {
 public:
@@ -435,14 +436,22 @@ private:
         ++p_;
         return true;
     }
+    // Adds a node; -1 when the tree grows deeper than evaluation may recurse
+    // (a long chain such as 1+1+...+1 is built by a loop, not by recursion, so
+    // the parser's own guard does not see it).
     int add(Node n) {
+        int depth = 1;
+        for (int a : n.args) depth = std::max(depth, depths_[static_cast<size_t>(a)] + 1);
+        if (depth > kMaxTreeDepth) return fail("expression nested too deeply");
         nodes_.push_back(std::move(n));
+        depths_.push_back(depth);
         return static_cast<int>(nodes_.size()) - 1;
     }
-    int make(Kind k, std::vector<int> args) {
+    int make(Kind k, std::vector<int> args, bool negate = false) {
         Node n;
         n.kind = k;
         n.args = std::move(args);
+        n.negate = negate;
         return add(std::move(n));
     }
 
@@ -515,9 +524,7 @@ private:
             ++p_;
             int pattern = parseAdditive();
             if (pattern < 0) return -1;
-            int n = make(Kind::Like, {left, pattern});
-            nodes_[n].negate = negate;
-            return n;
+            return make(Kind::Like, {left, pattern}, negate);
         }
         if (isWord("in")) {
             ++p_;
@@ -534,9 +541,7 @@ private:
                 if (!expectSymbol(")")) return -1;
                 break;
             }
-            int n = make(Kind::In, std::move(args));
-            nodes_[n].negate = negate;
-            return n;
+            return make(Kind::In, std::move(args), negate);
         }
         if (isWord("between")) {
             ++p_;
@@ -546,9 +551,7 @@ private:
             ++p_;
             int high = parseAdditive();
             if (high < 0) return -1;
-            int n = make(Kind::Between, {left, low, high});
-            nodes_[n].negate = negate;
-            return n;
+            return make(Kind::Between, {left, low, high}, negate);
         }
         if (negate) return fail("expected like, in or between after not");
         return left;
@@ -784,6 +787,7 @@ private:
     int depth_ = 0;
     const ExprColumnResolver& cols_;
     std::vector<Node>& nodes_;
+    std::vector<int> depths_;  // depth of each node's subtree, parallel to nodes_
 };
 
 bool producesPicture(const std::vector<Node>& nodes, int n) {

@@ -376,6 +376,14 @@ TEST(Expression, SyntaxAndNameErrorsAreReported) {
     EXPECT_NE(error.find("nested"), std::string::npos) << error;
     EXPECT_FALSE(rt::Expression::parse(std::string(100000, '-') + "1", t, &error));
     EXPECT_FALSE(rt::Expression::parse(std::string(100000, ' ') + "not", t, &error));
+    // A long flat chain is as deep for the evaluator as nesting is.
+    std::string chain = "1";
+    for (int i = 0; i < 100000; ++i) chain += i % 2 ? " + 1" : " and 1";
+    EXPECT_FALSE(rt::Expression::parse(chain, t, &error));
+    EXPECT_NE(error.find("nested"), std::string::npos) << error;
+    std::string sum = "0";
+    for (int i = 0; i < 500; ++i) sum += " + 1";
+    EXPECT_EQ(eval(t, sum, 1), "500");
 }
 
 TEST(Expression, ConditionTruth) {
