@@ -1,0 +1,149 @@
+#include "sim/disk/codec.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace simdisk {
+
+std::string toHex(const uint8_t* p, size_t n) {
+    static const char* digits = "0123456789abcdef";
+    std::string s(n * 2, '0');
+    for (size_t i = 0; i < n; ++i) {
+        s[2 * i] = digits[p[i] >> 4];
+        s[2 * i + 1] = digits[p[i] & 15];
+    }
+    return s;
+}
+
+static int nibble(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool fromHex(std::string_view hex, Bytes& out) {
+    out.clear();
+    if (hex.size() % 2) return false;
+    out.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int h = nibble(hex[i]), l = nibble(hex[i + 1]);
+        if (h < 0 || l < 0) return false;
+        out.push_back(uint8_t(h * 16 + l));
+    }
+    return true;
+}
+
+Bytes fromHexOrEmpty(std::string_view hex) {
+    Bytes b;
+    if (!fromHex(hex, b)) b.clear();
+    return b;
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+std::string hexNumber(uint64_t v, int width) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%0*llx", width, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+bool parseHex(std::string_view s, uint64_t& v) {
+    if (s.empty() || s.size() > 16) return false;
+    v = 0;
+    for (char c : s) {
+        int n = nibble(c);
+        if (n < 0) return false;
+        v = v * 16 + uint64_t(n);
+    }
+    return true;
+}
+
+bool digitsFromPacked(const uint8_t* p, size_t n, std::string& digits) {
+    digits = toHex(p, n);
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool validDate(std::string_view d) {
+    if (d.size() != 8) return false;
+    for (char c : d)
+        if (c < '0' || c > '9') return false;
+    int y = std::stoi(std::string(d.substr(0, 4)));
+    int m = std::stoi(std::string(d.substr(4, 2)));
+    int day = std::stoi(std::string(d.substr(6, 2)));
+    static const int len[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 2000 || y > 2099 || m < 1 || m > 12 || day < 1) return false;
+    int maxDay = len[m - 1] + ((m == 2 && y % 4 == 0) ? 1 : 0);
+    return day <= maxDay;
+}
+
+using u128 = unsigned __int128;
+
+std::string codeToDisk(std::string_view digits, int hexWidth) {
+    u128 v = 0;
+    for (char c : digits) v = v * 96 + u128(uint8_t(c) - 0x20);
+    std::string hex;
+    while (v) {
+        hex.insert(hex.begin(), "0123456789abcdef"[int(v % 16)]);
+        v /= 16;
+    }
+    if (int(hex.size()) < hexWidth) hex.insert(0, size_t(hexWidth) - hex.size(), '0');
+    return hex;
+}
+
+bool codeFromDisk(std::string_view hex, std::string& digits) {
+    if (hex.empty() || hex.size() > 30) return false;
+    u128 v = 0;
+    for (char c : hex) {
+        int n = nibble(c);
+        if (n < 0) return false;
+        v = v * 16 + u128(n);
+    }
+    digits.clear();
+    while (v) {
+        int d = int(v % 96);
+        digits.insert(digits.begin(), char(d + 0x20));
+        v /= 96;
+    }
+    if (digits.empty()) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+Bytes keyedStream(std::string_view key, std::string_view data, size_t n) {
+    Bytes out;
+    out.reserve(n + 32);
+    for (uint32_t counter = 0; out.size() < n; ++counter) {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int mdLen = 0;
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+        EVP_DigestUpdate(ctx, key.data(), key.size());
+        uint8_t c[4] = {uint8_t(counter >> 24), uint8_t(counter >> 16), uint8_t(counter >> 8), uint8_t(counter)};
+        EVP_DigestUpdate(ctx, c, 4);
+        EVP_DigestUpdate(ctx, data.data(), data.size());
+        EVP_DigestFinal_ex(ctx, md, &mdLen);
+        EVP_MD_CTX_free(ctx);
+        out.insert(out.end(), md, md + mdLen);
+    }
+    out.resize(n);
+    return out;
+}
+
+Bytes randomBytes(size_t n) {
+    Bytes b(n);
+    if (n && RAND_bytes(b.data(), int(n)) != 1) throw std::runtime_error("no random bytes");
+    return b;
+}
+
+}  // namespace simdisk

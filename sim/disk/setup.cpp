@@ -1,0 +1,247 @@
+#include "sim/disk/setup.h"
+
+#include "sim/disk/codec.h"
+#include "sim/disk/invoice_template.h"
+#include "sim/disk/state.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace simdisk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string toGbk(const std::string& utf8) {
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == iconv_t(-1)) return utf8;
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* o = out.data();
+    size_t outLeft = out.size();
+    size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (rc == size_t(-1)) return utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Text field of n bytes as hex: the GBK bytes, then zero bytes.
+std::string textField(const std::string& utf8, size_t bytes) {
+    std::string g = toGbk(utf8).substr(0, bytes);
+    std::string h = toHex(reinterpret_cast<const uint8_t*>(g.data()), g.size());
+    h.append(bytes * 2 - h.size(), '0');
+    return h;
+}
+
+bool isHex12(const std::string& s) {
+    if (s.size() != 12) return false;
+    for (char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool allDigits(const std::string& s) {
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+void fail(std::string* why, const std::string& w) {
+    if (why) *why = w;
+}
+
+}  // namespace
+
+std::string defaultRoot() {
+    const char* e = std::getenv("FI_SIMDISK_DIR");
+    return e && *e ? std::string(e) : std::string("simdisk");
+}
+std::string taxControlDir(const std::string& root) { return root + "/flashdisk1"; }
+std::string reportingDir(const std::string& root) { return root + "/flashdisk2"; }
+
+bool taxpayerToDisk(const std::string& idIn, std::string& hex26) {
+    if (idIn.size() != 20) return false;
+    for (char c : idIn)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    if (idIn == std::string(20, '0')) {
+        hex26.assign(26, '0');
+        return true;
+    }
+    std::string id = idIn;
+    if (id[0] == '0') id[0] = 'Z';  // keeps the leading zero as a digit
+    unsigned __int128 v = 0;
+    for (char c : id) {
+        int d = (c >= '0' && c <= '9') ? c - '0' : (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+        v = v * 36 + unsigned(d);
+    }
+    hex26.assign(26, '0');
+    for (int i = 25; i >= 0 && v; --i) {
+        hex26[size_t(i)] = "0123456789abcdef"[int(v % 16)];
+        v /= 16;
+    }
+    return true;
+}
+
+std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections) {
+    std::string p = purchase48;
+    p.resize(48, '0');
+    std::string h = p + hexNumber(sections.size(), 2);
+    for (auto& s : sections) {
+        char num[16];
+        std::snprintf(num, sizeof num, "%08u", s.first);
+        h += codeToDisk(s.code, kCodeHex) + codeToDisk(num, kNumberHex) + hexNumber(s.count, 4);
+    }
+    return h;
+}
+
+bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why) {
+    if (!isHex12(spec.diskNumber) || (!spec.reportingNumber.empty() && !isHex12(spec.reportingNumber))) {
+        fail(why, "a disk number has 12 hex digits");
+        return false;
+    }
+    if (spec.pin.empty() || spec.pin.size() > 8) {
+        fail(why, "the PIN has 1 to 8 characters");
+        return false;
+    }
+    std::string tp;
+    if (!taxpayerToDisk(spec.taxpayerId, tp)) {
+        fail(why, "the taxpayer number has 20 letters or digits");
+        return false;
+    }
+    if (spec.taxOfficeCode.empty() || spec.taxOfficeCode.size() > 11 || !allDigits(spec.taxOfficeCode)) {
+        fail(why, "the tax office code has 1 to 11 digits");
+        return false;
+    }
+    if (!validDate(spec.issueEndDate) || !validDate(spec.startDate)) {
+        fail(why, "dates are YYYYMMDD");
+        return false;
+    }
+    if (spec.invoiceCode.size() != size_t(kCodeDigits) || !allDigits(spec.invoiceCode)) {
+        fail(why, "the invoice code has 12 digits");
+        return false;
+    }
+    if (spec.pinTries < 1 || spec.pinTries > 15) {
+        fail(why, "PIN attempts are 1 to 15");
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(root, ec);
+
+    DiskState skp;
+    skp.kind = DiskKind::TaxControl;
+    skp.diskNumber = lower(spec.diskNumber);
+    skp.version = "0103000001";
+    skp.secret = toHex(randomBytes(16));
+    setPin(skp, spec.pin);
+    skp.pinMaxTries = skp.pinTriesLeft = spec.pinTries;
+    skp.clockOffset = spec.clockOffset;
+    skp.taxApps = spec.taxApps;
+    for (int a : spec.taxApps)
+        for (int t : spec.invoiceTypes) skp.invoiceTypes.emplace_back(a, t);
+
+    const int firstType = spec.invoiceTypes.empty() ? 0 : spec.invoiceTypes.front();
+    std::string m1 = spec.issueEndDate + hexNumber(spec.singleLimit, 12) + hexNumber(spec.positiveLimit, 12) +
+                     hexNumber(spec.negativeLimit, 12) + "11" + spec.startDate + spec.issueEndDate +
+                     hexNumber(unsigned(firstType) & 0xff, 2) + hexNumber(spec.reversedCheck ? 3 : 1, 2) + "00" +
+                     hexNumber(0, 12) + hexNumber(unsigned(spec.negativeDays) & 0xffff, 4) + "00";
+    skp.manage[1] = m1;
+    const std::string enabled = spec.startDate + "000000";
+    skp.manage[2] = skp.diskNumber + tp + enabled;
+    const std::string officeField =
+        std::to_string(11 - spec.taxOfficeCode.size()) + std::string(11 - spec.taxOfficeCode.size(), '0') +
+        spec.taxOfficeCode;
+    skp.manage[3] = hexNumber(std::stoull(officeField), 10) + textField(spec.taxOfficeName, 80) +
+                    textField(spec.enterpriseName, 80) + std::string(16, '0') + std::string(160, '0');
+    std::string rates;
+    int item = 1;
+    for (int r : spec.ratesThousandths)
+        rates += hexNumber(unsigned(item++), 8) + hexNumber(unsigned(r), 6) + std::string(160, '0');
+    skp.manage[4] = rates;
+    skp.manage[5] = "";
+    skp.manage[6] = "";
+    for (int a : spec.taxApps)
+        for (int t : spec.invoiceTypes)
+            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] =
+                "5aff" + hexNumber(unsigned(a), 2) + hexNumber(unsigned(t), 2) + std::string(104, '0');
+    if (spec.stock) {
+        Section s;
+        s.purchase = spec.startDate + std::string(40, '0');
+        s.code = spec.invoiceCode;
+        s.next = spec.firstNumber;
+        s.remaining = spec.stock;
+        skp.sections.push_back(s);
+    }
+    const std::string skpDir = taxControlDir(root);
+    fs::remove_all(skpDir, ec);
+    fs::create_directories(skpDir, ec);
+    if (!saveState(skpDir, skp, why)) return false;
+
+    const std::string cspDir = reportingDir(root);
+    fs::remove_all(cspDir, ec);
+    if (!spec.reportingNumber.empty()) {
+        DiskState csp;
+        csp.kind = DiskKind::Reporting;
+        csp.diskNumber = lower(spec.reportingNumber);
+        csp.version = "0103000001";
+        csp.secret = toHex(randomBytes(16));
+        setPin(csp, spec.pin);
+        csp.pinMaxTries = csp.pinTriesLeft = spec.pinTries;
+        csp.clockOffset = spec.clockOffset;
+        csp.taxApps = spec.taxApps;
+        csp.manage[17] = csp.diskNumber + tp + enabled;
+        csp.manage[18] = hexNumber(0, 10) + std::string(320, '0');
+        fs::create_directories(cspDir, ec);
+        if (!saveState(cspDir, csp, why)) return false;
+    }
+    return true;
+}
+
+bool addStock(const std::string& diskDir, const std::string& code, uint32_t first, uint32_t count,
+              std::string* why) {
+    DiskState st;
+    if (!loadState(diskDir, st, why)) return false;
+    if (st.kind != DiskKind::TaxControl) {
+        fail(why, "invoice stock goes on a tax-control disk");
+        return false;
+    }
+    if (code.size() != size_t(kCodeDigits) || !allDigits(code) || count == 0 ||
+        uint64_t(first) + count > 100000000ull) {
+        fail(why, "a section is a 12-digit code and a range of 8-digit numbers");
+        return false;
+    }
+    for (auto& o : st.sections)
+        if (o.code == code && first < o.next + o.remaining && o.next < first + count) {
+            fail(why, "the numbers overlap a section on the disk");
+            return false;
+        }
+    Section s;
+    s.purchase = std::string(48, '0');
+    s.code = code;
+    s.next = first;
+    s.remaining = count;
+    st.sections.push_back(s);
+    return saveState(diskDir, st, why);
+}
+
+TempSimDisk::TempSimDisk(const DiskSpec& spec) {
+    std::string tmpl = (fs::temp_directory_path() / "simdisk-XXXXXX").string();
+    char* made = ::mkdtemp(tmpl.data());
+    root_ = made ? std::string(made) : tmpl;
+    std::string why;
+    if (!createDisks(root_, spec, &why)) std::fprintf(stderr, "simulated disk not created: %s\n", why.c_str());
+}
+
+TempSimDisk::~TempSimDisk() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void TempSimDisk::useForThisProcess() const { ::setenv("FI_SIMDISK_DIR", root_.c_str(), 1); }
+
+}  // namespace simdisk
