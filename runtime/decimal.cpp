@@ -418,8 +418,8 @@ Picture parsePicture(std::string_view s)
     Picture p;
     std::size_t i = 0;
     auto isPic = [](char c) { return c == '#' || c == '0' || c == ',' || c == '.'; };
-    auto literal = [&](std::string& out) {
-        while (i < s.size() && !isPic(s[i])) {
+    auto literal = [&](std::string& out, bool toEnd) {
+        while (i < s.size() && (toEnd || !isPic(s[i]))) {
             const char c = s[i];
             if (c == '\\' && i + 1 < s.size()) {
                 out += s[i + 1];
@@ -439,7 +439,7 @@ Picture parsePicture(std::string_view s)
             ++i;
         }
     };
-    literal(p.prefix);
+    literal(p.prefix, false);
     while (i < s.size() && isPic(s[i])) {
         const char c = s[i++];
         if (c == '.') {
@@ -459,7 +459,7 @@ Picture parsePicture(std::string_view s)
                 p.minFrac = p.maxFrac;
         }
     }
-    literal(p.suffix);
+    literal(p.suffix, true); // whatever follows the picture is text, points included
     return p;
 }
 

@@ -203,6 +203,7 @@ TEST(Decimal, DisplayFormats)
         {"-5", "###,##0.00;(###,##0.00)", "(5.00)"},
         {"0.1234", "0.00%", "12.34%"},
         {"12.3", "", "12.3"},
+        {"1234.5", "\"￥\"#,##0.00元.", "￥1,234.50元."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " in " + c.fmt);
