@@ -21,6 +21,8 @@
 namespace rt {
 
 class Transaction;
+class Expression;
+class ExpressionCache;
 
 enum class Buffer { Primary, Filter, Delete };
 
@@ -208,7 +210,20 @@ private:
     int applySort();
     int transfer(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to, bool move);
 
+    void markDirty() const;
+    void ensureComputed() const;
+    void compileComputed();
+    void leaveShared();
+    void reportDbError(DbError e);
+
     std::shared_ptr<DataWindowDef> def_;
+    std::unique_ptr<ExpressionCache> exprCache_;
+    // Computed columns: those that look only at their own row are evaluated when
+    // the row changes; the others (aggregates, getrow()) lazily before a read.
+    std::vector<std::pair<int, std::shared_ptr<const Expression>>> localComputed_, globalComputed_;
+    std::string filterExpr_;
+    std::shared_ptr<const Predicate> filterPred_;
+    std::string sortSpec_;
     std::shared_ptr<Shared> shared_;          // the row set (own, or a primary's)
     DataStore* sharePrimary_ = nullptr;       // set on a secondary
     std::vector<DataStore*> secondaries_;     // set on a primary

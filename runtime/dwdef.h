@@ -44,49 +44,49 @@ enum class EditStyle {
 
 // One display/data pair of a code table, e.g. {"含税", "1"}.
 struct CodeEntry {
-    std::string display;
-    std::string data;
+    std::string display{};
+    std::string data{};
 };
 
 struct EditDef {
     EditStyle style = EditStyle::Edit;
     int limit = 0;                   // characters; 0 = no limit
-    std::string mask;                // EditMask
+    std::string mask{};                // EditMask
     bool autoHScroll = true;
     bool upperCase = false;          // "case upper"
     bool password = false;
     bool displayOnly = false;
     // CheckBox
-    std::string checkText;           // caption beside the box
-    Value onValue;                   // data of the ticked state
-    Value offValue;                  // data of the unticked state
+    std::string checkText{};           // caption beside the box
+    Value onValue{};                   // data of the ticked state
+    Value offValue{};                  // data of the unticked state
     // CodeTable / RadioButtons
-    std::vector<CodeEntry> codeTable;
+    std::vector<CodeEntry> codeTable{};
     bool allowEdit = false;          // the list accepts typed text too
     // DropDownDW
-    std::string dddwName;            // name of the child definition (see registerDef)
-    std::string dddwDisplayColumn;
-    std::string dddwDataColumn;
+    std::string dddwName{};            // name of the child definition (see registerDef)
+    std::string dddwDisplayColumn{};
+    std::string dddwDataColumn{};
     int dddwWidthPercent = 100;      // width of the dropped list relative to the column
     bool dddwVScroll = true;
 };
 
 struct ColumnDef {
-    std::string name;
+    std::string name{};
     ColType type = ColType::String;
     int length = 0;                  // text length limit / display width in characters
     int decimals = 0;                // digits after the point of decimal columns
-    Value initial;                   // value of a new row (null when unset)
-    std::string dbName;              // "table.column" in the select; empty for external columns
+    Value initial{};                   // value of a new row (null when unset)
+    std::string dbName{};              // "table.column" in the select; empty for external columns
     bool updatable = true;           // written by update() when dbName is of the update table
     bool key = false;                // part of the update where clause
-    std::string computed;            // expression of a computed column (not stored, not updated)
-    EditDef edit;
-    std::string format;              // display format ("#,##0.00", "yyyy-mm-dd")
+    std::string computed{};            // expression of a computed column (not stored, not updated)
+    EditDef edit{};
+    std::string format{};              // display format ("#,##0.00", "yyyy-mm-dd")
     bool protect = false;
     bool visible = true;
     int tabOrder = 0;                // 0 = not reached with the tab key
-    std::string headerText;          // text of the heading object <name>_t when one is generated
+    std::string headerText{};          // text of the heading object <name>_t when one is generated
 
     // Helpers so that long tables of columns stay readable.
     static ColumnDef text(std::string n, int len) { ColumnDef c; c.name = std::move(n); c.type = ColType::String; c.length = len; return c; }
@@ -129,7 +129,7 @@ struct ColumnDef {
 
 // A typed retrieval argument, bound in order to the select's '?' placeholders.
 struct ArgumentDef {
-    std::string name;
+    std::string name{};
     ColType type = ColType::String;
 };
 
@@ -144,12 +144,12 @@ enum class KeyUpdate { InPlace, DeleteThenInsert };
 struct BandDef {
     std::string name = "detail";
     int height = 0;                  // layout units down
-    std::string color;               // background, empty = default
+    std::string color{};               // background, empty = default
 };
 
 struct GroupDef {
     int level = 1;
-    std::vector<std::string> columns; // a new group starts when one of these changes
+    std::vector<std::string> columns{}; // a new group starts when one of these changes
     bool newPage = false;
     bool resetPageCount = false;
 };
@@ -172,23 +172,23 @@ struct FontDef {
 // other; for everything else (x, y, width, height) is the box.
 struct ObjectDef {
     ObjectKind kind = ObjectKind::Text;
-    std::string name;                // columns: the column name; headings: "<col>_t"
+    std::string name{};                // columns: the column name; headings: "<col>_t"
     std::string band = "detail";
     int x = 0, y = 0, width = 0, height = 0;
     int x2 = 0, y2 = 0;              // lines only
-    FontDef font;
+    FontDef font{};
     Align align = Align::Left;
     Border border = Border::None;
     bool visible = true;
-    std::string visibleExpr;         // expression deciding visibility per row, empty = always
-    std::string text;                // Text, GroupBox caption
-    std::string expression;          // Compute
-    std::string picture;             // Picture / bitmap file, relative to the installation
-    std::string format;              // display format of a Compute or Column object
-    std::string color;               // text colour
-    std::string background;
+    std::string visibleExpr{};         // expression deciding visibility per row, empty = always
+    std::string text{};                // Text, GroupBox caption
+    std::string expression{};          // Compute
+    std::string picture{};             // Picture / bitmap file, relative to the installation
+    std::string format{};              // display format of a Compute or Column object
+    std::string color{};               // text colour
+    std::string background{};
     int penWidth = 1;                // Line, Rectangle
-    std::string report;              // Report (nested definition name)
+    std::string report{};              // Report (nested definition name)
 
     static ObjectDef label(std::string n, std::string band, std::string caption, int x, int y, int w, int h) {
         ObjectDef o; o.kind = ObjectKind::Text; o.name = std::move(n); o.band = std::move(band); o.text = std::move(caption);
@@ -226,7 +226,7 @@ enum class Orientation { Default = 0, Landscape = 1, Portrait = 2 };
 
 // Paper sizes by the run time's numbers (0 default, 9 A4, 8 A3, 11 A5, 256 custom).
 struct PrintDef {
-    std::string documentName;
+    std::string documentName{};
     Orientation orientation = Orientation::Default;
     int paperSize = 0;
     int customWidth = 0;             // custom paper, millimetres * 10 (used when paperSize is 256)
@@ -241,27 +241,27 @@ struct PrintDef {
 };
 
 struct DataWindowDef {
-    std::string name;
-    std::vector<ColumnDef> columns;
+    std::string name{};
+    std::vector<ColumnDef> columns{};
 
     // Retrieval: a select with '?' placeholders bound to the arguments in order.
     // An empty select means external columns only: rows come from insertrow/rowscopy.
-    std::string select;
-    std::vector<ArgumentDef> arguments;
+    std::string select{};
+    std::vector<ArgumentDef> arguments{};
 
     // Update: table written by update(); key columns and updatable columns come from
     // the column definitions. Empty table = not updatable.
-    std::string updateTable;
+    std::string updateTable{};
     KeyUpdate keyUpdate = KeyUpdate::InPlace;
 
     Presentation presentation = Presentation::Grid;
-    std::vector<BandDef> bands;      // when empty: header, detail, summary, footer of height 0
-    std::vector<GroupDef> groups;
-    std::vector<ObjectDef> objects;
-    PrintDef print;
+    std::vector<BandDef> bands{};      // when empty: header, detail, summary, footer of height 0
+    std::vector<GroupDef> groups{};
+    std::vector<ObjectDef> objects{};
+    PrintDef print{};
     int unitsPerInch = 0;            // 0 = the run time's layout units (see above)
-    std::string sortSpec;            // initial sort ("col A, col2 D")
-    std::string filterSpec;          // initial filter (expression text, a constant)
+    std::string sortSpec{};            // initial sort ("col A, col2 D")
+    std::string filterSpec{};          // initial filter (expression text, a constant)
 
     // Column index (0-based) by name, case-insensitive; -1 when absent.
     int columnIndex(std::string_view col) const;

@@ -1,0 +1,1052 @@
+#include "runtime/datastore.h"
+
+#include "runtime/expression.h"
+#include "runtime/transaction.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+
+namespace rt {
+
+struct DataStore::Row {
+    std::vector<Value> v;
+    // Values as last retrieved or updated; null pointer while they equal v, so an
+    // untouched retrieved row carries no second copy.
+    std::unique_ptr<std::vector<Value>> orig;
+    std::vector<std::uint8_t> mod;   // item statuses; empty = nothing modified
+    RowStatus status = RowStatus::NotModified;
+    bool fromDb = false;             // exists in the database (retrieved or written by update)
+
+    bool isNew() const { return status == RowStatus::New || status == RowStatus::NewModified; }
+    bool itemModified(int c) const { return !mod.empty() && mod[c]; }
+    void setModified(int c, bool on) {
+        if (mod.empty()) {
+            if (!on) return;
+            mod.assign(v.size(), 0);
+        }
+        mod[c] = on ? 1 : 0;
+    }
+    bool anyModified() const { return std::any_of(mod.begin(), mod.end(), [](auto m) { return m != 0; }); }
+    void keepOriginals() {
+        if (!orig) orig = std::make_unique<std::vector<Value>>(v);
+    }
+    const Value& original(int c) const { return orig ? (*orig)[c] : v[c]; }
+};
+
+using RowPtr = std::unique_ptr<DataStore::Row>;
+
+struct DataStore::Shared {
+    std::vector<RowPtr> primary, filter, del;
+    std::vector<DataStore*> members;   // every store that shows these rows
+    bool computedDirty = false;
+};
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+class DefResolver : public ExprColumnResolver {
+public:
+    explicit DefResolver(const DataWindowDef& d) : d_(d) {}
+    int columnIndex(std::string_view name) const override { return d_.columnIndex(name); }
+    int columnCount() const override { return static_cast<int>(d_.columns.size()); }
+
+private:
+    const DataWindowDef& d_;
+};
+
+// The rows of one buffer (optionally followed by a second) as an expression sees them.
+class BufferContext : public ExprContext {
+public:
+    BufferContext(const DataWindowDef& d, const std::vector<RowPtr>& a, const std::vector<RowPtr>* b, long current,
+                  PageInfo page)
+        : d_(d), a_(a), b_(b), current_(current), page_(page) {}
+    int columnIndex(std::string_view name) const override { return d_.columnIndex(name); }
+    int columnCount() const override { return static_cast<int>(d_.columns.size()); }
+    long rowCount() const override { return static_cast<long>(a_.size() + (b_ ? b_->size() : 0)); }
+    const Value& item(long row, int column) const override {
+        auto i = static_cast<size_t>(row - 1);
+        return i < a_.size() ? a_[i]->v[column] : (*b_)[i - a_.size()]->v[column];
+    }
+    long currentRow() const override { return current_; }
+    long page(long) const override { return page_.page; }
+    long pageCount() const override { return page_.pageCount; }
+
+private:
+    const DataWindowDef& d_;
+    const std::vector<RowPtr>& a_;
+    const std::vector<RowPtr>* b_;
+    long current_;
+    PageInfo page_;
+};
+
+class SingleRowContext : public ExprContext {
+public:
+    SingleRowContext(const DataWindowDef& d, const DataStore::Row& r) : d_(d), r_(r) {}
+    int columnIndex(std::string_view name) const override { return d_.columnIndex(name); }
+    int columnCount() const override { return static_cast<int>(d_.columns.size()); }
+    long rowCount() const override { return 1; }
+    const Value& item(long, int column) const override { return r_.v[column]; }
+
+private:
+    const DataWindowDef& d_;
+    const DataStore::Row& r_;
+};
+
+const DataWindowDef& emptyDef() {
+    static const DataWindowDef d;
+    return d;
+}
+
+const std::vector<Value>& emptyRow() {
+    static const std::vector<Value> r;
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- life
+
+DataStore::DataStore() : exprCache_(std::make_unique<ExpressionCache>()), shared_(std::make_shared<Shared>()) {
+    shared_->members.push_back(this);
+}
+
+DataStore::DataStore(DataWindowDefPtr def) : DataStore() { setDataObject(std::move(def)); }
+
+DataStore::~DataStore() {
+    children_.clear();
+    sharedataoff();
+    auto& m = shared_->members;
+    m.erase(std::remove(m.begin(), m.end(), this), m.end());
+}
+
+const DataWindowDef& DataStore::def() const { return def_ ? *def_ : emptyDef(); }
+bool DataStore::hasDef() const { return def_ != nullptr; }
+
+int DataStore::setDataObject(DataWindowDefPtr def) {
+    if (!def) return -1;
+    sharedataoff();
+    def_ = std::make_shared<DataWindowDef>(*def);
+    exprCache_->clear();
+    children_.clear();
+    filterExpr_.clear();
+    filterPred_.reset();
+    sortSpec_ = def_->sortSpec;
+    if (!def_->filterSpec.empty()) filterExpr_ = def_->filterSpec;
+    compileComputed();
+    reset();
+    return 1;
+}
+
+int DataStore::setDataObject(std::string_view registeredName) { return setDataObject(findDef(registeredName)); }
+
+void DataStore::compileComputed() {
+    localComputed_.clear();
+    globalComputed_.clear();
+    DefResolver res(*def_);
+    for (size_t i = 0; i < def_->columns.size(); ++i) {
+        const auto& c = def_->columns[i];
+        if (c.computed.empty()) continue;
+        std::string err;
+        auto e = Expression::parse(c.computed, res, &err);
+        if (!e) {
+            errorText_ = "Computed column " + c.name + ": " + err;
+            continue;
+        }
+        (e->dependsOnOtherRows() ? globalComputed_ : localComputed_).emplace_back(static_cast<int>(i), e);
+    }
+}
+
+int DataStore::settransobject(Transaction& t) {
+    trans_ = &t;
+    return 1;
+}
+
+// ---------------------------------------------------------------- helpers
+
+std::vector<RowPtr>& DataStore::buf(Buffer b) const {
+    switch (b) {
+    case Buffer::Filter: return shared_->filter;
+    case Buffer::Delete: return shared_->del;
+    default: return shared_->primary;
+    }
+}
+
+DataStore::Row* DataStore::rowAt(long row, Buffer b) const {
+    auto& v = buf(b);
+    if (row < 1 || row > static_cast<long>(v.size())) return nullptr;
+    return v[static_cast<size_t>(row - 1)].get();
+}
+
+int DataStore::colIndex(std::string_view col) const {
+    if (!def_) return -1;
+    if (!col.empty() && col[0] == '#') {
+        int n = 0;
+        for (char ch : col.substr(1)) {
+            if (!std::isdigit(static_cast<unsigned char>(ch))) return -1;
+            n = n * 10 + (ch - '0');
+            if (n > 100000) return -1;
+        }
+        return colIndex(n);
+    }
+    return def_->columnIndex(col);
+}
+
+int DataStore::colIndex(int col) const {
+    if (!def_ || col < 1 || col > static_cast<int>(def_->columns.size())) return -1;
+    return col - 1;
+}
+
+int DataStore::columnNumber(std::string_view col) const { return colIndex(col) + 1; }
+std::string DataStore::columnName(int col) const {
+    int c = colIndex(col);
+    return c < 0 ? std::string() : def_->columns[c].name;
+}
+int DataStore::columnCount() const { return def_ ? static_cast<int>(def_->columns.size()) : 0; }
+
+void DataStore::notify(const DataChange& c) const {
+    // Copy: an observer may add or remove observers or stores while we run.
+    auto members = shared_->members;
+    for (auto* m : members) {
+        auto obs = m->observers_;
+        for (auto& [id, fn] : obs)
+            if (fn) fn(c);
+    }
+}
+
+int DataStore::addObserver(Observer o) {
+    int id = nextObserver_++;
+    observers_[id] = std::move(o);
+    return id;
+}
+
+void DataStore::removeObserver(int id) { observers_.erase(id); }
+
+void DataStore::markDirty() const { shared_->computedDirty = true; }
+
+void DataStore::computeRow(Row& r) const {
+    if (localComputed_.empty()) return;
+    SingleRowContext ctx(*def_, r);
+    for (auto& [c, e] : localComputed_) r.v[c] = e->evaluate(ctx, 1);
+}
+
+void DataStore::ensureComputed() const {
+    if (!shared_->computedDirty) return;
+    shared_->computedDirty = false;
+    if (globalComputed_.empty()) return;
+    auto& p = shared_->primary;
+    BufferContext ctx(*def_, p, nullptr, currentRow_, pageInfo_);
+    // Aggregates see the values computed before this pass; two passes settle a
+    // computed column that sums another computed column.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& [c, e] : globalComputed_) {
+            ExprEvaluation ev(*e, ctx);
+            std::vector<Value> vals(p.size());
+            for (size_t i = 0; i < p.size(); ++i) vals[i] = ev.evaluate(static_cast<long>(i + 1));
+            for (size_t i = 0; i < p.size(); ++i) p[i]->v[c] = std::move(vals[i]);
+        }
+        if (globalComputed_.size() == 1) break;
+    }
+}
+
+void DataStore::reportDbError(DbError e) {
+    errorText_ = e.text;
+    lastDbError_ = std::move(e);
+    if (dberror_) dberror_(lastDbError_);
+}
+
+// ---------------------------------------------------------------- rows
+
+int DataStore::reset() {
+    shared_->primary.clear();
+    shared_->filter.clear();
+    shared_->del.clear();
+    shared_->computedDirty = false;
+    for (auto* m : shared_->members) m->currentRow_ = 0;
+    notify({DataChange::Kind::Reset});
+    return 1;
+}
+
+long DataStore::retrieve(const std::vector<Value>& args) {
+    errorText_.clear();
+    if (!def_) return -1;
+    if (!trans_) {
+        errorText_ = "Transaction not set";
+        return -1;
+    }
+    if (def_->select.empty()) {
+        errorText_ = "No select to retrieve";
+        return -1;
+    }
+    if (args.size() != def_->arguments.size()) {
+        errorText_ = "Wrong number of retrieval arguments";
+        return -1;
+    }
+    Params params;
+    params.reserve(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        auto v = args[i].convertTo(def_->arguments[i].type);
+        if (!v) {
+            errorText_ = "Retrieval argument " + def_->arguments[i].name + " has the wrong type";
+            return -1;
+        }
+        params.push_back(std::move(*v));
+    }
+    std::vector<int> dataCols;
+    std::vector<ColType> types;
+    for (size_t i = 0; i < def_->columns.size(); ++i)
+        if (def_->columns[i].computed.empty()) {
+            dataCols.push_back(static_cast<int>(i));
+            types.push_back(def_->columns[i].type);
+        }
+    Cursor cur = trans_->query(def_->select, params, types);
+    if (!cur.valid() || trans_->sqlcode == -1) {
+        reportDbError({static_cast<int>(trans_->sqldbcode), trans_->sqlerrtext, def_->select, 0, Buffer::Primary});
+        return -1;
+    }
+    if (cur.columnCount() < static_cast<int>(dataCols.size())) {
+        errorText_ = "The select gives fewer columns than the data window has";
+        return -1;
+    }
+    std::vector<RowPtr> rows;
+    const size_t ncol = def_->columns.size();
+    const int nd = static_cast<int>(dataCols.size());
+    while (cur.next()) {
+        auto r = std::make_unique<Row>();
+        r->v.resize(ncol);
+        for (int i = 0; i < nd; ++i) r->v[dataCols[i]] = cur.value(i);
+        r->fromDb = true;
+        computeRow(*r);
+        rows.push_back(std::move(r));
+    }
+    if (trans_->sqlcode == -1) {
+        reportDbError({static_cast<int>(trans_->sqldbcode), trans_->sqlerrtext, def_->select, 0, Buffer::Primary});
+        return -1;
+    }
+    if (!retrieveAppends_) {
+        shared_->primary.clear();
+        shared_->filter.clear();
+        shared_->del.clear();
+    }
+    auto& p = shared_->primary;
+    if (p.empty()) {
+        p = std::move(rows);
+    } else {
+        p.reserve(p.size() + rows.size());
+        for (auto& r : rows) p.push_back(std::move(r));
+    }
+    markDirty();
+    if (!filterExpr_.empty() || filterPred_) applyFilter();
+    if (!sortSpec_.empty()) applySort();
+    for (auto* m : shared_->members) m->currentRow_ = p.empty() ? 0 : 1;
+    notify({DataChange::Kind::Reset});
+    return rowcount();
+}
+
+long DataStore::insertrow(long beforeRow) {
+    if (!def_) return -1;
+    auto& p = shared_->primary;
+    long n = static_cast<long>(p.size());
+    if (beforeRow < 0 || beforeRow > n + 1) return -1;
+    if (beforeRow == 0) beforeRow = n + 1;
+    auto r = std::make_unique<Row>();
+    r->v.resize(def_->columns.size());
+    for (size_t i = 0; i < def_->columns.size(); ++i) {
+        const auto& c = def_->columns[i];
+        if (c.initial.isNull()) continue;
+        auto v = c.initial.convertTo(c.type);
+        if (v) r->v[i] = std::move(*v);
+    }
+    r->status = RowStatus::New;
+    r->orig = std::make_unique<std::vector<Value>>(def_->columns.size());
+    computeRow(*r);
+    p.insert(p.begin() + (beforeRow - 1), std::move(r));
+    markDirty();
+    for (auto* m : shared_->members)
+        if (m->currentRow_ >= beforeRow && m != this) ++m->currentRow_;
+    notify({DataChange::Kind::RowsInserted, beforeRow, 1});
+    return beforeRow;
+}
+
+int DataStore::deleterow(long row) {
+    if (row == 0) row = currentRow_;
+    auto& p = shared_->primary;
+    if (row < 1 || row > static_cast<long>(p.size())) return -1;
+    auto r = std::move(p[static_cast<size_t>(row - 1)]);
+    p.erase(p.begin() + (row - 1));
+    shared_->del.push_back(std::move(r));
+    markDirty();
+    long n = static_cast<long>(p.size());
+    for (auto* m : shared_->members) {
+        if (m->currentRow_ > row) --m->currentRow_;
+        if (m->currentRow_ > n) m->currentRow_ = n;
+    }
+    notify({DataChange::Kind::RowsDeleted, row, 1});
+    return 1;
+}
+
+long DataStore::rowcount() const { return static_cast<long>(shared_->primary.size()); }
+long DataStore::filteredcount() const { return static_cast<long>(shared_->filter.size()); }
+long DataStore::deletedcount() const { return static_cast<long>(shared_->del.size()); }
+long DataStore::bufferCount(Buffer b) const { return static_cast<long>(buf(b).size()); }
+
+long DataStore::modifiedcount() const {
+    long n = 0;
+    for (auto* v : {&shared_->primary, &shared_->filter})
+        for (auto& r : *v)
+            if (r->status == RowStatus::DataModified || r->status == RowStatus::NewModified) ++n;
+    return n;
+}
+
+int DataStore::setrow(long row) {
+    if (row < 1 || row > rowcount()) return -1;
+    if (currentRow_ != row) {
+        currentRow_ = row;
+        auto obs = observers_;
+        for (auto& [id, fn] : obs)
+            if (fn) fn({DataChange::Kind::CurrentRow, row});
+    }
+    return 1;
+}
+
+const std::vector<Value>& DataStore::rowValues(long row, Buffer b) const {
+    if (b == Buffer::Primary) ensureComputed();
+    auto* r = rowAt(row, b);
+    return r ? r->v : emptyRow();
+}
+
+RowStatus DataStore::rowStatus(long row, Buffer b) const {
+    auto* r = rowAt(row, b);
+    return r ? r->status : RowStatus::NotModified;
+}
+
+// ---------------------------------------------------------------- cells
+
+Value DataStore::getitem(long row, int col, Buffer b, bool original) const {
+    int c = colIndex(col);
+    auto* r = rowAt(row, b);
+    if (c < 0 || !r) return {};
+    if (b == Buffer::Primary && !def_->columns[c].computed.empty()) ensureComputed();
+    return original ? r->original(c) : r->v[c];
+}
+
+Value DataStore::getitem(long row, std::string_view col, Buffer b, bool original) const {
+    return getitem(row, colIndex(col) + 1, b, original);
+}
+
+std::string DataStore::getitemstring(long row, int col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toString();
+}
+std::string DataStore::getitemstring(long row, std::string_view col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toString();
+}
+double DataStore::getitemnumber(long row, int col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDouble();
+}
+double DataStore::getitemnumber(long row, std::string_view col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDouble();
+}
+Decimal DataStore::getitemdecimal(long row, int col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDecimal();
+}
+Decimal DataStore::getitemdecimal(long row, std::string_view col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDecimal();
+}
+Date DataStore::getitemdate(long row, int col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDate();
+}
+Date DataStore::getitemdate(long row, std::string_view col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDate();
+}
+DateTime DataStore::getitemdatetime(long row, int col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDateTime();
+}
+DateTime DataStore::getitemdatetime(long row, std::string_view col, Buffer b, bool original) const {
+    return getitem(row, col, b, original).toDateTime();
+}
+
+int DataStore::setitem(long row, int col, const Value& v) { return setitem(row, col, v, Buffer::Primary); }
+int DataStore::setitem(long row, std::string_view col, const Value& v) {
+    return setitem(row, colIndex(col) + 1, v, Buffer::Primary);
+}
+
+int DataStore::setitem(long row, int col, const Value& v, Buffer b) {
+    int c = colIndex(col);
+    auto* r = rowAt(row, b);
+    if (c < 0 || !r || !def_->columns[c].computed.empty()) return -1;
+    auto converted = v.convertTo(def_->columns[c].type);
+    if (!converted) return -1;
+    if (!r->isNew()) r->keepOriginals();
+    r->v[c] = std::move(*converted);
+    r->setModified(c, true);
+    if (r->status == RowStatus::NotModified) r->status = RowStatus::DataModified;
+    else if (r->status == RowStatus::New) r->status = RowStatus::NewModified;
+    computeRow(*r);
+    markDirty();
+    if (b == Buffer::Primary) notify({DataChange::Kind::ItemChanged, row, 1, c + 1});
+    return 1;
+}
+
+RowStatus DataStore::getitemstatus(long row, int col, Buffer b) const {
+    auto* r = rowAt(row, b);
+    if (!r) return RowStatus::NotModified;
+    if (col == 0) return r->status;
+    int c = colIndex(col);
+    if (c < 0) return RowStatus::NotModified;
+    return r->itemModified(c) ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+RowStatus DataStore::getitemstatus(long row, std::string_view col, Buffer b) const {
+    int c = colIndex(col);
+    return c < 0 ? RowStatus::NotModified : getitemstatus(row, c + 1, b);
+}
+
+int DataStore::setitemstatus(long row, std::string_view col, Buffer b, RowStatus s) {
+    int c = colIndex(col);
+    return c < 0 ? -1 : setitemstatus(row, c + 1, b, s);
+}
+
+int DataStore::setitemstatus(long row, int col, Buffer b, RowStatus s) {
+    auto* r = rowAt(row, b);
+    if (!r) return -1;
+    if (col == 0) {
+        switch (s) {
+        case RowStatus::NotModified:
+            r->mod.clear();
+            // A new row told "not modified" has still nothing in the database.
+            r->status = r->isNew() ? RowStatus::New : RowStatus::NotModified;
+            break;
+        case RowStatus::DataModified:
+            // Turns a new row into one that exists in the database (update, not insert).
+            r->keepOriginals();
+            r->fromDb = true;
+            r->status = RowStatus::DataModified;
+            break;
+        case RowStatus::New:
+        case RowStatus::NewModified:
+            r->fromDb = false;
+            r->status = s;
+            if (s == RowStatus::New) r->mod.clear();
+            break;
+        }
+        return 1;
+    }
+    int c = colIndex(col);
+    if (c < 0 || s == RowStatus::New || s == RowStatus::NewModified) return -1;
+    if (s == RowStatus::DataModified) {
+        if (!r->isNew()) r->keepOriginals();
+        r->setModified(c, true);
+        if (r->status == RowStatus::NotModified) r->status = RowStatus::DataModified;
+        else if (r->status == RowStatus::New) r->status = RowStatus::NewModified;
+    } else {
+        r->setModified(c, false);
+        if (!r->anyModified() && r->status == RowStatus::DataModified) r->status = RowStatus::NotModified;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- filter, sort, find
+
+int DataStore::setfilter(std::string_view expr) {
+    if (!def_) return -1;
+    std::string text = trim(expr);
+    if (!text.empty()) {
+        DefResolver res(*def_);
+        std::string err;
+        if (!exprCache_->get(text, res, &err)) {
+            errorText_ = err;
+            return -1;
+        }
+    }
+    filterExpr_ = text;
+    filterPred_.reset();
+    return 1;
+}
+
+int DataStore::setfilter(const Predicate& p) {
+    if (!def_) return -1;
+    std::string err;
+    if (!p.bind(*def_, &err)) {
+        errorText_ = err;
+        return -1;
+    }
+    filterPred_ = std::make_shared<const Predicate>(p);
+    filterExpr_.clear();
+    return 1;
+}
+
+int DataStore::filter() {
+    int rc = applyFilter();
+    if (rc == 1) {
+        for (auto* m : shared_->members) m->currentRow_ = std::min(std::max(m->currentRow_, 1L), rowcount());
+        notify({DataChange::Kind::RowsReordered});
+    }
+    return rc;
+}
+
+int DataStore::applyFilter() {
+    if (!def_) return -1;
+    auto& p = shared_->primary;
+    auto& f = shared_->filter;
+    std::vector<char> keep(p.size() + f.size(), 1);
+    if (filterPred_) {
+        auto bound = filterPred_->bind(*def_, &errorText_);
+        if (!bound) return -1;
+        ensureComputed();
+        for (size_t i = 0; i < p.size(); ++i) keep[i] = Predicate::matches(*bound, p[i]->v);
+        for (size_t i = 0; i < f.size(); ++i) keep[p.size() + i] = Predicate::matches(*bound, f[i]->v);
+    } else if (!filterExpr_.empty()) {
+        DefResolver res(*def_);
+        auto e = exprCache_->get(filterExpr_, res, &errorText_);
+        if (!e) return -1;
+        ensureComputed();
+        BufferContext ctx(*def_, p, &f, currentRow_, pageInfo_);
+        ExprEvaluation ev(*e, ctx);
+        for (size_t i = 0; i < keep.size(); ++i) keep[i] = ev.test(static_cast<long>(i + 1));
+    }
+    std::vector<RowPtr> np, nf;
+    np.reserve(p.size() + f.size());
+    for (size_t i = 0; i < p.size(); ++i) (keep[i] ? np : nf).push_back(std::move(p[i]));
+    for (size_t i = 0; i < f.size(); ++i) (keep[p.size() + i] ? np : nf).push_back(std::move(f[i]));
+    p = std::move(np);
+    f = std::move(nf);
+    markDirty();
+    return 1;
+}
+
+int DataStore::setsort(std::string_view spec) {
+    if (!def_) return -1;
+    std::string text = trim(spec);
+    DefResolver res(*def_);
+    std::vector<SortKey> keys;
+    if (!text.empty() && !parseSortSpec(text, res, keys, &errorText_)) return -1;
+    sortSpec_ = text;
+    return 1;
+}
+
+int DataStore::sort() {
+    int rc = applySort();
+    if (rc == 1) notify({DataChange::Kind::RowsReordered});
+    return rc;
+}
+
+int DataStore::applySort() {
+    if (!def_) return -1;
+    if (sortSpec_.empty()) return 1;
+    DefResolver res(*def_);
+    std::vector<SortKey> keys;
+    if (!parseSortSpec(sortSpec_, res, keys, &errorText_)) return -1;
+    ensureComputed();
+    auto& p = shared_->primary;
+    const size_t n = p.size();
+    // Precomputed keys: a key that names a column reads the stored cell; any other
+    // key expression is evaluated once per row before sorting.
+    struct Key {
+        int col = -1;
+        std::vector<Value> computed;
+        bool asc = true;
+    };
+    std::vector<Key> ks(keys.size());
+    BufferContext ctx(*def_, p, nullptr, currentRow_, pageInfo_);
+    for (size_t k = 0; k < keys.size(); ++k) {
+        ks[k].asc = keys[k].ascending;
+        std::string t = trim(keys[k].expr->text());
+        int c = colIndex(t);
+        if (c >= 0) {
+            ks[k].col = c;
+            continue;
+        }
+        ExprEvaluation ev(*keys[k].expr, ctx);
+        ks[k].computed.resize(n);
+        for (size_t i = 0; i < n; ++i) ks[k].computed[i] = ev.evaluate(static_cast<long>(i + 1));
+    }
+    std::vector<std::uint32_t> idx(n);
+    std::iota(idx.begin(), idx.end(), 0u);
+    if (ks.size() == 1 && ks[0].col >= 0) {
+        // One column key: sort (value pointer, index) pairs so the comparison reads
+        // contiguous memory instead of chasing row pointers.
+        std::vector<std::pair<const Value*, std::uint32_t>> kv(n);
+        for (size_t i = 0; i < n; ++i) kv[i] = {&p[i]->v[ks[0].col], static_cast<std::uint32_t>(i)};
+        const bool asc = ks[0].asc;
+        std::stable_sort(kv.begin(), kv.end(), [asc](const auto& a, const auto& b) {
+            int c = compareForSort(*a.first, *b.first);
+            return asc ? c < 0 : c > 0;
+        });
+        for (size_t i = 0; i < n; ++i) idx[i] = kv[i].second;
+    } else {
+        std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
+            for (auto& k : ks) {
+                const Value& x = k.col >= 0 ? p[a]->v[k.col] : k.computed[a];
+                const Value& y = k.col >= 0 ? p[b]->v[k.col] : k.computed[b];
+                int c = compareForSort(x, y);
+                if (c != 0) return k.asc ? c < 0 : c > 0;
+            }
+            return false;
+        });
+    }
+    std::vector<RowPtr> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = std::move(p[idx[i]]);
+    p = std::move(sorted);
+    markDirty();
+    return 1;
+}
+
+namespace {
+// Clamps a find range to the rows there are; false when nothing is left to scan.
+bool findRange(long n, long& start, long& end) {
+    if (n <= 0) return false;
+    if (start < 1) start = 1;
+    if (end < 1) end = 1;
+    if (start > n && end > n) return false;
+    start = std::min(start, n);
+    end = std::min(end, n);
+    return true;
+}
+} // namespace
+
+long DataStore::find(std::string_view expr, long start, long end) const {
+    if (!def_) return -1;
+    DefResolver res(*def_);
+    std::string err;
+    auto e = exprCache_->get(trim(expr), res, &err);
+    if (!e) return -1;
+    auto& p = shared_->primary;
+    if (!findRange(static_cast<long>(p.size()), start, end)) return 0;
+    ensureComputed();
+    BufferContext ctx(*def_, p, nullptr, currentRow_, pageInfo_);
+    ExprEvaluation ev(*e, ctx);
+    long step = end >= start ? 1 : -1;
+    for (long r = start;; r += step) {
+        if (ev.test(r)) return r;
+        if (r == end) break;
+    }
+    return 0;
+}
+
+long DataStore::find(const Predicate& pr, long start, long end) const {
+    if (!def_) return -1;
+    auto bound = pr.bind(*def_);
+    if (!bound) return -1;
+    auto& p = shared_->primary;
+    if (!findRange(static_cast<long>(p.size()), start, end)) return 0;
+    ensureComputed();
+    long step = end >= start ? 1 : -1;
+    for (long r = start;; r += step) {
+        if (Predicate::matches(*bound, p[static_cast<size_t>(r - 1)]->v)) return r;
+        if (r == end) break;
+    }
+    return 0;
+}
+
+Value DataStore::evaluate(std::string_view expr, long row, std::string* error) const {
+    if (!def_) return {};
+    DefResolver res(*def_);
+    auto e = exprCache_->get(trim(expr), res, error);
+    if (!e) return {};
+    ensureComputed();
+    BufferContext ctx(*def_, shared_->primary, nullptr, currentRow_, pageInfo_);
+    if (row < 0 || row > rowcount()) {
+        if (error) *error = "Row out of range";
+        return {};
+    }
+    return e->evaluate(ctx, row);
+}
+
+// ---------------------------------------------------------------- copying and sharing
+
+int DataStore::rowscopy(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to) {
+    return transfer(start, end, from, target, beforeRow, to, false);
+}
+
+int DataStore::rowsmove(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to) {
+    return transfer(start, end, from, target, beforeRow, to, true);
+}
+
+int DataStore::transfer(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to, bool move) {
+    if (!def_ || !target.def_) return -1;
+    auto& src = buf(from);
+    long n = static_cast<long>(src.size());
+    if (start < 1 || start > n || end < start) return -1;
+    end = std::min(end, n);
+    const bool sameSet = shared_ == target.shared_;
+    const size_t ncol = target.def_->columns.size();
+    if (!sameSet && ncol != def_->columns.size()) return -1;
+    if (from == Buffer::Primary) ensureComputed();
+
+    // Convert first, so that a value that does not fit leaves both stores untouched.
+    std::vector<RowPtr> rows;
+    if (!(move && sameSet)) {
+        for (long i = start; i <= end; ++i) {
+            const Row& s = *src[static_cast<size_t>(i - 1)];
+            auto r = std::make_unique<Row>();
+            r->v.resize(ncol);
+            r->mod.assign(ncol, 0);
+            for (size_t c = 0; c < ncol; ++c) {
+                if (!target.def_->columns[c].computed.empty() || s.v[c].isNull()) continue;
+                auto v = s.v[c].convertTo(target.def_->columns[c].type);
+                if (!v) return -1;
+                r->v[c] = std::move(*v);
+                r->mod[c] = 1;
+            }
+            r->status = RowStatus::NewModified;
+            r->orig = std::make_unique<std::vector<Value>>(ncol);
+            target.computeRow(*r);
+            rows.push_back(std::move(r));
+        }
+    }
+    long count = end - start + 1;
+    if (move) {
+        std::vector<RowPtr> taken;
+        for (long i = start; i <= end; ++i) taken.push_back(std::move(src[static_cast<size_t>(i - 1)]));
+        src.erase(src.begin() + (start - 1), src.begin() + end);
+        if (sameSet) {
+            // Within one row set a move keeps the rows and their statuses.
+            rows = std::move(taken);
+            if (from == to && beforeRow > end) beforeRow -= count;
+            else if (from == to && beforeRow > start) beforeRow = start;
+        }
+        markDirty();
+        if (from == Buffer::Primary) {
+            long rc = rowcount();
+            for (auto* m : shared_->members)
+                if (m->currentRow_ > rc) m->currentRow_ = rc;
+            notify({DataChange::Kind::RowsDeleted, start, count});
+        }
+    }
+    return target.insertRows(std::move(rows), beforeRow, to) > 0 ? 1 : -1;
+}
+
+long DataStore::insertRows(std::vector<RowPtr> rows, long beforeRow, Buffer to) {
+    auto& dst = buf(to);
+    long n = static_cast<long>(dst.size());
+    if (beforeRow < 1 || beforeRow > n) beforeRow = n + 1;
+    long count = static_cast<long>(rows.size());
+    dst.insert(dst.begin() + (beforeRow - 1), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    markDirty();
+    if (to == Buffer::Primary) {
+        for (auto* m : shared_->members)
+            if (m->currentRow_ == 0) m->currentRow_ = 1;
+        notify({DataChange::Kind::RowsInserted, beforeRow, count});
+    }
+    return beforeRow;
+}
+
+void DataStore::leaveShared() {
+    auto& m = shared_->members;
+    m.erase(std::remove(m.begin(), m.end(), this), m.end());
+    shared_ = std::make_shared<Shared>();
+    shared_->members.push_back(this);
+    currentRow_ = 0;
+}
+
+int DataStore::sharedata(DataStore& secondary) {
+    if (&secondary == this || !def_ || !secondary.def_) return -1;
+    if (sharePrimary_) return -1;  // a secondary cannot share further
+    const auto& a = def_->columns;
+    const auto& b = secondary.def_->columns;
+    if (a.size() != b.size()) return -1;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].type != b[i].type) return -1;
+    secondary.sharedataoff();
+    auto& m = secondary.shared_->members;
+    m.erase(std::remove(m.begin(), m.end(), &secondary), m.end());
+    secondary.shared_ = shared_;
+    shared_->members.push_back(&secondary);
+    secondary.sharePrimary_ = this;
+    secondary.currentRow_ = rowcount() > 0 ? 1 : 0;
+    secondaries_.push_back(&secondary);
+    auto obs = secondary.observers_;
+    for (auto& [id, fn] : obs)
+        if (fn) fn({DataChange::Kind::Reset});
+    return 1;
+}
+
+int DataStore::sharedataoff() {
+    if (sharePrimary_) {
+        auto& s = sharePrimary_->secondaries_;
+        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+        sharePrimary_ = nullptr;
+        leaveShared();
+        auto obs = observers_;
+        for (auto& [id, fn] : obs)
+            if (fn) fn({DataChange::Kind::Reset});
+        return 1;
+    }
+    auto secs = secondaries_;
+    for (auto* s : secs) s->sharedataoff();
+    return 1;
+}
+
+DataStore* DataStore::getchild(std::string_view col) {
+    int c = colIndex(col);
+    if (c < 0) return nullptr;
+    const auto& e = def_->columns[c].edit;
+    if (e.style != EditStyle::DropDownDW || e.dddwName.empty()) return nullptr;
+    std::string key = lower(def_->columns[c].name);
+    auto it = children_.find(key);
+    if (it != children_.end()) return it->second.get();
+    auto childDef = findDef(e.dddwName);
+    if (!childDef) return nullptr;
+    auto child = std::make_unique<DataStore>(childDef);
+    if (trans_) child->settransobject(*trans_);
+    auto* raw = child.get();
+    children_[key] = std::move(child);
+    return raw;
+}
+
+// ---------------------------------------------------------------- update
+
+int DataStore::resetupdate() {
+    for (auto* v : {&shared_->primary, &shared_->filter}) {
+        for (auto& r : *v) {
+            if (r->status == RowStatus::New) continue;  // still nothing in the database
+            r->status = RowStatus::NotModified;
+            r->fromDb = true;
+            r->mod.clear();
+            r->orig.reset();
+        }
+    }
+    shared_->del.clear();
+    return 1;
+}
+
+int DataStore::update(bool /*acceptText*/, bool resetFlags) {
+    errorText_.clear();
+    if (!def_) return -1;
+    if (!trans_) {
+        errorText_ = "Transaction not set";
+        return -1;
+    }
+    const auto& d = *def_;
+    if (d.updateTable.empty()) {
+        errorText_ = "The data window is not updatable";
+        return -1;
+    }
+    auto ofTable = [&](const ColumnDef& c) {
+        if (c.dbName.empty() || !c.computed.empty()) return false;
+        std::string t = c.dbTable();
+        return t.empty() || sameName(t, d.updateTable);
+    };
+    std::vector<int> keys, cols;
+    for (size_t i = 0; i < d.columns.size(); ++i) {
+        const auto& c = d.columns[i];
+        if (!ofTable(c)) continue;
+        if (c.key) keys.push_back(static_cast<int>(i));
+        if (c.updatable || c.key) cols.push_back(static_cast<int>(i));
+    }
+    std::string where;
+    for (int k : keys) where += (where.empty() ? " WHERE " : " AND ") + d.columns[k].dbColumn() + " IS ?";
+
+    struct Stmt {
+        std::string sql;
+        Params params;
+        long row;
+        Buffer buffer;
+        bool mustHit;      // an update/delete that finds no row means the row changed meanwhile
+    };
+    std::vector<Stmt> stmts;
+    auto deleteStmt = [&](const Row& r, long row, Buffer b) {
+        Params ps;
+        for (int k : keys) ps.push_back(r.original(k));
+        stmts.push_back({"DELETE FROM " + d.updateTable + where, std::move(ps), row, b, true});
+    };
+    auto insertStmt = [&](const Row& r, long row, Buffer b) {
+        std::string names, marks;
+        Params ps;
+        for (int c : cols) {
+            if (r.v[c].isNull() && !r.itemModified(c)) continue;
+            names += (names.empty() ? "" : ", ") + d.columns[c].dbColumn();
+            marks += marks.empty() ? "?" : ", ?";
+            ps.push_back(r.v[c]);
+        }
+        if (names.empty()) return;
+        stmts.push_back({"INSERT INTO " + d.updateTable + " (" + names + ") VALUES (" + marks + ")", std::move(ps), row, b, false});
+    };
+
+    bool needKeys = false;
+    for (size_t i = 0; i < shared_->del.size(); ++i) {
+        const Row& r = *shared_->del[i];
+        if (!r.fromDb || r.isNew()) continue;  // never reached the database
+        needKeys = true;
+        deleteStmt(r, static_cast<long>(i + 1), Buffer::Delete);
+    }
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        auto& v = buf(b);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Row& r = *v[i];
+            long row = static_cast<long>(i + 1);
+            if (r.status == RowStatus::NewModified) {
+                insertStmt(r, row, b);
+            } else if (r.status == RowStatus::DataModified) {
+                bool keyChanged = false;
+                for (int k : keys)
+                    if (r.itemModified(k) && !(r.v[k] == r.original(k))) keyChanged = true;
+                needKeys = true;
+                if (keyChanged && d.keyUpdate == KeyUpdate::DeleteThenInsert) {
+                    deleteStmt(r, row, b);
+                    insertStmt(r, row, b);
+                    continue;
+                }
+                std::string set;
+                Params ps;
+                for (int c : cols) {
+                    if (!r.itemModified(c) || (!d.columns[c].updatable && !d.columns[c].key)) continue;
+                    set += (set.empty() ? "" : ", ") + d.columns[c].dbColumn() + " = ?";
+                    ps.push_back(r.v[c]);
+                }
+                if (set.empty()) continue;
+                for (int k : keys) ps.push_back(r.original(k));
+                stmts.push_back({"UPDATE " + d.updateTable + " SET " + set + where, std::move(ps), row, b, true});
+            }
+        }
+    }
+    if (needKeys && keys.empty()) {
+        errorText_ = "The data window has no key columns to update by";
+        return -1;
+    }
+    if (stmts.empty()) {
+        if (resetFlags) resetupdate();
+        return 1;
+    }
+    // A savepoint so that a failure part-way leaves the database as the statuses
+    // say it is: nothing of this update written. Committing stays the caller's.
+    Savepoint sp(*trans_);
+    if (!sp.ok()) {
+        reportDbError({static_cast<int>(trans_->sqldbcode), trans_->sqlerrtext, {}, 0, Buffer::Primary});
+        return -1;
+    }
+    for (auto& s : stmts) {
+        long rc = trans_->execute(s.sql, s.params);
+        if (rc == 0 && s.mustHit && trans_->sqlnrows == 0) {
+            sp.rollback();
+            reportDbError({0, "Row changed between retrieve and update.", s.sql, s.row, s.buffer});
+            return -1;
+        }
+        if (rc != 0) {
+            DbError e{static_cast<int>(trans_->sqldbcode), trans_->sqlerrtext, s.sql, s.row, s.buffer};
+            sp.rollback();
+            reportDbError(std::move(e));
+            return -1;
+        }
+    }
+    if (!sp.release()) {
+        reportDbError({static_cast<int>(trans_->sqldbcode), trans_->sqlerrtext, {}, 0, Buffer::Primary});
+        return -1;
+    }
+    if (resetFlags) resetupdate();
+    return 1;
+}
+
+} // namespace rt
