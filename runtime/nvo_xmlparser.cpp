@@ -1,0 +1,411 @@
+#include "runtime/nvo_xmlparser.h"
+
+#include "runtime/text.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace rt {
+
+struct XmlTree {
+    pugi::xml_document doc;
+    std::string encoding;
+};
+
+namespace {
+
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
+
+pugi::xml_node firstChildNamed(pugi::xml_node parent, std::string_view tag, pugi::xml_node after = {})
+{
+    pugi::xml_node c = after ? after.next_sibling() : parent.first_child();
+    for (; c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && sameNoCase(c.name(), tag))
+            return c;
+    return {};
+}
+
+// The declaration at the start of a text: its span and the encoding it names.
+struct Declaration {
+    std::size_t begin = 0, end = 0;   // end == 0: none
+    std::string encoding;
+};
+
+Declaration findDeclaration(std::string_view text)
+{
+    Declaration d;
+    std::size_t i = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        i = 3;
+    while (i < text.size() && std::strchr(" \t\r\n", text[i]))
+        ++i;
+    if (text.size() < i + 5 || text[i] != '<' || text[i + 1] != '?' || !sameNoCase(text.substr(i + 2, 3), "xml"))
+        return d;
+    if (i + 5 < text.size() && !std::strchr(" \t\r\n?", text[i + 5]))
+        return d;   // a processing instruction such as <?xml-stylesheet
+    std::size_t close = text.find("?>", i);
+    if (close == std::string_view::npos)
+        return d;
+    d.begin = i;
+    d.end = close + 2;
+    std::string_view body = text.substr(i, close - i);
+    for (std::size_t p = 0; (p = body.find_first_of("eE", p)) != std::string_view::npos; ++p) {
+        if (!sameNoCase(body.substr(p, 8), "encoding"))
+            continue;
+        std::size_t q = p + 8;
+        while (q < body.size() && (body[q] == ' ' || body[q] == '\t'))
+            ++q;
+        if (q >= body.size() || body[q] != '=')
+            continue;
+        ++q;
+        while (q < body.size() && (body[q] == ' ' || body[q] == '\t'))
+            ++q;
+        if (q >= body.size() || (body[q] != '"' && body[q] != '\''))
+            continue;
+        std::size_t e = body.find(body[q], q + 1);
+        if (e == std::string_view::npos)
+            continue;
+        d.encoding = std::string(body.substr(q + 1, e - q - 1));
+        break;
+    }
+    return d;
+}
+
+enum class Enc { Utf8, Gbk, Gb18030, Other };
+
+Enc classify(std::string_view name)
+{
+    if (name.empty() || sameNoCase(name, "utf-8") || sameNoCase(name, "utf8"))
+        return Enc::Utf8;
+    // GB2312 files in the wild hold GBK characters too; GBK reads both.
+    if (sameNoCase(name, "gbk") || sameNoCase(name, "gb2312") || sameNoCase(name, "cp936") ||
+        sameNoCase(name, "x-gbk") || sameNoCase(name, "ms936"))
+        return Enc::Gbk;
+    if (sameNoCase(name, "gb18030"))
+        return Enc::Gb18030;
+    return Enc::Other;
+}
+
+void escape(std::string& out, std::string_view s, bool attribute)
+{
+    for (char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"':
+            if (attribute) {
+                out += "&quot;";
+                break;
+            }
+            out += c;
+            break;
+        case '\'':
+            if (attribute) {
+                out += "&apos;";
+                break;
+            }
+            out += c;
+            break;
+        default: out += c;
+        }
+    }
+}
+
+std::string ownText(pugi::xml_node n)
+{
+    std::string t;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            t += c.value();
+    return t;
+}
+
+void print(std::string& out, pugi::xml_node n)
+{
+    out += '<';
+    out += n.name();
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        escape(out, a.value(), true);
+        out += '"';
+    }
+    std::string text = ownText(n);
+    bool hasChildren = false;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element)
+            hasChildren = true;
+    if (text.empty() && !hasChildren) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    escape(out, text, false);
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        std::string child;
+        print(child, c);
+        out += "\r\n\t";
+        for (std::size_t i = 0; i < child.size(); ++i) {
+            out += child[i];
+            if (child[i] == '\n' && i > 0 && child[i - 1] == '\r')
+                out += '\t';
+        }
+    }
+    if (hasChildren)
+        out += "\r\n";
+    out += "</";
+    out += n.name();
+    out += '>';
+}
+
+} // namespace
+
+nvo_xmlparser::nvo_xmlparser() : tree_(std::make_shared<XmlTree>())
+{
+    node_ = tree_->doc.append_child(pugi::node_element).internal_object();
+}
+
+nvo_xmlparser::nvo_xmlparser(std::shared_ptr<XmlTree> tree, pugi::xml_node_struct* node)
+    : tree_(std::move(tree)), node_(node)
+{
+}
+
+bool nvo_xmlparser::loadxml(std::string_view text)
+{
+    auto tree = std::make_shared<XmlTree>();
+    Declaration d = findDeclaration(text);
+    std::string body(text);
+    if (d.end) {
+        tree->encoding = d.encoding;
+        // The kit writes "<?XML", which is no declaration to a strict parser:
+        // the encoding is taken from it here and the rest parses without it.
+        body.replace(d.begin, d.end - d.begin, d.end - d.begin, ' ');
+    }
+    if (body.substr(0, 3) == "\xEF\xBB\xBF")
+        body.erase(0, 3);
+    pugi::xml_parse_result r =
+        tree->doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                              pugi::encoding_utf8);
+    tree_ = tree;
+    searchTag_.clear();
+    searchAt_ = nullptr;
+    if (!r || !tree->doc.document_element()) {
+        // A half-parsed tree would hand out elements of a broken text.
+        tree->doc.reset();
+        node_ = nullptr;
+        return false;
+    }
+    node_ = tree->doc.document_element().internal_object();
+    return true;
+}
+
+bool nvo_xmlparser::loadfile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        loadxml("");
+        return false;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return loadxml(std::string_view(bytes).substr(3));
+    Declaration d = findDeclaration(bytes);
+    std::string text;
+    try {
+        switch (classify(d.encoding)) {
+        case Enc::Utf8:
+            text = (!d.end && !isValidUtf8(bytes)) ? fromGbk(bytes) : bytes;
+            break;
+        case Enc::Gbk: text = fromGbk(bytes); break;
+        case Enc::Gb18030: text = convertEncoding(bytes, "GB18030", "UTF-8"); break;
+        case Enc::Other: text = convertEncoding(bytes, d.encoding, "UTF-8"); break;
+        }
+    } catch (const std::exception&) {
+        loadxml("");
+        return false;
+    }
+    return loadxml(text);
+}
+
+std::string nvo_xmlparser::tag() const { return node_ ? wrap(node_).name() : ""; }
+
+void nvo_xmlparser::settag(std::string_view tag)
+{
+    if (node_)
+        wrap(node_).set_name(std::string(tag).c_str());
+}
+
+std::string nvo_xmlparser::text() const { return node_ ? ownText(wrap(node_)) : ""; }
+
+void nvo_xmlparser::settext(std::string_view text)
+{
+    if (!node_)
+        return;
+    pugi::xml_node n = wrap(node_);
+    for (pugi::xml_node c = n.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            n.remove_child(c);
+        c = next;
+    }
+    if (!text.empty())
+        n.prepend_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+}
+
+std::string nvo_xmlparser::xmlencoding() const { return tree_ ? tree_->encoding : ""; }
+
+void nvo_xmlparser::setxmlencoding(std::string_view encoding)
+{
+    if (tree_)
+        tree_->encoding = std::string(encoding);
+}
+
+void nvo_xmlparser::addattribute(std::string_view name, std::string_view value)
+{
+    if (!node_ || name.empty())
+        return;
+    pugi::xml_node n = wrap(node_);
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        if (sameNoCase(a.name(), name)) {
+            a.set_value(std::string(value).c_str());
+            return;
+        }
+    }
+    n.append_attribute(std::string(name).c_str()).set_value(std::string(value).c_str());
+}
+
+std::string nvo_xmlparser::getattributevalue(std::string_view name) const
+{
+    if (!node_)
+        return "";
+    for (pugi::xml_attribute a = wrap(node_).first_attribute(); a; a = a.next_attribute())
+        if (sameNoCase(a.name(), name))
+            return a.value();
+    return "";
+}
+
+nvo_xmlparser nvo_xmlparser::addelement(std::string_view tag)
+{
+    if (!node_)
+        return nvo_xmlparser(tree_, nullptr);
+    pugi::xml_node c = wrap(node_).append_child(std::string(tag).c_str());
+    return nvo_xmlparser(tree_, c.internal_object());
+}
+
+nvo_xmlparser nvo_xmlparser::addelement(std::string_view tag, std::string_view text)
+{
+    nvo_xmlparser c = addelement(tag);
+    c.settext(text);
+    return c;
+}
+
+nvo_xmlparser nvo_xmlparser::getelementnamed(std::string_view tag)
+{
+    searchTag_ = std::string(tag);
+    searchAt_ = nullptr;
+    if (!node_)
+        return nvo_xmlparser(tree_, nullptr);
+    pugi::xml_node c = firstChildNamed(wrap(node_), tag);
+    searchAt_ = c.internal_object();
+    return nvo_xmlparser(tree_, searchAt_);
+}
+
+nvo_xmlparser nvo_xmlparser::getnextelement()
+{
+    if (!node_ || !searchAt_)
+        return nvo_xmlparser(tree_, nullptr);
+    pugi::xml_node c = firstChildNamed(wrap(node_), searchTag_, wrap(searchAt_));
+    if (!c)
+        return nvo_xmlparser(tree_, nullptr);
+    searchAt_ = c.internal_object();
+    return nvo_xmlparser(tree_, searchAt_);
+}
+
+nvo_xmlparser nvo_xmlparser::findelement(std::string_view path) const
+{
+    pugi::xml_node n = wrap(node_);
+    std::size_t start = 0;
+    while (n && start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view step = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!step.empty())
+            n = firstChildNamed(n, step);
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return nvo_xmlparser(tree_, n.internal_object());
+}
+
+long nvo_xmlparser::gettotalelements() const
+{
+    long count = 0;
+    if (node_)
+        for (pugi::xml_node c = wrap(node_).first_child(); c; c = c.next_sibling())
+            if (c.type() == pugi::node_element)
+                ++count;
+    return count;
+}
+
+std::string nvo_xmlparser::generatexml(bool withDeclaration) const
+{
+    std::string out;
+    if (withDeclaration) {
+        out += "<?XML version=\"1.0\"";
+        if (!xmlencoding().empty())
+            out += " encoding=\"" + xmlencoding() + "\"";
+        out += "?>\r\n";
+    }
+    if (tree_ && tree_->doc.document_element())
+        print(out, tree_->doc.document_element());
+    return out;
+}
+
+bool nvo_xmlparser::savefile(const std::string& path) const
+{
+    std::string text = generatexml(true);
+    std::string bytes;
+    try {
+        switch (classify(xmlencoding())) {
+        case Enc::Utf8: bytes = text; break;
+        case Enc::Gbk:
+            bytes = sameNoCase(xmlencoding(), "gb2312") ? toGb2312(text) : toGbk(text);
+            break;
+        case Enc::Gb18030: bytes = convertEncoding(text, "UTF-8", "GB18030"); break;
+        case Enc::Other: bytes = convertEncoding(text, "UTF-8", xmlencoding()); break;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+} // namespace rt

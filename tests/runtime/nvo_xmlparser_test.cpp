@@ -1,0 +1,176 @@
+#include "runtime/nvo_xmlparser.h"
+
+#include "runtime/text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using rt::nvo_xmlparser;
+
+namespace {
+
+fs::path makeTempDir()
+{
+    std::string tmpl = (fs::temp_directory_path() / "fi_xml_XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+std::string readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(XmlParser, KitBuiltDocumentPrintsInTheKitsLayout)
+{
+    nvo_xmlparser root;
+    root.settag("business");
+    root.settext("");
+    root.setxmlencoding("GBK");
+    root.addattribute("id", "JKHCCG");
+    root.addattribute("comment", "监控回传成功");
+    nvo_xmlparser body = root.addelement("body");
+    body.addattribute("count", "1");
+    body.addattribute("skph", "A&B<1>\"q\" 'x'");
+    nvo_xmlparser group = body.addelement("group");
+    group.addattribute("xh", "1");
+    nvo_xmlparser data = group.addelement("data");
+    data.addattribute("name", "fplx_dm");
+    data.addattribute("value", "006");
+    group.addelement("note", "a<b & c");
+
+    const std::string expected =
+        "<?XML version=\"1.0\" encoding=\"GBK\"?>\r\n"
+        "<business id=\"JKHCCG\" comment=\"监控回传成功\">\r\n"
+        "\t<body count=\"1\" skph=\"A&amp;B&lt;1&gt;&quot;q&quot; &apos;x&apos;\">\r\n"
+        "\t\t<group xh=\"1\">\r\n"
+        "\t\t\t<data name=\"fplx_dm\" value=\"006\"/>\r\n"
+        "\t\t\t<note>a&lt;b &amp; c</note>\r\n"
+        "\t\t</group>\r\n"
+        "\t</body>\r\n"
+        "</business>";
+    EXPECT_EQ(root.generatexml(true), expected);
+    EXPECT_EQ(root.generatexml(false), expected.substr(expected.find("<business")));
+    EXPECT_EQ(root.gettotalelements(), 1);
+
+    // An attribute set twice keeps one entry with the last value.
+    data.addattribute("VALUE", "007");
+    EXPECT_NE(root.generatexml(false).find("<data name=\"fplx_dm\" value=\"007\"/>"), std::string::npos);
+
+    // What the kit prints, it reads back.
+    nvo_xmlparser again;
+    ASSERT_TRUE(again.loadxml(expected));
+    EXPECT_EQ(again.tag(), "business");
+    EXPECT_EQ(again.xmlencoding(), "GBK");
+    EXPECT_EQ(again.getattributevalue("comment"), "监控回传成功");
+    EXPECT_EQ(again.findelement("body").getattributevalue("skph"), "A&B<1>\"q\" 'x'");
+    EXPECT_EQ(again.findelement("BODY/group/note").text(), "a<b & c");
+    EXPECT_EQ(again.generatexml(true), expected);
+}
+
+TEST(XmlParser, WalksChildrenByTagWithoutLetterCase)
+{
+    const char* text = "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+                       "<Module>\n"
+                       "  <Data Name=\"Version\" Value=\"2.0\"/>\n"
+                       "  <Auxi id=\"a1\"><Data name=\"x\"/><data name=\"y\"/></Auxi>\n"
+                       "  <DATA name=\"Date\" value=\"20240101\"/>\n"
+                       "  <Other/>\n"
+                       "  <Auxi id=\"a2\"><Data name=\"z\"/></Auxi>\n"
+                       "  <data name=\"Command\" value=\"kesrmodule\"/>\n"
+                       "</Module>";
+    nvo_xmlparser root;
+    ASSERT_TRUE(root.loadxml(text));
+    EXPECT_EQ(root.tag(), "Module");
+    EXPECT_EQ(root.xmlencoding(), "gb2312");
+    EXPECT_EQ(root.gettotalelements(), 6);
+
+    std::vector<std::string> names;
+    for (nvo_xmlparser d = root.getelementnamed("data"); d.isvalid(); d = root.getnextelement())
+        names.push_back(d.getattributevalue("NAME"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Version", "Date", "Command"}));
+    EXPECT_FALSE(root.getnextelement().isvalid()) << "stays at the end";
+
+    // Walks over different parents nest without disturbing each other.
+    std::vector<std::string> walk;
+    for (nvo_xmlparser a = root.getelementnamed("AUXI"); a.isvalid(); a = root.getnextelement()) {
+        for (nvo_xmlparser d = a.getelementnamed("Data"); d.isvalid(); d = a.getnextelement())
+            walk.push_back(a.getattributevalue("id") + ":" + d.getattributevalue("name"));
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{"a1:x", "a1:y", "a2:z"}));
+
+    nvo_xmlparser first = root.getelementnamed("Data");
+    EXPECT_EQ(first.getattributevalue("missing"), "");
+    EXPECT_FALSE(root.getelementnamed("Nothing").isvalid());
+    EXPECT_FALSE(root.getnextelement().isvalid()) << "a failed search has no place to go on from";
+    EXPECT_FALSE(root.findelement("Auxi/Nothing").isvalid());
+}
+
+TEST(XmlParser, FailedLoadLeavesNoElements)
+{
+    const std::string broken[] = {"<body><returnCode>0</returnCode>", "", "not xml at all", "<a></b>"};
+    for (const std::string& t : broken) {
+        nvo_xmlparser p;
+        p.settag("old");
+        EXPECT_FALSE(p.loadxml(t)) << t;
+        EXPECT_FALSE(p.isvalid());
+        EXPECT_EQ(p.tag(), "") << "a half-read text must not look like a reply";
+        EXPECT_FALSE(p.getelementnamed("returnCode").isvalid());
+        EXPECT_EQ(p.getattributevalue("id"), "");
+    }
+    nvo_xmlparser reply;
+    ASSERT_TRUE(reply.loadxml("<body><returnCode>0000</returnCode><returnMessage>成功</returnMessage></body>"));
+    EXPECT_EQ(reply.getelementnamed("returncode").text(), "0000");
+    EXPECT_EQ(reply.getelementnamed("returnMessage").text(), "成功");
+}
+
+TEST(XmlParser, Gb2312FilesConvertAtTheEdge)
+{
+    fs::path dir = makeTempDir();
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n"
+                             "<upgrade><item name=\"开票系统\">货物运输业增值税专用发票</item></upgrade>";
+    {
+        std::ofstream(dir / "in.xml", std::ios::binary) << rt::toGbk(utf8);
+    }
+    nvo_xmlparser doc;
+    ASSERT_TRUE(doc.loadfile((dir / "in.xml").string()));
+    EXPECT_EQ(doc.xmlencoding(), "GB2312");
+    nvo_xmlparser item = doc.getelementnamed("item");
+    EXPECT_EQ(item.getattributevalue("name"), "开票系统");
+    EXPECT_EQ(item.text(), "货物运输业增值税专用发票");
+
+    doc.addelement("item", "税控盘").addattribute("name", "设备");
+    ASSERT_TRUE(doc.savefile((dir / "out.xml").string()));
+    std::string bytes = readBytes(dir / "out.xml");
+    EXPECT_EQ(bytes, rt::toGbk(doc.generatexml(true))) << "written in the declared encoding";
+
+    nvo_xmlparser back;
+    ASSERT_TRUE(back.loadfile((dir / "out.xml").string()));
+    nvo_xmlparser first = back.getelementnamed("item");
+    nvo_xmlparser second = back.getnextelement();
+    EXPECT_EQ(first.text(), "货物运输业增值税专用发票");
+    EXPECT_EQ(second.text(), "税控盘");
+    EXPECT_EQ(second.getattributevalue("name"), "设备");
+
+    // A character that GB2312 cannot hold is refused, not written as garbage.
+    back.addelement("x", "\xF0\x9F\x98\x80");
+    EXPECT_FALSE(back.savefile((dir / "bad.xml").string()));
+
+    // A file without declaration that is no UTF-8 is read as GBK.
+    {
+        std::ofstream(dir / "plain.xml", std::ios::binary) << rt::toGbk("<a b=\"直连\"/>");
+    }
+    nvo_xmlparser plain;
+    ASSERT_TRUE(plain.loadfile((dir / "plain.xml").string()));
+    EXPECT_EQ(plain.getattributevalue("b"), "直连");
+    EXPECT_FALSE(plain.loadfile((dir / "missing.xml").string()));
+    fs::remove_all(dir);
+}
+
+} // namespace
