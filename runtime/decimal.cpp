@@ -161,6 +161,8 @@ Decimal Decimal::fromScaled(__int128 coefficient, int scale)
         return d;
     }
     if (scale > kMaxScale) {
+        if (scale - kMaxScale > 38)
+            return d; // below the last kept place whatever the coefficient
         const bool neg = coefficient < 0;
         const U256 r = divPow10Round(U256{0, magnitude(coefficient)}, scale - kMaxScale);
         d.coeff_ = signedOf(r.lo, neg);

@@ -49,6 +49,16 @@ TEST(Decimal, RoundsHalfAwayFromZeroWhereBinaryFloatingPointFails)
     }
 }
 
+TEST(Decimal, FromScaledRoundsPlacesBeyondTheMaximum)
+{
+    EXPECT_EQ(Decimal::fromScaled(1234, 2).toString(), "12.34");
+    EXPECT_EQ(Decimal::fromScaled(15, 19).toString(), "0.000000000000000002");
+    EXPECT_EQ(Decimal::fromScaled(-15, 19).toString(), "-0.000000000000000002");
+    EXPECT_TRUE(Decimal::fromScaled(999, 80).isZero());
+    EXPECT_EQ(Decimal::fromScaled(12, -3).toString(), "12000");
+    EXPECT_THROW(Decimal::fromScaled(12, -40), std::overflow_error);
+}
+
 TEST(Decimal, TruncatesTowardZero)
 {
     EXPECT_EQ(D("2.679").truncate(2).toString(), "2.67");

@@ -81,10 +81,11 @@ TEST(TextLengths, CharactersAndGbkBytes)
     }
 }
 
-TEST(TextLengths, ByteCountAgreesWithTheConverterForEveryGbkCharacter)
+TEST(TextLengths, EveryGbkCharacterRoundTripsAndCountsAsTheConverterDoes)
 {
     // The fast count assumes every non-ASCII GBK character takes two bytes
-    // except the euro sign; check that against the converter itself.
+    // except the euro sign; check that against the converter itself, and that
+    // no character comes back as another one.
     int checked = 0;
     for (unsigned cp = 0x80; cp <= 0xFFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF)
@@ -97,6 +98,7 @@ TEST(TextLengths, ByteCountAgreesWithTheConverterForEveryGbkCharacter)
             continue;
         }
         ASSERT_EQ(rt::lena(ch), gbk.size()) << "U+" << std::hex << cp;
+        ASSERT_EQ(rt::fromGbk(gbk), ch) << "U+" << std::hex << cp;
         ++checked;
     }
     EXPECT_GT(checked, 20000); // the GBK repertoire was really there
