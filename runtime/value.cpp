@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 namespace rt {
 
@@ -267,6 +268,11 @@ std::optional<Value> Value::convertTo(ColType t) const
         if (const auto* d = std::get_if<double>(&v_)) {
             if (!std::isfinite(*d))
                 return std::nullopt;
+            try {
+                return Value(Decimal::fromDouble(*d, Decimal::kMaxScale));
+            } catch (const std::overflow_error&) {
+                return std::nullopt; // beyond what a decimal holds
+            }
         }
         if (isNumeric())
             return Value(toDecimal());

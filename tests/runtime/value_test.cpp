@@ -98,6 +98,8 @@ TEST(Value, ConvertToColumnTypes)
         {Value(D("3.7")), ColType::Long, Value(3)},
         {Value(7), ColType::Decimal, Value(Decimal(7))},
         {Value(D("2.5")), ColType::Number, Value(2.5)},
+        {Value(0.1), ColType::Decimal, Value(D("0.1"))},
+        {Value(1e300), ColType::Decimal, std::nullopt},
         {Value(Date(2024, 3, 5)), ColType::DateTime, Value(DateTime(Date(2024, 3, 5), Time()))},
         {Value(Date(2024, 3, 5)), ColType::Long, std::nullopt},
         {Value(5), ColType::String, Value("5")},
