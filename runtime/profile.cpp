@@ -253,6 +253,11 @@ std::string profileString(const std::string& file, std::string_view section, std
     return v ? *v : std::string(defaultValue);
 }
 
+std::optional<std::string> profileValue(const std::string& file, std::string_view section, std::string_view key)
+{
+    return lookup(file, section, key);
+}
+
 int profileInt(const std::string& file, std::string_view section, std::string_view key, int defaultValue)
 {
     auto v = lookup(file, section, key);

@@ -19,6 +19,7 @@
 // it: a crash leaves the old or the new file, never half of one, and two
 // programs writing different keys at the same moment both keep their key.
 // Reads take no lock: a rename is atomic.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ namespace rt {
 
 std::string profileString(const std::string& file, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
+
+// The same read, telling a missing file, section or key (nullopt) from an empty value.
+std::optional<std::string> profileValue(const std::string& file, std::string_view section, std::string_view key);
 
 // The value as a whole number (optional sign and digits, blanks around them
 // allowed); the default when the file, section or key is missing or the value
