@@ -501,6 +501,12 @@ DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t c
         if (code == 0x06 && !r.sense.refused && (cdb[2] < 1 || cdb[2] > 6)) r = Reply{dev(0xD106), {}, false};
         return r;
     }
+    static const uint8_t known[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x18, 0x1C,
+                                    0x1F, 0x20, 0x21, 0x22, 0x2A, 0x38, 0x3D, 0x3E, 0x3F};
+    if (std::find(std::begin(known), std::end(known), code) == std::end(known)) {
+        r.sense = illegal();
+        return r;
+    }
     // Everything below works on invoices and wants the PIN.
     if (!pinOk_) {
         bool open = code == 0x1F;  // listing types needs no PIN
@@ -598,6 +604,12 @@ DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cd
         bool handled = false;
         r = common(uint8_t(c), block, in, handled);
         if (c == 0x06 && !r.sense.refused && cdb[2] != 17 && cdb[2] != 18) r = Reply{dev(0xD106), {}, false};
+        return r;
+    }
+    static const uint8_t known[] = {0x88, 0xA5, 0x94, 0x89, 0xA6, 0x95, 0x8A, 0xA7,
+                                    0x96, 0x9C, 0x8D, 0x90, 0x93, 0xA9};
+    if (std::find(std::begin(known), std::end(known), code) == std::end(known)) {
+        r.sense = illegal();
         return r;
     }
     if (!pinOk_) {
