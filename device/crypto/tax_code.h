@@ -24,8 +24,8 @@ std::string FromPrintedAlphabet(std::string_view code);
 
 // The 4 check characters of one segment payload (hex text), as lower-case hex
 // (not yet in the printed alphabet). Version 1: CRC-16/X-25 of the payload
-// characters; versions 2 and 3: the Reed-Solomon check bytes of the payload
-// read as hex. nullopt for another version or a payload over 253 bytes.
+// characters; any other version (2 and 3 in practice): the Reed-Solomon check
+// bytes of the payload read as hex. nullopt for a payload over 253 bytes.
 std::optional<std::string> SkmSegmentCheckChars(std::string_view payloadHex, int codeVersion);
 
 // Filler of the payload stream as hex text: (n * (D / n + 1) - L) / 2 bytes,
