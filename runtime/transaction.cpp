@@ -562,17 +562,18 @@ void Transaction::setOk(long nrows)
     sqldbcode = 0;
 }
 
-void Transaction::setError(std::string text, int code)
+void Transaction::setError(std::string text, int dbcode)
 {
-    sqlcode = code;
+    sqlcode = -1;
     sqlnrows = 0;
+    sqldbcode = dbcode;
     sqlerrtext = std::move(text);
 }
 
 void Transaction::setSqliteError()
 {
-    sqldbcode = db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
-    setError(db_ ? sqlite3_errmsg(db_) : "not connected to a database");
+    setError(db_ ? sqlite3_errmsg(db_) : "not connected to a database",
+             db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE);
 }
 
 void Transaction::setBusyTimeout(int ms)
@@ -591,9 +592,9 @@ bool Transaction::connect(const std::string& path, OpenMode mode)
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqldbcode = db ? sqlite3_extended_errcode(db) : rc;
+        int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
-        setError(msg + ": " + path);
+        setError(msg + ": " + path, code);
         return false;
     }
     sqlite3_extended_result_codes(db, 1);
@@ -605,9 +606,9 @@ bool Transaction::connect(const std::string& path, OpenMode mode)
     if (rc != SQLITE_OK) {
         std::string msg = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        sqldbcode = sqlite3_extended_errcode(db);
+        int code = sqlite3_extended_errcode(db);
         sqlite3_close_v2(db);
-        setError(msg + ": " + path);
+        setError(msg + ": " + path, code);
         return false;
     }
     db_ = db;
@@ -641,7 +642,7 @@ bool Transaction::disconnect()
     db_ = nullptr;
     path_.clear();
     if (rc != SQLITE_OK) {
-        setError(sqlite3_errstr(rc));
+        setError(sqlite3_errstr(rc), rc);
         return false;
     }
     setOk(0);

@@ -134,7 +134,8 @@ public:
     long sqlcode = 0;
     std::string sqlerrtext;
     long sqlnrows = 0;
-    long sqldbcode = 0;          // SQLite's extended result code of the last failure
+    long sqldbcode = 0;          // SQLite's extended result code of the last failure (0 when the
+                                 // failure was ours: wrong parameter count, not connected ...)
 
     // Opens the database file (OpenMode::Existing refuses a missing file).
     // A connection already open is disconnected first (its pending work rolled back).
@@ -185,7 +186,7 @@ private:
     bool ensureBegun();
     bool bindAll(sqlite3_stmt* stmt, const Params& params);
     void setOk(long nrows);
-    void setError(std::string text, int code = -1);
+    void setError(std::string text, int dbcode = 0);
     void setSqliteError();
     long runControl(const std::string& sql);
 
