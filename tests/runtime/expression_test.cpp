@@ -386,6 +386,39 @@ TEST(Expression, SyntaxAndNameErrorsAreReported) {
     EXPECT_EQ(eval(t, sum, 1), "500");
 }
 
+// Malformed text of every shape gives an error or a value, never a crash or a hang.
+TEST(Expression, ArbitraryTokenSequencesAreSafe) {
+    Table t = invoices();
+    t.pageSize = 3;
+    const char* vocabulary[] = {"fphm", "je", "sl", "xm", "bz", "#2", "#9", "'a'", "'运", "\"x\"", "~", "1", "0",
+                                "2.5", ".", "(", ")", ",", "[", "]", "[-1]", "+", "-", "*", "/", "^", "=", "<>",
+                                "<", ">=", "and", "or", "not", "like", "in", "between", "if(", "mid(", "sum(",
+                                "count(", "for", "all", "page", "group", "1", "distinct", "getrow()", "/*", "*/",
+                                "max(", "string(", "'%'", "'_'", "len(", "date(", "round(", "mod("};
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    int compiled = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        int n = 1 + static_cast<int>(next() % 12);
+        for (int k = 0; k < n; ++k) {
+            text += vocabulary[next() % std::size(vocabulary)];
+            text += ' ';
+        }
+        std::string error;
+        auto e = rt::Expression::parse(text, t, &error);
+        if (!e) {
+            EXPECT_FALSE(error.empty()) << text;
+            continue;
+        }
+        ++compiled;
+        rt::ExprEvaluation pass(*e, t);
+        for (long r = 0; r <= t.rowCount() + 1; ++r) pass.evaluate(r);
+        rt::describeEvaluate("'" + text + "', 1", t);
+    }
+    EXPECT_GT(compiled, 100);  // the generator does reach the evaluator
+}
+
 TEST(Expression, ConditionTruth) {
     Table t = invoices();
     struct {
@@ -465,6 +498,18 @@ TEST(Expression, ExpressionsOfTheSystem) {
     EXPECT_TRUE(picture->yieldsPicture());
     EXPECT_TRUE(rt::Expression::parse("if(getrow() = 1, bitmap('a.bmp'), bitmap('b.bmp'))", nav)->yieldsPicture());
     EXPECT_FALSE(rt::Expression::parse("bitmapname", nav)->yieldsPicture());
+
+    // The taxpayer drop-down shows the id padded with blanks to 22 GBK bytes, then the name.
+    Table taxpayers({"nsrdm", "nsrmc"}, {{"110101199001011234", "北京运输公司"},
+                                         {"1101011990010112345678901", "长名"},
+                                         {Value(), "无号"}});
+    const char* padded = "nsrdm + space(22 - lena(nsrdm)) + nsrmc";
+    runCases(taxpayers, {
+                            {padded, 1, "110101199001011234    北京运输公司"},
+                            {padded, 2, "1101011990010112345678901长名"},
+                            {padded, 3, "<null>"},
+                            {"string(lena(nsrmc), '[general]')", 1, "12"},
+                        });
 
     // The pie label of the statistics graphs, over the names a graph provides.
     Table graph({"seriescount", "series", "percentofseries"},
