@@ -78,12 +78,14 @@ std::vector<Line> parse(const std::string& content)
         line.raw = content.substr(pos, end - pos);
         pos = end;
 
+        // A byte-order mark left by a Unicode editor belongs to no name.
+        std::size_t bodyBegin = (lines.empty() && line.raw.compare(0, 3, "\xEF\xBB\xBF") == 0) ? 3 : 0;
         std::size_t bodyEnd = line.raw.size();
         if (bodyEnd && line.raw[bodyEnd - 1] == '\n')
             --bodyEnd;
         if (bodyEnd && line.raw[bodyEnd - 1] == '\r')
             --bodyEnd;
-        std::string_view body(line.raw.data(), bodyEnd);
+        std::string_view body = std::string_view(line.raw.data(), bodyEnd).substr(bodyBegin);
         std::string_view t = trimView(body);
         if (t.empty() || t[0] == ';' || t[0] == '#') {
             lines.push_back(std::move(line));
@@ -108,7 +110,7 @@ std::vector<Line> parse(const std::string& content)
                 if (key && !key->empty()) {
                     line.kind = Line::Entry;
                     line.name = *key;
-                    line.valueAt = eq + 1;
+                    line.valueAt = bodyBegin + eq + 1;
                     line.valueEnd = bodyEnd;
                 }
             }

@@ -109,6 +109,20 @@ std::vector<Token> tokenize(std::string_view s)
 std::string widenCurrency(std::string_view sql)
 {
     std::vector<Token> t = tokenize(sql);
+    // Only column definitions: CREATE [TEMP] TABLE with a column list, ALTER TABLE.
+    auto word = [&](std::size_t k) {
+        return k < t.size() && t[k].kind == Token::Word ? upperAscii(sql.substr(t[k].begin, t[k].end - t[k].begin))
+                                                        : std::string();
+    };
+    std::string w0 = word(0);
+    bool table = (w0 == "ALTER" && word(1) == "TABLE") ||
+                 (w0 == "CREATE" && (word(1) == "TABLE" || (word(2) == "TABLE" && (word(1) == "TEMP" ||
+                                                                                    word(1) == "TEMPORARY"))));
+    if (!table)
+        return std::string(sql);
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (word(k) == "SELECT")
+            return std::string(sql);   // CREATE TABLE ... AS SELECT takes its types from the select
     std::string out;
     std::size_t copied = 0;
     for (std::size_t k = 2; k < t.size(); ++k) {
@@ -675,8 +689,7 @@ sqlite3_stmt* Transaction::acquire(const std::string& sql)
         inUse_.insert(s);
         return s;
     }
-    std::string kw = firstKeyword(sql);
-    std::string text = (kw == "CREATE" || kw == "ALTER") ? widenCurrency(sql) : sql;
+    std::string text = widenCurrency(sql);
     sqlite3_stmt* s = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size() + 1), SQLITE_PREPARE_PERSISTENT, &s,

@@ -91,6 +91,9 @@ TEST_F(ProfileTest, ReadsByNameWithoutLetterCase)
     std::string missing = (dir / "missing.ini").string();
     EXPECT_EQ(profileString(missing, "UPGRADE", "PortType", "2"), "2");
     EXPECT_FALSE(fs::exists(missing)) << "a read never creates the file";
+
+    writeBytes(ini, "\xEF\xBB\xBF[A]\r\nx=1\r\n");
+    EXPECT_EQ(profileString(ini, "A", "x", ""), "1") << "a byte-order mark is not part of the first section";
 }
 
 TEST_F(ProfileTest, ReadsWholeNumbers)

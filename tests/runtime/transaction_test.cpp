@@ -377,6 +377,11 @@ TEST_F(TransactionTest, ColumnsAndTableLookupForTheUpgrade)
     auto r = tx.selectInto("select typeof(rate), typeof(fee) from tx_rate");
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, (rt::Row{"text", "text"}));
+    // Outside column definitions the word is left alone (here an alias).
+    ASSERT_EQ(tx.execute("create view tx_rate_v as select rate, fee currency from tx_rate"), 0) << tx.sqlerrtext;
+    r = tx.selectInto("select currency from tx_rate_v", {}, {ColType::Decimal});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)[0], Value(Decimal::fromString("12.5")));
 }
 
 TEST_F(TransactionTest, UcaseAndUpperInSql)
