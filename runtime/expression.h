@@ -65,8 +65,11 @@ public:
                                                    std::string* error = nullptr);
 
     // Value at `row` (null when a part of it is null, as the run time has it).
-    // Each call is its own pass: aggregates are computed afresh. Use
-    // ExprEvaluation to evaluate many rows of one unchanging store.
+    // Where the run time would stop with an error at run time (division by
+    // zero, a number too large for integer()/long(), an invalid date) the value
+    // is null instead, so a filter simply does not match. Conditions come back
+    // as the numbers 1 and 0. Each call is its own pass: aggregates are computed
+    // afresh. Use ExprEvaluation to evaluate many rows of one unchanging store.
     Value evaluate(const ExprContext& ctx, long row) const;
     // A condition: true only when the value is true (a true boolean, or a
     // number other than 0); null, false and anything else count as false.
@@ -101,6 +104,7 @@ private:
 // and reused for every row, so a filter over n rows stays O(n).
 class ExprEvaluation {
 public:
+    // Both must outlive the pass (hold the shared_ptr of the expression).
     ExprEvaluation(const Expression& expr, const ExprContext& ctx);
     Value evaluate(long row);
     bool test(long row);
@@ -146,8 +150,11 @@ bool parseSortSpec(std::string_view spec, const ExprColumnResolver& columns, std
 int compareForSort(const Value& a, const Value& b);
 
 // Comparison as an expression makes it: nullopt when either side is null (the
-// comparison is then neither true nor false). A number met with a text compares
-// the text's numeric value (a text that is no number counts as 0).
+// comparison is then neither true nor false). Texts compare by code, case and
+// trailing blanks significant; numbers by value, exactly between long and
+// decimal (a double is compared as a double). A number met with a text compares
+// the text's numeric value (a text that is no number counts as 0, as dec()
+// reads it); a date or time met with a text reads the text as a date or time.
 std::optional<int> compareValues(const Value& a, const Value& b);
 
 // `text like pattern`: % matches any run of characters, _ exactly one
