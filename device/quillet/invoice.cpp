@@ -114,13 +114,14 @@ bool convertCodeNumber(int direction, std::string_view text, std::string& out)
 
 namespace {
 
-std::string formatCodeVersionNumber(std::string_view hex, int callerWidth)
+// The code version, then the decimal value of the hex digits filled with
+// "0" on the left to `digits`.
+std::string formatCodeVersionNumber(std::string_view hex, int digits)
 {
     char head[8];
     std::snprintf(head, sizeof head, "%02d", lib().codeVersion);
     std::string dec;
-    int width = callerWidth - 2;
-    if (width < 0) width = 0;
+    int width = digits < 0 ? 0 : digits;
     if (!convertRadix(1, hex, 0, dec, width)) return {};
     return head + dec;
 }
@@ -429,7 +430,7 @@ int makeoutInvo(int kind, int deductFlag, const std::string& record, std::string
     const size_t w01 = size_t(L.tpl[0].diskWidth + L.tpl[1].diskWidth);
     if (res.size() != size_t(d254 + d255) + w01) return -3;
     std::string out, t;
-    if (d254 > 0) out += formatCodeVersionNumber(std::string_view(res).substr(0, size_t(d254)), c254);
+    if (d254 > 0) out += formatCodeVersionNumber(std::string_view(res).substr(0, size_t(d254)), c254 - 2);
     if (d255 > 0) {
         char s[32];
         std::snprintf(s, sizeof s, "%d%d", kind, L.markerNumber);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <deque>
 #include <functional>
 #include <map>
@@ -721,6 +723,69 @@ TEST(QuilletClockDates, ModuleReckoningTranslatesBothWays)
     uint8_t far[3] = {0x60, 0x01, 0x01};  // beyond the 3660-day walk
     quillet::moduleToCivilDate(far);
     EXPECT_EQ(Bytes(far, far + 3), (Bytes{0x60, 0x01, 0x01}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuilletConversions, ExportsAnswerTheDocumentedExamples)
+{
+    auto call = [](auto fn) {
+        char out[64];
+        std::memset(out, '#', sizeof out);
+        fn(out, int32_t(sizeof out));
+        return std::string(out);
+    };
+    struct Case {
+        const char* what;
+        std::string got;
+        std::string expected;
+    } cases[] = {
+        {"Asc2Hex pads with blanks", call([](char* o, int32_t c) { Asc2Hex("AB", 8, o, c); }), "41422020"},
+        {"Asc2Hex cuts to len", call([](char* o, int32_t c) { Asc2Hex("ABCDE", 6, o, c); }), "414243"},
+        {"Hex2Asc odd digit count", call([](char* o, int32_t c) { Hex2Asc("414", o, c); }), "A\x04"},
+        {"Hex2Int", call([](char* o, int32_t c) { Hex2Int("000000ff", o, c); }), "255"},
+        {"Hex2Int empty", call([](char* o, int32_t c) { Hex2Int("", o, c); }), "0"},
+        {"Hex2Int null", call([](char* o, int32_t c) { Hex2Int(nullptr, o, c); }), "0"},
+        {"Int2Hex fills", call([](char* o, int32_t c) { Int2Hex("255", 4, o, c); }), "00ff"},
+        {"Int2Hex negative", call([](char* o, int32_t c) { Int2Hex("-1", 4, o, c); }), "ffffffffffffffff"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+TEST(QuilletConversions, DigestAndRsaExportsCheckTheirArguments)
+{
+    // OpenSSL, linked into this program as well, has a function of the same
+    // name; take the device library's own.
+    void* lib = dlopen("libQuillet.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto MD5 = reinterpret_cast<int (*)(uint8_t, const char*, char*, int32_t)>(dlsym(lib, "MD5"));
+    ASSERT_NE(MD5, nullptr);
+    char out[300];
+    ASSERT_EQ(MD5(0, "abc", out, sizeof out), 0);
+    EXPECT_STREQ(out, "902fbdd2b1df0c4f70b4a5d23525e932") << "text mode digests the upper-cased text";
+    EXPECT_EQ(MD5(0, "", out, sizeof out), -3);
+    EXPECT_EQ(MD5(0, nullptr, out, sizeof out), -3);
+
+    char path[] = "/tmp/quillet_md5_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "abc", 3), 3);
+    close(fd);
+    ASSERT_EQ(MD5(1, path, out, sizeof out), 0);
+    EXPECT_STREQ(out, "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(MD5(1, path, out, 32), -3) << "no room for the terminator";
+    unlink(path);
+    EXPECT_EQ(MD5(1, "/nonexistent/quillet", out, sizeof out), -3);
+
+    const std::string key = "0000" + std::string(256, 'f');
+    EXPECT_EQ(RSAValidate(std::string(255, '1').c_str(), key.c_str(), out, sizeof out), -3);
+    EXPECT_EQ(RSAValidate(std::string(257, '1').c_str(), key.c_str(), out, sizeof out), -3);
+    ASSERT_EQ(RSAValidate(("01" + std::string(254, '0')).c_str(), key.c_str(), out, sizeof out), 0);
+    EXPECT_EQ(std::string(out).size(), 256u);
+    EXPECT_EQ(RSAValidate(std::string(256, 'f').c_str(), key.c_str(), out, sizeof out), -3)
+        << "a block not below the modulus";
 }
 
 }  // namespace
