@@ -1,5 +1,7 @@
 #include "sim/disk/codec.h"
 
+#include "device/crypto/conversions.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -86,34 +88,21 @@ bool validDate(std::string_view d) {
     return day <= maxDay;
 }
 
-using u128 = unsigned __int128;
-
+// The disk keeps codes and numbers in the same compact form as the device
+// library writes them, so it uses the library's own field conversion.
 std::string codeToDisk(std::string_view digits, int hexWidth) {
-    u128 v = 0;
-    for (char c : digits) v = v * 96 + u128(uint8_t(c) - 0x20);
-    std::string hex;
-    while (v) {
-        hex.insert(hex.begin(), "0123456789abcdef"[int(v % 16)]);
-        v /= 16;
-    }
-    if (int(hex.size()) < hexWidth) hex.insert(0, size_t(hexWidth) - hex.size(), '0');
-    return hex;
+    auto hex = devcrypto::ConvertRadix(0, digits, 3, size_t(hexWidth));
+    return hex ? lower(*hex) : std::string();
 }
 
 bool codeFromDisk(std::string_view hex, std::string& digits) {
-    if (hex.empty() || hex.size() > 30) return false;
-    u128 v = 0;
-    for (char c : hex) {
-        int n = nibble(c);
-        if (n < 0) return false;
-        v = v * 16 + u128(n);
-    }
-    digits.clear();
-    while (v) {
-        int d = int(v % 96);
-        digits.insert(digits.begin(), char(d + 0x20));
-        v /= 96;
-    }
+    if (hex.empty()) return false;
+    for (char c : hex)
+        if (nibble(c) < 0) return false;
+    auto text = devcrypto::ConvertRadix(1, hex, 3, 255);  // blanks on the right, trimmed below
+    if (!text) return false;
+    digits = *text;
+    while (!digits.empty() && digits.back() == ' ') digits.pop_back();
     if (digits.empty()) return false;
     for (char c : digits)
         if (c < '0' || c > '9') return false;

@@ -1,5 +1,6 @@
 #include "sim/disk/setup.h"
 
+#include "device/crypto/conversions.h"
 #include "sim/disk/codec.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
@@ -65,26 +66,11 @@ std::string defaultRoot() {
 std::string taxControlDir(const std::string& root) { return root + "/flashdisk1"; }
 std::string reportingDir(const std::string& root) { return root + "/flashdisk2"; }
 
-bool taxpayerToDisk(const std::string& idIn, std::string& hex26) {
-    if (idIn.size() != 20) return false;
-    for (char c : idIn)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    if (idIn == std::string(20, '0')) {
-        hex26.assign(26, '0');
-        return true;
-    }
-    std::string id = idIn;
-    if (id[0] == '0') id[0] = 'Z';  // keeps the leading zero as a digit
-    unsigned __int128 v = 0;
-    for (char c : id) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
-        v = v * 36 + unsigned(d);
-    }
-    hex26.assign(26, '0');
-    for (int i = 25; i >= 0 && v; --i) {
-        hex26[size_t(i)] = "0123456789abcdef"[int(v % 16)];
-        v /= 16;
-    }
+bool taxpayerToDisk(const std::string& id, std::string& hex26) {
+    if (!devcrypto::IsTaxpayerIdText(id)) return false;
+    auto h = devcrypto::ConvertTaxpayerId(0, id);
+    if (!h || h->size() != 26) return false;
+    hex26 = lower(*h);
     return true;
 }
 
