@@ -1,0 +1,358 @@
+// The data-window control driven through its keys, clicks and events.
+#include "runtime/gui/application.h"
+#include "runtime/gui/datawindow.h"
+#include "runtime/gui/layout_painter.h"
+#include "runtime/gui/units.h"
+#include "runtime/messagebox.h"
+#include "runtime/transaction.h"
+
+#include "keys.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using rt::ColumnDef;
+using rt::ObjectDef;
+
+const rt::DataWindowDefPtr& childDef()
+{
+    static const rt::DataWindowDefPtr def = [] {
+        auto d = rt::makeDef({
+            .name = "d_test_nsr",
+            .columns = {ColumnDef::text("nsrmc", 255), ColumnDef::text("nsrdm", 100)},
+            .presentation = rt::Presentation::Grid,
+            .objects = {ObjectDef::column("nsrmc", "detail", 0, 0, 800, 64), ObjectDef::column("nsrdm", "detail", 800, 0, 600, 64)},
+        });
+        rt::registerDef(d);
+        return d;
+    }();
+    return def;
+}
+
+rt::DataWindowDefPtr itemsDef()
+{
+    childDef();
+    return rt::makeDef({
+        .name = "d_test_items",
+        .columns = {
+            ColumnDef::text("xmmc", 255).tab(10).dddw("d_test_nsr", "nsrmc", "nsrmc", true),
+            ColumnDef::decimal("sjje", 2).tab(20).fmt("###,##0.00"),
+            ColumnDef::text("sfhs", 20).tab(30).codes({{"含税", "1"}, {"不含税", "0"}}),
+            ColumnDef::text("bz", 255).tab(40),
+            ColumnDef::text("xh", 10),
+        },
+        .presentation = rt::Presentation::Grid,
+        .bands = {{"header", 80}, {"detail", 80}, {"summary", 0}, {"footer", 0}},
+        .objects = {
+            ObjectDef::label("xmmc_t", "header", "费用项目", 0, 4, 600, 64),
+            ObjectDef::label("sjje_t", "header", "金额", 600, 4, 400, 64),
+            ObjectDef::column("xmmc", "detail", 0, 4, 600, 64),
+            ObjectDef::column("sjje", "detail", 600, 4, 400, 64),
+            ObjectDef::column("sfhs", "detail", 1000, 4, 300, 64),
+            ObjectDef::column("bz", "detail", 1300, 4, 600, 64),
+            ObjectDef::column("xh", "detail", 1900, 4, 200, 64),
+        },
+    });
+}
+
+struct Host : rt::Window {
+    Host() : rt::Window("w_host") { setSize(3000, 2000); }
+};
+
+class DataWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rt::ensureApplication();
+        rt::setMessageService(&messages);
+        dw = std::make_unique<rt::DataWindow>(host, "dw_data2");
+        dw->place(0, 0, 2900, 1600);
+        ASSERT_EQ(dw->setDataObject(itemsDef()), 1);
+        for (int i = 0; i < 3; ++i) dw->insertrow(0);
+        dw->setitem(1, "sfhs", "1");
+        dw->onItemFocusChanged = [this](long r, const std::string& c) { log.push_back("item " + std::to_string(r) + " " + c); return 0L; };
+        dw->onRowFocusChanged = [this](long r) { log.push_back("row " + std::to_string(r)); return 0L; };
+        rt::open(host);
+        dw->setfocus();
+    }
+    void TearDown() override
+    {
+        dw.reset();
+        rt::setMessageService(nullptr);
+    }
+    QLineEdit* lineEdit() const { return qobject_cast<QLineEdit*>(dw->editorWidget()); }
+    void type(const QString& s)
+    {
+        QWidget* target = lineEdit();
+        ASSERT_NE(target, nullptr);
+        testkeys::type(target, s);
+    }
+
+    rt::ScriptedMessageService messages;
+    Host host;
+    std::unique_ptr<rt::DataWindow> dw;
+    std::vector<std::string> log;
+};
+
+TEST_F(DataWindowTest, TabVisitsColumnsInTabOrderThenTheNextRow)
+{
+    EXPECT_EQ(dw->getrow(), 1);
+    EXPECT_EQ(dw->getcolumnname(), "xmmc");
+    std::vector<std::string> visited;
+    for (int i = 0; i < 5; ++i) {
+        dw->keyPress(Qt::Key_Tab);
+        visited.push_back(std::to_string(dw->getrow()) + dw->getcolumnname());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"1sjje", "1sfhs", "1bz", "2xmmc", "2sjje"}));
+    dw->keyPress(Qt::Key_Backtab);
+    dw->keyPress(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(std::to_string(dw->getrow()) + dw->getcolumnname(), "1bz");
+    // The row change raised rowfocuschanged before the item focus moved.
+    const auto it = std::find(log.begin(), log.end(), "row 2");
+    ASSERT_NE(it, log.end());
+    EXPECT_EQ(*(it + 1), "item 2 xmmc");
+}
+
+TEST_F(DataWindowTest, ColumnsWithoutTabOrderCannotBeCurrent)
+{
+    EXPECT_EQ(dw->setcolumn("xh"), -1);
+    EXPECT_EQ(dw->getcolumnname(), "xmmc");
+    EXPECT_EQ(dw->setcolumn("bz"), 1);
+    EXPECT_EQ(dw->getcolumn(), 4);
+}
+
+TEST_F(DataWindowTest, EnterMovesToTheSameColumnOfTheNextRowUnlessHandled)
+{
+    dw->setcolumn("sjje");
+    dw->keyPress(Qt::Key_Return);
+    EXPECT_EQ(dw->getrow(), 2);
+    EXPECT_EQ(dw->getcolumnname(), "sjje");
+    dw->onEnterKey = [] { return 1L; };
+    dw->keyPress(Qt::Key_Return);
+    EXPECT_EQ(dw->getrow(), 2);
+}
+
+TEST_F(DataWindowTest, ItemChangedReturnCodesDecideTheValueAndTheFocus)
+{
+    struct Case {
+        long answer;
+        std::string stored;   // sjje of row 1 afterwards
+        int accept;
+        std::string column;   // current column after a Tab
+        std::string shown;    // edit text after the Tab
+    };
+    const Case cases[] = {
+        {0, "12.5", 1, "sfhs", "含税"},
+        {1, "", -1, "sjje", "12.5"},   // rejected, the focus stays with the typed text
+        {2, "", 1, "sfhs", "含税"},    // rejected, the focus moves on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dw->setitem(1, "sjje", rt::Value());
+        dw->setcolumn("sjje");
+        std::vector<std::string> seen;
+        dw->onItemChanged = [&](long r, const std::string& col, const std::string& data) {
+            seen.push_back(std::to_string(r) + col + "=" + data);
+            return c.answer;
+        };
+        type("12.5");
+        EXPECT_EQ(dw->accepttext(), c.accept);
+        dw->keyPress(Qt::Key_Tab);
+        EXPECT_EQ(dw->getitemstring(1, "sjje"), c.stored);
+        EXPECT_EQ(dw->getcolumnname(), c.column);
+        EXPECT_EQ(dw->gettext(), c.shown);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), "1sjje=12.5");
+        dw->onItemChanged = nullptr;
+        if (dw->getcolumnname() == "sjje") {
+            dw->settext("");
+            dw->settext("");
+        }
+        dw->setcolumn("xmmc");
+    }
+}
+
+TEST_F(DataWindowTest, ItemErrorAnswersDecideMessageAndFocus)
+{
+    struct Case { long answer; size_t messages; std::string column; };
+    const Case cases[] = {
+        {0, 1, "sjje"},   // the run time's message, the value is rejected
+        {1, 0, "sjje"},   // rejected silently
+        {3, 0, "sfhs"},   // rejected, the focus moves on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        messages.clear();
+        dw->setcolumn("xmmc");
+        dw->setcolumn("sjje");
+        std::string bad;
+        dw->onItemError = [&](long, const std::string&, const std::string& data) { bad = data; return c.answer; };
+        dw->settext("12x");
+        dw->keyPress(Qt::Key_Tab);
+        EXPECT_EQ(bad, "12x");
+        EXPECT_EQ(messages.callCount(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign);
+        }
+        EXPECT_EQ(dw->getcolumnname(), c.column);
+        EXPECT_TRUE(dw->getitem(1, "sjje").isNull());
+        dw->onItemError = [](long, const std::string&, const std::string&) { return 3L; };
+        dw->settext("");
+    }
+}
+
+TEST_F(DataWindowTest, CodeTableShowsDisplayValuesAndStoresDataValues)
+{
+    EXPECT_EQ(rt::cellDisplayText(dw->store(), 1, 3), "含税");
+    dw->setcolumn("sfhs");
+    auto* cb = qobject_cast<QComboBox*>(dw->editorWidget());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->count(), 2);
+    EXPECT_EQ(cb->currentText(), QString::fromUtf8("含税"));
+    std::string data;
+    dw->onItemChanged = [&](long, const std::string&, const std::string& d) { data = d; return 0L; };
+    cb->setCurrentIndex(1);
+    emit cb->activated(1);
+    EXPECT_EQ(data, "0");
+    EXPECT_EQ(dw->getitemstring(1, "sfhs"), "0");
+}
+
+TEST_F(DataWindowTest, DropDownListFollowsTheSharedFilterOfItsSource)
+{
+    rt::DataStore nsr(childDef());
+    for (const char* n : {"北京运输", "上海货运", "北京物流"}) nsr.setitem(nsr.insertrow(0), "nsrmc", n);
+    rt::DataStore* child = nullptr;
+    ASSERT_EQ(dw->getchild("xmmc", child), 1);
+    ASSERT_EQ(nsr.sharedata(*child), 1);
+    dw->setcolumn("bz");
+    dw->setcolumn("xmmc");
+    auto* cb = qobject_cast<QComboBox*>(dw->editorWidget());
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->count(), 3);
+    // The owner narrows the list while the clerk types; the open list follows.
+    std::vector<std::string> typed;
+    dw->onEditChanged = [&](long, const std::string&, const std::string& text) {
+        typed.push_back(text);
+        nsr.setfilter(rt::pred::startsWith("nsrmc", text));
+        nsr.filter();
+        return 0L;
+    };
+    testkeys::key(cb->lineEdit(), Qt::Key_A, Qt::NoModifier, QString::fromUtf8("北"));
+    EXPECT_EQ(typed, (std::vector<std::string>{"北"}));
+    ASSERT_EQ(cb->count(), 2);
+    EXPECT_EQ(cb->itemText(0), QString::fromUtf8("北京运输"));
+    EXPECT_EQ(cb->itemText(1), QString::fromUtf8("北京物流"));
+    EXPECT_EQ(cb->currentText(), QString::fromUtf8("北"));   // the typed text stays
+    // A name that is not in the list is kept as typed.
+    EXPECT_EQ(dw->accepttext(), 1);
+    EXPECT_EQ(dw->getitemstring(1, "xmmc"), "北");
+}
+
+TEST_F(DataWindowTest, EditChangedOnEveryKeystroke)
+{
+    dw->setcolumn("bz");
+    std::vector<std::string> seen;
+    dw->onEditChanged = [&](long, const std::string& col, const std::string& t) { seen.push_back(col + ":" + t); return 0L; };
+    type("ab");
+    EXPECT_EQ(seen, (std::vector<std::string>{"bz:a", "bz:ab"}));
+}
+
+TEST_F(DataWindowTest, ClicksReportRowAndObjectAndMoveTheFocus)
+{
+    std::vector<std::string> clicks;
+    dw->onClickedAt = [&](int, int, long row, const std::string& obj) { clicks.push_back(std::to_string(row) + obj); return 0L; };
+    const QRect cell = dw->cellRect(3, 2);
+    ASSERT_FALSE(cell.isEmpty());
+    dw->clickAt(cell.center());
+    dw->clickAt(QPoint(cell.center().x(), 5));   // the heading above it
+    EXPECT_EQ(clicks, (std::vector<std::string>{"3sjje", "0sjje_t"}));
+    EXPECT_EQ(dw->getrow(), 3);
+    EXPECT_EQ(dw->getcolumnname(), "sjje");
+}
+
+TEST_F(DataWindowTest, LoseFocusWhenTheFocusLeavesTheControl)
+{
+    rt::SingleLineEdit other(host, "sle_other");
+    int lost = 0;
+    dw->onLoseFocus = [&] { ++lost; return 0L; };
+    dw->setfocus();
+    dw->keyPress(Qt::Key_Tab);   // moving inside the control is not leaving it
+    EXPECT_EQ(lost, 0);
+    QApplication::setActiveWindow(host.widget());
+    other.setFocus();
+    EXPECT_EQ(lost, 1);
+}
+
+TEST_F(DataWindowTest, NamedObjectsChangeThroughModifyAndShowAtOnce)
+{
+    EXPECT_EQ(dw->describe("sjje_t.text"), "金额");
+    EXPECT_EQ(dw->objectAt(rt::layoutToScreen(650, 10, 0, 0).topLeft()).second, "sjje_t");
+    EXPECT_EQ(dw->modify("sjje_t.text='实际金额' sjje_t.x=700"), "");
+    const rt::LayoutPainter lp(dw->store());
+    const ObjectDef* o = dw->store().def().findObject("sjje_t");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(lp.objectText(*o, 0), "实际金额");
+    EXPECT_EQ(dw->objectAt(rt::layoutToScreen(650, 10, 0, 0).topLeft()).second, "");
+    EXPECT_EQ(dw->objectAt(rt::layoutToScreen(800, 10, 0, 0).topLeft()).second, "sjje_t");
+    EXPECT_EQ(dw->modify("sjje_t.visible=0"), "");
+    EXPECT_EQ(dw->objectAt(rt::layoutToScreen(800, 10, 0, 0).topLeft()).second, "");
+}
+
+TEST_F(DataWindowTest, SelectScrollAndRedraw)
+{
+    for (int i = 0; i < 60; ++i) dw->insertrow(0);
+    EXPECT_EQ(dw->scrolltorow(50), 1);
+    EXPECT_EQ(dw->getrow(), 50);
+    EXPECT_LE(dw->firstVisibleRow(), 50);
+    EXPECT_FALSE(dw->cellRect(50, 1).isEmpty());
+    EXPECT_TRUE(dw->cellRect(1, 1).isEmpty());
+    dw->selectrow(0, false);
+    dw->selectrow(7, true);
+    dw->selectrow(9, true);
+    EXPECT_EQ(dw->getselectedrow(0), 7);
+    EXPECT_EQ(dw->getselectedrow(7), 9);
+    dw->selectrow(0, false);
+    EXPECT_EQ(dw->getselectedrow(0), 0);
+    EXPECT_EQ(dw->setredraw(false), 1);
+    EXPECT_EQ(dw->setredraw(true), 1);
+}
+
+TEST_F(DataWindowTest, DbErrorAnswerDecidesTheMessage)
+{
+    QTemporaryDir dir;
+    rt::Transaction tx;
+    ASSERT_TRUE(tx.connect((dir.path() + "/t.db").toStdString(), rt::Transaction::OpenMode::Create));
+    tx.execute("CREATE TABLE tn (bm TEXT PRIMARY KEY, mc TEXT NOT NULL)");
+    tx.commit();
+    auto def = rt::makeDef({
+        .name = "d_test_tn",
+        .columns = {ColumnDef::text("bm", 10).db("tn.bm").asKey().tab(10), ColumnDef::text("mc", 10).db("tn.mc").tab(20)},
+        .select = "SELECT bm, mc FROM tn",
+        .updateTable = "tn",
+        .objects = {ObjectDef::column("bm", "detail", 0, 0, 400, 64), ObjectDef::column("mc", "detail", 400, 0, 400, 64)},
+    });
+    for (long answer : {1L, 0L}) {
+        SCOPED_TRACE(answer);
+        messages.clear();
+        rt::DataWindow d(host, "dw_tn");
+        d.setDataObject(def);
+        d.settransobject(tx);
+        d.setitem(d.insertrow(0), "bm", "01");   // mc stays null: the insert fails
+        long code = 0;
+        d.onDbError = [&](const rt::DbError& e) { code = e.code; return answer; };
+        EXPECT_EQ(d.update(), -1);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(messages.callCount(), answer == 1 ? 0u : 1u);
+        tx.rollback();
+    }
+}
+
+} // namespace
