@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 using rt::Date;
@@ -202,6 +203,26 @@ TEST(Expression, LikePatterns) {
         {"aXbXc", "a%b%c", true}, {"mississippi", "%iss%pi", true}, {"abc ", "abc", false}, {"a%b", "a%b", true},
     };
     for (const auto& c : cases) EXPECT_EQ(rt::likeMatch(c.text, c.pattern), c.match) << c.text << " like " << c.pattern;
+
+    // Against a plain recursive matcher over whole characters, on short random
+    // texts and patterns, to catch mistakes in the backtracking after a %.
+    std::function<bool(const std::vector<std::string>&, size_t, const std::vector<std::string>&, size_t)> reference =
+        [&](const std::vector<std::string>& s, size_t i, const std::vector<std::string>& p, size_t j) -> bool {
+        if (j == p.size()) return i == s.size();
+        if (p[j] == "%") return reference(s, i, p, j + 1) || (i < s.size() && reference(s, i + 1, p, j));
+        if (i == s.size()) return false;
+        return (p[j] == "_" || p[j] == s[i]) && reference(s, i + 1, p, j + 1);
+    };
+    const char* letters[] = {"a", "b", "运", "%", "_"};
+    unsigned seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int i = 0; i < 5000; ++i) {
+        std::vector<std::string> s, p;
+        std::string st, pt;
+        for (unsigned k = next() % 7; k > 0; --k) s.push_back(letters[next() % 3]), st += s.back();
+        for (unsigned k = next() % 6; k > 0; --k) p.push_back(letters[next() % 5]), pt += p.back();
+        ASSERT_EQ(rt::likeMatch(st, pt), reference(s, 0, p, 0)) << st << " like " << pt;
+    }
 
     Table t = invoices();
     // The empty-text filter of the lookup lists: a value passes, an empty text too, null does not.
