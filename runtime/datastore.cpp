@@ -642,6 +642,94 @@ int DataStore::sort() {
     return rc;
 }
 
+namespace {
+// Sort keys taken out of the rows into one contiguous array of plain values, so
+// that the comparison neither visits a variant nor chases a row pointer. The row
+// index breaks ties, which keeps the sort stable while using std::sort. Answers
+// false when a cell does not hold the column's type (the caller then uses the
+// general comparison).
+template <class K, class Get>
+bool sortByKey(const std::vector<RowPtr>& p, int col, bool asc, std::vector<std::uint32_t>& idx, Get get) {
+    struct E {
+        K key;
+        std::uint32_t i;
+        bool null;
+    };
+    std::vector<E> es(p.size());
+    for (size_t i = 0; i < p.size(); ++i) {
+        const Value& v = p[i]->v[col];
+        es[i].i = static_cast<std::uint32_t>(i);
+        es[i].null = v.isNull();
+        if (!es[i].null && !get(v, es[i].key)) return false;
+    }
+    auto less = [](const E& a, const E& b) {
+        if (a.null != b.null) return a.null;  // null before any value
+        if (!a.null && a.key < b.key) return true;
+        if (!a.null && b.key < a.key) return false;
+        return a.i < b.i;
+    };
+    if (asc) {
+        std::sort(es.begin(), es.end(), less);
+    } else {
+        std::sort(es.begin(), es.end(), [&](const E& a, const E& b) {
+            if (a.null != b.null) return b.null;
+            if (!a.null && b.key < a.key) return true;
+            if (!a.null && a.key < b.key) return false;
+            return a.i < b.i;
+        });
+    }
+    for (size_t i = 0; i < es.size(); ++i) idx[i] = es[i].i;
+    return true;
+}
+
+bool typedColumnSort(const std::vector<RowPtr>& p, int col, ColType type, bool asc, std::vector<std::uint32_t>& idx) {
+    switch (type) {
+    case ColType::String:
+        return sortByKey<std::string_view>(p, col, asc, idx, [](const Value& v, std::string_view& k) {
+            auto* s = std::get_if<std::string>(&v.storage());
+            if (!s) return false;
+            k = *s;
+            return true;
+        });
+    case ColType::Long:
+        return sortByKey<long long>(p, col, asc, idx, [](const Value& v, long long& k) {
+            auto* x = std::get_if<long long>(&v.storage());
+            if (!x) return false;
+            k = *x;
+            return true;
+        });
+    case ColType::Date:
+        return sortByKey<long>(p, col, asc, idx, [](const Value& v, long& k) {
+            auto* x = std::get_if<Date>(&v.storage());
+            if (!x) return false;
+            k = x->toSerial();
+            return true;
+        });
+    case ColType::Decimal: {
+        // Exact: every amount brought to the largest scale of the column as one
+        // 128-bit integer; far too large a value falls back to Decimal's compare.
+        int scale = 0;
+        for (auto& r : p)
+            if (auto* d = std::get_if<Decimal>(&r->v[col].storage())) scale = std::max(scale, d->scale());
+        if (scale > 18) return false;
+        const __int128 limit = static_cast<__int128>(1000000000000000000LL) * 1000000000000000000LL;
+        return sortByKey<__int128>(p, col, asc, idx, [&](const Value& v, __int128& k) {
+            auto* d = std::get_if<Decimal>(&v.storage());
+            if (!d) return false;
+            __int128 c = d->coefficient();
+            for (int s = d->scale(); s < scale; ++s) {
+                if (c > limit || c < -limit) return false;
+                c *= 10;
+            }
+            k = c;
+            return true;
+        });
+    }
+    default: return false;
+    }
+}
+} // namespace
+
 int DataStore::applySort() {
     if (!def_) return -1;
     if (sortSpec_.empty()) return 1;
@@ -674,17 +762,8 @@ int DataStore::applySort() {
     }
     std::vector<std::uint32_t> idx(n);
     std::iota(idx.begin(), idx.end(), 0u);
-    if (ks.size() == 1 && ks[0].col >= 0) {
-        // One column key: sort (value pointer, index) pairs so the comparison reads
-        // contiguous memory instead of chasing row pointers.
-        std::vector<std::pair<const Value*, std::uint32_t>> kv(n);
-        for (size_t i = 0; i < n; ++i) kv[i] = {&p[i]->v[ks[0].col], static_cast<std::uint32_t>(i)};
-        const bool asc = ks[0].asc;
-        std::stable_sort(kv.begin(), kv.end(), [asc](const auto& a, const auto& b) {
-            int c = compareForSort(*a.first, *b.first);
-            return asc ? c < 0 : c > 0;
-        });
-        for (size_t i = 0; i < n; ++i) idx[i] = kv[i].second;
+    if (ks.size() == 1 && ks[0].col >= 0 && typedColumnSort(p, ks[0].col, def_->columns[ks[0].col].type, ks[0].asc, idx)) {
+        // done: one column whose cells all hold the column's type
     } else {
         std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
             for (auto& k : ks) {

@@ -185,7 +185,7 @@ struct ObjectDef {
     std::string expression{};          // Compute
     std::string picture{};             // Picture / bitmap file, relative to the installation
     std::string format{};              // display format of a Compute or Column object
-    std::string color{};               // text colour
+    std::string color{};               // text colour: the run time's number ("33554432") or "#rrggbb"
     std::string background{};
     int penWidth = 1;                // Line, Rectangle
     std::string report{};              // Report (nested definition name)
@@ -259,6 +259,7 @@ struct DataWindowDef {
     std::vector<GroupDef> groups{};
     std::vector<ObjectDef> objects{};
     PrintDef print{};
+    std::string background{};        // layout background colour, empty = white
     int unitsPerInch = 0;            // 0 = the run time's layout units (see above)
     std::string sortSpec{};            // initial sort ("col A, col2 D")
     std::string filterSpec{};          // initial filter (expression text, a constant)
