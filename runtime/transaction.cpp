@@ -673,7 +673,10 @@ bool Transaction::ensureBegun()
     }
     if (!sqlite3_get_autocommit(db_))
         return true;
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // IMMEDIATE takes the write lock now (waiting up to the busy timeout), so a
+    // second program that is writing makes this statement fail cleanly instead
+    // of both programs ending up waiting on each other's locks.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         setSqliteError();
         return false;
     }
@@ -802,16 +805,14 @@ long Transaction::execute(std::string_view sqlView, const Params& params)
         setError("not connected to a database");
         return sqlcode;
     }
-    if (begin && !ensureBegun())
-        return sqlcode;
     sqlite3_stmt* st = acquire(sql);
     if (!st)
         return sqlcode;
-    if (!bindAll(st, params)) {
+    bool readonly = sqlite3_stmt_readonly(st);
+    if ((begin && !readonly && !ensureBegun()) || !bindAll(st, params)) {
         releaseStmt(sql, st);
         return sqlcode;
     }
-    bool readonly = sqlite3_stmt_readonly(st);
     sqlite3_int64 before = sqlite3_total_changes64(db_);
     long rows = 0;
     int rc;
@@ -831,12 +832,14 @@ Cursor Transaction::query(std::string_view sqlView, const Params& params, const 
 {
     Cursor c;
     std::string sql(sqlView);
-    if (!ensureBegun())
+    if (!db_) {
+        setError("not connected to a database");
         return c;
+    }
     sqlite3_stmt* st = acquire(sql);
     if (!st)
         return c;
-    if (!bindAll(st, params)) {
+    if ((!sqlite3_stmt_readonly(st) && !ensureBegun()) || !bindAll(st, params)) {
         releaseStmt(sql, st);
         return c;
     }

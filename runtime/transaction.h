@@ -1,9 +1,12 @@
 #pragma once
 // The program's shared transaction (`sqlca`) over one SQLite connection.
 //
-// Auto-commit is off: the first statement after connect, commit or rollback
-// opens a unit of work (BEGIN) that every later statement joins until commit()
-// or rollback() ends it. After every statement `sqlcode` holds 0 (success),
+// Auto-commit is off: the first statement that changes the database (DML or
+// DDL) after connect, commit or rollback opens a unit of work (BEGIN
+// IMMEDIATE) that every later statement joins until commit() or rollback()
+// ends it. A select while no unit of work is pending reads on its own and
+// leaves no lock behind, so an idle program never blocks the other program
+// that shares the file. After every statement `sqlcode` holds 0 (success),
 // 100 (a select found no row) or -1 (error, text in `sqlerrtext`), and
 // `sqlnrows` the rows affected or returned.
 //

@@ -122,6 +122,48 @@ TEST_F(TransactionTest, DisconnectDiscardsPendingWork)
     EXPECT_EQ(tx.execute("select 1"), -1) << "statements need a connection";
 }
 
+TEST_F(TransactionTest, TwoProgramsShareTheFile)
+{
+    createInvoices();
+    Transaction other;
+    ASSERT_TRUE(other.connect(db));
+    other.setBusyTimeout(50);
+
+    // Reading leaves nothing pending that could block the other program.
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(tx.inTransaction());
+    ASSERT_EQ(other.execute("insert into tx_invoice (fpdm, fphm) values ('0012', 'other')"), 0);
+    ASSERT_EQ(other.commit(), 0);
+    EXPECT_EQ(count(), 1) << "the next read sees the other program's commit";
+
+    // While this program has pending changes the other one's write fails
+    // after its busy timeout and leaves it holding nothing.
+    insert("mine");
+    EXPECT_EQ(other.execute("insert into tx_invoice (fpdm, fphm) values ('0012', 'late')"), -1);
+    EXPECT_EQ(other.sqldbcode & 0xff, SQLITE_BUSY) << other.sqlerrtext;
+    EXPECT_FALSE(other.inTransaction());
+    ASSERT_EQ(tx.commit(), 0) << tx.sqlerrtext;
+    ASSERT_EQ(other.execute("insert into tx_invoice (fpdm, fphm) values ('0012', 'late')"), 0) << other.sqlerrtext;
+    ASSERT_EQ(other.commit(), 0);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(TransactionTest, WritingWhileACursorReads)
+{
+    createInvoices();
+    for (const char* n : {"1", "2", "3"})
+        insert(n);
+    tx.commit();
+    rt::Cursor c = tx.query("select fphm from tx_invoice order by fphm");
+    ASSERT_TRUE(c.next());
+    ASSERT_EQ(tx.execute("update tx_invoice set zfbz = '1' where fphm = ?", {c.value(0)}), 0) << tx.sqlerrtext;
+    EXPECT_TRUE(tx.inTransaction());
+    while (c.next()) {
+    }
+    tx.rollback();
+    EXPECT_EQ(count("zfbz = '1'"), 0);
+}
+
 TEST_F(TransactionTest, ResultCodesAndRowCounts)
 {
     createInvoices();
