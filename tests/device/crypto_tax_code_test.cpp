@@ -50,7 +50,7 @@ TEST(PrintedCode, FieldLengthAndFiller) {
   EXPECT_EQ(SkmFieldLength(100, 0), 0);
   EXPECT_EQ(SkmFieldLength(100, 32), 144);  // 122 raised to a multiple of 36
   EXPECT_EQ(SkmFieldLength(96, 32), 144);   // 96 + 12 + 10 = 118 -> 144
-  EXPECT_EQ(SkmFieldLength(64, 31), 105);   // odd segment width 35: 82 + 10 = 92 -> 105 in steps of 2
+  EXPECT_EQ(SkmFieldLength(64, 31), 140);   // 64 + 8 + 10 = 82; odd segment 35: 105 is skipped, 140 reached
   EXPECT_EQ(SkmFieldLength(101, 32), 144);  // odd length, even segment: no endless loop
   // D = 10, n = 8, S of 2, type 5: L = 14, (16 - 14) / 2 = one byte = 01 + 02.
   EXPECT_EQ(SkmFillerBytes("0102030405", 8, 2, 5), "03");

@@ -1,0 +1,57 @@
+#include "mordax_test_support.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace mordax_test {
+
+const Exports& Library() {
+  static const Exports e = [] {
+    Exports x;
+    // FI_BIN_DIR, else the bin folder beside the tests folder of the build.
+    const char* env = std::getenv("FI_BIN_DIR");
+    std::string bin = env && *env ? env : "";
+    if (bin.empty()) {
+      std::error_code ec;
+      bin = (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "bin").string();
+    }
+    const std::string path = bin + "/libMordax.so";
+    x.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (x.handle == nullptr) return x;
+    x.DesEn = reinterpret_cast<decltype(x.DesEn)>(dlsym(x.handle, "DesEn"));
+    x.DesDe = reinterpret_cast<decltype(x.DesDe)>(dlsym(x.handle, "DesDe"));
+    x.ReadBinaryFile = reinterpret_cast<decltype(x.ReadBinaryFile)>(dlsym(x.handle, "ReadBinaryFile"));
+    x.GetUSBFile = reinterpret_cast<decltype(x.GetUSBFile)>(dlsym(x.handle, "GetUSBFile"));
+    x.Asc2Str = reinterpret_cast<decltype(x.Asc2Str)>(dlsym(x.handle, "Asc2Str"));
+    x.BHex2Int = reinterpret_cast<decltype(x.BHex2Int)>(dlsym(x.handle, "BHex2Int"));
+    return x;
+  }();
+  return e;
+}
+
+void Installation::SetUp() {
+  const Exports& e = Library();
+  ASSERT_NE(e.handle, nullptr) << dlerror();
+  ASSERT_TRUE(e.DesEn && e.DesDe && e.ReadBinaryFile && e.GetUSBFile && e.Asc2Str && e.BHex2Int);
+  char tmpl[] = "/tmp/fi_mordax_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  dir_ = tmpl;
+  std::filesystem::create_directory(dir_ / "ini");
+  setenv("FI_INSTALL_DIR", dir_.c_str(), 1);
+}
+
+void Installation::TearDown() {
+  unsetenv("FI_INSTALL_DIR");
+  std::filesystem::remove_all(dir_);
+}
+
+void Installation::WriteKey(const std::string& text, unsigned mode) {
+  const auto path = dir_ / "ini" / "mordax.key";
+  std::filesystem::remove(path);
+  std::ofstream(path) << text;
+  chmod(path.c_str(), mode);
+}
+
+}  // namespace mordax_test

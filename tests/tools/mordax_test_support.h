@@ -1,0 +1,36 @@
+#pragma once
+// Shared by the text cipher library's tests: the library opened through its
+// exported names, and a private installation folder with a key file.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace mordax_test {
+
+struct Exports {
+  void* handle = nullptr;
+  int (*DesEn)(const char*, char*, size_t) = nullptr;
+  int (*DesDe)(const char*, char*, size_t) = nullptr;
+  int (*ReadBinaryFile)(const char*, char*, size_t) = nullptr;
+  int (*GetUSBFile)(unsigned, char*, size_t) = nullptr;
+  int (*Asc2Str)(const char*, char*, size_t) = nullptr;
+  int (*BHex2Int)(const char*) = nullptr;
+};
+
+// The built library from FI_BIN_DIR, every export looked up by its plain name.
+const Exports& Library();
+
+class Installation : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes ini/mordax.key with the given text and mode.
+  void WriteKey(const std::string& text, unsigned mode = 0600);
+  std::filesystem::path dir_;
+};
+
+}  // namespace mordax_test
