@@ -134,6 +134,12 @@ TEST_F(ProfileTest, MissingKeyAndSectionAreAdded)
     EXPECT_EQ(readBytes(ini), expected);
     EXPECT_EQ(profileString(ini, "新节", "键", ""), "值");
 
+    // 匽 ends in the byte ']': the section line must still be read whole.
+    ASSERT_TRUE(setProfileString(ini, "匽节", "a", "1"));
+    ASSERT_TRUE(setProfileString(ini, "匽节", "b", "2"));
+    EXPECT_EQ(profileString(ini, "匽节", "a", ""), "1");
+    EXPECT_EQ(readBytes(ini), expected + "[\x85\x5d\xbd\xda]\r\na=1\r\nb=2\r\n");
+
     // A file with LF line ends and no final line end stays LF.
     writeBytes(ini, "[A]\nx=1");
     ASSERT_TRUE(setProfileString(ini, "A", "y", "2"));
