@@ -14,11 +14,13 @@
 // constant of the code.
 //
 // Column types. A CREATE TABLE text written with the system's type words is
-// executed as it stands, except that the type word CURRENCY is widened on
-// the way in (see currencyDeclaredType): SQLite would give CURRENCY numeric
-// affinity and turn "12.50" into a binary double. A CURRENCY column therefore
-// holds the exact decimal as text, carries the DECIMAL collation so that
-// `=`, `<`, ORDER BY, MIN and MAX compare by value ("100" > "99.5"), and
+// executed as it stands, except that the type word CURRENCY in a column
+// definition (CREATE TABLE column list, ALTER TABLE ADD) is widened on the
+// way in (see currencyDeclaredType): SQLite would give CURRENCY numeric
+// affinity and turn "12.50" into a binary double. Create such tables through
+// this class, not through dbhandle(). A CURRENCY column therefore holds the
+// exact decimal as text, carries the DECIMAL collation so that `=`, `<`,
+// ORDER BY, GROUP BY, MIN and MAX compare by value ("100" > "99.5"), and
 // sum() is replaced by an exact decimal sum for such texts (integer inputs
 // still sum to an integer, any double input gives the usual double sum).
 // Arithmetic written in SQL on CURRENCY columns (`hjje + se`) goes through
