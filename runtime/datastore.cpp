@@ -71,7 +71,7 @@ private:
 class BufferContext : public ExprContext {
 public:
     BufferContext(const DataWindowDef& d, const std::vector<RowPtr>& a, const std::vector<RowPtr>* b, long current,
-                  PageInfo page)
+                  const PageInfo& page)
         : d_(d), a_(a), b_(b), current_(current), page_(page) {}
     int columnIndex(std::string_view name) const override { return d_.columnIndex(name); }
     int columnCount() const override { return static_cast<int>(d_.columns.size()); }
@@ -81,15 +81,46 @@ public:
         return i < a_.size() ? a_[i]->v[column] : (*b_)[i - a_.size()]->v[column];
     }
     long currentRow() const override { return current_; }
-    long page(long) const override { return page_.page; }
-    long pageCount() const override { return page_.pageCount; }
+    long page(long row) const override {
+        const auto& f = page_.firstRows;
+        if (f.empty()) return page_.page;
+        auto it = std::upper_bound(f.begin(), f.end(), row);
+        return std::max<long>(1, static_cast<long>(it - f.begin()));
+    }
+    long pageCount() const override { return page_.firstRows.empty() ? page_.pageCount : static_cast<long>(page_.firstRows.size()); }
+    std::pair<long, long> pageRange(long row) const override {
+        const auto& f = page_.firstRows;
+        if (f.empty()) return {1, rowCount()};
+        long p = page(row);
+        long last = p < static_cast<long>(f.size()) ? f[static_cast<size_t>(p)] - 1 : rowCount();
+        return {f[static_cast<size_t>(p - 1)], last};
+    }
+    // Group n runs while the columns of groups 1..n keep the values they have at `row`.
+    std::pair<long, long> groupRange(int level, long row) const override {
+        std::vector<int> cols;
+        for (const auto& g : d_.groups)
+            if (g.level <= level)
+                for (const auto& c : g.columns)
+                    if (int i = d_.columnIndex(c); i >= 0) cols.push_back(i);
+        long n = rowCount();
+        if (cols.empty() || row < 1 || row > n) return {1, n};
+        auto same = [&](long r) {
+            for (int c : cols)
+                if (!(item(r, c) == item(row, c))) return false;
+            return true;
+        };
+        long first = row, last = row;
+        while (first > 1 && same(first - 1)) --first;
+        while (last < n && same(last + 1)) ++last;
+        return {first, last};
+    }
 
 private:
     const DataWindowDef& d_;
     const std::vector<RowPtr>& a_;
     const std::vector<RowPtr>* b_;
     long current_;
-    PageInfo page_;
+    const PageInfo& page_;
 };
 
 class SingleRowContext : public ExprContext {
@@ -841,6 +872,12 @@ Value DataStore::evaluate(std::string_view expr, long row, std::string* error) c
         return {};
     }
     return e->evaluate(ctx, row);
+}
+
+std::string DataStore::evaluateForDescribe(std::string_view argument) const {
+    ensureComputed();
+    BufferContext ctx(*def_, shared_->primary, nullptr, currentRow_, pageInfo_);
+    return describeEvaluate(argument, ctx);
 }
 
 // ---------------------------------------------------------------- copying and sharing

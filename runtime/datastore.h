@@ -55,10 +55,13 @@ struct DbError {
     Buffer buffer = Buffer::Primary;
 };
 
-// Print-time values a renderer provides to expressions (page(), pagecount()).
+// Print-time values a renderer provides to expressions: page() and pagecount(),
+// and, when it has laid the rows out, the first row of every page so that page()
+// answers per row and aggregates "for page" cover the right rows.
 struct PageInfo {
     long page = 1;
     long pageCount = 1;
+    std::vector<long> firstRows{};   // firstRows[i] = first primary row of page i+1 (ascending)
 };
 
 class DataStore {
@@ -101,6 +104,9 @@ public:
     int setrow(long row);
 
     // --- cells -------------------------------------------------------------
+    // Out-of-range rows or columns give null (getitem) or the null conversions
+    // ("", 0, 1900-01-01); a null cell reads as "" through getitemstring, so code
+    // that must tell null from empty text uses getitem(...).isNull().
     Value getitem(long row, int col, Buffer b = Buffer::Primary, bool original = false) const;
     Value getitem(long row, std::string_view col, Buffer b = Buffer::Primary, bool original = false) const;
     std::string getitemstring(long row, int col, Buffer b = Buffer::Primary, bool original = false) const;
@@ -176,12 +182,16 @@ public:
     std::string modify(std::string_view spec);
 
     // Evaluates an expression against a row (row 0 = no row); null Value on error,
-    // with *error set when given.
+    // with *error set when given. Aggregates "for group n" follow the definition's
+    // groups (a group runs while its columns keep their values).
     Value evaluate(std::string_view expr, long row, std::string* error = nullptr) const;
 
     // Print-time values for page() and pagecount(); the renderer sets them while printing.
-    void setPageInfo(PageInfo p) { pageInfo_ = p; }
-    PageInfo pageInfo() const { return pageInfo_; }
+    void setPageInfo(PageInfo p) {
+        pageInfo_ = std::move(p);
+        markDirty();
+    }
+    const PageInfo& pageInfo() const { return pageInfo_; }
 
     // --- change notification -----------------------------------------------
     using Observer = std::function<void(const DataChange&)>;
@@ -215,6 +225,7 @@ private:
     void compileComputed();
     void leaveShared();
     void reportDbError(DbError e);
+    std::string evaluateForDescribe(std::string_view argument) const;
 
     std::shared_ptr<DataWindowDef> def_;
     std::unique_ptr<ExpressionCache> exprCache_;

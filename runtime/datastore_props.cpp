@@ -441,20 +441,7 @@ std::string DataStore::describe(std::string_view props) const {
             if (depth != 0 || !def_) {
                 answer = "!";
             } else {
-                ensureComputed();
-                std::string_view arg = props.substr(open + 1, j - open - 2);
-                struct Ctx : ExprContext {
-                    const DataStore& s;
-                    explicit Ctx(const DataStore& st) : s(st) {}
-                    int columnIndex(std::string_view n) const override { return s.def().columnIndex(n); }
-                    int columnCount() const override { return s.columnCount(); }
-                    long rowCount() const override { return s.rowcount(); }
-                    const Value& item(long row, int col) const override { return s.rowValues(row)[col]; }
-                    long currentRow() const override { return s.getrow(); }
-                    long page(long) const override { return s.pageInfo().page; }
-                    long pageCount() const override { return s.pageInfo().pageCount; }
-                } ctx(*this);
-                answer = describeEvaluate(arg, ctx);
+                answer = evaluateForDescribe(props.substr(open + 1, j - open - 2));
             }
             i = j;
         } else {

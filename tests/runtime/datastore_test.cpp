@@ -200,6 +200,38 @@ TEST_F(DataStoreDb, UpdateOfARowChangedMeanwhileFails) {
     EXPECT_EQ(ds.getitemstatus(1, 0), RowStatus::DataModified);
 }
 
+TEST_F(DataStoreDb, DatabaseFailuresAnswerMinusOneAndReachTheHook) {
+    auto bad = std::make_shared<DataWindowDef>(*def());
+    bad->select = "SELECT kpfdm, fphm, je, kprq, zt FROM nosuch WHERE kpfdm = ?";
+    DataStore ds(bad);
+    ds.settransobject(tx_);
+    int calls = 0;
+    ds.setDbErrorHandler([&](const DbError& e) {
+        ++calls;
+        EXPECT_NE(e.text.find("nosuch"), std::string::npos);
+        return 1;
+    });
+    EXPECT_EQ(ds.retrieve("A"), -1);
+    EXPECT_EQ(calls, 1);
+
+    auto readOnly = std::make_shared<DataWindowDef>(*def());
+    readOnly->updateTable.clear();
+    DataStore ro(readOnly);
+    ro.settransobject(tx_);
+    ro.retrieve("A");
+    ro.setitem(1, "je", 1);
+    EXPECT_EQ(ro.update(), -1);
+
+    auto keyless = std::make_shared<DataWindowDef>(*def());
+    for (auto& c : keyless->columns) c.key = false;
+    DataStore kl(keyless);
+    kl.settransobject(tx_);
+    kl.retrieve("A");
+    kl.deleterow(1);
+    EXPECT_EQ(kl.update(), -1);  // would delete every row of the table without a key
+    EXPECT_TRUE(log().empty());
+}
+
 TEST_F(DataStoreDb, RowsCopiedToAnotherStoreAreInsertedByItsUpdate) {
     DataStore src(def()), dst(def());
     src.settransobject(tx_);
@@ -382,6 +414,26 @@ TEST_F(DataStoreMem, ComputedColumnsFollowTheRowsTheyReadFrom) {
     EXPECT_EQ(ds.evaluate("sum(je for all) + rowcount()", 1).toDecimal(), Decimal(23));
     ds.setrow(3);
     EXPECT_EQ(ds.evaluate("currentrow() * 10 + getrow()", 2).toLong(), 32);
+}
+
+TEST(DataStoreExpr, AggregatesOverGroupsAndPrintedPages) {
+    DataWindowDef d = *memDef();
+    d.groups = {{.level = 1, .columns = {"mc"}}};
+    d.columns.push_back(ColumnDef::compute("gsum", ColType::Decimal, "sum(je for group 1)"));
+    DataStore ds(makeDef(std::move(d)));
+    fill(ds, {{"01", "a", "1", "2024-01-01", 1}, {"02", "a", "2", "2024-01-01", 1}, {"03", "b", "4", "2024-01-01", 1},
+              {"04", "b", "8", "2024-01-01", 1}, {"05", "b", "16", "2024-01-01", 1}});
+    EXPECT_EQ(ds.getitemdecimal(1, "gsum"), Decimal(3));
+    EXPECT_EQ(ds.getitemdecimal(5, "gsum"), Decimal(28));
+    // Without a layout every row is on the one page the renderer names.
+    ds.setPageInfo({.page = 2, .pageCount = 3});
+    EXPECT_EQ(ds.describe("Evaluate('string(page()) + \"/\" + string(pagecount())', 1)"), "2/3");
+    // Laid out as pages starting at rows 1 and 3.
+    ds.setPageInfo({.firstRows = {1, 3}});
+    EXPECT_EQ(ds.evaluate("page()", 4).toLong(), 2);
+    EXPECT_EQ(ds.evaluate("pagecount()", 1).toLong(), 2);
+    EXPECT_EQ(ds.evaluate("sum(je for page)", 2).toDecimal(), Decimal(3));
+    EXPECT_EQ(ds.evaluate("sum(je for page)", 5).toDecimal(), Decimal(28));
 }
 
 TEST_F(DataStoreMem, SetitemConvertsToTheColumnTypeOrRefuses) {
