@@ -314,13 +314,13 @@ DiskSession::Reply DiskSession::modifyPin(const Bytes& in) {
     }
     r = checkPin(Bytes(in.begin(), in.begin() + 8));
     if (r.sense.refused) return r;
-    std::string np(in.begin() + 8, in.end());
-    st_.pinSalt = toHex(randomBytes(16));
-    DiskState tmp = st_;
-    setPin(tmp, np);  // np is already in its 8-character form
-    st_.pinSalt = tmp.pinSalt;
-    st_.pinHash = tmp.pinHash;
-    if (!commit()) r.sense = dev(0xD111);
+    const std::string oldSalt = st_.pinSalt, oldHash = st_.pinHash;
+    setPin(st_, std::string(in.begin() + 8, in.end()));  // already in its 8-character form
+    if (!commit()) {
+        st_.pinSalt = oldSalt;
+        st_.pinHash = oldHash;
+        r.sense = dev(0xD111);
+    }
     return r;
 }
 

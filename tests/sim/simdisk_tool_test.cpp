@@ -1,0 +1,115 @@
+// The simdisk command-line tool as the demo scripts and other tests use it.
+#include "sim/disk/setup.h"
+#include "sim/disk/state.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+ToolRun simdisk(const std::string& args) {
+    // Test programs live in <build>/tests, the programs in <build>/bin.
+    const char* bin = std::getenv("FI_BIN_DIR");
+    std::string tool = bin && *bin ? std::string(bin) + "/simdisk"
+                                   : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "simdisk")
+                                         .string();
+    ToolRun r;
+    FILE* p = ::popen((tool + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "simdisk-tool-XXXXXX").string();
+        root_ = ::mkdtemp(t.data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    simdisk::DiskState load(const std::string& dir) {
+        simdisk::DiskState st;
+        EXPECT_TRUE(simdisk::loadState(dir, st));
+        return st;
+    }
+    std::string root_;
+};
+
+TEST_F(Tool, CreatesBothDisksWithStockLimitsAndPin) {
+    ToolRun r = simdisk("create --root " + root_ +
+                    " --stock 25 --first 7 --code 144031100009 --pin 4321 --tries 4 --types 9,2 --apps 1,2"
+                    " --single-limit 1234.5 --end-date 20301231 --rates 170,60");
+    ASSERT_EQ(r.status, 0) << r.out;
+    simdisk::DiskState skp = load(simdisk::taxControlDir(root_));
+    ASSERT_EQ(skp.sections.size(), 1u);
+    EXPECT_EQ(skp.sections[0].code, "144031100009");
+    EXPECT_EQ(skp.sections[0].next, 7u);
+    EXPECT_EQ(skp.sections[0].remaining, 25u);
+    EXPECT_EQ(skp.pinMaxTries, 4);
+    EXPECT_TRUE(simdisk::pinMatches(skp, simdisk::padPin("4321")));
+    EXPECT_EQ(skp.invoiceTypes.size(), 4u);
+    EXPECT_EQ(skp.manage[1].substr(0, 20), "20301231" "00000001e23a");
+    EXPECT_EQ(skp.manage[4].substr(8, 6), "0000aa");
+    EXPECT_EQ(load(simdisk::reportingDir(root_)).kind, simdisk::DiskKind::Reporting);
+
+    ToolRun show = simdisk("show --root " + root_);
+    EXPECT_EQ(show.status, 0);
+    EXPECT_NE(show.out.find("section 144031100009 next 7 remaining 25"), std::string::npos) << show.out;
+    EXPECT_EQ(show.out.find("4321"), std::string::npos) << "the PIN is never shown";
+}
+
+TEST_F(Tool, ChangesAnExistingDisk) {
+    ASSERT_EQ(simdisk("create --root " + root_ + " --no-reporting").status, 0);
+    EXPECT_FALSE(fs::exists(simdisk::reportingDir(root_)));
+    EXPECT_EQ(simdisk("stock --root " + root_ + " --code 144031100001 --first 100 --count 10").status, 0);
+    EXPECT_NE(simdisk("stock --root " + root_ + " --code 144031100001 --first 105 --count 10").status, 0)
+        << "overlapping numbers";
+    EXPECT_EQ(simdisk("clock --root " + root_ + " --clock 20300102030405").status, 0);
+    EXPECT_EQ(simdisk("limits --root " + root_ + " --single-limit 10 --end-date 20310101").status, 0);
+    EXPECT_EQ(simdisk("fault --root " + root_ + " refuse 09 09d101").status, 0);
+    EXPECT_EQ(simdisk("pin --root " + root_ + " --pin 0000").status, 0);
+
+    simdisk::DiskState st = load(simdisk::taxControlDir(root_));
+    EXPECT_EQ(st.sections.size(), 1u);
+    EXPECT_GT(st.clockOffset, 0);
+    EXPECT_EQ(st.manage[1].substr(0, 20), "20310101" "0000000003e8");
+    EXPECT_TRUE(simdisk::pinMatches(st, simdisk::padPin("0000")));
+    EXPECT_TRUE(fs::exists(simdisk::taxControlDir(root_) + "/faults"));
+}
+
+TEST_F(Tool, RefusesBadArguments) {
+    const char* bad[] = {
+        "create --disk 123",
+        "create --pin 123456789",
+        "create --single-limit 1.234",
+        "create --clock 2030",
+        "frobnicate",
+        "fault refuse 09 09d1",
+    };
+    for (const char* b : bad) {
+        ToolRun r = simdisk(std::string(b) + " --root " + root_);
+        EXPECT_NE(r.status, 0) << b;
+    }
+}
+
+}  // namespace
