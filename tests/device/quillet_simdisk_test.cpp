@@ -272,12 +272,38 @@ TEST_F(QuilletSimDisk, StockSectionsUsageTotalsAndStatus)
     ASSERT_EQ(QueryInvoUsed(date.c_str(), date.c_str(), out, sizeof out), 0) << lastErr();
     EXPECT_EQ(std::string(out), "00000001" + std::string(kCode) + number8(11) + number8(12));
 
+    // A blank invoice voided before issue is stored with code and number only.
+    const std::string blank = date + std::string(124, '0') + kCode + number8(13);
+    ASSERT_EQ(BlankoutInvo(blank.c_str()), 0) << lastErr();
+    std::string details;
+    ASSERT_EQ(quillet::readInvoDetail(0, std::string(kCode) + number8(13) + "0001", details), 0) << lastErr();
+    ASSERT_EQ(details.size(), 14u + 236 + 20);
+    EXPECT_EQ(details.substr(12, 2), "02");
+    EXPECT_EQ(details.substr(14 + 104, 12), office12);
+    EXPECT_EQ(details.substr(14 + 236), std::string(kCode) + number8(13));
+
     ASSERT_EQ(QueryCurSum(out, sizeof out), 0) << lastErr();
     EXPECT_GT(std::string(out).size(), 0u);
     ASSERT_EQ(GetInvoStatus(kCode, number8(12).c_str(), out, sizeof out), 0) << lastErr();
     EXPECT_GT(std::string(out).size(), 0u);
     EXPECT_EQ(GetInvoStatus(kCode, "123", out, sizeof out), -3);
     EXPECT_STREQ(out, "") << "emptied before the checks";
+}
+
+TEST_F(QuilletSimDisk, ManagementRecordsComeInCallerForm)
+{
+    SimDisks disks({});
+    ASSERT_TRUE(disks.ok());
+    openUnit(0);
+    ASSERT_EQ(CheckPIN(0, kPin), 0);
+    std::string rec2, rec3;
+    ASSERT_EQ(quillet::readManageData(0, 2, rec2), 0) << lastErr();
+    ASSERT_EQ(rec2.size(), 6u + 46);
+    EXPECT_EQ(rec2.substr(0, 6), "020017") << "length rewritten for 46 characters";
+    EXPECT_EQ(rec2.substr(6 + 12, 20), kTaxpayer);
+    ASSERT_EQ(quillet::readManageData(0, 3, rec3), 0) << lastErr();
+    EXPECT_EQ(rec3.substr(0, 6), "0300fe");
+    EXPECT_EQ(rec3.substr(6, 12), "014403000000") << "tax office code in 12 decimal digits";
 }
 
 TEST_F(QuilletSimDisk, SectionListOfADiskWithoutStockIsEmpty)

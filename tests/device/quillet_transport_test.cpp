@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <deque>
@@ -694,6 +697,254 @@ TEST_F(QuilletTransport, TemplateThatDoesNotParseIsRefusedButHandedOut)
         EXPECT_EQ(QueryCurInvoTemp(out, sizeof out), c.expected) << c.what;
         EXPECT_EQ(std::string(out), c.hex) << c.what;
     }
+}
+
+TEST_F(QuilletTransport, DiskVersionTakesThePathItsNumberPrefixNames)
+{
+    open(0);
+    // The first read (code 0x2B) is refused in every case below, so the
+    // prefix of the disk number decides where the version comes from.
+    reader.chip = [](const uint8_t* cmd, uint8_t* resp) -> uint16_t {
+        if (cmd[0] != 0x80 || cmd[1] != 0x19) return 0x6D00;
+        std::memcpy(resp + 11, "1.6931", 6);
+        return 0x9000;
+    };
+    struct Case {
+        const char* number;
+        bool chipWorks;
+        int result;
+        int secondCode;  // -1: no second read
+        uint8_t byte2;
+        std::string version;
+    } cases[] = {
+        {"920000000001", true, 0, -1, 0, "1.6931"},
+        {"920000000001", false, -2, -1, 0, ""},
+        {"490000000001", true, 0, -1, 0, "1.6931"},
+        {"490000000001", false, 0, 0x59, 0xBB, "0a0b"},
+        {"880000000001", true, 0, 0xE1, 0, "V2"},
+        {"530000000001", true, 0, 0xCC, 0, "0a0b"},
+        {"580000000001", true, 0, 0xF2, 0, "0a0b"},
+        {"660000000001", true, 0, 0x2B, 0, "0a0b"},
+    };
+    for (const Case& c : cases) {
+        reader.calls.clear();
+        reader.chipCalls.clear();
+        bool chipWorks = c.chipWorks;
+        auto chip = reader.chip;
+        if (!chipWorks) reader.chip = [](const uint8_t*, uint8_t*) -> uint16_t { return 0x6D00; };
+        bool first = true;
+        reader.hook = [&](const Call& call, Reply& r) {
+            if (first && call.code() == 0x2B) {
+                first = false;
+                r = Reply::refused(0x05, 0x20, 0x00);
+                return true;
+            }
+            r.data = call.code() == 0xE1 ? Bytes{'V', '2'} : Bytes{0x0A, 0x0B};
+            return true;
+        };
+        char out[64] = "";
+        EXPECT_EQ(GetDiskVersion(0, c.number, out, sizeof out), c.result) << c.number;
+        if (c.result == 0) {
+            EXPECT_EQ(std::string(out), c.version) << c.number;
+        }
+        if (c.secondCode < 0) {
+            EXPECT_EQ(reader.calls.size(), 1u) << c.number;
+        } else {
+            ASSERT_EQ(reader.calls.size(), 2u) << c.number;
+            EXPECT_EQ(reader.calls[1].code(), c.secondCode) << c.number;
+            EXPECT_EQ(reader.calls[1].len, 32u) << c.number;
+            if (c.byte2) {
+                EXPECT_EQ(reader.calls[1].cdb[2], c.byte2) << c.number;
+            }
+        }
+        reader.chip = chip;
+    }
+    // A disk that answers the first read with its 5 bytes needs nothing else.
+    reader.hook = [](const Call&, Reply& r) {
+        r.data = {1, 2, 3, 4, 5};
+        return true;
+    };
+    char out[64];
+    ASSERT_EQ(GetDiskVersion(0, "920000000001", out, sizeof out), 0);
+    EXPECT_STREQ(out, "0102030405");
+}
+
+TEST_F(QuilletTransport, ChipOfVersion16931PreparesTheDeclarationRead)
+{
+    reader.serial = {0x92, 0x00, 0x00, 0x00, 0x00, 0x01, 0, 0, 0, 0};
+    open(1);
+    int doneQueries = 0;
+    reader.chip = [&](const uint8_t* cmd, uint8_t* resp) -> uint16_t {
+        if (cmd[1] == 0x19) std::memcpy(resp + 11, "1.6931", 6);
+        if (cmd[0] == 0x80 && cmd[1] == 0x17 && cmd[2] == 0x00) resp[0] = 0x41;
+        if (cmd[2] == 0x16) resp[0] = ++doneQueries < 2 ? 1 : 0;  // done after the second round
+        return 0x9000;
+    };
+    reader.hook = [](const Call& c, Reply& r) {
+        if (c.code() == 0xA3 && c.len == 65536 && c.chunk() != 0 && c.senseRoom == 24) {
+            r = Reply::refused(0x09, 0xD2, 0x00);
+            return true;
+        }
+        r.data = Bytes(65536, 0x33);
+        return true;
+    };
+    std::string data;
+    ASSERT_EQ(quillet::readDeclareData(0, "0102030405060708090a0b", data), 0);
+
+    // mode byte: the first answer with bit 3 set
+    bool sawMode = false;
+    for (const Bytes& cmd : reader.chipCalls)
+        if (cmd[0] == 0x00 && cmd[1] == 0x17) sawMode = cmd[4] == (0x41 | 0x08);
+    EXPECT_TRUE(sawMode);
+    // walk: block, then round 2 (block and one continuation with chunk byte 0)
+    ASSERT_GE(reader.calls.size(), 4u);
+    EXPECT_EQ(reader.calls[0].code(), 0x8A);
+    EXPECT_EQ(reader.calls[0].senseRoom, 32);
+    EXPECT_EQ(reader.calls[1].code(), 0x8A);
+    EXPECT_EQ(reader.calls[2].code(), 0xA3);
+    EXPECT_EQ(reader.calls[2].chunk(), 0);
+    // then the read itself, in 16 KB
+    EXPECT_EQ(reader.calls[3].code(), 0x8A);
+    EXPECT_EQ(reader.calls[3].len, 16384u);
+    EXPECT_EQ(reader.calls[3].chunk(), 1);
+    EXPECT_EQ(reader.calls[3].senseRoom, 24);
+    reader.chip = nullptr;
+}
+
+TEST_F(QuilletTransport, ClockOfAModuleWithItsOwnReckoningIsTranslated)
+{
+    open(0);
+    Bytes keyState(12, 0);
+    reader.hook = [&](const Call& c, Reply& r) {
+        if (c.code() == 0x04) {
+            r.data = {0x20, 0x40, 0x11, 0x01, 0x09, 0x30, 0x00};
+            return true;
+        }
+        if (c.code() == 0x3B && c.cdb[2] == 0x22) {
+            reader.results = {keyState};
+            return true;
+        }
+        return false;
+    };
+    char out[32];
+    ASSERT_EQ(GetClock(0, out, sizeof out), 0);
+    EXPECT_STREQ(out, "20401101093000") << "a plain module's clock passes as it is";
+    keyState[10] = 0xC4;
+    keyState[11] = 0x47;
+    ASSERT_EQ(GetClock(0, out, sizeof out), 0);
+    EXPECT_STREQ(out, "20101006093000");
+}
+
+TEST_F(QuilletTransport, UnpackingFailsOnRecordsThatDoNotFit)
+{
+    open(0);
+    std::string answer;
+    reader.hook = [&](const Call& c, Reply& r) {
+        if (c.code() == 0x22) {
+            // code and number (kind 3 converted), text field, version number, printed code
+            const char* t = "000000000000" "010c0a3b" "0208073b" "fd000000" "fe060408" "ff201800" "05050500"
+                            "06010100";
+            std::string h = t;
+            char len[8];
+            std::snprintf(len, sizeof len, "%04x", unsigned((h.size() - 12) / 2));
+            h.replace(2, 4, len);
+            for (size_t i = 0; i < h.size(); i += 2) r.data.push_back(uint8_t(std::stoi(h.substr(i, 2), nullptr, 16)));
+            return true;
+        }
+        if (c.code() == 0x0D) {
+            for (size_t i = 0; i + 1 < answer.size(); i += 2)
+                r.data.push_back(uint8_t(std::stoi(answer.substr(i, 2), nullptr, 16)));
+            return true;
+        }
+        return false;
+    };
+    std::string tpl;
+    ASSERT_EQ(quillet::queryCurInvoTemp(tpl), 0);
+    std::string out;
+    // A blank-void record (kind 2) carries only the fixed part, code and number.
+    answer = "00000001" "008f" "02" + std::string(286, '0');
+    ASSERT_EQ(quillet::queryLastInvoDetail(out), 0);
+    EXPECT_EQ(out.size(), 14u + 236 + 12 + 8);
+    EXPECT_EQ(out.substr(8, 6), "0080" "02") << "length rewritten for the caller form";
+    EXPECT_EQ(out.substr(14 + 104, 12), std::string(12, '0'));
+    EXPECT_EQ(out.substr(14 + 116, 60), std::string(60, '0'));
+    // body shorter than the fixed part and code and number
+    answer = "00000001" "0010" "00" + std::string(32, '0');
+    EXPECT_EQ(quillet::queryLastInvoDetail(out), -3);
+    // length field running past the answer
+    answer = "00000001" "0200" "00" + std::string(300, '0');
+    EXPECT_EQ(quillet::queryLastInvoDetail(out), -3);
+}
+
+TEST_F(QuilletTransport, DetailLengthCountsRecordsAcrossChunkBorders)
+{
+    open(0);
+    // Template whose caller and disk widths balance out (G = 0), so the
+    // length announced is the characters read.
+    const std::string tpl = "000000000000" "010c0a3b" "0208073b" "fd000000" "fe060408" "ff201800" "05050500" "06010100";
+    Bytes records;
+    for (int i = 0; i < 3; ++i) {
+        Bytes rec = {0, 0, 0, uint8_t(i), 0x00, 0x96, 0x00};  // 150-byte body
+        rec.resize(7 + 150, uint8_t(i));
+        records.insert(records.end(), rec.begin(), rec.end());
+    }
+    records.insert(records.end(), {0, 0, 0, 9, 0x00, 0x96});  // a cut record does not count
+    reader.hook = [&](const Call& c, Reply& r) {
+        if (c.code() == 0x22) {
+            std::string h = tpl;
+            char len[8];
+            std::snprintf(len, sizeof len, "%04x", unsigned((h.size() - 12) / 2));
+            h.replace(2, 4, len);
+            for (size_t i = 0; i < h.size(); i += 2) r.data.push_back(uint8_t(std::stoi(h.substr(i, 2), nullptr, 16)));
+            return true;
+        }
+        if (c.code() == 0x0E) {
+            reader.results.clear();
+            for (size_t at = 0; at < records.size(); at += 100)  // borders inside headers and bodies
+                reader.results.emplace_back(records.begin() + long(at),
+                                            records.begin() + long(std::min(records.size(), at + 100)));
+            return true;
+        }
+        return false;
+    };
+    std::string t;
+    ASSERT_EQ(quillet::queryCurInvoTemp(t), 0);
+    std::string lengths;
+    ASSERT_EQ(quillet::readInvoDetailLength(1, "2026010120261231", lengths), 0);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%012x%012zx", 3, records.size() * 2);
+    EXPECT_EQ(lengths, expected);
+    EXPECT_EQ(reader.calls[1].code(), 0x0E);
+    EXPECT_EQ(reader.calls[1].cdb[2], 1);
+    EXPECT_EQ(reader.calls[1].sent, (Bytes{0x20, 0x26, 0x01, 0x01, 0x20, 0x26, 0x12, 0x31}));
+}
+
+TEST_F(QuilletTransport, CallsFromSeveralThreadsNeverOverlapAtTheReader)
+{
+    open(0);
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    reader.hook = [&](const Call& c, Reply& r) {
+        if (inside.fetch_add(1) != 0) overlap = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        inside.fetch_sub(1);
+        if (c.code() == 0x03) r.data = {0x12, 0x34};
+        return c.code() == 0x03 || c.code() == 0x12;
+    };
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                char out[32];
+                if (t % 2 ? CheckPIN(0, "1234") != 0
+                          : (GetCurStatus(0, out, sizeof out) != 0 || std::strcmp(out, "0001001000110100") != 0))
+                    ++failures;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_FALSE(overlap);
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(QuilletClockDates, ModuleReckoningTranslatesBothWays)
