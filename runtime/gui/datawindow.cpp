@@ -2,6 +2,7 @@
 
 #include "runtime/gui/application.h"
 #include "runtime/gui/layout_painter.h"
+#include "runtime/gui/print_layout.h"
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/units.h"
 #include "runtime/messagebox.h"
@@ -315,6 +316,18 @@ int DataWindow::reset()
 {
     closeEditor();
     return store_->reset();
+}
+
+int DataWindow::print()
+{
+    accepttext();
+    return PrintLayout(*store_).print();
+}
+
+int DataWindow::printpreview()
+{
+    accepttext();
+    return PrintLayout(*store_).printPreview(widget()->window());
 }
 
 long DataWindow::insertrow(long beforeRow) { return store_->insertrow(beforeRow); }

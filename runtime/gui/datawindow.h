@@ -59,6 +59,10 @@ public:
     int sharedata(DataWindow& secondary) { return store_->sharedata(secondary.store()); }
     int sharedata(DataStore& secondary) { return store_->sharedata(secondary); }
     int sharedataoff() { return store_->sharedataoff(); }
+    // Prints the rows through the print layout (the current print target);
+    // 1 or -1. The edit text is accepted first.
+    int print();
+    int printpreview();
 
     // --- current row and column, focus ------------------------------------------
     long getrow() const { return store_->getrow(); }

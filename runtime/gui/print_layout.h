@@ -1,0 +1,55 @@
+#pragma once
+// Printing a DataStore through its definition's bands and objects with
+// QPainter: to a named printer, the default printer or a PDF file, on the
+// definition's paper (a custom size in tenths of a millimetre when the paper
+// size is 256) with its four margins in layout units; and print preview.
+#include "runtime/datastore.h"
+
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+namespace rt {
+
+// Where a print goes. With neither set, the system's default printer.
+struct PrintTarget {
+    std::string printerName;   // a named printer
+    std::string pdfFile;       // a PDF file instead of a printer
+    static PrintTarget printer(std::string name) { PrintTarget t; t.printerName = std::move(name); return t; }
+    static PrintTarget pdf(std::string file) { PrintTarget t; t.pdfFile = std::move(file); return t; }
+};
+
+// The program's current print target (the printer chosen in print set-up;
+// tests point it at a PDF file).
+void setDefaultPrintTarget(PrintTarget target);
+const PrintTarget& defaultPrintTarget();
+
+class PrintLayout {
+public:
+    explicit PrintLayout(DataStore& store) : store_(store) {}
+
+    // Prints every row of the primary buffer. 1 success, -1 failure (no
+    // printer, an unknown printer, a file that cannot be written).
+    int print(const PrintTarget& target = defaultPrintTarget());
+    // Shows the print preview dialog (modal). 1 when shown, -1 when no
+    // printer is set up.
+    int printPreview(QWidget* parent = nullptr);
+
+    // Sets up a printer from the definition's paper and margins.
+    void setUpPrinter(QPrinter& printer) const;
+    // Paints all pages onto a printer that is already set up. Answers the
+    // number of pages.
+    int render(QPrinter& printer);
+
+    // Pages the rows would take (for pagecount()).
+    int pageCount(QPrinter& printer) const;
+
+private:
+    DataStore& store_;
+};
+
+// The run time's print of a data store: the layout to the default target.
+int print(DataStore& store);
+
+} // namespace rt

@@ -1,0 +1,125 @@
+// Print layouts rendered to PDF: texts in their boxes, paper and margins.
+#include "runtime/gui/application.h"
+#include "runtime/gui/print_layout.h"
+
+#include "pdf_words.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+using rt::ColumnDef;
+using rt::ObjectDef;
+
+constexpr int kLeft = 110, kTop = 96;
+
+rt::DataWindowDefPtr invoiceDef()
+{
+    rt::DataWindowDef d{
+        .name = "d_test_print",
+        .columns = {ColumnDef::text("jddm", 100), ColumnDef::decimal("hjje", 2)},
+        .presentation = rt::Presentation::Freeform,
+        .bands = {{"header", 0}, {"detail", 1800}, {"summary", 0}, {"footer", 0}},
+        .objects = {
+            ObjectDef::label("t_title", "detail", "运输发票", 1000, 40, 1200, 100).withFont({"宋体", 14}).aligned(rt::Align::Center),
+            ObjectDef::column("jddm", "detail", 146, 300, 677, 68).withFont({"Courier New", 11}),
+            ObjectDef::column("hjje", "detail", 1800, 500, 800, 76).withFont({"Courier New", 12}).aligned(rt::Align::Right),
+            ObjectDef::compute("c_page", "detail", "'P' + string(page()) + '/' + string(pagecount())", 146, 700, 600, 60),
+            ObjectDef::label("t_hidden", "detail", "HIDDEN", 146, 900, 600, 60).hidden(),
+            ObjectDef::label("t_below", "detail", "BELOW", 146, 2000, 600, 60),   // under the band's edge
+            ObjectDef::line("l_1", "detail", 32, 176, 3520, 176),
+        },
+    };
+    d.objects[2].format = "###,##0.00";
+    d.print.paperSize = 256;
+    d.print.customWidth = 2410;    // 241 mm
+    d.print.customHeight = 1400;   // 140 mm
+    d.print.marginLeft = kLeft;
+    d.print.marginTop = kTop;
+    d.print.marginRight = 110;
+    d.print.marginBottom = 96;
+    return rt::makeDef(std::move(d));
+}
+
+class PrintLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rt::ensureApplication();
+        ASSERT_TRUE(dir.isValid());
+        pdf = (dir.path() + "/out.pdf").toStdString();
+    }
+    QTemporaryDir dir;
+    std::string pdf;
+};
+
+void expectInside(const pdfwords::Word* w, const pdfwords::Box& b)
+{
+    ASSERT_NE(w, nullptr);
+    EXPECT_GE(w->xMin, b.left - 1.5) << w->text;
+    EXPECT_LE(w->xMax, b.right + 1.5) << w->text;
+    EXPECT_GE(w->yMin, b.top - 1.5) << w->text;
+    EXPECT_LE(w->yMax, b.bottom + 2.5) << w->text;
+}
+
+TEST_F(PrintLayoutTest, TextsLandInTheirBoxesOnCustomPaper)
+{
+    rt::DataStore ds(invoiceDef());
+    for (const char* code : {"3300061140", "3300061141"}) {
+        const long r = ds.insertrow(0);
+        ds.setitem(r, "jddm", code);
+        ds.setitem(r, "hjje", rt::Decimal::fromString("1234.5"));
+    }
+    ASSERT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf(pdf)), 1);
+    const auto doc = pdfwords::read(pdf);
+
+    // One row a page on 241 x 140 mm paper.
+    ASSERT_EQ(doc.pageSizes.size(), 2u);
+    EXPECT_NEAR(doc.pageSizes[0].first, 241 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(doc.pageSizes[0].second, 140 / 25.4 * 72, 1.0);
+
+    expectInside(doc.find("运输发票", 1), pdfwords::pointsOf(kLeft, kTop, 1000, 40, 1200, 100));
+    const auto* code = doc.find("3300061140", 1);
+    expectInside(code, pdfwords::pointsOf(kLeft, kTop, 146, 300, 677, 68));
+    EXPECT_NEAR(code->xMin, pdfwords::pointsOf(kLeft, kTop, 146, 300, 0, 0).left, 1.5);   // left-aligned
+    const auto* amount = doc.find("1,234.50", 1);
+    const auto amountBox = pdfwords::pointsOf(kLeft, kTop, 1800, 500, 800, 76);
+    expectInside(amount, amountBox);
+    EXPECT_NEAR(amount->xMax, amountBox.right, 2.0);                                      // right-aligned
+    const auto* title = doc.find("运输发票", 1);
+    const auto titleBox = pdfwords::pointsOf(kLeft, kTop, 1000, 40, 1200, 100);
+    EXPECT_NEAR((title->xMin + title->xMax) / 2, (titleBox.left + titleBox.right) / 2, 2.0);  // centred
+
+    // The second row on the second page, at the same place; page() counts.
+    expectInside(doc.find("3300061141", 2), pdfwords::pointsOf(kLeft, kTop, 146, 300, 677, 68));
+    EXPECT_NE(doc.find("P1/2", 1), nullptr);
+    EXPECT_NE(doc.find("P2/2", 2), nullptr);
+    EXPECT_EQ(doc.find("3300061141", 1), nullptr);
+    // Hidden objects and objects under the band's edge never print.
+    EXPECT_EQ(doc.find("HIDDEN"), nullptr);
+    EXPECT_EQ(doc.find("BELOW"), nullptr);
+}
+
+TEST_F(PrintLayoutTest, MarginsAndModifiedObjectsMoveThePrint)
+{
+    rt::DataStore ds(invoiceDef());
+    ds.setitem(ds.insertrow(0), "jddm", "3300061140");
+    ASSERT_EQ(ds.modify("datawindow.print.margin.left=500 datawindow.print.margin.top=200 t_title.text='改后' t_title.x=1400"), "");
+    ASSERT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf(pdf)), 1);
+    const auto doc = pdfwords::read(pdf);
+    expectInside(doc.find("3300061140"), pdfwords::pointsOf(500, 200, 146, 300, 677, 68));
+    expectInside(doc.find("改后"), pdfwords::pointsOf(500, 200, 1400, 40, 1200, 100));
+    EXPECT_EQ(doc.find("运输发票"), nullptr);
+}
+
+TEST_F(PrintLayoutTest, PrintFailsWithoutAPrinterOrAWritablePlace)
+{
+    rt::DataStore ds(invoiceDef());
+    ds.insertrow(0);
+    EXPECT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::printer("no such printer")), -1);
+    EXPECT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf((dir.path() + "/missing/out.pdf").toStdString())), -1);
+}
+
+} // namespace
