@@ -1,5 +1,6 @@
 #include "sim/disk/device.h"
 
+#include "device/crypto/crc.h"
 #include "sim/disk/faults.h"
 #include "sim/disk/invoice_template.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <span>
 
 namespace simdisk {
 
@@ -1240,8 +1242,18 @@ DiskSession::Reply DiskSession::authorisedWrite(const Bytes& in) {
         return r;
     }
     Bytes data(in.begin() + long(header), in.end());
-    const uint8_t c = st_.kind == DiskKind::TaxControl ? block[1] : uint8_t(reportingToCommon(block[1]) & 0xff);
-    switch (st_.kind == DiskKind::TaxControl ? block[1] : block[1]) {
+    // The header protects itself and every 512-byte slice of the data.
+    auto crcAt = [&](size_t at) { return uint16_t(in[at] << 8 | in[at + 1]); };
+    bool intact = crcAt(26) == devcrypto::Crc16X25(std::span<const uint8_t>(in.data(), 26));
+    for (size_t off = 0, k = 0; intact && off < data.size(); off += 512, ++k) {
+        const size_t n = std::min<size_t>(512, data.size() - off);
+        intact = crcAt(28 + 2 * k) == devcrypto::Crc16X25(std::span<const uint8_t>(data.data() + off, n));
+    }
+    if (!intact) {
+        r.sense = dev(0x2400);  // 命令中的参数有错
+        return r;
+    }
+    switch (block[1]) {
         case 0x0B:
             if (st_.kind == DiskKind::TaxControl) return recordSections(data);
             break;
@@ -1254,7 +1266,6 @@ DiskSession::Reply DiskSession::authorisedWrite(const Bytes& in) {
             return r;
         default: break;
     }
-    (void)c;
     r.sense = illegal();
     return r;
 }
