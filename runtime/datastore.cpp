@@ -405,8 +405,6 @@ long DataStore::insertrow(long beforeRow) {
     computeRow(*r);
     p.insert(p.begin() + (beforeRow - 1), std::move(r));
     markDirty();
-    for (auto* m : shared_->members)
-        if (m->currentRow_ >= beforeRow && m != this) ++m->currentRow_;
     notify({DataChange::Kind::RowsInserted, beforeRow, 1});
     return beforeRow;
 }
@@ -1118,7 +1116,7 @@ int DataStore::update(bool /*acceptText*/, bool resetFlags) {
                 std::string set;
                 Params ps;
                 for (int c : cols) {
-                    if (!r.itemModified(c) || (!d.columns[c].updatable && !d.columns[c].key)) continue;
+                    if (!r.itemModified(c) || !d.columns[c].updatable) continue;
                     set += (set.empty() ? "" : ", ") + d.columns[c].dbColumn() + " = ?";
                     ps.push_back(r.v[c]);
                 }

@@ -563,6 +563,32 @@ TEST(DataStoreShare, SecondaryShowsPrimaryRowsFilterAndInserts) {
     EXPECT_EQ(cached.sharedata(mismatch), -1);  // different columns
 }
 
+TEST(DataStoreRows, ObserversHearWhichRowsChanged) {
+    DataStore ds(memDef()), other(memDef());
+    std::vector<std::string> heard;
+    ds.addObserver([&](const DataChange& c) {
+        heard.push_back(std::to_string(static_cast<int>(c.kind)) + ":" + std::to_string(c.row) + "+" +
+                        std::to_string(c.count) + "@" + std::to_string(c.column));
+    });
+    ds.insertrow(0);
+    ds.insertrow(1);
+    ds.setitem(2, "mc", "x");
+    ds.deleterow(1);
+    ds.rowscopy(1, 1, Buffer::Primary, other, 0, Buffer::Primary);
+    ds.rowsmove(1, 1, Buffer::Primary, other, 0, Buffer::Primary);
+    ds.modify("mc.X=5");
+    ds.reset();
+    using K = DataChange::Kind;
+    auto e = [](K k, long row, long count, int col) {
+        return std::to_string(static_cast<int>(k)) + ":" + std::to_string(row) + "+" + std::to_string(count) + "@" +
+               std::to_string(col);
+    };
+    EXPECT_EQ(heard, (std::vector<std::string>{e(K::RowsInserted, 1, 1, 0), e(K::RowsInserted, 1, 1, 0),
+                                               e(K::ItemChanged, 2, 1, 2), e(K::RowsDeleted, 1, 1, 0),
+                                               e(K::RowsDeleted, 1, 1, 0), e(K::Layout, 0, 0, 0), e(K::Reset, 0, 0, 0)}));
+    EXPECT_EQ(other.rowcount(), 2);
+}
+
 TEST(DataStoreShare, DestroyingEitherSideEndsSharingSafely) {
     auto d = memDef();
     DataStore primary(d);
