@@ -115,8 +115,14 @@ TEST_F(TransactionTest, DisconnectDiscardsPendingWork)
 {
     createInvoices();
     insert("1");
+    insert("2");
+    rt::Cursor open = tx.query("select fphm from tx_invoice");
+    ASSERT_TRUE(open.next());
     ASSERT_TRUE(tx.disconnect());
     EXPECT_EQ(countFromOutside("tx_invoice"), 0);
+    EXPECT_FALSE(open.next()) << "a cursor of a closed connection ends";
+    EXPECT_EQ(tx.sqlcode, -1);
+    open.close();
     EXPECT_FALSE(tx.disconnect());
     EXPECT_EQ(tx.sqlcode, -1);
     EXPECT_EQ(tx.execute("select 1"), -1) << "statements need a connection";
