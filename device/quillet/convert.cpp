@@ -36,15 +36,6 @@ bool convertTaxpayerId(int direction, std::string_view text, std::string& out)
     return true;
 }
 
-bool isTaxpayerIdText(std::string_view text) { return devcrypto::IsTaxpayerIdText(text); }
-
-std::string padText(int kind, std::string text, size_t width) { return devcrypto::PadText(kind, text, width); }
-
-uint16_t crc16x25(const uint8_t* bytes, size_t n)
-{
-    return devcrypto::Crc16X25(std::span<const uint8_t>(bytes, n));
-}
-
 int crcNibble(const uint8_t* bytes, size_t n)
 {
     return devcrypto::CrcNibble(std::span<const uint8_t>(bytes, n));

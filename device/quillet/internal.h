@@ -124,11 +124,9 @@ int queryKeyStateBytes(int unit, std::vector<uint8_t>& state);
 int judgeRtcState(int unit);
 void translateDate(int direction, uint8_t* ymd);  // 0 civil->module, 1 module->civil
 
-// Field and identifier conversions (0 = ok)
+// Field and identifier conversions, checksums and ciphers (true = done)
 bool convertRadix(int direction, std::string_view text, int kind, std::string& out, int width);
 bool convertTaxpayerId(int direction, std::string_view text, std::string& out);
-bool isTaxpayerIdText(std::string_view text);
-std::string padText(int kind, std::string text, size_t width);
 // A taxpayer number shorter than 20 characters gets blanks on the right
 // (which the check then refuses); a longer one is left as it is.
 inline std::string padTaxpayerId(std::string id)
@@ -136,7 +134,6 @@ inline std::string padTaxpayerId(std::string id)
     if (id.size() < 20) id.resize(20, ' ');
     return id;
 }
-uint16_t crc16x25(const uint8_t* bytes, size_t n);
 int crcNibble(const uint8_t* bytes, size_t n);
 unsigned byteSum(const uint8_t* bytes, size_t n);
 bool des3EcbEncrypt(uint8_t* blocks, const uint8_t key[16], size_t blockCount);

@@ -304,6 +304,10 @@ TEST_F(QuilletSimDisk, ManagementRecordsComeInCallerForm)
     ASSERT_EQ(quillet::readManageData(0, 3, rec3), 0) << lastErr();
     EXPECT_EQ(rec3.substr(0, 6), "0300fe");
     EXPECT_EQ(rec3.substr(6, 12), "014403000000") << "tax office code in 12 decimal digits";
+
+    char types[64];
+    ASSERT_EQ(QueryAllInvoType(types, sizeof types), 0) << lastErr();
+    EXPECT_STREQ(types, "010109") << "one pair: application 1, invoice type 9";
 }
 
 TEST_F(QuilletSimDisk, SectionListOfADiskWithoutStockIsEmpty)
