@@ -9,7 +9,8 @@
  *
  * Every export that writes text takes the size of the caller's buffer in
  * bytes (terminating zero included) as its last argument and refuses output
- * that does not fit; the callers that prepare 1024 characters pass 1024.
+ * that does not fit. The callers' room of 1024 bytes holds the cipher text of
+ * up to 504 bytes of text (63 blocks).
  *
  * Key: 16 bytes (K1 = bytes 1-8, K2 = bytes 9-16), a setting of the
  * installation, read afresh on every call from the file "ini/mordax.key"
