@@ -178,7 +178,9 @@ public:
     // "obj.prop obj2.prop2" -> answers separated by newlines; "!" unknown, "?" no value.
     // Also "Evaluate('expr', row)".
     std::string describe(std::string_view props) const;
-    // "obj.prop=value ..." -> "" or an error text.
+    // "obj.prop=value ..." -> "" or an error text; a bad clause changes nothing.
+    // Like expression text, the spec is a constant of the code: values from outside
+    // never go into it (a select that needs one takes a retrieval argument).
     std::string modify(std::string_view spec);
 
     // Evaluates an expression against a row (row 0 = no row); null Value on error,

@@ -160,7 +160,22 @@ std::optional<bool> Predicate::test(const Bound& b, const std::vector<Value>& ro
     }
     default: break;
     }
-    auto c = compareValues(row[b.col], b.value);
+    const Value& cell = row[b.col];
+    if (cell.isNull()) return std::nullopt;
+    std::optional<int> c;
+    // Cells hold their column's type and the bound value was converted to it, so
+    // the common cases compare directly; anything else goes the general way.
+    const auto& x = cell.storage();
+    const auto& y = b.value.storage();
+    if (x.index() == y.index()) {
+        if (auto* s = std::get_if<std::string>(&x)) c = s->compare(std::get<std::string>(y));
+        else if (auto* d = std::get_if<Decimal>(&x)) {
+            auto o = *d <=> std::get<Decimal>(y);
+            c = o < 0 ? -1 : (o > 0 ? 1 : 0);
+        }
+        else if (auto* l = std::get_if<long long>(&x)) c = *l < std::get<long long>(y) ? -1 : (*l > std::get<long long>(y) ? 1 : 0);
+    }
+    if (!c) c = compareValues(cell, b.value);
     if (!c) return std::nullopt;
     switch (b.op) {
     case Op::Eq: return *c == 0;
