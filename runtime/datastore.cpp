@@ -511,6 +511,10 @@ int DataStore::setitem(long row, std::string_view col, const Value& v) {
     return setitem(row, colIndex(col) + 1, v, Buffer::Primary);
 }
 
+int DataStore::setitem(long row, std::string_view col, const Value& v, Buffer b) {
+    return setitem(row, colIndex(col) + 1, v, b);
+}
+
 int DataStore::setitem(long row, int col, const Value& v, Buffer b) {
     int c = colIndex(col);
     auto* r = rowAt(row, b);

@@ -125,6 +125,7 @@ public:
     int setitem(long row, int col, const Value& v);
     int setitem(long row, std::string_view col, const Value& v);
     int setitem(long row, int col, const Value& v, Buffer b);
+    int setitem(long row, std::string_view col, const Value& v, Buffer b);
 
     RowStatus getitemstatus(long row, int col, Buffer b = Buffer::Primary) const;
     RowStatus getitemstatus(long row, std::string_view col, Buffer b = Buffer::Primary) const;

@@ -509,6 +509,12 @@ TEST(DataStoreRows, CopiesAreNewModifiedAndMovesWithinAStoreKeepStatus) {
     EXPECT_EQ(column(a, "bm"), (V{"02", "01", "03"}));
     EXPECT_EQ(a.getitemstatus(1, 0), RowStatus::DataModified);
     EXPECT_EQ(a.getitemstring(1, "mc", Buffer::Primary, true), "y");
+    // A row in another buffer is set in place.
+    ASSERT_EQ(a.rowsmove(3, 3, Buffer::Primary, a, 0, Buffer::Filter), 1);
+    EXPECT_EQ(a.setitem(1, "mc", "hidden", Buffer::Filter), 1);
+    EXPECT_EQ(a.getitemstatus(1, "mc", Buffer::Filter), RowStatus::DataModified);
+    ASSERT_EQ(a.rowsmove(1, 1, Buffer::Filter, a, 0, Buffer::Primary), 1);
+    EXPECT_EQ(a.getitemstring(3, "mc"), "hidden");
     // Reordering inside the primary buffer.
     ASSERT_EQ(a.rowsmove(1, 1, Buffer::Primary, a, 4, Buffer::Primary), 1);
     EXPECT_EQ(column(a, "bm"), (V{"01", "03", "02"}));
