@@ -145,10 +145,10 @@ protected:
                 return true;
             }
             // Every other key: the key-down event first, then the edit field.
-            if (dw_.onKeyDown) {
+            {
                 const int key = k->key();
                 const auto mods = k->modifiers();
-                dw_.raiseEvent("ue_keydown", [&] { return dw_.onKeyDown(key, mods); });
+                dw_.raiseEvent("ue_keydown", [&] { return dw_.ue_keydown(key, mods); });
             }
         }
         if (o == editor && e->type() == QEvent::ShortcutOverride) {
@@ -208,9 +208,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { dw_.clickAt(e->pos(), true); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        if (e->button() != Qt::LeftButton || !dw_.onLButtonUp) return;
+        if (e->button() != Qt::LeftButton) return;
         const QPoint pos = e->pos();
-        dw_.raiseEvent("ue_lbuttonup", [&] { return dw_.onLButtonUp(0, pos.x(), pos.y()); });
+        dw_.raiseEvent("ue_lbuttonup", [&] { return dw_.ue_lbuttonup(0, pos.x(), pos.y()); });
     }
     void focusInEvent(QFocusEvent* e) override
     {
@@ -259,7 +259,7 @@ void DataWindow::bindStore()
     observer_ = store_->addObserver([this](const DataChange& c) { onStoreChange(c); });
     store_->setDbErrorHandler([this](const DbError& e) -> int {
         long rc = 0;
-        if (onDbError) rc = raiseEvent("dberror", [&] { return onDbError(e); });
+        rc = raiseEvent("dberror", [&] { return dberror(e); });
         if (rc == 0) messagebox("数据窗口错误", e.text, Icon::StopSign, Buttons::OK, 1);
         return static_cast<int>(rc);
     });
@@ -486,8 +486,9 @@ std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
 void DataWindow::clickAt(QPoint pos, bool doubleClick)
 {
     auto [row, object] = objectAt(pos);
-    auto& handler = doubleClick ? onDoubleClickedAt : onClickedAt;
-    if (handler) raiseEvent(doubleClick ? "doubleclicked" : "clicked", [&] { return handler(pos.x(), pos.y(), row, object); });
+    raiseEvent(doubleClick ? "doubleclicked" : "clicked", [&] {
+        return doubleClick ? doubleclicked(pos.x(), pos.y(), row, object) : clicked(pos.x(), pos.y(), row, object);
+    });
     if (doubleClick || row < 1 || object.empty()) return;
     const int col = store_->columnNumber(object);
     const auto seq = tabSequence();
@@ -504,7 +505,7 @@ void DataWindow::clickAt(QPoint pos, bool doubleClick)
         const Value next = on ? c.edit.offValue : c.edit.onValue;
         const std::string data = next.toString();
         long rc = 0;
-        if (onItemChanged) rc = raiseEvent("itemchanged", [&] { return onItemChanged(row, c.name, data); });
+        rc = raiseEvent("itemchanged", [&] { return itemchanged(row, c.name, data); });
         if (rc == 0) store_->setitem(row, col, next);
     }
 }
@@ -528,10 +529,10 @@ void DataWindow::moveTo(long row, int column, bool viaUser)
         }
     }
     column_ = column;
-    if ((getrow() != oldRow || column_ != oldCol) && onItemFocusChanged) {
+    if (getrow() != oldRow || column_ != oldCol) {
         const long r = getrow();
         const std::string n = getcolumnname();
-        raiseEvent("itemfocuschanged", [&] { return onItemFocusChanged(r, n); });
+        raiseEvent("itemfocuschanged", [&] { return itemfocuschanged(r, n); });
     }
     if (wasEditing || view_->hasFocus()) openEditor();
     view_->viewport()->update();
@@ -560,7 +561,7 @@ void DataWindow::tabMove(bool backward)
 
 void DataWindow::handleKey(int key, Qt::KeyboardModifiers mods)
 {
-    if (onKeyDown) raiseEvent("ue_keydown", [&] { return onKeyDown(key, mods); });
+    raiseEvent("ue_keydown", [&] { return ue_keydown(key, mods); });
     switch (key) {
     case Qt::Key_Tab:
         tabMove(mods & Qt::ShiftModifier);
@@ -571,7 +572,7 @@ void DataWindow::handleKey(int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Return:
     case Qt::Key_Enter: {
         long rc = 0;
-        if (onEnterKey) rc = raiseEvent("ue_enterkey", [&] { return onEnterKey(); });
+        rc = raiseEvent("ue_enterkey", [&] { return ue_enterkey(); });
         // The run time's own Enter moves to the same column of the next row.
         if (rc != 1 && getrow() < rowcount()) moveTo(getrow() + 1, column_, true);
         else if (rc != 1) accepttext();
@@ -613,7 +614,7 @@ void DataWindow::postKey(int qtKey, Qt::KeyboardModifiers mods)
 
 void DataWindow::focusLost()
 {
-    if (onLoseFocus) raiseEvent("losefocus", [&] { return onLoseFocus(); });
+    raiseEvent("losefocus", [&] { return losefocus(); });
 }
 
 // --- the edit field --------------------------------------------------------------
@@ -691,10 +692,9 @@ void DataWindow::openEditor()
     const std::string colName = c.name;
 
     auto raiseEditChanged = [this, colName](const QString& t) {
-        if (!onEditChanged) return;
         const long rr = getrow();
         const std::string data = t.toStdString();
-        raiseEvent("editchanged", [&] { return onEditChanged(rr, colName, data); });
+        raiseEvent("editchanged", [&] { return editchanged(rr, colName, data); });
     };
 
     switch (c.edit.style) {
@@ -748,7 +748,7 @@ void DataWindow::openEditor()
         auto fill = [cb, fillKeeping] { fillKeeping(cb->currentText()); };
         fillKeeping(QString::fromStdString(editOriginal_));
         cb->beforePopup = [this, fill] {
-            if (onDropDown) raiseEvent("dropdown", [&] { return onDropDown(); });
+            raiseEvent("dropdown", [&] { return dropdown(); });
             fill();
         };
         // A narrowed child list shows at once in the open list.
@@ -809,7 +809,7 @@ void DataWindow::openEditor()
 int DataWindow::itemErrorAnswer(long row, const std::string& col, const std::string& data)
 {
     long rc = 0;
-    if (onItemError) rc = raiseEvent("itemerror", [&] { return onItemError(row, col, data); });
+    rc = raiseEvent("itemerror", [&] { return itemerror(row, col, data); });
     if (rc == 0) messagebox("数据窗口错误", "项目“" + data + "”没有通过有效性检查。", Icon::StopSign, Buttons::OK, 1);
     return static_cast<int>(rc);
 }
@@ -864,7 +864,7 @@ int DataWindow::accepttext()
         }
     }
     long rc = 0;
-    if (onItemChanged) rc = raiseEvent("itemchanged", [&] { return onItemChanged(row, c.name, data); });
+    rc = raiseEvent("itemchanged", [&] { return itemchanged(row, c.name, data); });
     if (rc == 1) return -1;
     if (rc == 2) {
         restore();
@@ -890,9 +890,9 @@ void DataWindow::onStoreChange(const DataChange& c)
 {
     switch (c.kind) {
     case DataChange::Kind::CurrentRow:
-        if (onRowFocusChanged) {
+        {
             const long r = c.row;
-            raiseEvent("rowfocuschanged", [&] { return onRowFocusChanged(r); });
+            raiseEvent("rowfocuschanged", [&] { return rowfocuschanged(r); });
         }
         break;
     case DataChange::Kind::ItemChanged:

@@ -102,6 +102,25 @@ public:
     QRect cellRect(long row, int column) const;
 
     // --- events (return codes as the run time's) --------------------------------
+    // The control raises these methods; a descendant class overrides them and
+    // calls the base, which runs the owner's handler (the on... members below).
+    using Control::clicked;
+    using Control::doubleclicked;
+    virtual long itemchanged(long row, const std::string& column, const std::string& data) { return call(onItemChanged, row, column, data); }
+    virtual long itemerror(long row, const std::string& column, const std::string& data) { return call(onItemError, row, column, data); }
+    virtual long editchanged(long row, const std::string& column, const std::string& data) { return call(onEditChanged, row, column, data); }
+    virtual long itemfocuschanged(long row, const std::string& column) { return call(onItemFocusChanged, row, column); }
+    virtual long rowfocuschanged(long currentRow) { return call(onRowFocusChanged, currentRow); }
+    virtual long clicked(int x, int y, long row, const std::string& object) { return call(onClickedAt, x, y, row, object); }
+    virtual long doubleclicked(int x, int y, long row, const std::string& object) { return call(onDoubleClickedAt, x, y, row, object); }
+    virtual long losefocus() { return call(onLoseFocus); }
+    virtual long ue_enterkey() { return call(onEnterKey); }
+    virtual long ue_keydown(int key, Qt::KeyboardModifiers mods) { return call(onKeyDown, key, mods); }
+    virtual long ue_lbuttonup(unsigned flags, int x, int y) { return call(onLButtonUp, flags, x, y); }
+    virtual long dberror(const DbError& error) { return call(onDbError, error); }
+    virtual long dropdown() { return call(onDropDown); }
+
+    // The owner's handlers.
     std::function<long(long row, const std::string& column, const std::string& data)> onItemChanged;
     std::function<long(long row, const std::string& column, const std::string& data)> onItemError;
     std::function<long(long row, const std::string& column, const std::string& data)> onEditChanged;
@@ -120,6 +139,8 @@ public:
     std::vector<int> tabSequence() const;
 
 private:
+    template <class F, class... A>
+    static long call(const F& f, A&&... a) { return f ? f(std::forward<A>(a)...) : 0L; }
     friend class DataWindowView;
     long raiseEvent(const char* event, const std::function<long()>& h);
     void bindStore();
