@@ -503,8 +503,8 @@ DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t c
         if (code == 0x06 && !r.sense.refused && (cdb[2] < 1 || cdb[2] > 6)) r = Reply{dev(0xD106), {}, false};
         return r;
     }
-    static const uint8_t known[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x15, 0x16, 0x18, 0x1C,
-                                    0x1F, 0x20, 0x21, 0x22, 0x2A, 0x38, 0x3D, 0x3E, 0x3F};
+    static const uint8_t known[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x15, 0x16, 0x17, 0x18,
+                                    0x1C, 0x1F, 0x20, 0x21, 0x22, 0x2A, 0x38, 0x3D, 0x3E, 0x3F};
     if (std::find(std::begin(known), std::end(known), code) == std::end(known)) {
         r.sense = illegal();
         return r;
@@ -557,6 +557,8 @@ DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t c
         case 0x09: return issue(cdb, in);
         case 0x0A: return blankout(in);
         case 0x0B: return recordSections(in);
+        case 0x10:
+        case 0x17: return administrative(cdb, in);
         case 0x0C: return sections();
         case 0x0D: return lastInvoice();
         case 0x0E: return readDetails(cdb[2], in);
@@ -609,7 +611,7 @@ DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cd
         return r;
     }
     static const uint8_t known[] = {0x88, 0xA5, 0x94, 0x89, 0xA6, 0x95, 0x8A, 0xA7,
-                                    0x96, 0x9C, 0x8D, 0x90, 0x93, 0xA9};
+                                    0x96, 0x9C, 0x8D, 0x90, 0x93, 0xA9, 0x9E};
     if (std::find(std::begin(known), std::end(known), code) == std::end(known)) {
         r.sense = illegal();
         return r;
@@ -619,6 +621,7 @@ DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cd
         return r;
     }
     switch (code) {
+        case 0x9E: return administrative(cdb, in);
         case 0x88: return storeDataSet(0, in);
         case 0xA5: return storeDataSet(1, in);
         case 0x94: return storeDataSet(2, in);
@@ -1253,17 +1256,129 @@ DiskSession::Reply DiskSession::authorisedWrite(const Bytes& in) {
         r.sense = dev(0x2400);  // 命令中的参数有错
         return r;
     }
-    switch (block[1]) {
-        case 0x0B:
-            if (st_.kind == DiskKind::TaxControl) return recordSections(data);
-            break;
+    return administrative(block, data);
+}
+
+// Administrative writes: carried by an authorised write, and for a few
+// commands (monitoring data, login records) also sent plainly.
+DiskSession::Reply DiskSession::administrative(const uint8_t block[16], const Bytes& data) {
+    Reply r;
+    const bool skp = st_.kind == DiskKind::TaxControl;
+    auto done = [&]() {
+        if (!commit()) {
+            loadState(dir_, st_);
+            r.sense = dev(0xD111);
+        }
+        return r;
+    };
+    switch (skp ? int(block[1]) : int(block[1]) | 0x100) {
+        case 0x0B: return recordSections(data);
         case 0x05:
-        case 0x85: return writeManage(data);
+        case 0x185:
+        case 0x17:
+        case 0x19E: return writeManage(data);
         case 0x14:
-        case 0x99:
+        case 0x199:
             st_.pinTriesLeft = st_.pinMaxTries;
-            if (!commit()) r.sense = dev(0xD111);
+            return done();
+        case 0x10: {  // monitoring data from the office: management record 1 with its header
+            const std::string h = toHex(data);
+            if (h.size() != 92 || h.substr(0, 6) != "01002b" || !validDate(h.substr(6, 8))) {
+                r.sense = dev(0x2400);
+                return r;
+            }
+            st_.manage[1] = h.substr(6);
+            return done();
+        }
+        case 0x25: {  // delete unused stock: "01ff" all, else count byte + code and number
+            const std::string h = toHex(data);
+            if (h == "01ff") {
+                for (auto& sec : st_.sections) sec.remaining = 0;
+                return done();
+            }
+            std::string code;
+            uint32_t number = 0;
+            if (h.size() != size_t(2 + kCodeNumberHex) || !parseCodeNumber(h.substr(2), code, number)) {
+                r.sense = dev(0xD108);
+                return r;
+            }
+            for (auto& sec : st_.sections)
+                if (sec.code == code && number >= sec.next && number < sec.next + sec.remaining) {
+                    sec.remaining = number - sec.next;
+                    return done();
+                }
+            r.sense = dev(0xD105);
             return r;
+        }
+        case 0x26:
+        case 0x1A0: {
+            const int app = block[2];
+            auto it = std::find(st_.taxApps.begin(), st_.taxApps.end(), app);
+            if (it == st_.taxApps.end()) {
+                r.sense = dev(0xD114);
+                return r;
+            }
+            st_.taxApps.erase(it);
+            std::erase_if(st_.invoiceTypes, [&](const std::pair<int, int>& p) { return p.first == app; });
+            if (taxApp_ == app) taxApp_ = invoType_ = 0;
+            return done();
+        }
+        case 0x1E: {  // invoice types of the selected application: mode 0 adds, 1 removes
+            const int type = block[2];
+            const int app = taxApp_ ? taxApp_ : (st_.taxApps.empty() ? 0 : st_.taxApps.front());
+            auto it = std::find(st_.invoiceTypes.begin(), st_.invoiceTypes.end(), std::make_pair(app, type));
+            if (!app || type == 0) {
+                r.sense = dev(0xD114);
+                return r;
+            }
+            if (block[3] == 0) {
+                if (it != st_.invoiceTypes.end()) {
+                    r.sense = dev(0xD10F);
+                    return r;
+                }
+                if (st_.invoiceTypes.size() >= 16) {
+                    r.sense = dev(0xD116);
+                    return r;
+                }
+                st_.invoiceTypes.emplace_back(app, type);
+            } else {
+                if (it == st_.invoiceTypes.end()) {
+                    r.sense = dev(0xD110);
+                    return r;
+                }
+                st_.invoiceTypes.erase(it);
+                if (invoType_ == type) invoType_ = 0;
+            }
+            return done();
+        }
+        // Reporting disk: records kept per tax-control disk, the data led by
+        // that disk's number (6 bytes) and a tax application or type byte.
+        case 0x18C:
+        case 0x18F:
+        case 0x192:
+        case 0x1A8: {
+            if (data.size() < 8) {
+                r.sense = dev(0x2400);
+                return r;
+            }
+            const char* kind = block[1] == 0x8C ? "buy" : block[1] == 0x8F ? "ctl" : block[1] == 0x92 ? "login" : "rtc";
+            st_.perDisk[std::string(kind) + ":" + toHex(data.data(), 6)] = toHex(data.data() + 7, data.size() - 7);
+            return done();
+        }
+        case 0x191: {  // erase what is kept for one tax-control disk: 1 purchase, 2 monitoring,
+                       // 3 login, 4 clock module, 5 declaration data, 0xff everything
+            const std::string disk = toHex(block + 2, 6);
+            const int kind = block[9];
+            static const char* names[] = {"", "buy", "ctl", "login", "rtc"};
+            if (!((kind >= 1 && kind <= 7) || kind == 0xFF)) {
+                r.sense = badParam();
+                return r;
+            }
+            for (int k = 1; k <= 4; ++k)
+                if (kind == k || kind == 0xFF) st_.perDisk.erase(std::string(names[k]) + ":" + disk);
+            if (kind == 5 || kind == 0xFF) st_.bins[0].clear();
+            return done();
+        }
         default: break;
     }
     r.sense = illegal();
@@ -1408,7 +1523,8 @@ DiskSession::Reply DiskSession::dataSetRead(int bin, const uint8_t cdb[16]) {
 // Records the reporting disk keeps per tax-control disk and invoice type.
 DiskSession::Reply DiskSession::perDiskRead(const std::string& kind, const uint8_t cdb[16]) {
     Reply r;
-    const std::string key = kind + ":" + toHex(cdb + 2, 6) + ":" + std::to_string(cdb[8]);
+    // kept per tax-control disk; the invoice type byte of the selector is not needed
+    const std::string key = kind + ":" + toHex(cdb + 2, 6);
     auto it = st_.perDisk.find(key);
     if (it == st_.perDisk.end()) {
         r.sense = dev(0xD106);

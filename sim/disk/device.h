@@ -71,6 +71,7 @@ private:
     Reply modifyPin(const Bytes& in);
     Reply status();
     Reply authorisedWrite(const Bytes& in);
+    Reply administrative(const uint8_t block[16], const Bytes& data);
     Reply writeManage(const Bytes& in);
     Reply skpDeclareIndex();
     Reply skpDeclareData(const uint8_t cdb[16]);

@@ -96,3 +96,68 @@ TEST_F(AuthorisedWrite, RefusedWithoutTheHeaderOrWithADamagedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AuthorisedWrite, MonitoringDataInvoiceTypesAndStockChanges) {
+    // monitoring data sent plainly from the reporting disk's copy
+    simdisk::DiskState st;
+    ASSERT_TRUE(simdisk::loadState(disk_.taxControl(), st));
+    std::string m1 = st.manage[1];
+    m1.replace(0, 8, "20400101");
+    ASSERT_FALSE(skp_.writeHex(0x10, "01002b" + m1).refused);
+    EXPECT_EQ(skp_.readAll(0x06, 0x28, {{2, 1}}).hex().substr(6, 8), "20400101");
+    EXPECT_EQ(skp_.writeHex(0x10, "01002b" + m1.substr(2)).sense(), "092400");
+
+    uint8_t addType[15] = {0x1E, 2, 0};
+    uint8_t dropType[15] = {0x1E, 2, 1};
+    EXPECT_FALSE(skp_.write(0x1B, authorised(addType, simdisk::fromHexOrEmpty("3032"))).refused);
+    EXPECT_EQ(skp_.write(0x1B, authorised(addType, simdisk::fromHexOrEmpty("3032"))).sense(), "09d10f");
+    EXPECT_FALSE(skp_.write(0x21, {}, {{2, 2}}).refused);
+    EXPECT_FALSE(skp_.write(0x1B, authorised(dropType, {})).refused);
+    EXPECT_EQ(skp_.write(0x21, {}, {{2, 2}}).sense(), "09d110");
+
+    uint8_t record[15] = {0x0B};
+    const std::string list = simdisk::sectionListHex("", {{"144031100001", 1, 10}, {"144031100001", 50, 10}});
+    ASSERT_FALSE(skp_.write(0x1B, authorised(record, simdisk::fromHexOrEmpty(list))).refused);
+    uint8_t drop[15] = {0x25};
+    // unused numbers from 5 on of the first section
+    Bytes from5 = simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 5));
+    ASSERT_FALSE(skp_.write(0x1B, authorised(drop, from5)).refused);
+    EXPECT_EQ(skp_.read(0x0C).hex().substr(34, 8), "00000004");
+    EXPECT_EQ(skp_.write(0x1B, authorised(drop, simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 30))))
+                  .sense(),
+              "09d105");
+    ASSERT_FALSE(skp_.write(0x1B, authorised(drop, simdisk::fromHexOrEmpty("01ff"))).refused);
+    EXPECT_EQ(skp_.read(0x0C).sense(), "09d106");
+
+    uint8_t dropApp[15] = {0x26, 1};
+    ASSERT_FALSE(skp_.write(0x1B, authorised(dropApp, {})).refused);
+    EXPECT_EQ(skp_.write(0x23, {}, {{2, 1}}).sense(), "09d114");
+}
+
+TEST_F(AuthorisedWrite, ReportingDiskKeepsAndErasesRecordsPerTaxControlDisk) {
+    Reader csp(2);
+    csp.login();
+    Params sel = {{2, 0x66}, {3, 0x10}, {4, 0x00}, {5, 0x00}, {6, 0x00}, {7, 0x01}, {8, 9}};
+    struct Case {
+        uint8_t write, read;
+    } cases[] = {{0x8C, 0x8D}, {0x8F, 0x90}, {0xA8, 0xA9}};
+    for (auto& c : cases) {
+        uint8_t block[15] = {c.write};
+        Bytes data = simdisk::fromHexOrEmpty("66100000000101" "a1b2c3");
+        ASSERT_FALSE(csp.write(0x9B, authorised(block, data)).refused) << int(c.write);
+        EXPECT_EQ(csp.read(c.read, sel).hex(), "a1b2c3") << int(c.read);
+    }
+    uint8_t erase[15] = {0x91, 0x66, 0x10, 0x00, 0x00, 0x00, 0x01, 1, 1};
+    ASSERT_FALSE(csp.write(0x9B, authorised(erase, {})).refused);
+    EXPECT_EQ(csp.read(0x8D, sel).sense(), "09d106");
+    EXPECT_FALSE(csp.read(0x90, sel).refused) << "only the purchase records were erased";
+    erase[8] = 8;
+    EXPECT_EQ(csp.write(0x9B, authorised(erase, {})).sense(), "052400");
+    // a tax-control disk's command is not taken by the reporting disk
+    uint8_t record[15] = {0x0B};
+    EXPECT_EQ(csp.write(0x9B, authorised(record, {1, 2, 3})).sense(), "052000");
+}
+
+}  // namespace

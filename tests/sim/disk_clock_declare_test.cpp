@@ -171,7 +171,7 @@ TEST(Declaration, PerDiskRecordsAreRefusedWhenAbsent) {
 
     simdisk::DiskState st;
     ASSERT_TRUE(simdisk::loadState(disk.reporting(), st));
-    st.perDisk["buy:661000000001:9"] = "0102";
+    st.perDisk["buy:661000000001"] = "0102";
     ASSERT_TRUE(simdisk::saveState(disk.reporting(), st));
     EXPECT_EQ(csp.read(0x8D, sel).hex(), "0102");
 }
