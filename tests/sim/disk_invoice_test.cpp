@@ -294,3 +294,27 @@ TEST(InvoiceCodeForm, RadixNinetySixRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Invoices, SignatureSubUserSpaceAndVersion) {
+    ASSERT_FALSE(issue(next(41)).refused);
+    Params period = {{2, 0x20}, {3, 0x00}, {4, 0x01}, {5, 0x01}, {6, 0x20}, {7, 0x99}, {8, 0x12}, {9, 0x31}};
+    Answer sig = skp_.read(0x0F, period);
+    ASSERT_FALSE(sig.refused);
+    EXPECT_EQ(sig.data.size(), 64u);
+    EXPECT_EQ(skp_.read(0x0F, period).data, sig.data) << "the same period signs the same";
+    Params reversed = {{2, 0x20}, {3, 0x99}, {4, 0x12}, {5, 0x31}, {6, 0x20}, {7, 0x00}, {8, 0x01}, {9, 0x01}};
+    EXPECT_EQ(skp_.read(0x0F, reversed).sense(), "09d11b");
+
+    simdisk::DiskState st = state();
+    EXPECT_FALSE(skp_.writeHex(0x1C, st.manage[2].substr(12, 26)).refused) << "the enterprise itself";
+    EXPECT_EQ(skp_.writeHex(0x1C, std::string(25, '0') + "7").sense(), "09d113");
+
+    Answer space = skp_.read(0x1D, {}, 0, 4);
+    ASSERT_EQ(space.data.size(), 4u);
+    EXPECT_GT(space.data[1], 0);
+    EXPECT_EQ(skp_.read(0x2B, {}, 0, 5).data.size(), 5u);
+}
+
+}  // namespace
