@@ -1,0 +1,4 @@
+#include "services/module_globals.h"
+
+std::string gs_database_version;
+std::string gs_fpmc;

@@ -1,0 +1,12 @@
+#pragma once
+// Globals of the module program that the database service reads. The module
+// program's start sets them before its host window opens; nothing in the
+// services library assigns them.
+#include <string>
+
+// Database-version text of the installation, appended to the data source
+// name "tolvmern" (no separator; may be empty).
+extern std::string gs_database_version;
+// Name of the invoice type the module serves; heads the explanations of the
+// three invoice tables.
+extern std::string gs_fpmc;

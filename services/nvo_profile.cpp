@@ -1,0 +1,397 @@
+#include "services/nvo_profile.h"
+
+#include "runtime/gui/controls.h"
+#include "runtime/installation.h"
+#include "runtime/messagebox.h"
+#include "runtime/profile.h"
+#include "runtime/text.h"
+#include "services/datasource.h"
+#include "services/module_globals.h"
+#include "tools/mordax/mordax.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUpgrade = "UPGRADE";
+constexpr const char* kTolvmern = "TOLVMERN";
+
+// A path of the installation (relative, '\' or '/') or an absolute path.
+std::optional<std::string> resolvePath(const std::string& p)
+{
+    if (!p.empty() && p.front() == '/')
+        return p;
+    return rt::installPath(p);
+}
+
+} // namespace
+
+nvo_profile::nvo_profile() { of_proxy_set_value(); }
+
+// ----------------------------------------------------------- profile calls
+
+std::string nvo_profile::of_profilestring(const std::string& as_filename, std::string_view as_section,
+                                          std::string_view as_key, std::string_view as_default) const
+{
+    auto path = resolvePath(as_filename);
+    if (!path)
+        return std::string(as_default);
+    return rt::profileString(*path, as_section, as_key, as_default);
+}
+
+int nvo_profile::of_profileint(const std::string& as_filename, std::string_view as_section, std::string_view as_key,
+                               int ai_default) const
+{
+    auto path = resolvePath(as_filename);
+    if (!path)
+        return ai_default;
+    return rt::profileInt(*path, as_section, as_key, ai_default);
+}
+
+bool nvo_profile::of_setprofilestring(const std::string& as_filename, std::string_view as_section,
+                                      std::string_view as_key, std::string_view as_value) const
+{
+    auto path = resolvePath(as_filename);
+    return path && rt::setProfileString(*path, as_section, as_key, as_value);
+}
+
+std::string nvo_profile::read(std::string_view section, std::string_view key, std::string_view def) const
+{
+    return rt::trim(of_profilestring(is_inifile, section, key, def));
+}
+
+bool nvo_profile::write(std::string_view section, std::string_view key, std::string_view value) const
+{
+    return of_setprofilestring(is_inifile, section, key, value);
+}
+
+// ------------------------------------------------------------- key accessors
+
+std::string nvo_profile::of_upgrade_read_porttype() const { return read(kUpgrade, "PortType", "2"); }
+std::string nvo_profile::of_upgrade_read_proxyhost() const { return read(kUpgrade, "ProxyHost"); }
+std::string nvo_profile::of_upgrade_read_proxyport() const { return read(kUpgrade, "ProxyPort"); }
+std::string nvo_profile::of_upgrade_read_proxytype() const { return read(kUpgrade, "ProxyType", "直连"); }
+std::string nvo_profile::of_upgrade_read_timeoutsec() const { return read(kUpgrade, "TimeOutSec"); }
+std::string nvo_profile::of_upgrade_read_username() const { return read(kUpgrade, "UserName"); }
+std::string nvo_profile::of_upgrade_read_uploadhost() const { return read(kUpgrade, "UploadHost"); }
+std::string nvo_profile::of_upgrade_read_uploadport() const { return read(kUpgrade, "UploadPort"); }
+std::string nvo_profile::of_upgrade_read_uploadtype() const { return read(kUpgrade, "UploadType"); }
+std::string nvo_profile::of_upgrade_read_tips() const { return read(kUpgrade, "Tips"); }
+
+bool nvo_profile::of_upgrade_write_porttype(std::string_view v) const { return write(kUpgrade, "PortType", v); }
+bool nvo_profile::of_upgrade_write_proxyhost(std::string_view v) const { return write(kUpgrade, "ProxyHost", v); }
+bool nvo_profile::of_upgrade_write_proxyport(std::string_view v) const { return write(kUpgrade, "ProxyPort", v); }
+bool nvo_profile::of_upgrade_write_proxytype(std::string_view v) const { return write(kUpgrade, "ProxyType", v); }
+bool nvo_profile::of_upgrade_write_timeoutsec(std::string_view v) const { return write(kUpgrade, "TimeOutSec", v); }
+bool nvo_profile::of_upgrade_write_username(std::string_view v) const { return write(kUpgrade, "UserName", v); }
+bool nvo_profile::of_upgrade_write_uploadhost(std::string_view v) const { return write(kUpgrade, "UploadHost", v); }
+bool nvo_profile::of_upgrade_write_uploadport(std::string_view v) const { return write(kUpgrade, "UploadPort", v); }
+bool nvo_profile::of_upgrade_write_uploadtype(std::string_view v) const { return write(kUpgrade, "UploadType", v); }
+bool nvo_profile::of_upgrade_write_tips(std::string_view v) const { return write(kUpgrade, "Tips", v); }
+
+std::string nvo_profile::of_tolvmern_read_backuppath() const { return read(kTolvmern, "BackupPath"); }
+std::string nvo_profile::of_tolvmern_read_style() const { return read(kTolvmern, "Style"); }
+std::string nvo_profile::of_tolvmern_read_upload() const { return read(kTolvmern, "Upload"); }
+std::string nvo_profile::of_tolvmern_read_upgrade() const { return read(kTolvmern, "Upgrade"); }
+std::string nvo_profile::of_tolvmern_read_auto() const { return read(kTolvmern, "Auto"); }
+bool nvo_profile::of_tolvmern_write_backuppath(std::string_view v) const { return write(kTolvmern, "BackupPath", v); }
+bool nvo_profile::of_tolvmern_write_style(std::string_view v) const { return write(kTolvmern, "Style", v); }
+bool nvo_profile::of_tolvmern_write_upload(std::string_view v) const { return write(kTolvmern, "Upload", v); }
+bool nvo_profile::of_tolvmern_write_upgrade(std::string_view v) const { return write(kTolvmern, "Upgrade", v); }
+bool nvo_profile::of_tolvmern_write_auto(std::string_view v) const { return write(kTolvmern, "Auto", v); }
+
+std::string nvo_profile::of_upgrade_read_userpasswd() const
+{
+    std::string s = read(kUpgrade, "UserPasswd");
+    if (!of_cipher_des(s))
+        return {};
+    return s;
+}
+
+bool nvo_profile::of_upgrade_write_userpasswd(std::string_view as_value) const
+{
+    std::string s(as_value);
+    if (!of_cipher_enc(s))
+        s.clear();
+    return write(kUpgrade, "UserPasswd", s);
+}
+
+// ------------------------------------------------------------- proxy types
+
+void nvo_profile::of_proxy_set_value()
+{
+    for (int i = 0; i < 10; ++i) {
+        is_proxytype[i].clear();
+        ii_proxyvalue[i] = -1;
+        ii_proxystate[i] = -1;
+        ib_proxyuse[i] = false;
+    }
+    struct Row {
+        const char* text;
+        int value, state;
+        bool use;
+    };
+    static const Row rows[] = {{"HTTP", 0, 0, true}, {"SOCK4", 1, 0, true}, {"SOCK5", 2, 1, true}, {"直连", 3, 0, false}};
+    for (int i = 0; i < 4; ++i) {
+        is_proxytype[i] = rows[i].text;
+        ii_proxyvalue[i] = rows[i].value;
+        ii_proxystate[i] = rows[i].state;
+        ib_proxyuse[i] = rows[i].use;
+    }
+}
+
+int nvo_profile::findProxy(std::string_view as_proxytype) const
+{
+    std::string wanted = rt::upper(rt::trim(as_proxytype));
+    for (int i = 0; i < 10; ++i) {
+        if (ii_proxystate[i] < 0)
+            continue;
+        if (rt::upper(is_proxytype[i]) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+int nvo_profile::of_proxy_get_state(std::string_view t) const
+{
+    int i = findProxy(t);
+    return i < 0 ? -1 : ii_proxystate[i];
+}
+
+int nvo_profile::of_proxy_get_value(std::string_view t) const
+{
+    int i = findProxy(t);
+    return i < 0 ? -1 : ii_proxyvalue[i];
+}
+
+bool nvo_profile::of_proxy_get_use(std::string_view t) const
+{
+    int i = findProxy(t);
+    return i >= 0 && ib_proxyuse[i];
+}
+
+std::vector<std::string> nvo_profile::proxyTypes() const
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < 10; ++i)
+        if (ii_proxystate[i] >= 0)
+            r.push_back(is_proxytype[i]);
+    return r;
+}
+
+std::string nvo_profile::proxyTypeText(std::string_view as_proxytype) const
+{
+    int i = findProxy(as_proxytype);
+    return i < 0 ? std::string("直连") : is_proxytype[i];
+}
+
+void nvo_profile::of_proxy_set_value(rt::DropDownListBox& addlb_proxytype, std::string_view as_proxytype) const
+{
+    addlb_proxytype.reset();
+    for (const std::string& t : proxyTypes())
+        addlb_proxytype.additem(t);
+    std::string text = proxyTypeText(as_proxytype);
+    addlb_proxytype.selectitem(text);
+    addlb_proxytype.setText(text);
+}
+
+// --------------------------------------------------------- password cipher
+
+bool nvo_profile::of_cipher_enc(std::string& as_password) const
+{
+    std::string bytes;
+    try {
+        bytes = rt::toGbk(as_password);
+    } catch (const rt::EncodingError&) {
+        return false;
+    }
+    if (bytes.find('\0') != std::string::npos)
+        return false;
+    std::string out(2 * ((bytes.size() + 7) / 8 * 8) + 1, '\0');
+    if (DesEn(bytes.c_str(), out.data(), out.size()) != MORDAX_OK)
+        return false;
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    as_password = std::move(out);
+    return true;
+}
+
+bool nvo_profile::of_cipher_des(std::string& as_password) const
+{
+    if (as_password.find('\0') != std::string::npos)
+        return false;
+    std::string out((as_password.size() / 2 + 8) / 8 * 8 + 9, '\0');
+    if (DesDe(as_password.c_str(), out.data(), out.size()) != MORDAX_OK)
+        return false;
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    try {
+        as_password = rt::fromGbk(out);
+    } catch (const rt::EncodingError&) {
+        return false;   // not a text this key wrote
+    }
+    return true;
+}
+
+// ------------------------------------------------------- backup and compaction
+
+namespace {
+
+struct Db {
+    sqlite3* h = nullptr;
+    ~Db() { if (h) sqlite3_close_v2(h); }
+};
+
+bool integrityOk(const std::string& file)
+{
+    Db db;
+    if (sqlite3_open_v2(file.c_str(), &db.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.h, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
+              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok" &&
+              sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool syncFile(const std::string& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncDir(const fs::path& dir)
+{
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A name beside `target` that does not exist yet (VACUUM INTO refuses an existing file).
+std::string freshNameBeside(const fs::path& target)
+{
+    for (int i = 0; i < 1000; ++i) {
+        fs::path p = target;
+        p += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(i);
+        std::error_code ec;
+        if (!fs::exists(p, ec) && !ec)
+            return p.string();
+    }
+    return {};
+}
+
+} // namespace
+
+namespace svc {
+std::function<bool()> backupBeforeRenameHook;
+}
+
+bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbname,
+                                              const std::string& /*as_source_password*/,
+                                              const std::string& as_target_dir, const std::string& as_target_mdbname,
+                                              const std::string& /*as_target_password*/, bool ab_replace,
+                                              bool ab_tip) const
+{
+    auto source = resolvePath(as_source_mdbname);
+    std::error_code ec;
+    if (!source || !fs::is_regular_file(*source, ec)) {
+        if (ab_tip)
+            rt::messagebox("错误信息", "源数据库文件不存在！", rt::Icon::StopSign, rt::Buttons::OK);
+        return false;
+    }
+    if (as_target_dir.empty() || as_target_mdbname.empty())
+        return false;
+    std::string dirText = as_target_dir;
+    for (char& c : dirText)
+        if (c == '\\')
+            c = '/';
+    auto dir = resolvePath(dirText);
+    if (!dir)
+        return false;
+    if (!fs::is_directory(*dir, ec)) {
+        fs::create_directories(*dir, ec);
+        if (ec || !fs::is_directory(*dir, ec))
+            return false;
+    }
+    std::string name = as_target_mdbname;
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (name.find('/') != std::string::npos || name == "." || name == "..")
+        return false;
+    fs::path target = fs::path(*dir) / name;
+    // Writing the backup over the database itself would destroy it.
+    if (fs::exists(target, ec) && fs::equivalent(target, *source, ec))
+        return false;
+    if (fs::weakly_canonical(target, ec) == fs::weakly_canonical(*source, ec))
+        return false;
+
+    std::string temp = freshNameBeside(target);
+    if (temp.empty())
+        return false;
+    auto discard = [&] {
+        std::error_code e;
+        fs::remove(temp, e);
+        return false;
+    };
+    {
+        Db src;
+        if (sqlite3_open_v2(source->c_str(), &src.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return discard();
+        sqlite3_busy_timeout(src.h, 5000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(src.h, "VACUUM INTO ?", -1, &st, nullptr) != SQLITE_OK)
+            return discard();
+        sqlite3_bind_text(st, 1, temp.c_str(), -1, SQLITE_TRANSIENT);
+        int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return discard();
+    }
+    if (!integrityOk(temp) || !syncFile(temp))
+        return discard();
+    if (svc::backupBeforeRenameHook && !svc::backupBeforeRenameHook())
+        return discard();
+    if (std::rename(temp.c_str(), target.c_str()) != 0)
+        return discard();
+    syncDir(target.parent_path());
+
+    if (ab_replace) {
+        // Back into the source through the engine (not by copying the file), so
+        // that a connection still open on it sees the new content consistently.
+        Db from, to;
+        if (sqlite3_open_v2(target.c_str(), &from.h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_open_v2(source->c_str(), &to.h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(to.h, 5000);
+            if (sqlite3_backup* b = sqlite3_backup_init(to.h, "main", from.h, "main")) {
+                sqlite3_backup_step(b, -1);
+                sqlite3_backup_finish(b);
+            }
+        }
+    }
+    return true;
+}
+
+bool nvo_profile::of_backup_database() const
+{
+    auto ds = svc::lookupDataSource("tolvmern" + gs_database_version);
+    if (!ds)
+        return false;
+    return of_compactandrepairaccessdb(ds->database, ds->password, of_tolvmern_read_backuppath(), "backup.mdb",
+                                       ds->password, true, false);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The column cipher of the invoice tables (PortENC / PortDEC).
+//
+// AES-128-SIV without nonce: deterministic (the same text always gives the
+// same stored text, so a query can compare an enciphered column with an
+// enciphered argument), and authenticated (a stored text that was changed,
+// or that this key did not write, does not decipher). The stored text is the
+// base64 form of the 16-byte synthetic IV followed by the cipher text of the
+// UTF-8 bytes: printable, no NUL.
+//
+// Key: 32 bytes as 64 hex digits in "ini/portcipher.key" under the
+// installation folder, readable by its owner only (a file open to group or
+// others is refused). When the file is missing and "ini" exists, a random key
+// is made and written there (mode 0600). Losing or changing the key makes
+// every enciphered column unreadable: back the file up with the database.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace svc {
+
+inline constexpr const char* kPortCipherKeyFile = "ini/portcipher.key";
+
+// The stored form of a text; nullopt when the key cannot be had. The empty
+// text stays empty.
+std::optional<std::string> portEncipher(std::string_view plain);
+// The plain text; nullopt when the text is not a stored form written with
+// this installation's key (changed, foreign, plain) or the key cannot be had.
+// The empty text stays empty.
+std::optional<std::string> portDecipher(std::string_view stored);
+
+} // namespace svc

@@ -1,0 +1,64 @@
+#pragma once
+// The built-in definitions of the module program's own tables, and the two
+// row formats in which the database service hands them out:
+//   d_database_table  number, tablename, explain, version, use, visible, other
+//   d_database_field  number, fieldname, fieldtype, fieldkey, fieldnull,
+//                     encrypt, use, visible, explain, other
+// Both are external layouts (no select); their definitions are registered by
+// name the first time one of the functions below runs.
+#include "runtime/dwdef.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace svc {
+
+struct FieldDef {
+    const char* name;
+    const char* type;       // DDL type word with width ("VARCHAR(100)", "CURRENCY")
+    bool key;
+    bool notNull;
+    bool encrypt;
+    const char* explain;    // caption
+};
+
+struct TableDef {
+    const char* name;
+    const char* explainSuffix;   // appended to gs_fpmc for the invoice tables
+    bool prefixWithModuleName;   // explanation = gs_fpmc + explainSuffix
+    long version;
+    std::span<const FieldDef> fields;
+};
+
+// The module's five tables in list order.
+std::span<const TableDef> moduleTables();
+// The columns of one table (exact name, letter case counts); empty for any other name.
+std::span<const FieldDef> moduleTableFields(std::string_view table);
+// Explanation text of a table as the list gives it at this moment (reads gs_fpmc).
+std::string tableExplain(const TableDef& t);
+
+// Columns of the version register tn000001.
+std::span<const FieldDef> registerFields();
+
+// The creation text of a table from its column rows, in row order: a tab
+// before every column and before the constraint, " not null," unless the
+// row's fieldnull is "0", and in the constraint the fieldname of every row
+// whose fieldkey is neither "0" nor null, joined by "," without blanks.
+// Values enter the text as they are. Empty for no rows.
+struct FieldRow {
+    std::string name;
+    std::string type;
+    std::optional<std::string> key;
+    std::optional<std::string> notNull;
+};
+std::string createTableSql(std::string_view table, const std::vector<FieldRow>& rows);
+// The same for built-in field definitions.
+std::string createTableSql(std::string_view table, std::span<const FieldDef> fields);
+
+rt::DataWindowDefPtr d_database_table();
+rt::DataWindowDefPtr d_database_field();
+
+} // namespace svc
