@@ -1282,7 +1282,8 @@ DiskSession::Reply DiskSession::administrative(const uint8_t block[16], const By
             st_.pinTriesLeft = st_.pinMaxTries;
             return done();
         case 0x10: {  // monitoring data from the office: management record 1 with its header
-            const std::string h = toHex(data);
+            // (an authorised copy may carry key material after the record)
+            const std::string h = toHex(data).substr(0, 92);
             if (h.size() != 92 || h.substr(0, 6) != "01002b" || !validDate(h.substr(6, 8))) {
                 r.sense = dev(0x2400);
                 return r;

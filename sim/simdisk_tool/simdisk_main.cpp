@@ -33,6 +33,11 @@ const char* kUsage =
     "  clock    --clock YYYYMMDDhhmmss\n"
     "  limits   [--end-date YYYYMMDD] [--single-limit AMOUNT] [--positive-limit AMOUNT]\n"
     "           [--negative-limit AMOUNT]\n"
+    "  buy      --code CODE12 --first N --count N\n"
+    "           (purchase data on the reporting disk, for the tax-control disk to record)\n"
+    "  ctl      [--end-date YYYYMMDD] [--single-limit AMOUNT] [--positive-limit AMOUNT]\n"
+    "           [--negative-limit AMOUNT]\n"
+    "           (monitoring data on the reporting disk, for the tax-control disk to take)\n"
     "  fault    refuse CODE SENSE6 | transport CODE | powerloss CODE before|after | clear\n"
     "           [--reporting-disk]\n"
     "The root is FI_SIMDISK_DIR, else ./simdisk. Amounts are in yuan (12.34).\n";
@@ -172,6 +177,44 @@ int main(int argc, char** argv) {
             if (!addStock(taxControlDir(root), opt["--code"], uint32_t(std::stoul(opt["--first"])),
                           uint32_t(std::stoul(opt["--count"])), &why))
                 return die(why);
+            return 0;
+        }
+        if (cmd == "buy" || cmd == "ctl") {
+            DiskState skp, csp;
+            if (!loadState(taxControlDir(root), skp, &why) || !loadState(reportingDir(root), csp, &why))
+                return die(why);
+            if (cmd == "buy") {
+                if (!opt.count("--code") || !opt.count("--first") || !opt.count("--count"))
+                    return die("buy needs --code, --first and --count");
+                const std::string code = opt["--code"];
+                const unsigned long first = std::stoul(opt["--first"]), count = std::stoul(opt["--count"]);
+                if (code.size() != size_t(kCodeDigits) || code.find_first_not_of("0123456789") != std::string::npos ||
+                    count == 0 || count > 0xffff || first + count > 100000000ul)
+                    return die("a section is a 12-digit code and up to 65535 numbers of 8 digits");
+                std::time_t t = std::time(nullptr);
+                std::tm tm{};
+                localtime_r(&t, &tm);
+                char today[16];
+                std::strftime(today, sizeof today, "%Y%m%d", &tm);
+                csp.perDisk["buy:" + skp.diskNumber] =
+                    sectionListHex(today, {{code, uint32_t(first), uint32_t(count)}});
+            } else {
+                std::string m1 = skp.manage[1];
+                if (m1.size() != 86) return die("the tax-control disk has no monitoring data");
+                uint64_t v = 0;
+                if (opt.count("--end-date")) {
+                    if (!validDate(opt["--end-date"])) return die("bad date");
+                    m1.replace(0, 8, opt["--end-date"]);
+                }
+                const char* limits[] = {"--single-limit", "--positive-limit", "--negative-limit"};
+                for (int i = 0; i < 3; ++i)
+                    if (opt.count(limits[i])) {
+                        if (!amount(opt[limits[i]], v)) return die("bad amount");
+                        m1.replace(size_t(8 + 12 * i), 12, hexNumber(v, 12));
+                    }
+                csp.perDisk["ctl:" + skp.diskNumber] = "01002b" + m1;
+            }
+            if (!saveState(reportingDir(root), csp, &why)) return die(why);
             return 0;
         }
         if (cmd == "pin" || cmd == "clock" || cmd == "limits") {

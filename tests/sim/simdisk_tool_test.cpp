@@ -1,6 +1,7 @@
 // The simdisk command-line tool as the demo scripts and other tests use it.
 #include "sim/disk/setup.h"
 #include "sim/disk/state.h"
+#include "tests/sim/disk_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,36 @@ TEST_F(Tool, RefusesBadArguments) {
         ToolRun r = simdisk(std::string(b) + " --root " + root_);
         EXPECT_NE(r.status, 0) << b;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Purchase and monitoring data put on the reporting disk reach the
+// tax-control disk the way the client moves them: read from the one, written
+// unchanged to the other.
+TEST_F(Tool, PurchaseAndMonitoringDataTravelThroughTheReportingDisk) {
+    ASSERT_EQ(simdisk("create --root " + root_).status, 0);
+    ASSERT_EQ(simdisk("buy --root " + root_ + " --code 144031100007 --first 301 --count 50").status, 0);
+    ASSERT_EQ(simdisk("ctl --root " + root_ + " --end-date 20450630 --single-limit 99.99").status, 0);
+    EXPECT_NE(simdisk("buy --root " + root_ + " --code 1440311 --first 1 --count 5").status, 0);
+    ::setenv("FI_SIMDISK_DIR", root_.c_str(), 1);
+
+    simtest::Reader csp(2), skp(1);
+    csp.login();
+    skp.login();
+    simtest::Params sel = {{2, 0x66}, {3, 0x10}, {4, 0x00}, {5, 0x00}, {6, 0x00}, {7, 0x01}, {8, 9}};
+    simtest::Answer buy = csp.read(0x8D, sel);
+    ASSERT_FALSE(buy.refused) << buy.sense();
+    ASSERT_FALSE(skp.write(0x0B, buy.data).refused);
+    EXPECT_EQ(skp.read(0x0C).hex().substr(0, 42), simtest::codeNumberHex("144031100007", 301) + "00000032");
+
+    simtest::Answer ctl = csp.read(0x90, sel);
+    ASSERT_FALSE(ctl.refused) << ctl.sense();
+    ASSERT_FALSE(skp.write(0x10, ctl.data).refused);
+    const std::string m1 = skp.readAll(0x06, 0x28, {{2, 1}}).hex();
+    EXPECT_EQ(m1.substr(6, 20), "20450630" "00000000270f");
 }
 
 }  // namespace
