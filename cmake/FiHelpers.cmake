@@ -51,6 +51,14 @@ endfunction()
 # fi_tests(FOLDER LIBS...): one test program per tests/FOLDER/*_test.cpp, each
 # run by CTest test by test. Files in tests/FOLDER not ending in _test.cpp are
 # shared fixtures linked into every test program of that folder.
+function(fi_test_main)
+  add_library(fi_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(fi_test_main PUBLIC GTest::gtest)
+  target_compile_definitions(fi_test_main PRIVATE
+    FI_SOURCE_DIR_DEFAULT="${PROJECT_SOURCE_DIR}"
+    FI_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
 function(fi_tests folder)
   set(libs ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp")
@@ -66,13 +74,13 @@ function(fi_tests folder)
     get_filename_component(base "${t}" NAME_WE)
     set(exe "${folder}_${base}")
     add_executable(${exe} ${t})
-    target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock fi_test_main)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FI_SOURCE_DIR=${PROJECT_SOURCE_DIR};FI_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()
 
