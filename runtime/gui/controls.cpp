@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTextBlock>
+#include <QTreeWidget>
+
+#include <map>
 
 namespace rt {
 
@@ -506,6 +509,132 @@ void Line::setEnds(int x1, int y1, int x2, int y2)
     lw->b = layoutToScreen(x2, y2, 0, 0).topLeft() - origin.topLeft();
     lw->pen = std::max(1, static_cast<int>(unitsToPixelsX(penWidth_)));
     lw->update();
+}
+
+// --- TreeView -------------------------------------------------------------------
+
+struct TreeView::Items {
+    std::map<long, QTreeWidgetItem*> byHandle;
+    long next = 1;
+    long handleOf(QTreeWidgetItem* it) const
+    {
+        for (const auto& [h, i] : byHandle)
+            if (i == it) return h;
+        return 0;
+    }
+};
+
+TreeView::TreeView(Object& owner, std::string name)
+    : Control(owner, std::move(name), new QTreeWidget), items_(std::make_unique<Items>())
+{
+    auto* t = static_cast<QTreeWidget*>(widget());
+    t->setHeaderHidden(true);
+    t->setColumnCount(1);
+    QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this] { raise("selectionchanged", onSelectionChanged); });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem*, int) { doubleclicked(); });
+}
+
+TreeView::~TreeView() = default;
+
+long TreeView::insertitemlast(long parent, const std::string& label, const std::string& data)
+{
+    auto* t = static_cast<QTreeWidget*>(widget());
+    QTreeWidgetItem* it = nullptr;
+    if (parent == 0) {
+        it = new QTreeWidgetItem(t);
+    } else {
+        auto p = items_->byHandle.find(parent);
+        if (p == items_->byHandle.end()) return -1;
+        it = new QTreeWidgetItem(p->second);
+    }
+    it->setText(0, QString::fromStdString(label));
+    it->setData(0, Qt::UserRole, QString::fromStdString(data));
+    const long h = items_->next++;
+    items_->byHandle[h] = it;
+    return h;
+}
+
+int TreeView::deleteitem(long handle)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    // Forget the item and everything under it before Qt deletes them.
+    std::vector<QTreeWidgetItem*> gone{p->second};
+    for (size_t i = 0; i < gone.size(); ++i)
+        for (int c = 0; c < gone[i]->childCount(); ++c) gone.push_back(gone[i]->child(c));
+    for (auto* it : gone) items_->byHandle.erase(items_->handleOf(it));
+    delete gone.front();
+    return 1;
+}
+
+int TreeView::deleteallitems()
+{
+    static_cast<QTreeWidget*>(widget())->clear();
+    items_->byHandle.clear();
+    return 1;
+}
+
+std::string TreeView::label(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    return p == items_->byHandle.end() ? std::string() : p->second->text(0).toStdString();
+}
+
+std::string TreeView::data(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    return p == items_->byHandle.end() ? std::string() : p->second->data(0, Qt::UserRole).toString().toStdString();
+}
+
+int TreeView::setlabel(long handle, const std::string& label)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    p->second->setText(0, QString::fromStdString(label));
+    return 1;
+}
+
+long TreeView::parentof(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    return p->second->parent() ? items_->handleOf(p->second->parent()) : 0;
+}
+
+std::vector<long> TreeView::children(long handle) const
+{
+    std::vector<long> out;
+    if (handle == 0) {
+        auto* t = static_cast<QTreeWidget*>(widget());
+        for (int i = 0; i < t->topLevelItemCount(); ++i) out.push_back(items_->handleOf(t->topLevelItem(i)));
+        return out;
+    }
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return out;
+    for (int i = 0; i < p->second->childCount(); ++i) out.push_back(items_->handleOf(p->second->child(i)));
+    return out;
+}
+
+int TreeView::selectitem(long handle)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    static_cast<QTreeWidget*>(widget())->setCurrentItem(p->second);
+    return 1;
+}
+
+long TreeView::selecteditem() const
+{
+    auto* cur = static_cast<QTreeWidget*>(widget())->currentItem();
+    return cur ? items_->handleOf(cur) : 0;
+}
+
+int TreeView::expanditem(long handle)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    p->second->setExpanded(true);
+    return 1;
 }
 
 // --- UserObject ---------------------------------------------------------------------------------

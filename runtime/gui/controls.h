@@ -8,6 +8,7 @@
 #include "runtime/gui/window.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,27 @@ public:
 private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     int penWidth_ = 1;
+};
+
+// A tree of items. Items are known by handles (> 0); 0 stands for the root.
+class TreeView : public Control {
+public:
+    TreeView(Object& owner, std::string name);
+    ~TreeView() override;
+    long insertitemlast(long parent, const std::string& label, const std::string& data = {});
+    int deleteitem(long handle);
+    int deleteallitems();
+    std::string label(long handle) const;
+    std::string data(long handle) const;
+    int setlabel(long handle, const std::string& label);
+    long parentof(long handle) const;          // 0 for a top item, -1 for an unknown handle
+    std::vector<long> children(long handle) const;
+    int selectitem(long handle);
+    long selecteditem() const;                  // 0 when none
+    int expanditem(long handle);
+private:
+    struct Items;
+    std::unique_ptr<Items> items_;
 };
 
 // A visual user object: a panel that holds controls of its own.

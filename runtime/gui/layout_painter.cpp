@@ -229,7 +229,8 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
                 textRect.setLeft(box.right() + side / 3);
             }
         }
-        const QString text = QString::fromStdString(objectText(o, row));
+        // Texts written by code carry the run time's CR LF line breaks.
+        const QString text = QString::fromStdString(objectText(o, row)).replace("\r\n", "\n");
         p.setClipRect(r.adjusted(-1, -1, 1, 1));
         p.drawText(textRect, int(alignOf(o.align) | Qt::AlignTop | Qt::TextWrapAnywhere), text);
         p.setClipping(false);

@@ -1,0 +1,139 @@
+#include "runtime/gui/menu.h"
+
+#include "runtime/gui/application.h"
+#include "runtime/gui/fonts.h"
+#include "runtime/gui/runtime_error.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace rt {
+
+namespace {
+// Items' ampersands are mnemonics in both run times; text is kept as given.
+QString toQt(const std::string& s) { return QString::fromStdString(s); }
+} // namespace
+
+MenuItem::MenuItem(Menu& menu, std::string name, std::string text)
+    : menu_(menu), name_(std::move(name)), text_(std::move(text))
+{
+    action_ = new QAction(toQt(text_));
+    QObject::connect(action_, &QAction::triggered, action_, [this] { clicked(); });
+}
+
+MenuItem::~MenuItem()
+{
+    items_.clear();
+    delete submenu_;
+    delete action_;
+}
+
+void MenuItem::setText(const std::string& t)
+{
+    text_ = t;
+    action_->setText(toQt(t));
+}
+
+void MenuItem::setEnabled(bool on)
+{
+    enabled_ = on;
+    action_->setEnabled(on);
+}
+
+void MenuItem::setVisible(bool on)
+{
+    visible_ = on;
+    action_->setVisible(on);
+}
+
+MenuItem& MenuItem::addItem(const std::string& name, const std::string& text)
+{
+    if (!submenu_) {
+        submenu_ = new QMenu;
+        menu_.applyStyle(submenu_);
+        action_->setMenu(submenu_);
+    }
+    items_.push_back(std::make_unique<MenuItem>(menu_, name, text));
+    submenu_->addAction(items_.back()->action());
+    return *items_.back();
+}
+
+MenuItem* MenuItem::item(const std::string& name)
+{
+    for (auto& i : items_) {
+        if (i->name() == name) return i.get();
+        if (MenuItem* found = i->item(name)) return found;
+    }
+    return nullptr;
+}
+
+long MenuItem::clicked()
+{
+    if (!enabled_ || !onClicked) return 0;
+    long rc = 0;
+    runGuarded(menu_.className(), name_, "clicked", [&] { rc = onClicked(); });
+    return rc;
+}
+
+Menu::Menu(std::string className) : className_(std::move(className)) { ensureApplication(); }
+
+Menu::~Menu()
+{
+    items_.clear();
+    delete root_;
+}
+
+MenuItem& Menu::addItem(const std::string& name, const std::string& text)
+{
+    items_.push_back(std::make_unique<MenuItem>(*this, name, text));
+    if (root_) root_->addAction(items_.back()->action());
+    return *items_.back();
+}
+
+MenuItem* Menu::item(const std::string& name)
+{
+    for (auto& i : items_) {
+        if (i->name() == name) return i.get();
+        if (MenuItem* found = i->item(name)) return found;
+    }
+    return nullptr;
+}
+
+void Menu::setStyle(const MenuStyle& s)
+{
+    style_ = s;
+    if (root_) applyStyle(root_);
+}
+
+void Menu::applyStyle(QWidget* w) const
+{
+    w->setFont(makeFont({style_.faceName, double(style_.textSize), style_.weight}));
+    QPalette p = w->palette();
+    if (style_.menuTextColor.isValid()) p.setColor(QPalette::WindowText, style_.menuTextColor), p.setColor(QPalette::ButtonText, style_.menuTextColor);
+    if (style_.menuBackColor.isValid()) p.setColor(QPalette::Window, style_.menuBackColor);
+    if (style_.menuHighlightColor.isValid()) p.setColor(QPalette::Highlight, style_.menuHighlightColor);
+    w->setPalette(p);
+}
+
+QMenuBar* Menu::menuBar(QWidget* window)
+{
+    auto* bar = new QMenuBar(window);
+    applyStyle(bar);
+    for (auto& i : items_) bar->addAction(i->action());
+    return bar;
+}
+
+QMenu* Menu::popupMenu()
+{
+    if (!root_) {
+        root_ = new QMenu;
+        applyStyle(root_);
+        for (auto& i : items_) root_->addAction(i->action());
+    }
+    return root_;
+}
+
+void Menu::popmenu(int x, int y) { popupMenu()->popup(QPoint(x, y)); }
+
+} // namespace rt

@@ -1,0 +1,87 @@
+#pragma once
+// Menus of the run time: a tree of items with text, enabled and visible
+// states and a clicked event that runs under the error guard (the menu's
+// class name stands as the "window or menu" of a failure).
+#include <QColor>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class QAction;
+class QWidget;
+
+namespace rt {
+
+class MenuItem {
+public:
+    MenuItem(class Menu& menu, std::string name, std::string text);
+    ~MenuItem();
+    const std::string& name() const { return name_; }
+    std::string text() const { return text_; }
+    void setText(const std::string& t);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool visible() const { return visible_; }
+    void setVisible(bool on);
+    MenuItem& addItem(const std::string& name, const std::string& text);
+    MenuItem* item(const std::string& name);
+    const std::vector<std::unique_ptr<MenuItem>>& items() const { return items_; }
+
+    std::function<long()> onClicked;
+    long clicked();   // raises the event as a choice of the user does
+
+    QAction* action() const { return action_; }
+    QMenu* submenu() const { return submenu_; }
+
+private:
+    friend class Menu;
+    class Menu& menu_;
+    std::string name_, text_;
+    bool enabled_ = true, visible_ = true;
+    QAction* action_ = nullptr;
+    QMenu* submenu_ = nullptr;
+    std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+// Style of a menu, its title band, picture band and the toolbar built from it.
+struct MenuStyle {
+    QColor menuTextColor, menuBackColor, menuHighlightColor;
+    int textSize = 8;
+    int weight = 400;
+    std::string faceName = "Tahoma";
+    QColor titleBackColor, bitmapBackColor, toolbarTextColor, toolbarBackColor, toolbarHighlightColor;
+    bool menuBitmaps = true, titleGradient = true, toolbarGradient = true, bitmapGradient = true;
+};
+
+class Menu {
+public:
+    explicit Menu(std::string className);
+    virtual ~Menu();
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+    const std::string& className() const { return className_; }
+    MenuItem& addItem(const std::string& name, const std::string& text);
+    MenuItem* item(const std::string& name);   // searches the whole tree
+    const std::vector<std::unique_ptr<MenuItem>>& items() const { return items_; }
+
+    void setStyle(const MenuStyle& s);
+    const MenuStyle& style() const { return style_; }
+
+    // The menu as a bar on a window, or as a pop-up at a screen position.
+    QMenuBar* menuBar(QWidget* window);
+    QMenu* popupMenu();
+    void popmenu(int x, int y);
+
+private:
+    friend class MenuItem;
+    void applyStyle(QWidget* w) const;
+    std::string className_;
+    MenuStyle style_;
+    std::vector<std::unique_ptr<MenuItem>> items_;
+    QMenu* root_ = nullptr;
+};
+
+} // namespace rt
