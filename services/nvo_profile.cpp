@@ -5,6 +5,7 @@
 #include "runtime/messagebox.h"
 #include "runtime/profile.h"
 #include "runtime/text.h"
+#include "runtime/transaction.h"
 #include "services/datasource.h"
 #include "services/module_globals.h"
 #include "tools/mordax/mordax.h"
@@ -243,24 +244,20 @@ bool nvo_profile::of_cipher_des(std::string& as_password) const
 
 namespace {
 
-struct Db {
-    sqlite3* h = nullptr;
-    ~Db() { if (h) sqlite3_close_v2(h); }
-};
-
+// Connections go through rt::Transaction so that the collation of the
+// amount columns is there: without it SQLite cannot read such a schema.
 bool integrityOk(const std::string& file)
 {
-    Db db;
-    if (sqlite3_open_v2(file.c_str(), &db.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    rt::Transaction tx;
+    if (!tx.connect(file))
         return false;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.h, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok" &&
-              sqlite3_step(st) == SQLITE_DONE;
-    sqlite3_finalize(st);
-    return ok;
+    auto c = tx.query("PRAGMA integrity_check", {}, {rt::ColType::String});
+    std::vector<std::string> lines;
+    while (c.next())
+        lines.push_back(c.value(0).toString());
+    c.close();
+    tx.disconnect();
+    return lines == std::vector<std::string>{"ok"};
 }
 
 bool syncFile(const std::string& file)
@@ -350,12 +347,12 @@ bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbna
         return false;
     };
     {
-        Db src;
-        if (sqlite3_open_v2(source->c_str(), &src.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        rt::Transaction src;
+        if (!src.connect(*source))
             return discard();
-        sqlite3_busy_timeout(src.h, 5000);
+        // VACUUM runs outside any unit of work, so straight on the handle.
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(src.h, "VACUUM INTO ?", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(src.dbhandle(), "VACUUM INTO ?", -1, &st, nullptr) != SQLITE_OK)
             return discard();
         sqlite3_bind_text(st, 1, temp.c_str(), -1, SQLITE_TRANSIENT);
         int rc = sqlite3_step(st);
@@ -374,11 +371,9 @@ bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbna
     if (ab_replace) {
         // Back into the source through the engine (not by copying the file), so
         // that a connection still open on it sees the new content consistently.
-        Db from, to;
-        if (sqlite3_open_v2(target.c_str(), &from.h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_open_v2(source->c_str(), &to.h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_timeout(to.h, 5000);
-            if (sqlite3_backup* b = sqlite3_backup_init(to.h, "main", from.h, "main")) {
+        rt::Transaction from, to;
+        if (from.connect(target.string()) && to.connect(*source)) {
+            if (sqlite3_backup* b = sqlite3_backup_init(to.dbhandle(), "main", from.dbhandle(), "main")) {
                 sqlite3_backup_step(b, -1);
                 sqlite3_backup_finish(b);
             }

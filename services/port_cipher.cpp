@@ -1,7 +1,6 @@
 #include "services/port_cipher.h"
 
 #include "runtime/installation.h"
-#include "services/datasource.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -84,18 +83,21 @@ std::optional<Key> loadKey()
         if (::stat(path->c_str(), &st) != 0)
             return std::nullopt;
     }
+    // Checked on every call: a file opened to others since is refused at once.
+    if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return std::nullopt;
     // The key read last is kept while the file stays the same one.
     static std::mutex m;
     static std::string cachedPath;
     static ino_t cachedIno = 0;
     static timespec cachedMtime{};
+    static timespec cachedCtime{};
     static std::optional<Key> cached;
     std::lock_guard<std::mutex> lock(m);
     if (cached && cachedPath == *path && cachedIno == st.st_ino && cachedMtime.tv_sec == st.st_mtim.tv_sec &&
-        cachedMtime.tv_nsec == st.st_mtim.tv_nsec)
+        cachedMtime.tv_nsec == st.st_mtim.tv_nsec &&
+        cachedCtime.tv_sec == st.st_ctim.tv_sec && cachedCtime.tv_nsec == st.st_ctim.tv_nsec)
         return cached;
-    if (!isOwnerOnlyFile(*path))
-        return std::nullopt;
     std::ifstream in(*path);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -106,6 +108,7 @@ std::optional<Key> loadKey()
     cachedPath = *path;
     cachedIno = st.st_ino;
     cachedMtime = st.st_mtim;
+    cachedCtime = st.st_ctim;
     return key;
 }
 

@@ -1,0 +1,190 @@
+// The settings file config.ini, the proxy-type table and the stored proxy
+// password, through a real file and the real cipher library.
+#include "services/nvo_profile.h"
+
+#include "installation_fixture.h"
+
+#include "runtime/gui/application.h"
+#include "runtime/gui/controls.h"
+#include "runtime/text.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProfileTest : public InstallationTest {
+protected:
+    std::string config() const { return readFile("ini/config.ini"); }
+    nvo_profile profile;
+};
+
+TEST_F(ProfileTest, EveryReadOfAMissingFileGivesItsDefaultAndCreatesNothing)
+{
+    using Read = std::string (nvo_profile::*)() const;
+    struct Case {
+        const char* key;
+        Read read;
+        const char* expected;
+    } cases[] = {
+        {"PortType", &nvo_profile::of_upgrade_read_porttype, "2"},
+        {"ProxyType", &nvo_profile::of_upgrade_read_proxytype, "直连"},
+        {"ProxyHost", &nvo_profile::of_upgrade_read_proxyhost, ""},
+        {"ProxyPort", &nvo_profile::of_upgrade_read_proxyport, ""},
+        {"TimeOutSec", &nvo_profile::of_upgrade_read_timeoutsec, ""},
+        {"UserName", &nvo_profile::of_upgrade_read_username, ""},
+        {"UserPasswd", &nvo_profile::of_upgrade_read_userpasswd, ""},
+        {"UploadHost", &nvo_profile::of_upgrade_read_uploadhost, ""},
+        {"UploadPort", &nvo_profile::of_upgrade_read_uploadport, ""},
+        {"UploadType", &nvo_profile::of_upgrade_read_uploadtype, ""},
+        {"Tips", &nvo_profile::of_upgrade_read_tips, ""},
+        {"BackupPath", &nvo_profile::of_tolvmern_read_backuppath, ""},
+        {"Style", &nvo_profile::of_tolvmern_read_style, ""},
+        {"Upload", &nvo_profile::of_tolvmern_read_upload, ""},
+        {"Upgrade", &nvo_profile::of_tolvmern_read_upgrade, ""},
+        {"Auto", &nvo_profile::of_tolvmern_read_auto, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((profile.*c.read)(), c.expected) << c.key;
+    EXPECT_FALSE(fs::exists(path("ini/config.ini")));
+}
+
+TEST_F(ProfileTest, WriteChangesOneKeyAndKeepsEveryOtherByte)
+{
+    // GBK text, CRLF line ends, a comment, a blank line and keys of other programs.
+    std::string before = rt::toGbk("; 设置\r\n[UPGRADE]\r\nProxyHost=10.0.0.1\r\nProxyPort=8080\r\n"
+                                   "UserPasswd=00112233\r\nProxyType=直连\r\n\r\n[TOLVMERN]\r\nStyle=0\r\n"
+                                   "Auto=20260101\r\nBackupPath=D:\\备份\r\n");
+    writeFile("ini/config.ini", before);
+
+    ASSERT_TRUE(profile.of_upgrade_write_proxyhost("proxy.example"));
+    std::string expected = before;
+    expected.replace(expected.find("10.0.0.1"), 8, "proxy.example");
+    EXPECT_EQ(config(), expected);
+
+    nvo_profile other;   // made before the next write, reads it all the same
+    ASSERT_TRUE(profile.of_tolvmern_write_upload("20261217"));
+    EXPECT_EQ(other.of_tolvmern_read_upload(), "20261217");
+    EXPECT_EQ(other.of_tolvmern_read_auto(), "20260101");
+    EXPECT_EQ(other.of_tolvmern_read_backuppath(), "D:\\备份");
+    EXPECT_EQ(other.of_upgrade_read_proxyport(), "8080");
+    // The new key goes after the last entry of its section; nothing else moves.
+    EXPECT_EQ(config(), expected + "Upload=20261217\r\n");
+}
+
+TEST_F(ProfileTest, ReadsTrimBlanksWritesKeepThem)
+{
+    ASSERT_TRUE(profile.of_upgrade_write_username("  clerk 1  "));
+    EXPECT_NE(config().find("UserName=  clerk 1  "), std::string::npos);
+    EXPECT_EQ(profile.of_upgrade_read_username(), "clerk 1");
+}
+
+TEST_F(ProfileTest, WriteCreatesAMissingFileButNoFolder)
+{
+    ASSERT_TRUE(profile.of_tolvmern_write_upgrade("20261217"));
+    std::string text = config();
+    EXPECT_NE(text.find("[TOLVMERN]"), std::string::npos);
+    EXPECT_NE(text.find("Upgrade=20261217"), std::string::npos);
+    EXPECT_EQ(text.find("UPGRADE]"), std::string::npos);
+
+    fs::remove_all(path("ini"));
+    EXPECT_FALSE(profile.of_tolvmern_write_upgrade("20261218"));
+    EXPECT_FALSE(fs::exists(path("ini")));
+}
+
+TEST_F(ProfileTest, ProxyPasswordIsStoredEncipheredAndReadsBack)
+{
+    struct Case {
+        std::string password;
+        std::size_t digits;
+    } cases[] = {{"", 0}, {"12345678", 16}, {"123456789", 32}, {"密码1234", 16}, {"密码12345", 32},
+                 {"trailing  ", 32}, {std::string(512, 'x'), 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        ASSERT_TRUE(profile.of_upgrade_write_userpasswd(c.password));
+        std::string stored = profile.of_profilestring("ini/config.ini", "UPGRADE", "UserPasswd", "?");
+        EXPECT_EQ(stored.size(), c.digits);
+        EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos);
+        if (!c.password.empty()) {
+            EXPECT_EQ(stored.find(c.password), std::string::npos);
+        }
+        EXPECT_EQ(profile.of_upgrade_read_userpasswd(), c.password);
+        // The stored digits read in upper case too.
+        ASSERT_TRUE(profile.of_setprofilestring("ini/config.ini", "UPGRADE", "UserPasswd", rt::upper(stored)));
+        EXPECT_EQ(profile.of_upgrade_read_userpasswd(), c.password);
+    }
+    // The key is the installation's setting, kept owner-only.
+    struct stat st {};
+    ASSERT_EQ(::stat(path("ini/mordax.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProfileTest, APasswordThatCannotBeDecipheredReadsEmpty)
+{
+    for (const char* stored : {"not hex at all", "0123456789abcdeg", "zz"}) {
+        ASSERT_TRUE(profile.of_setprofilestring("ini/config.ini", "UPGRADE", "UserPasswd", stored));
+        EXPECT_EQ(profile.of_upgrade_read_userpasswd(), "") << stored;
+    }
+}
+
+TEST_F(ProfileTest, WithoutAUsableKeyThePasswordIsStoredEmpty)
+{
+    ASSERT_TRUE(profile.of_upgrade_write_userpasswd("secret"));   // makes the key file
+    ASSERT_EQ(::chmod(path("ini/mordax.key").c_str(), 0644), 0);   // open to others: refused
+    std::string password = "secret";
+    EXPECT_FALSE(profile.of_cipher_enc(password));
+    EXPECT_EQ(password, "secret");
+    EXPECT_TRUE(profile.of_upgrade_write_userpasswd("secret"));
+    EXPECT_NE(config().find("UserPasswd=\r\n"), std::string::npos);
+    EXPECT_EQ(profile.of_upgrade_read_userpasswd(), "");
+}
+
+TEST_F(ProfileTest, ProxyTypesMatchWithoutCaseOrBlanks)
+{
+    struct Case {
+        const char* text;
+        int state, value;
+        bool use;
+    } cases[] = {
+        {"HTTP", 0, 0, true},   {" http ", 0, 0, true},  {"hTtP", 0, 0, true},   {"SOCK4", 0, 1, true},
+        {"sock5", 1, 2, true},  {"直连", 0, 3, false},   {" 直连 ", 0, 3, false}, {"SOCKS5", -1, -1, false},
+        {"FTP", -1, -1, false}, {"", -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(profile.of_proxy_get_state(c.text), c.state);
+        EXPECT_EQ(profile.of_proxy_get_value(c.text), c.value);
+        EXPECT_EQ(profile.of_proxy_get_use(c.text), c.use);
+    }
+}
+
+struct Form : rt::Window {
+    Form() : rt::Window("w_form") {}
+};
+
+TEST_F(ProfileTest, DropDownAlwaysHoldsTheFourTypesAndShowsTheNamedOne)
+{
+    rt::ensureApplication();
+    Form w;
+    rt::DropDownListBox ddlb(w, "ddlb_proxytype");
+    ddlb.additem("left over");
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"sOcK4", "SOCK4"}, {"", "直连"}, {"SOCKS5", "直连"}, {" http", "HTTP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        profile.of_proxy_set_value(ddlb, c.text);
+        ASSERT_EQ(ddlb.totalitems(), 4);
+        EXPECT_EQ(ddlb.item(1), "HTTP");
+        EXPECT_EQ(ddlb.item(2), "SOCK4");
+        EXPECT_EQ(ddlb.item(3), "SOCK5");
+        EXPECT_EQ(ddlb.item(4), "直连");
+        EXPECT_EQ(ddlb.text(), c.shown);
+    }
+}
+
+} // namespace
