@@ -1421,9 +1421,10 @@ DiskSession::Reply DiskSession::writeManage(const Bytes& in) {
 }
 
 // ---------------------------------------------------------------------------
-// Declaration data of the tax-control disk. One data set for the unreported
-// period: index record = end date (4 bytes), 2 bytes sequence, data type 1,
-// data length (4 bytes). The data are the period's stored records.
+// Declaration data of the tax-control disk, for the unreported period: one
+// data set of type 01, the period's stored records. Index record (11 bytes):
+// the disk number (6 bytes), the data type, the data length (4 bytes). The
+// reporting disk keeps copies under the same index record.
 
 std::string DiskSession::periodDeclarationData() const {
     std::string d;
@@ -1434,16 +1435,14 @@ std::string DiskSession::periodDeclarationData() const {
 
 DiskSession::Reply DiskSession::skpDeclareIndex() {
     Reply r;
-    const std::string data = periodDeclarationData();
-    const std::string idx = clockDigits().substr(0, 8) + hexNumber(st_.nextSerial & 0xffff, 4) + "01" +
-                            hexNumber(data.size() / 2, 8);
-    r.out = fromHexOrEmpty(idx);
+    const std::string details = periodDeclarationData();
+    r.out = fromHexOrEmpty(st_.diskNumber + "01" + hexNumber(details.size() / 2, 8));
     return r;
 }
 
 DiskSession::Reply DiskSession::skpDeclareData(const uint8_t cdb[16]) {
     Reply r;
-    if (cdb[8] != 1) {
+    if (toHex(cdb + 2, 6) != st_.diskNumber || cdb[8] != 1) {
         r.sense = dev(0xD106);
         return r;
     }
@@ -1452,13 +1451,18 @@ DiskSession::Reply DiskSession::skpDeclareData(const uint8_t cdb[16]) {
     return r;
 }
 
-// The office's answer to a declaration: header = date up to which the
-// declaration was accepted (4 bytes of digits), then 7 bytes not looked at.
-// Invoices up to that date count as reported; a new period starts.
+// The office's answer to a declaration. Header: this disk's number, data
+// type 03, and the date up to which the declaration was accepted (4 bytes of
+// date digits); what follows is not looked at. Invoices up to that date count
+// as reported and a new period starts.
 DiskSession::Reply DiskSession::skpDeclareAnswer(const Bytes& in) {
     Reply r;
     std::string upTo;
-    if (in.size() < 11 || !digitsFromPacked(in.data(), 4, upTo) || !validDate(upTo)) {
+    if (in.size() < 11 || toHex(in.data(), 6) != st_.diskNumber || in[6] != 3) {
+        r.sense = dev(0x2400);
+        return r;
+    }
+    if (!digitsFromPacked(in.data() + 7, 4, upTo) || !validDate(upTo)) {
         r.sense = dev(0xD107);
         return r;
     }
@@ -1511,9 +1515,12 @@ DiskSession::Reply DiskSession::dataSetIndex(int bin) {
 
 DiskSession::Reply DiskSession::dataSetRead(int bin, const uint8_t cdb[16]) {
     Reply r;
+    // Disk number and data type must match; the last four bytes only when the
+    // condition names them (the client asks with zeros there).
     const std::string want = toHex(cdb + 2, 11);
+    const bool anyTail = want.substr(14) == "00000000";
     for (auto& d : st_.bins[bin])
-        if (d.header == want) {
+        if (d.header.substr(0, 14) == want.substr(0, 14) && (anyTail || d.header == want)) {
             r.out = fromHexOrEmpty(d.data);
             return r;
         }

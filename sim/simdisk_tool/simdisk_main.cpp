@@ -38,6 +38,8 @@ const char* kUsage =
     "  ctl      [--end-date YYYYMMDD] [--single-limit AMOUNT] [--positive-limit AMOUNT]\n"
     "           [--negative-limit AMOUNT]\n"
     "           (monitoring data on the reporting disk, for the tax-control disk to take)\n"
+    "  answer   [--date YYYYMMDD]  (the office's answer to the declaration on the reporting disk;\n"
+    "           the declaration data copied there for the tax-control disk are taken away)\n"
     "  fault    refuse CODE SENSE6 | transport CODE | powerloss CODE before|after | clear\n"
     "           [--reporting-disk]\n"
     "The root is FI_SIMDISK_DIR, else ./simdisk. Amounts are in yuan (12.34).\n";
@@ -177,6 +179,27 @@ int main(int argc, char** argv) {
             if (!addStock(taxControlDir(root), opt["--code"], uint32_t(std::stoul(opt["--first"])),
                           uint32_t(std::stoul(opt["--count"])), &why))
                 return die(why);
+            return 0;
+        }
+        if (cmd == "answer") {
+            DiskState skp, csp;
+            if (!loadState(taxControlDir(root), skp, &why) || !loadState(reportingDir(root), csp, &why))
+                return die(why);
+            std::string date = opt.count("--date") ? opt["--date"] : "";
+            if (date.empty()) {
+                std::time_t t = std::time(nullptr) + skp.clockOffset;
+                std::tm tm{};
+                localtime_r(&t, &tm);
+                char b[16];
+                std::strftime(b, sizeof b, "%Y%m%d", &tm);
+                date = b;
+            }
+            if (!validDate(date)) return die("bad date");
+            std::erase_if(csp.bins[0], [&](const DataSet& d) { return d.header.substr(0, 12) == skp.diskNumber; });
+            const std::string header = skp.diskNumber + "03" + date;
+            std::erase_if(csp.bins[1], [&](const DataSet& d) { return d.header.substr(0, 14) == header.substr(0, 14); });
+            csp.bins[1].push_back({header, "00"});
+            if (!saveState(reportingDir(root), csp, &why)) return die(why);
             return 0;
         }
         if (cmd == "buy" || cmd == "ctl") {

@@ -118,6 +118,12 @@ TEST_F(ClockModule, MonitoringBlockWrittenAndReadBack) {
     EXPECT_NE(none.data[1], 'Y');
 }
 
+Params condition(const Bytes& idx, size_t at) {
+    return {{2, idx[at]},     {3, idx[at + 1]}, {4, idx[at + 2]}, {5, idx[at + 3]},
+            {6, idx[at + 4]}, {7, idx[at + 5]}, {8, idx[at + 6]}, {9, idx[at + 7]},
+            {10, idx[at + 8]}, {11, idx[at + 9]}, {12, idx[at + 10]}};
+}
+
 TEST(Declaration, PeriodDataMovesToTheReportingDiskAndTheAnswerClosesThePeriod) {
     simdisk::DiskSpec spec;
     spec.stock = 5;
@@ -131,27 +137,39 @@ TEST(Declaration, PeriodDataMovesToTheReportingDiskAndTheAnswerClosesThePeriod) 
         s.number = n;
         ASSERT_FALSE(skp.writeHex(0x09, packedInvoice(s, disk.taxControl()), {{2, 0}}).refused);
     }
+    // The period's records, indexed under this disk's number and type 01.
     Answer idx = skp.read(0x3E);
     ASSERT_FALSE(idx.refused);
     ASSERT_EQ(idx.data.size(), 11u);
-    EXPECT_EQ(idx.data[6], 0x01) << "data type";
-    Answer data = skp.read(0x3F,
-                           {{2, idx.data[0]}, {3, idx.data[1]}, {4, idx.data[2]}, {5, idx.data[3]}, {6, idx.data[4]},
-                            {7, idx.data[5]}, {8, idx.data[6]}, {9, idx.data[7]}, {10, idx.data[8]},
-                            {11, idx.data[9]}, {12, idx.data[10]}},
-                           1);
-    ASSERT_FALSE(data.refused);
-    const uint32_t len = uint32_t(idx.data[7]) << 24 | idx.data[8] << 16 | idx.data[9] << 8 | idx.data[10];
-    EXPECT_EQ(data.data.size(), len);
-
-    Bytes set = idx.data;
-    set.insert(set.end(), data.data.begin(), data.data.end());
-    ASSERT_FALSE(csp.write(0x88, set).refused);
+    EXPECT_EQ(idx.hex().substr(0, 14), "66100000000101");
+    for (size_t at : {size_t(0)}) {
+        Answer data = skp.read(0x3F, condition(idx.data, at), 1);
+        ASSERT_FALSE(data.refused);
+        const uint32_t len = uint32_t(idx.data[at + 7]) << 24 | idx.data[at + 8] << 16 | idx.data[at + 9] << 8 |
+                             idx.data[at + 10];
+        EXPECT_EQ(data.data.size(), len);
+        // copied to the reporting disk under the same index record
+        Bytes set(11 + data.data.size());
+        std::copy(idx.data.begin() + long(at), idx.data.begin() + long(at + 11), set.begin());
+        std::copy(data.data.begin(), data.data.end(), set.begin() + 11);
+        ASSERT_FALSE(csp.write(0x88, set).refused);
+    }
     EXPECT_EQ(csp.read(0x89).data, idx.data);
+    // asked by disk and type with zeros after the type, as the client's check does
+    Params check = {{2, 0x66}, {3, 0x10}, {4, 0}, {5, 0}, {6, 0}, {7, 0x01}, {8, 0x01},
+                    {9, 0},    {10, 0},   {11, 0}, {12, 0}};
+    EXPECT_FALSE(csp.read(0x8A, check, 1).refused);
+    Params otherType = check;
+    otherType[6].second = 0x02;
+    EXPECT_EQ(csp.read(0x8A, otherType, 1).sense(), "09d106");
+    Params otherDisk = check;
+    otherDisk[5].second = 0x02;
+    EXPECT_EQ(csp.read(0x8A, otherDisk, 1).sense(), "09d106");
 
     // the office's answer: everything up to today is reported
     const std::string today = todayOf(disk.taxControl());
-    ASSERT_FALSE(skp.writeHex(0x3D, today + "00000000000000" + "00").refused);
+    EXPECT_EQ(skp.writeHex(0x3D, "67100000000103" + today + "00").sense(), "092400") << "another disk's answer";
+    ASSERT_FALSE(skp.writeHex(0x3D, "66100000000103" + today + "00").refused);
     std::string voider;
     while (voider.size() < 40) voider += "20";
     const std::string rec = today + std::string(24, '0') + std::string(60, '0') + voider;

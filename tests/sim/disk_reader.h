@@ -26,7 +26,7 @@ struct Answer {
     std::string hex() const { return simdisk::toHex(data); }
 };
 
-using Params = std::initializer_list<std::pair<int, uint8_t>>;
+using Params = std::vector<std::pair<int, uint8_t>>;
 
 class Reader {
 public:

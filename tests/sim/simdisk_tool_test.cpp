@@ -144,3 +144,31 @@ TEST_F(Tool, PurchaseAndMonitoringDataTravelThroughTheReportingDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tool, OfficeAnswerOnTheReportingDiskClosesThePeriod) {
+    ASSERT_EQ(simdisk("create --root " + root_ + " --stock 3").status, 0);
+    ::setenv("FI_SIMDISK_DIR", root_.c_str(), 1);
+    simtest::Reader skp(1);
+    skp.login();
+    simtest::InvoiceSpec s;
+    ASSERT_FALSE(skp.writeHex(0x09, simtest::packedInvoice(s, simdisk::taxControlDir(root_)), {{2, 0}}).refused);
+
+    ASSERT_EQ(simdisk("answer --root " + root_).status, 0);
+    simtest::Reader csp(2);
+    csp.login();
+    simtest::Answer idx = csp.read(0xA6);
+    ASSERT_EQ(idx.data.size(), 11u);
+    simtest::Answer ans = csp.read(0xA7, {{2, idx.data[0]}, {3, idx.data[1]}, {4, idx.data[2]}, {5, idx.data[3]},
+                                          {6, idx.data[4]}, {7, idx.data[5]}, {8, idx.data[6]}, {9, idx.data[7]},
+                                          {10, idx.data[8]}, {11, idx.data[9]}, {12, idx.data[10]}},
+                                   1);
+    ASSERT_FALSE(ans.refused);
+    simdisk::Bytes back = idx.data;
+    back.insert(back.end(), ans.data.begin(), ans.data.end());
+    ASSERT_FALSE(skp.write(0x3D, back).refused);
+    EXPECT_EQ(skp.read(0x2A).hex(), simtest::todayOf(simdisk::taxControlDir(root_)));
+}
+
+}  // namespace
