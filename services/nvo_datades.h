@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+namespace rt { class DataWindow; }
+
 class nvo_datades {
 public:
     nvo_datades();
@@ -38,6 +40,9 @@ public:
     // False when an element is null (not created) or a value failed to convert.
     bool of_datastore_enc(std::span<rt::DataStore* const> ads_data);
     bool of_datastore_dec(std::span<rt::DataStore* const> ads_data);
+    // The same for data-window controls (their rows).
+    bool of_datastore_enc(std::span<rt::DataWindow* const> adw_data);
+    bool of_datastore_dec(std::span<rt::DataWindow* const> adw_data);
 
 private:
     bool convert(std::span<rt::DataStore* const> ads_data, bool encipher);

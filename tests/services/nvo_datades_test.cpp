@@ -9,6 +9,8 @@
 
 #include "installation_fixture.h"
 
+#include "runtime/gui/application.h"
+#include "runtime/gui/datawindow.h"
 #include "runtime/transaction.h"
 
 #include <sys/stat.h>
@@ -286,6 +288,37 @@ TEST_F(FieldCipherTest, AFourthElementIsNoInvoiceTable)
     EXPECT_EQ(extra.getitemstring(1, "xmmc"), "plain");
     ASSERT_EQ(messages.callCount(), 1u);
     EXPECT_EQ(messages.lastCall().text, "表名错误！");
+}
+
+struct RestoreWindow : rt::Window {
+    RestoreWindow() : rt::Window("w_xxjh_restore") {}
+};
+
+TEST_F(FieldCipherTest, ControlsAreConvertedLikeStores)
+{
+    rt::ensureApplication();
+    RestoreWindow w;
+    rt::DataWindow header(w, "dw_1"), fees(w, "dw_2"), items(w, "dw_3");
+    rt::DataWindow* controls[] = {&header, &fees, &items};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(controls[i]->setDataObject(tableLayout(kTables[i])), 1);
+        controls[i]->settransobject(rt::sqlca());
+    }
+    long r = header.insertrow(0);
+    header.setitem(r, "jddm", "1100");
+    header.setitem(r, "jdhm", "00000002");
+    header.setitem(r, "spfmc", "受票方甲");
+    r = items.insertrow(0);
+    items.setitem(r, "xmmc", "煤炭");
+
+    ASSERT_TRUE(des.of_datastore_enc(std::span<rt::DataWindow* const>(controls)));
+    EXPECT_EQ(svc::portDecipher(header.getitemstring(1, "spfmc")), "受票方甲");
+    EXPECT_EQ(svc::portDecipher(items.getitemstring(1, "xmmc")), "煤炭");
+    ASSERT_TRUE(des.of_datastore_dec(std::span<rt::DataWindow* const>(controls)));
+    EXPECT_EQ(items.getitemstring(1, "xmmc"), "煤炭");
+    rt::DataWindow* withGap[] = {&header, nullptr};
+    EXPECT_FALSE(des.of_datastore_enc(std::span<rt::DataWindow* const>(withGap)));
+    EXPECT_TRUE(svc::portDecipher(header.getitemstring(1, "spfmc")));
 }
 
 } // namespace
