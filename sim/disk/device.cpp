@@ -255,6 +255,12 @@ Bytes DiskSession::clockBytes() const {
     return b;
 }
 
+size_t DiskSession::usedBytes() const {
+    size_t used = 0;
+    for (auto& i : st_.invoices) used += i.body.size() / 2 + 7;
+    return used;
+}
+
 bool DiskSession::stockLeft() const {
     for (auto& s : st_.sections)
         if (s.remaining) return true;
@@ -272,6 +278,7 @@ DiskSession::Reply DiskSession::status() {
     if (st_.clockFault) b |= 0x80;
     if (!st_.manage.count(st_.kind == DiskKind::TaxControl ? 2 : 17)) b |= 0x10;
     if (st_.pinTriesLeft <= 0) b |= 0x04;
+    if (st_.kind == DiskKind::TaxControl && usedBytes() + 1024 > st_.capacity) b |= 0x08;
     if (st_.kind == DiskKind::TaxControl) {
         if (!stockLeft()) b |= 0x01;
         auto m = st_.manage.find(1);
@@ -392,10 +399,8 @@ DiskSession::Reply DiskSession::common(uint8_t op, const uint8_t cdb[16], const 
         case 0x12: return checkPin(in);
         case 0x13: return modifyPin(in);
         case 0x1D: {
-            size_t used = 0;
-            for (auto& i : st_.invoices) used += i.body.size() / 2 + 7;
-            uint32_t capacity = 8u << 20;
-            uint32_t left = used >= capacity ? 0 : uint32_t(capacity - used);
+            const size_t used = usedBytes();
+            uint32_t left = used >= st_.capacity ? 0 : uint32_t(st_.capacity - used);
             r.out = {uint8_t(left >> 24), uint8_t(left >> 16), uint8_t(left >> 8), uint8_t(left)};
             return r;
         }
@@ -760,6 +765,10 @@ DiskSession::Reply DiskSession::issue(const uint8_t cdb[16], const Bytes& in) {
     }
 
     const TemplateGeometry g = geometryFor(invoType_);
+    if (usedBytes() + body.size() / 2 + 7 + size_t(kVersionNumberHex + g.cipherHex) / 2 > st_.capacity) {
+        r.sense = dev(0xD115);
+        return r;
+    }
     StoredInvoice inv;
     inv.serial = st_.nextSerial;
     inv.kind = kind;
@@ -1289,6 +1298,20 @@ DiskSession::Reply DiskSession::administrative(const uint8_t block[16], const By
                 return r;
             }
             st_.manage[1] = h.substr(6);
+            return done();
+        }
+        case 0x11: {  // erase the details of reported invoices: 0xff all, else those before
+                      // the month given as YYYYMM digits
+            std::string month;
+            const bool all = data.size() == 1 && data[0] == 0xFF;
+            if (!all && (data.size() != 3 || !digitsFromPacked(data.data(), 3, month) ||
+                         !validDate(month + "01"))) {
+                r.sense = dev(0x2400);
+                return r;
+            }
+            std::erase_if(st_.invoices, [&](const StoredInvoice& i) {
+                return i.reported && (all || i.date.substr(0, 6) < month);
+            });
             return done();
         }
         case 0x25: {  // delete unused stock: "01ff" all, else count byte + code and number

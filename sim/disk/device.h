@@ -84,6 +84,7 @@ private:
     std::string clockDigits() const;  // YYYYMMDDhhmmss of the disk clock
     Bytes clockBytes() const;
     bool stockLeft() const;
+    size_t usedBytes() const;
     std::string periodDeclarationData() const;
 
     std::string dir_;

@@ -65,6 +65,7 @@ bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
         o << "invoice " << i.serial << " " << i.kind << " " << (i.reported ? 1 : 0) << " " << i.invoType << " "
           << v(i.code) << " " << i.number << " " << v(i.date) << " " << v(i.body) << "\n";
     o << "serial " << st.nextSerial << "\n";
+    o << "capacity " << st.capacity << "\n";
     o << "period " << v(st.periodStart) << " " << v(st.lastDeclare) << "\n";
     for (auto& [k, b] : st.monitorBlocks) o << "monitor " << k << " " << v(b) << "\n";
     for (auto& [bin, sets] : st.bins)
@@ -181,6 +182,8 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
             st.invoices.push_back(i);
         } else if (key == "serial") {
             l >> st.nextSerial;
+        } else if (key == "capacity") {
+            l >> st.capacity;
         } else if (key == "period") {
             l >> st.periodStart >> st.lastDeclare;
             st.periodStart = unv(st.periodStart);

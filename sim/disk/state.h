@@ -68,6 +68,8 @@ struct DiskState {
 
     std::map<int, std::string> manage;  // tag -> value in disk form (hex)
 
+    uint32_t capacity = 8u << 20;  // bytes the disk can hold for invoice records
+
     std::vector<Section> sections;
     std::vector<StoredInvoice> invoices;
     uint32_t nextSerial = 1;

@@ -30,7 +30,8 @@ const char* kUsage =
     "  show\n"
     "  stock    --code CODE12 --first N --count N\n"
     "  pin      --pin PIN            (sets the PIN of both disks and unlocks them)\n"
-    "  clock    --clock YYYYMMDDhhmmss\n"
+    "  clock    [--clock YYYYMMDDhhmmss] [--fault on|off]   (a clock fault shows in the status)\n"
+    "  capacity --bytes N          (room of the tax-control disk for invoice records)\n"
     "  limits   [--end-date YYYYMMDD] [--single-limit AMOUNT] [--positive-limit AMOUNT]\n"
     "           [--negative-limit AMOUNT]\n"
     "  buy      --code CODE12 --first N --count N\n"
@@ -181,6 +182,14 @@ int main(int argc, char** argv) {
                 return die(why);
             return 0;
         }
+        if (cmd == "capacity") {
+            DiskState st;
+            if (!loadState(taxControlDir(root), st, &why)) return die(why);
+            if (!opt.count("--bytes")) return die("capacity needs --bytes");
+            st.capacity = uint32_t(std::stoul(opt["--bytes"]));
+            if (!saveState(taxControlDir(root), st, &why)) return die(why);
+            return 0;
+        }
         if (cmd == "answer") {
             DiskState skp, csp;
             if (!loadState(taxControlDir(root), skp, &why) || !loadState(reportingDir(root), csp, &why))
@@ -250,7 +259,9 @@ int main(int argc, char** argv) {
                     setPin(st, opt["--pin"]);
                     st.pinTriesLeft = st.pinMaxTries;
                 } else if (cmd == "clock") {
-                    if (!opt.count("--clock") || !clockOffset(opt["--clock"], st.clockOffset)) return die("bad clock");
+                    if (!opt.count("--clock") && !opt.count("--fault")) return die("clock needs --clock or --fault");
+                    if (opt.count("--clock") && !clockOffset(opt["--clock"], st.clockOffset)) return die("bad clock");
+                    if (opt.count("--fault")) st.clockFault = opt["--fault"] == "on";
                 } else if (st.kind == DiskKind::TaxControl) {
                     std::string& m1 = st.manage[1];
                     if (m1.size() < 86) return die("the disk has no monitoring data");

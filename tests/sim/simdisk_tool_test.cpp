@@ -89,6 +89,8 @@ TEST_F(Tool, ChangesAnExistingDisk) {
     EXPECT_EQ(simdisk("limits --root " + root_ + " --single-limit 10 --end-date 20310101").status, 0);
     EXPECT_EQ(simdisk("fault --root " + root_ + " refuse 09 09d101").status, 0);
     EXPECT_EQ(simdisk("pin --root " + root_ + " --pin 0000").status, 0);
+    EXPECT_EQ(simdisk("clock --root " + root_ + " --fault on").status, 0);
+    EXPECT_EQ(simdisk("capacity --root " + root_ + " --bytes 4096").status, 0);
 
     simdisk::DiskState st = load(simdisk::taxControlDir(root_));
     EXPECT_EQ(st.sections.size(), 1u);
@@ -96,6 +98,8 @@ TEST_F(Tool, ChangesAnExistingDisk) {
     EXPECT_EQ(st.manage[1].substr(0, 20), "20310101" "0000000003e8");
     EXPECT_TRUE(simdisk::pinMatches(st, simdisk::padPin("0000")));
     EXPECT_TRUE(fs::exists(simdisk::taxControlDir(root_) + "/faults"));
+    EXPECT_TRUE(st.clockFault);
+    EXPECT_EQ(st.capacity, 4096u);
 }
 
 TEST_F(Tool, RefusesBadArguments) {
