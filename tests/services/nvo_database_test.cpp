@@ -415,6 +415,19 @@ TEST_F(DatabaseTest, CloseRollsBackPendingWorkAndFreesTheLists)
     auto n = tx.selectInto("select count(*) from tn000201");
     ASSERT_TRUE(n);
     EXPECT_EQ((*n)[0].toLong(), 0);
+
+    // A store without a layout is still a store.
+    std::unique_ptr<rt::DataStore> bare;
+    EXPECT_TRUE(db.of_datastore_create(bare, ""));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->hasDef());
+
+    // Closing what was never opened shows nothing and returns.
+    tx.disconnect();
+    nvo_database unused;
+    str_message none;
+    unused.of_database_close(none, false);
+    EXPECT_EQ(messages.callCount(), 0u);
 }
 
 TEST_F(DatabaseTest, CloseWithHaltEndsTheProgram)
