@@ -215,6 +215,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override
     {
         QAbstractScrollArea::focusInEvent(e);
+        if (ready) dw_.hasFocus_ = true;
         if (ready && !editor) dw_.openEditor();
     }
     void resizeEvent(QResizeEvent* e) override
@@ -376,6 +377,7 @@ int DataWindow::setfocus()
 {
     if (!widget()->isEnabled()) return -1;
     view_->setFocus(Qt::OtherFocusReason);
+    hasFocus_ = true;
     if (!view_->editor) openEditor();
     return 1;
 }
@@ -534,7 +536,7 @@ void DataWindow::moveTo(long row, int column, bool viaUser)
         const std::string n = getcolumnname();
         raiseEvent("itemfocuschanged", [&] { return itemfocuschanged(r, n); });
     }
-    if (wasEditing || view_->hasFocus()) openEditor();
+    if (wasEditing || hasFocus_ || view_->hasFocus()) openEditor();
     view_->viewport()->update();
 }
 
@@ -614,6 +616,7 @@ void DataWindow::postKey(int qtKey, Qt::KeyboardModifiers mods)
 
 void DataWindow::focusLost()
 {
+    hasFocus_ = false;
     raiseEvent("losefocus", [&] { return losefocus(); });
 }
 

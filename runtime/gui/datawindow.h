@@ -165,6 +165,7 @@ private:
     std::set<long> selected_;   // rows by number (kept simple: cleared on row moves)
     bool redraw_ = true;
     bool inAccept_ = false;
+    bool hasFocus_ = false;     // the control holds the focus (also when its window is not active)
     std::string editOriginal_;  // what the edit field showed when it opened
     std::pair<DataStore*, int> childObserver_{nullptr, 0};   // drop-down list being watched
     QMetaObject::Connection focusConnection_;
