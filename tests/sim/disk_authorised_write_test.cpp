@@ -27,7 +27,7 @@ Bytes authorised(const uint8_t block15[15], const Bytes& data) {
     return h;
 }
 
-class AuthorisedWrite : public ::testing::Test {
+class SimAuthorisedWrite : public ::testing::Test {
 protected:
     static simdisk::DiskSpec spec() {
         simdisk::DiskSpec s;
@@ -43,7 +43,7 @@ protected:
     Reader skp_{1};
 };
 
-TEST_F(AuthorisedWrite, RecordsStockAndUnlocksThePin) {
+TEST_F(SimAuthorisedWrite, RecordsStockAndUnlocksThePin) {
     uint8_t record[15] = {0x0B};
     const std::string list = simdisk::sectionListHex("", {{"144031100001", 1, 600}});
     Answer a = skp_.write(0x1B, authorised(record, simdisk::fromHexOrEmpty(list)));
@@ -63,7 +63,7 @@ TEST_F(AuthorisedWrite, RecordsStockAndUnlocksThePin) {
     EXPECT_EQ(st.pinTriesLeft, 2);
 }
 
-TEST_F(AuthorisedWrite, ManagementRecordsAreReplaced) {
+TEST_F(SimAuthorisedWrite, ManagementRecordsAreReplaced) {
     uint8_t manage[15] = {0x05};
     // record 1 with a new issuing end date
     simdisk::DiskState st;
@@ -76,7 +76,7 @@ TEST_F(AuthorisedWrite, ManagementRecordsAreReplaced) {
     EXPECT_EQ(r.hex().substr(6, 8), "20350101");
 }
 
-TEST_F(AuthorisedWrite, RefusedWithoutTheHeaderOrWithADamagedOne) {
+TEST_F(SimAuthorisedWrite, RefusedWithoutTheHeaderOrWithADamagedOne) {
     uint8_t record[15] = {0x0B};
     const Bytes list = simdisk::fromHexOrEmpty(simdisk::sectionListHex("", {{"144031100001", 1, 5}}));
     EXPECT_EQ(skp_.write(0x1B, list).sense(), "09c000");
@@ -99,7 +99,7 @@ TEST_F(AuthorisedWrite, RefusedWithoutTheHeaderOrWithADamagedOne) {
 
 namespace {
 
-TEST_F(AuthorisedWrite, MonitoringDataInvoiceTypesAndStockChanges) {
+TEST_F(SimAuthorisedWrite, MonitoringDataInvoiceTypesAndStockChanges) {
     // monitoring data sent plainly from the reporting disk's copy
     simdisk::DiskState st;
     ASSERT_TRUE(simdisk::loadState(disk_.taxControl(), st));
@@ -136,7 +136,7 @@ TEST_F(AuthorisedWrite, MonitoringDataInvoiceTypesAndStockChanges) {
     EXPECT_EQ(skp_.write(0x23, {}, {{2, 1}}).sense(), "09d114");
 }
 
-TEST_F(AuthorisedWrite, ReportingDiskKeepsAndErasesRecordsPerTaxControlDisk) {
+TEST_F(SimAuthorisedWrite, ReportingDiskKeepsAndErasesRecordsPerTaxControlDisk) {
     Reader csp(2);
     csp.login();
     Params sel = {{2, 0x66}, {3, 0x10}, {4, 0x00}, {5, 0x00}, {6, 0x00}, {7, 0x01}, {8, 9}};

@@ -41,7 +41,7 @@ Bytes des3(const Bytes& key, Bytes data, bool enc) {
 
 uint8_t bcd(int v) { return uint8_t((v / 10) * 16 + v % 10); }
 
-class ClockModule : public ::testing::Test {
+class SimClockModule : public ::testing::Test {
 protected:
     void SetUp() override {
         disk_.useForThisProcess();
@@ -57,7 +57,7 @@ protected:
     Reader skp_{1};
 };
 
-TEST_F(ClockModule, StateRandomAndKeyState) {
+TEST_F(SimClockModule, StateRandomAndKeyState) {
     Answer st = module(0x40, frame("I"));
     ASSERT_EQ(st.data.size(), 3u);
     EXPECT_EQ(st.data[1], 'Y');
@@ -82,7 +82,7 @@ TEST_F(ClockModule, StateRandomAndKeyState) {
 
 // Setting the clock from the client: the time block is enciphered under a
 // session key made from the module's random and the taxpayer number.
-TEST_F(ClockModule, SetTimeBlockEncipheredUnderTheSessionKeySetsTheClock) {
+TEST_F(SimClockModule, SetTimeBlockEncipheredUnderTheSessionKeySetsTheClock) {
     const std::string rnd = "GETRND\r";
     Bytes r = module(0x21, Bytes(rnd.begin(), rnd.end())).data;
     ASSERT_EQ(r.size(), 16u);
@@ -103,7 +103,7 @@ TEST_F(ClockModule, SetTimeBlockEncipheredUnderTheSessionKeySetsTheClock) {
     EXPECT_EQ(clk.hex().substr(8, 4), "0930");
 }
 
-TEST_F(ClockModule, MonitoringBlockWrittenAndReadBack) {
+TEST_F(SimClockModule, MonitoringBlockWrittenAndReadBack) {
     Bytes block(56);
     for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i + 1);
     block[2] = 1;  // application
@@ -124,7 +124,7 @@ Params condition(const Bytes& idx, size_t at) {
             {10, idx[at + 8]}, {11, idx[at + 9]}, {12, idx[at + 10]}};
 }
 
-TEST(Declaration, PeriodDataMovesToTheReportingDiskAndTheAnswerClosesThePeriod) {
+TEST(SimDeclaration, PeriodDataMovesToTheReportingDiskAndTheAnswerClosesThePeriod) {
     simdisk::DiskSpec spec;
     spec.stock = 5;
     simdisk::TempSimDisk disk(spec);
@@ -179,7 +179,7 @@ TEST(Declaration, PeriodDataMovesToTheReportingDiskAndTheAnswerClosesThePeriod) 
     EXPECT_EQ(sum.hex().substr(8, 8), "00000000") << "the new period is empty";
 }
 
-TEST(Declaration, PerDiskRecordsAreRefusedWhenAbsent) {
+TEST(SimDeclaration, PerDiskRecordsAreRefusedWhenAbsent) {
     simdisk::TempSimDisk disk;
     disk.useForThisProcess();
     Reader csp(2);

@@ -15,7 +15,7 @@ using namespace simtest;
 
 namespace {
 
-class Faults : public ::testing::Test {
+class SimFaults : public ::testing::Test {
 protected:
     static simdisk::DiskSpec spec() {
         simdisk::DiskSpec s;
@@ -41,7 +41,7 @@ protected:
     Reader skp_{1};
 };
 
-TEST_F(Faults, RefusalOfTheNextMatchingCommandOnly) {
+TEST_F(SimFaults, RefusalOfTheNextMatchingCommandOnly) {
     simdisk::injectRefusal(disk_.taxControl(), 0x09, 0x09, 0xD1, 0x01);
     EXPECT_FALSE(skp_.read(0x0C).refused) << "other commands are not affected";
     EXPECT_EQ(issue(1).sense(), "09d101");
@@ -53,7 +53,7 @@ TEST_F(Faults, RefusalOfTheNextMatchingCommandOnly) {
     EXPECT_FALSE(skp_.read(0x03, {}, 0, 2).refused);
 }
 
-TEST_F(Faults, TransportFailureChangesNothing) {
+TEST_F(SimFaults, TransportFailureChangesNothing) {
     simdisk::injectTransportFailure(disk_.taxControl(), 0x09);
     Answer a = issue(1);
     EXPECT_FALSE(a.transported);
@@ -62,7 +62,7 @@ TEST_F(Faults, TransportFailureChangesNothing) {
     EXPECT_FALSE(issue(1).refused) << "the session goes on";
 }
 
-TEST_F(Faults, PowerLostBeforeTheInvoiceIsStored) {
+TEST_F(SimFaults, PowerLostBeforeTheInvoiceIsStored) {
     ASSERT_FALSE(issue(1).refused);
     simdisk::injectPowerLoss(disk_.taxControl(), 0x09, false);
     EXPECT_FALSE(issue(2).transported);
@@ -79,7 +79,7 @@ TEST_F(Faults, PowerLostBeforeTheInvoiceIsStored) {
     EXPECT_EQ(state().invoices.size(), 2u);
 }
 
-TEST_F(Faults, PowerLostAfterTheInvoiceIsStored) {
+TEST_F(SimFaults, PowerLostAfterTheInvoiceIsStored) {
     simdisk::injectPowerLoss(disk_.taxControl(), 0x09, true);
     EXPECT_FALSE(issue(1).transported);
     simdisk::DiskState st = state();
@@ -95,7 +95,7 @@ TEST_F(Faults, PowerLostAfterTheInvoiceIsStored) {
     EXPECT_EQ(last.hex().substr(14 + 252, 34), codeNumberHex("144031100001", 1));
 }
 
-TEST_F(Faults, FaultListIsPerDiskAndCanBeCleared) {
+TEST_F(SimFaults, FaultListIsPerDiskAndCanBeCleared) {
     simdisk::injectRefusal(disk_.taxControl(), -1, 0x09, 0xE1, 0x02);
     simdisk::clearFaults(disk_.taxControl());
     EXPECT_FALSE(skp_.read(0x03, {}, 0, 2).refused);
@@ -106,7 +106,7 @@ TEST_F(Faults, FaultListIsPerDiskAndCanBeCleared) {
     EXPECT_FALSE(csp.read(0x83, {}, 0, 2).transported);
 }
 
-TEST(DiskState, SavedStateReadsBackAndATruncatedFileIsRefused) {
+TEST(SimDiskState, SavedStateReadsBackAndATruncatedFileIsRefused) {
     simdisk::DiskSpec spec;
     spec.stock = 4;
     simdisk::TempSimDisk disk(spec);
@@ -147,7 +147,7 @@ TEST(DiskState, SavedStateReadsBackAndATruncatedFileIsRefused) {
     EXPECT_FALSE(why.empty());
 }
 
-TEST(DiskState, CreationRefusesSpecsTheDiskCannotHold) {
+TEST(SimDiskState, CreationRefusesSpecsTheDiskCannotHold) {
     struct Case {
         const char* what;
         void (*change)(simdisk::DiskSpec&);
@@ -172,7 +172,7 @@ TEST(DiskState, CreationRefusesSpecsTheDiskCannotHold) {
     }
 }
 
-TEST(DiskState, ChangesByAnotherProgramAreSeenByAnOpenSession) {
+TEST(SimDiskState, ChangesByAnotherProgramAreSeenByAnOpenSession) {
     simdisk::TempSimDisk disk;
     disk.useForThisProcess();
     Reader skp(1);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kBodyBeforeVersion = 252 + 34 + 34 + 10;
 
-class Invoices : public ::testing::Test {
+class SimInvoices : public ::testing::Test {
 protected:
     static simdisk::DiskSpec spec() {
         simdisk::DiskSpec s;
@@ -56,7 +56,7 @@ protected:
     Reader skp_{1};
 };
 
-TEST_F(Invoices, IssueAnswersVersionNumberCipherAndCodeNumber) {
+TEST_F(SimInvoices, IssueAnswersVersionNumberCipherAndCodeNumber) {
     const std::string packed = packedInvoice(next(41), disk_.taxControl());
     Answer a = skp_.writeHex(0x09, packed, {{2, 0}});
     ASSERT_FALSE(a.refused) << a.sense();
@@ -86,7 +86,7 @@ TEST_F(Invoices, IssueAnswersVersionNumberCipherAndCodeNumber) {
     EXPECT_EQ(sec.hex().substr(42, 2), "01");
 }
 
-TEST_F(Invoices, StockIsUsedUpInOrderAndThenRefused) {
+TEST_F(SimInvoices, StockIsUsedUpInOrderAndThenRefused) {
     for (uint32_t n = 41; n <= 43; ++n) ASSERT_FALSE(issue(next(n)).refused) << n;
     Answer a = issue(next(44));
     EXPECT_EQ(a.sense(), "09d103");
@@ -108,7 +108,7 @@ TEST_F(Invoices, StockIsUsedUpInOrderAndThenRefused) {
     EXPECT_EQ(skp_.writeHex(0x0B, list).sense(), "09d119");
 }
 
-TEST_F(Invoices, RefusalsOfTheIssueCommand) {
+TEST_F(SimInvoices, RefusalsOfTheIssueCommand) {
     const std::string today = todayOf(disk_.taxControl());
     struct Case {
         const char* what;
@@ -145,7 +145,7 @@ TEST_F(Invoices, RefusalsOfTheIssueCommand) {
     EXPECT_FALSE(issue(next(41)).refused) << "none of the refusals used a number";
 }
 
-TEST_F(Invoices, DeadlineAndCumulativeLimitsFromTheMonitoringRecord) {
+TEST_F(SimInvoices, DeadlineAndCumulativeLimitsFromTheMonitoringRecord) {
     simdisk::DiskState st = state();
     st.manage[1].replace(20, 12, hexNumber(15000, 12));  // positive total 150.00
     ASSERT_TRUE(simdisk::saveState(disk_.taxControl(), st));
@@ -162,7 +162,7 @@ TEST_F(Invoices, DeadlineAndCumulativeLimitsFromTheMonitoringRecord) {
     EXPECT_TRUE(status.data[1] & 0x02) << "cannot issue";
 }
 
-TEST_F(Invoices, NegativeInvoiceNeedsItsOriginalOnlyWhenTheDiskChecks) {
+TEST_F(SimInvoices, NegativeInvoiceNeedsItsOriginalOnlyWhenTheDiskChecks) {
     ASSERT_FALSE(issue(next(41)).refused);
     InvoiceSpec neg = next(42);
     neg.revCode = "144031100001";
@@ -181,7 +181,7 @@ TEST_F(Invoices, NegativeInvoiceNeedsItsOriginalOnlyWhenTheDiskChecks) {
     EXPECT_EQ(state().invoices.back().kind, simdisk::kNegative);
 }
 
-TEST_F(Invoices, VoidIssuedThenBlankAndStatuses) {
+TEST_F(SimInvoices, VoidIssuedThenBlankAndStatuses) {
     ASSERT_FALSE(issue(next(41)).refused);
     ASSERT_FALSE(voidHex("144031100001", 41).refused);
     EXPECT_EQ(voidHex("144031100001", 41).sense(), "09d104") << "already voided";
@@ -209,7 +209,7 @@ TEST_F(Invoices, VoidIssuedThenBlankAndStatuses) {
     EXPECT_EQ(st.sections[0].next, 43u);
 }
 
-TEST_F(Invoices, ReadBackByNumberRangeAndByDate) {
+TEST_F(SimInvoices, ReadBackByNumberRangeAndByDate) {
     for (uint32_t n = 41; n <= 43; ++n) ASSERT_FALSE(issue(next(n)).refused);
     ASSERT_FALSE(skp_.writeHex(0x0E, codeNumberHex("144031100001", 42) + "0002", {{2, 0}}).refused);
     std::string all = skp_.result().hex();
@@ -248,7 +248,7 @@ TEST_F(Invoices, ReadBackByNumberRangeAndByDate) {
 // must fill whole segments and have the length the code checks expect:
 // version "03", the cipher, 6 characters of prefix, then filler ("08" for
 // type 9, else computed) and for types 2 and 3 a 4-digit CRC.
-TEST(InvoiceTemplate, PrintedCodeFillsWholeSegmentsForEveryType) {
+TEST(SimInvoiceTemplate, PrintedCodeFillsWholeSegmentsForEveryType) {
     struct Case {
         int type;
         int codeLength;
@@ -280,7 +280,7 @@ TEST(InvoiceTemplate, PrintedCodeFillsWholeSegmentsForEveryType) {
     }
 }
 
-TEST(InvoiceCodeForm, RadixNinetySixRoundTrip) {
+TEST(SimInvoiceCodeForm, RadixNinetySixRoundTrip) {
     for (const char* code : {"000000000000", "144031100001", "999999999999"}) {
         std::string back;
         const std::string hex = simdisk::codeToDisk(code, simdisk::kCodeHex);
@@ -300,7 +300,7 @@ TEST(InvoiceCodeForm, RadixNinetySixRoundTrip) {
 
 namespace {
 
-TEST_F(Invoices, SignatureSubUserSpaceAndVersion) {
+TEST_F(SimInvoices, SignatureSubUserSpaceAndVersion) {
     ASSERT_FALSE(issue(next(41)).refused);
     Params period = {{2, 0x20}, {3, 0x00}, {4, 0x01}, {5, 0x01}, {6, 0x20}, {7, 0x99}, {8, 0x12}, {9, 0x31}};
     Answer sig = skp_.read(0x0F, period);
@@ -324,7 +324,7 @@ TEST_F(Invoices, SignatureSubUserSpaceAndVersion) {
 
 namespace {
 
-TEST_F(Invoices, FullDiskRefusesTheIssueAndErasingReportedDetailsMakesRoom) {
+TEST_F(SimInvoices, FullDiskRefusesTheIssueAndErasingReportedDetailsMakesRoom) {
     ASSERT_FALSE(issue(next(41)).refused);
     simdisk::DiskState st = state();
     st.capacity = uint32_t(st.invoices[0].body.size() / 2 + 7 + 100);

@@ -9,7 +9,7 @@ using namespace simtest;
 
 namespace {
 
-TEST(LongAnswers, ReadBackOfManyInvoicesCrossesChunkBorders) {
+TEST(SimLongAnswers, ReadBackOfManyInvoicesCrossesChunkBorders) {
     simdisk::DiskSpec spec;
     spec.stock = 300;
     simdisk::TempSimDisk disk(spec);
@@ -43,7 +43,7 @@ TEST(LongAnswers, ReadBackOfManyInvoicesCrossesChunkBorders) {
     for (uint32_t i = 0; i < 300; ++i) EXPECT_EQ(numbers[i], i + 1);
 }
 
-TEST(LongAnswers, ChunkNumbersWrapFrom255To1) {
+TEST(SimLongAnswers, ChunkNumbersWrapFrom255To1) {
     simdisk::TempSimDisk disk;
     disk.useForThisProcess();
     Reader csp(2);

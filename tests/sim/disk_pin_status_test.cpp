@@ -15,7 +15,7 @@ Bytes pin8(const std::string& p) {
     return Bytes(s.begin(), s.end());
 }
 
-class PinAndStatus : public ::testing::Test {
+class SimPinAndStatus : public ::testing::Test {
 protected:
     static simdisk::DiskSpec spec() {
         simdisk::DiskSpec s;
@@ -28,7 +28,7 @@ protected:
     simdisk::TempSimDisk disk_{spec()};
 };
 
-TEST_F(PinAndStatus, WrongPinsCountDownThenLockEvenTheRightPin) {
+TEST_F(SimPinAndStatus, WrongPinsCountDownThenLockEvenTheRightPin) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     EXPECT_EQ(skp.write(0x12, pin8("0000")).sense(), "09d1c2");
@@ -47,7 +47,7 @@ TEST_F(PinAndStatus, WrongPinsCountDownThenLockEvenTheRightPin) {
     EXPECT_TRUE(st.data[1] & 0x04) << "PIN locked bit";
 }
 
-TEST_F(PinAndStatus, RightPinRestoresTheAttempts) {
+TEST_F(SimPinAndStatus, RightPinRestoresTheAttempts) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     EXPECT_EQ(skp.write(0x12, pin8("0000")).sense(), "09d1c2");
@@ -59,7 +59,7 @@ TEST_F(PinAndStatus, RightPinRestoresTheAttempts) {
     EXPECT_EQ(st.pinHash.find("1234"), std::string::npos);
 }
 
-TEST_F(PinAndStatus, ModifyPinNeedsTheOldOne) {
+TEST_F(SimPinAndStatus, ModifyPinNeedsTheOldOne) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     Bytes change = pin8("1111");
@@ -76,7 +76,7 @@ TEST_F(PinAndStatus, ModifyPinNeedsTheOldOne) {
     EXPECT_FALSE(again.write(0x12, pin8("87654321")).refused);
 }
 
-TEST_F(PinAndStatus, StatusBitsFollowTheSession) {
+TEST_F(SimPinAndStatus, StatusBitsFollowTheSession) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     Answer st = skp.read(0x03, {}, 0, 2);
@@ -94,7 +94,7 @@ TEST_F(PinAndStatus, StatusBitsFollowTheSession) {
     EXPECT_EQ(st.data[0] & 0x10, 0x10);
 }
 
-TEST_F(PinAndStatus, WithoutThePinInvoiceCommandsAreRefused) {
+TEST_F(SimPinAndStatus, WithoutThePinInvoiceCommandsAreRefused) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     for (uint8_t code : {0x0C, 0x0D, 0x18, 0x22}) EXPECT_EQ(skp.read(code).sense(), "09c000") << int(code);
@@ -105,7 +105,7 @@ TEST_F(PinAndStatus, WithoutThePinInvoiceCommandsAreRefused) {
     EXPECT_EQ(types.hex(), "010109");
 }
 
-TEST_F(PinAndStatus, TaxApplicationAndInvoiceTypeSelection) {
+TEST_F(SimPinAndStatus, TaxApplicationAndInvoiceTypeSelection) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     skp.write(0x12, pin8("1234"));
@@ -124,7 +124,7 @@ TEST_F(PinAndStatus, TaxApplicationAndInvoiceTypeSelection) {
 // The template's code and number widths are read by two readers: the device
 // library derives them from the descriptors, the record codec reads the
 // characters 15-16, 23-24, 31-32 and 39-40 of the text. Both must agree.
-TEST_F(PinAndStatus, TemplateAnnouncesCodeAndNumberWidths) {
+TEST_F(SimPinAndStatus, TemplateAnnouncesCodeAndNumberWidths) {
     Reader skp(1);
     skp.login("1234");
     Answer t = skp.read(0x22);
@@ -143,7 +143,7 @@ TEST_F(PinAndStatus, TemplateAnnouncesCodeAndNumberWidths) {
     }
 }
 
-TEST_F(PinAndStatus, ManagementRecordsInDiskForm) {
+TEST_F(SimPinAndStatus, ManagementRecordsInDiskForm) {
     Reader skp(1);
     skp.login("1234");
     struct Case {
@@ -171,7 +171,7 @@ TEST_F(PinAndStatus, ManagementRecordsInDiskForm) {
     EXPECT_EQ(csp.read(0x86, {{2, 1}}, 1).sense(), "09d106");
 }
 
-TEST(TaxpayerNumber, DiskFormIsTheRadix36ValueWithALeadingZeroKept) {
+TEST(SimTaxpayerNumber, DiskFormIsTheRadix36ValueWithALeadingZeroKept) {
     struct Case {
         const char* id;
         const char* hex;

@@ -34,7 +34,7 @@ std::string record(const std::string& date, const std::string& office12, const s
     return r;
 }
 
-TEST(PrintedCode, PassesTheLibraryChecksForEveryInvoiceType) {
+TEST(SimPrintedCode, PassesTheLibraryChecksForEveryInvoiceType) {
     struct Case {
         int invoiceType;
         int codeType;  // the code checks' type of the same length

@@ -10,13 +10,13 @@ using namespace simtest;
 
 namespace {
 
-class Transport : public ::testing::Test {
+class SimTransport : public ::testing::Test {
 protected:
     void SetUp() override { disk_.useForThisProcess(); }
     simdisk::TempSimDisk disk_;
 };
 
-TEST_F(Transport, SlotsMapToTheDisksOfTheInstallationFolder) {
+TEST_F(SimTransport, SlotsMapToTheDisksOfTheInstallationFolder) {
     struct Case {
         const char* name;
         bool present;
@@ -32,7 +32,7 @@ TEST_F(Transport, SlotsMapToTheDisksOfTheInstallationFolder) {
     EXPECT_EQ(CT_open(nullptr, 1, 0), -1);
 }
 
-TEST_F(Transport, EachDiskOpensOnlyForItsOwnUnit) {
+TEST_F(SimTransport, EachDiskOpensOnlyForItsOwnUnit) {
     Reader skp(1), csp(2);
     ASSERT_TRUE(skp.ok() && csp.ok());
 
@@ -55,7 +55,7 @@ TEST_F(Transport, EachDiskOpensOnlyForItsOwnUnit) {
     EXPECT_EQ(b.hex().substr(0, 12), "671000000001");
 }
 
-TEST_F(Transport, RefusalCarriesFixedFormatSenseData) {
+TEST_F(SimTransport, RefusalCarriesFixedFormatSenseData) {
     Reader skp(1);
     skp.read(0x01, {}, 0, 10);
     uint8_t block[16] = {0xFE, 0x77};
@@ -83,7 +83,7 @@ TEST_F(Transport, RefusalCarriesFixedFormatSenseData) {
     EXPECT_EQ(ok.data.size(), 7u);
 }
 
-TEST_F(Transport, UnknownHandleIsATransportFailure) {
+TEST_F(SimTransport, UnknownHandleIsATransportFailure) {
     uint8_t block[16] = {0xFE, 0x03};
     uint8_t senseLen = 24, sense[24];
     uint32_t len = 2;
@@ -95,7 +95,7 @@ TEST_F(Transport, UnknownHandleIsATransportFailure) {
     EXPECT_EQ(FlashDiskTransmit(h, 0, &senseLen, sense, 10000, 16, block, 1, &len, data), 0);
 }
 
-TEST_F(Transport, ClockAnswersSevenBcdBytes) {
+TEST_F(SimTransport, ClockAnswersSevenBcdBytes) {
     Reader skp(1);
     Answer a = skp.read(0x04, {}, 0, 7);
     ASSERT_EQ(a.data.size(), 7u);
@@ -104,7 +104,7 @@ TEST_F(Transport, ClockAnswersSevenBcdBytes) {
     EXPECT_EQ(a.hex().substr(0, 8), todayOf(disk_.taxControl()));
 }
 
-TEST_F(Transport, ResultOfOneChunkEndsWithNoMoreData) {
+TEST_F(SimTransport, ResultOfOneChunkEndsWithNoMoreData) {
     Reader skp(1);
     skp.login();
     ASSERT_FALSE(skp.write(0x27, Bytes(20, 0x41), {{2, 0}}).refused);
@@ -124,7 +124,7 @@ TEST_F(Transport, ResultOfOneChunkEndsWithNoMoreData) {
 // Declaration data on the reporting disk are long: the write goes in pieces
 // of 65536 bytes, the disk asking for each next piece, and the read comes
 // back in numbered chunks.
-TEST_F(Transport, ChunkedWriteAndReadOfALongDataSet) {
+TEST_F(SimTransport, ChunkedWriteAndReadOfALongDataSet) {
     Reader csp(2);
     csp.login();
     Bytes set(150000);
@@ -155,7 +155,7 @@ TEST_F(Transport, ChunkedWriteAndReadOfALongDataSet) {
     EXPECT_EQ(all.data, Bytes(set.begin() + 11, set.end()));
 }
 
-TEST_F(Transport, ContinuationOutOfOrderIsRefused) {
+TEST_F(SimTransport, ContinuationOutOfOrderIsRefused) {
     Reader csp(2);
     csp.login();
     Bytes set(70000, 0x33);
@@ -171,7 +171,7 @@ TEST_F(Transport, ContinuationOutOfOrderIsRefused) {
     EXPECT_EQ(r.sense(), "09d200");
 }
 
-TEST_F(Transport, CardChipAnswersVersionAndStatus) {
+TEST_F(SimTransport, CardChipAnswersVersionAndStatus) {
     Reader csp(2);
     EXPECT_EQ(ICC_set_NAD(csp.handle(), 0x12), 0);
     uint8_t cmd[5] = {0x80, 0x19, 0, 0, 0};

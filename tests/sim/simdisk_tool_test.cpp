@@ -38,7 +38,7 @@ ToolRun simdisk(const std::string& args) {
     return r;
 }
 
-class Tool : public ::testing::Test {
+class SimdiskTool : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string t = (fs::temp_directory_path() / "simdisk-tool-XXXXXX").string();
@@ -56,7 +56,7 @@ protected:
     std::string root_;
 };
 
-TEST_F(Tool, CreatesBothDisksWithStockLimitsAndPin) {
+TEST_F(SimdiskTool, CreatesBothDisksWithStockLimitsAndPin) {
     ToolRun r = simdisk("create --root " + root_ +
                     " --stock 25 --first 7 --code 144031100009 --pin 4321 --tries 4 --types 9,2 --apps 1,2"
                     " --single-limit 1234.5 --end-date 20301231 --rates 170,60");
@@ -79,7 +79,7 @@ TEST_F(Tool, CreatesBothDisksWithStockLimitsAndPin) {
     EXPECT_EQ(show.out.find("4321"), std::string::npos) << "the PIN is never shown";
 }
 
-TEST_F(Tool, ChangesAnExistingDisk) {
+TEST_F(SimdiskTool, ChangesAnExistingDisk) {
     ASSERT_EQ(simdisk("create --root " + root_ + " --no-reporting").status, 0);
     EXPECT_FALSE(fs::exists(simdisk::reportingDir(root_)));
     EXPECT_EQ(simdisk("stock --root " + root_ + " --code 144031100001 --first 100 --count 10").status, 0);
@@ -102,7 +102,7 @@ TEST_F(Tool, ChangesAnExistingDisk) {
     EXPECT_EQ(st.capacity, 4096u);
 }
 
-TEST_F(Tool, RefusesBadArguments) {
+TEST_F(SimdiskTool, RefusesBadArguments) {
     const char* bad[] = {
         "create --disk 123",
         "create --pin 123456789",
@@ -124,7 +124,7 @@ namespace {
 // Purchase and monitoring data put on the reporting disk reach the
 // tax-control disk the way the client moves them: read from the one, written
 // unchanged to the other.
-TEST_F(Tool, PurchaseAndMonitoringDataTravelThroughTheReportingDisk) {
+TEST_F(SimdiskTool, PurchaseAndMonitoringDataTravelThroughTheReportingDisk) {
     ASSERT_EQ(simdisk("create --root " + root_).status, 0);
     ASSERT_EQ(simdisk("buy --root " + root_ + " --code 144031100007 --first 301 --count 50").status, 0);
     ASSERT_EQ(simdisk("ctl --root " + root_ + " --end-date 20450630 --single-limit 99.99").status, 0);
@@ -151,7 +151,7 @@ TEST_F(Tool, PurchaseAndMonitoringDataTravelThroughTheReportingDisk) {
 
 namespace {
 
-TEST_F(Tool, OfficeAnswerOnTheReportingDiskClosesThePeriod) {
+TEST_F(SimdiskTool, OfficeAnswerOnTheReportingDiskClosesThePeriod) {
     ASSERT_EQ(simdisk("create --root " + root_ + " --stock 3").status, 0);
     ::setenv("FI_SIMDISK_DIR", root_.c_str(), 1);
     simtest::Reader skp(1);
