@@ -1175,8 +1175,11 @@ DiskSession::Reply DiskSession::clockModule(uint8_t kind, const Bytes& in) {
                 return r;
             }
             if (in[0] == 0x80 && startsWith(1, "SETIB")) {
-                // Keyed by the application and type bytes at the start of the block.
-                const std::string k = std::to_string(in[6 + 2]) + ":" + std::to_string(in[6 + 3]);
+                // Kept for the session's tax application and invoice type, which
+                // the read request names; without them, by the block's own bytes 2-3.
+                const std::string k = taxApp_ && invoType_
+                                          ? std::to_string(taxApp_) + ":" + std::to_string(invoType_)
+                                          : std::to_string(in[6 + 2]) + ":" + std::to_string(in[6 + 3]);
                 st_.monitorBlocks[k] = toHex(in.data() + 6, 56);
                 commit();
                 answer({'Y'});

@@ -104,10 +104,10 @@ TEST_F(SimClockModule, SetTimeBlockEncipheredUnderTheSessionKeySetsTheClock) {
 }
 
 TEST_F(SimClockModule, MonitoringBlockWrittenAndReadBack) {
+    // a block as the office issues it: nothing in it names the application
+    // or type; the session's selection does
     Bytes block(56);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i + 1);
-    block[2] = 1;  // application
-    block[3] = 9;  // invoice type
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 3 + 7);
     Answer w = module(0x02, frame("SETIB", block));
     EXPECT_EQ(w.data[0], 'Y');
     Answer r = module(0x40, frame("GETIB", {1, 9}));
