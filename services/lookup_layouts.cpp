@@ -1,0 +1,129 @@
+#include "services/lookup_layouts.h"
+
+#include <mutex>
+
+namespace svc {
+
+namespace {
+
+using rt::ColumnDef;
+
+std::vector<ColumnDef> nsrColumns()
+{
+    return {
+        ColumnDef::text("kpfdm", 40).db("tn000201.kpfdm").asKey().header("开票方代码"),
+        ColumnDef::text("bm", 30).db("tn000201.bm").asKey().header("项目编码"),
+        ColumnDef::text("pyjm", 60).db("tn000201.pyjm").header("拼音简码"),
+        ColumnDef::text("nsrmc", 255).db("tn000201.nsrmc").header("纳税人名称"),
+        ColumnDef::text("nsrdm", 40).db("tn000201.nsrdm").header("纳税人代码"),
+        ColumnDef::datetime("syrq").db("tn000201.syrq").fmt("[shortdate] [time]").header("最近使用日期"),
+        ColumnDef::decimal("sycs", 4).db("tn000201.sycs").header("使用次数"),
+        ColumnDef::text("xzbz", 1).db("tn000201.xzbz").header("选择标志"),
+    };
+}
+
+std::vector<ColumnDef> xmlbColumns()
+{
+    return {
+        ColumnDef::text("kpfdm", 40).db("tn000203.kpfdm").asKey().header("开票方代码"),
+        ColumnDef::text("xmlx", 30).db("tn000203.xmlx").asKey().header("项目类型"),
+        ColumnDef::text("bm", 30).db("tn000203.bm").asKey().header("项目编码"),
+        ColumnDef::text("pyjm", 60).db("tn000203.pyjm").header("拼音简码"),
+        ColumnDef::text("xmmc", 255).db("tn000203.xmmc").header("项目名称"),
+        ColumnDef::datetime("syrq").db("tn000203.syrq").fmt("[shortdate] [time]").header("最近使用日期"),
+        ColumnDef::decimal("sycs", 4).db("tn000203.sycs").header("使用次数"),
+        ColumnDef::text("xzbz", 1).db("tn000203.xzbz").header("选择标志"),
+    };
+}
+
+std::vector<ColumnDef> slvColumns() { return {ColumnDef::number("slv").fmt("[general]").header("税率：")}; }
+
+constexpr const char* kNsrSelect = "SELECT kpfdm, bm, pyjm, nsrmc, nsrdm, syrq, sycs, xzbz FROM tn000201";
+constexpr const char* kXmlbSelect = "SELECT kpfdm, xmlx, bm, pyjm, xmmc, syrq, sycs, xzbz FROM tn000203";
+
+std::vector<rt::ObjectDef> gridObjects(const std::vector<ColumnDef>& cols)
+{
+    std::vector<rt::ObjectDef> objs;
+    int x = 9;
+    for (const auto& c : cols) {
+        const int w = c.length >= 100 ? 800 : (c.length >= 30 ? 400 : 300);
+        objs.push_back(rt::ObjectDef::label(c.name + "_t", "header", c.headerText, x, 4, w, 64));
+        objs.push_back(rt::ObjectDef::column(c.name, "detail", x, 4, w, 64));
+        x += w + 9;
+    }
+    return objs;
+}
+
+rt::DataWindowDefPtr build(const char* name, std::vector<ColumnDef> cols, std::string select,
+                           std::vector<rt::ArgumentDef> args, std::string table)
+{
+    rt::DataWindowDef d;
+    d.name = name;
+    d.objects = gridObjects(cols);
+    d.columns = std::move(cols);
+    d.select = std::move(select);
+    d.arguments = std::move(args);
+    d.updateTable = std::move(table);
+    d.bands = {{"header", 72}, {"detail", 72}, {"summary", 0}, {"footer", 0}};
+    return rt::makeDef(std::move(d));
+}
+
+} // namespace
+
+rt::DataWindowDefPtr d_datastore_nsr()
+{
+    static const auto def = build("d_datastore_nsr", nsrColumns(), std::string(kNsrSelect) + " WHERE kpfdm = ?",
+                                  {{"as_kpfdm", rt::ColType::String}}, "tn000201");
+    return def;
+}
+
+rt::DataWindowDefPtr d_datastore_xmlb()
+{
+    static const auto def = build("d_datastore_xmlb", xmlbColumns(),
+                                  std::string(kXmlbSelect) + " WHERE kpfdm = ? AND xmlx = ?",
+                                  {{"as_kpfdm", rt::ColType::String}, {"as_xmlx", rt::ColType::String}}, "tn000203");
+    return def;
+}
+
+rt::DataWindowDefPtr d_datastore_slv()
+{
+    static const auto def = build("d_datastore_slv", slvColumns(), {}, {}, {});
+    return def;
+}
+
+rt::DataWindowDefPtr d_dzkj_nsr()
+{
+    static const auto def = [] {
+        auto d = *build("d_dzkj_nsr", nsrColumns(), kNsrSelect, {}, "tn000201");
+        // The id padded to 22 bytes, then the name: the drop-down's display text.
+        auto c = rt::ObjectDef::compute("compute_1", "detail", "nsrdm + fill(' ', 22 - lena(nsrdm)) + nsrmc", 9, 4,
+                                        1600, 64);
+        c.format = "[GENERAL]";
+        d.objects.push_back(c);
+        return rt::makeDef(std::move(d));
+    }();
+    return def;
+}
+
+rt::DataWindowDefPtr d_dzkj_xmlb()
+{
+    static const auto def = build("d_dzkj_xmlb", xmlbColumns(), kXmlbSelect, {}, "tn000203");
+    return def;
+}
+
+rt::DataWindowDefPtr d_dzkj_slv()
+{
+    static const auto def = build("d_dzkj_slv", slvColumns(), {}, {}, {});
+    return def;
+}
+
+void registerLookupLayouts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (auto f : {d_datastore_nsr, d_datastore_xmlb, d_datastore_slv, d_dzkj_nsr, d_dzkj_xmlb, d_dzkj_slv})
+            rt::registerDef(f());
+    });
+}
+
+} // namespace svc
