@@ -86,7 +86,12 @@ public:
         QPalette p = viewport()->palette();
         p.setColor(QPalette::Window, Qt::white);
         viewport()->setPalette(p);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+            if (!ready) return;
+            dw_.refreshEditor();
+            viewport()->update();
+        });
         QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
             if (syncing_ || !ready) return;
             dw_.firstRow_ = v + 1;
@@ -113,6 +118,16 @@ public:
                 if (sameName(o.band, "detail")) h = std::max(h, (o.kind == ObjectKind::Line ? std::max(o.y, o.y2) : o.y + o.height) + 8);
         }
         return std::max(1, px(h > 0 ? h : 80));
+    }
+    int dx() const { return horizontalScrollBar()->value(); }
+    // Width of the layout: the right edge of its furthest object.
+    int contentWidth() const
+    {
+        int right = 0;
+        if (dw_.store_->hasDef())
+            for (const auto& o : dw_.store_->def().objects)
+                right = std::max(right, o.kind == ObjectKind::Line ? std::max(o.x, o.x2) : o.x + o.width);
+        return layoutToScreen(0, 0, right, 0).width();
     }
     int rowTop(long row) const { return headerHeight() + static_cast<int>(row - dw_.firstRow_) * detailHeight(); }
 
@@ -176,7 +191,7 @@ protected:
             const int top = rowTop(r);
             if (top >= h - fh) break;
             if (dw_.isselected(r)) p.fillRect(QRect(0, top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
-            lp.paintBand(p, "detail", r, {kScreenDpi, kScreenDpi, QPointF(0, top)}, r == dw_.getrow() ? editCol : std::string());
+            lp.paintBand(p, "detail", r, {kScreenDpi, kScreenDpi, QPointF(-dx(), top)}, r == dw_.getrow() ? editCol : std::string());
             if (grid) {
                 p.setPen(QColor(0xc0, 0xc0, 0xc0));
                 p.drawLine(0, top + dh - 1, viewport()->width(), top + dh - 1);
@@ -184,17 +199,17 @@ protected:
             last = r;
         }
         const int afterRows = rowTop(last + 1);
-        if (last == rows) lp.paintBand(p, "summary", rows, {kScreenDpi, kScreenDpi, QPointF(0, afterRows)});
+        if (last == rows) lp.paintBand(p, "summary", rows, {kScreenDpi, kScreenDpi, QPointF(-dx(), afterRows)});
         if (hh > 0) {
             p.fillRect(QRect(0, 0, viewport()->width(), hh), viewport()->palette().color(QPalette::Window));
-            lp.paintBand(p, "header", dw_.firstRow_ <= rows ? dw_.firstRow_ : 0, {kScreenDpi, kScreenDpi, QPointF(0, 0)});
+            lp.paintBand(p, "header", dw_.firstRow_ <= rows ? dw_.firstRow_ : 0, {kScreenDpi, kScreenDpi, QPointF(-dx(), 0)});
         }
-        if (fh > 0) lp.paintBand(p, "footer", last, {kScreenDpi, kScreenDpi, QPointF(0, h - fh)});
+        if (fh > 0) lp.paintBand(p, "footer", last, {kScreenDpi, kScreenDpi, QPointF(-dx(), h - fh)});
         if (grid) {
             p.setPen(QColor(0xc0, 0xc0, 0xc0));
             for (const auto& o : dw_.store_->def().objects)
                 if (o.kind == ObjectKind::Column && o.visible && sameName(o.band, "detail")) {
-                    const int x = layoutToScreen(o.x + o.width, 0, 0, 0).x();
+                    const int x = layoutToScreen(o.x + o.width, 0, 0, 0).x() - dx();
                     p.drawLine(x, 0, x, afterRows);
                 }
         }
@@ -397,6 +412,9 @@ void DataWindow::syncScrollBar()
     sb->setPageStep(rowsPerPage());
     firstRow_ = std::clamp(firstRow_, 1L, std::max(1L, rows));
     sb->setValue(static_cast<int>(firstRow_ - 1));
+    QScrollBar* hb = view_->horizontalScrollBar();
+    hb->setRange(0, std::max(0, view_->contentWidth() - view_->viewport()->width()));
+    hb->setPageStep(view_->viewport()->width());
     view_->syncing_ = false;
 }
 
@@ -452,7 +470,7 @@ QRect DataWindow::cellRect(long row, int column) const
     if (!store_->hasDef() || row < firstRow_ || row > rowcount() || column < 1) return {};
     const ObjectDef* o = store_->def().findObject(store_->def().columns[column - 1].name);
     if (!o || o->kind != ObjectKind::Column || !sameName(o->band, "detail")) return {};
-    return layoutToScreen(o->x, o->y, o->width, o->height).translated(0, view_->rowTop(row));
+    return layoutToScreen(o->x, o->y, o->width, o->height).translated(-view_->dx(), view_->rowTop(row));
 }
 
 std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
@@ -479,7 +497,7 @@ std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
     for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
         if (!sameName(it->band, band) || it->kind == ObjectKind::Line) continue;
         if (!lp.objectVisible(*it, row)) continue;
-        const QRect r = layoutToScreen(it->x, it->y, it->width, it->height).translated(0, top);
+        const QRect r = layoutToScreen(it->x, it->y, it->width, it->height).translated(-view_->dx(), top);
         if (r.contains(pos)) return {row, it->name};
     }
     return {row, {}};
@@ -725,6 +743,7 @@ void DataWindow::openEditor()
         break;
     }
     case EditStyle::CodeTable:
+    case EditStyle::RadioButtons:
     case EditStyle::DropDownDW: {
         auto* cb = new DropDownCombo(view_->viewport());
         cb->setEditable(c.edit.allowEdit);

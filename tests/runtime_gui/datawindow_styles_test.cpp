@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
 #include <QTimer>
 
 namespace {
@@ -120,6 +122,24 @@ TEST_F(DataWindowStylesTest, DisplayFormatsShowValuesAsDefined)
     dw->setitem(1, "xzbz", "1");
     EXPECT_EQ(rt::cellDisplayText(dw->store(), 1, 1), "选中");
     EXPECT_EQ(rt::displayText(rt::Value(), "###,##0.00"), "");
+}
+
+TEST_F(DataWindowStylesTest, AWideLayoutScrollsAcross)
+{
+    dw->resize(1000, 1800);   // narrower than the 3000 units of the layout
+    auto* area = static_cast<QAbstractScrollArea*>(dw->widget());
+    QScrollBar* across = area->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    const QRect before = dw->cellRect(1, 2);
+    across->setValue(40);
+    const QRect after = dw->cellRect(1, 2);
+    EXPECT_EQ(after.x(), before.x() - 40);
+    EXPECT_EQ(dw->objectAt(after.center()).second, "fpdm");
+    // The edit field follows its cell.
+    dw->setcolumn("fpdm");
+    ASSERT_NE(dw->editorWidget(), nullptr);
+    across->setValue(10);
+    EXPECT_EQ(dw->editorWidget()->geometry(), dw->cellRect(1, 2));
 }
 
 TEST_F(DataWindowStylesTest, PrintPreviewShowsThePages)
