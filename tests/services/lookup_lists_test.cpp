@@ -2,6 +2,8 @@
 // deleting, adding and changing entries, the issue-time upkeep, and the
 // guarantee that a catalogue write never ends other pending work.
 #include "services/lookup_layouts.h"
+#include "services/nvo_database.h"
+#include "services/str_message.h"
 #include "services/nvo_datastore.h"
 
 #include "runtime/datastore.h"
@@ -514,6 +516,29 @@ TEST_F(ListsTest, UpdateByRowNumber)
     feeItem("001", "YS", "运输费");
     EXPECT_FALSE(svc->of_fpkj_insert_xmlb(xmlb, fee("001", "别的")));
     EXPECT_EQ(xmlb.rowcount(), 1);
+}
+
+TEST_F(ListsTest, ListsMadeByTheDatabaseServiceLoadAndNarrow)
+{
+    taxpayer("440101", "002", "ZGWL", "中国物流", "440101000000002");
+    taxpayer("440101", "001", "GZYS", "广州运输", "440101000000001");
+    feeItem("001", "YSF", "运输费");
+    svc::registerLookupLayouts();
+    nvo_database db(tx);
+    str_message lists;
+    ASSERT_TRUE(db.of_datastore_open(lists));
+    ASSERT_TRUE(lists.ds_nsr && lists.ds_qtxm1 && lists.ds_qtxm2 && lists.ds_slv);
+    ASSERT_TRUE(svc->of_data_initial_nsrdm("440101", *lists.ds_nsr, lists.l_nsr_rowcount, "pyjm", "bm"));
+    ASSERT_TRUE(svc->of_data_initial_xmlb("440101", "01", *lists.ds_qtxm1, lists.l_qtxm1_rowcount, "pyjm", "bm"));
+    EXPECT_EQ(column(*lists.ds_nsr, "nsrmc"), (std::vector<std::string>{"广州运输", "中国物流"}));
+    svc->of_data_filter(*lists.ds_nsr, lists.l_nsr_rowcount, "nsrdm", "0002", "bm");
+    EXPECT_EQ(column(*lists.ds_nsr, "bm"), (std::vector<std::string>{"002"}));
+    EXPECT_EQ(lists.ds_qtxm1->rowcount(), 1);
+    EXPECT_EQ(lists.ds_qtxm2->rowcount(), 0);
+    EXPECT_EQ(lists.l_slv_rowcount, -1);
+    EXPECT_EQ(lists.l_qtxm2_rowcount, -1);
+    EXPECT_EQ(lists.ds_slv->describe("slv_t.text"), "税率：");
+    db.of_datastore_close(lists);
 }
 
 } // namespace
