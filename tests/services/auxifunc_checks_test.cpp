@@ -13,13 +13,13 @@ namespace {
 using Text = std::optional<std::string>;
 const Text kNull = std::nullopt;
 
-struct ServiceTest : ::testing::Test {
+struct AuxifuncChecks : ::testing::Test {
     rt::ScriptedMessageService boxes;
     rt::ScopedMessageService scope{boxes};
     nvo_auxifunc f;
 };
 
-TEST_F(ServiceTest, DigitChecks)
+TEST_F(AuxifuncChecks, DigitChecks)
 {
     struct Case { Text text; bool fphm; };
     const Case cases[] = {
@@ -34,7 +34,7 @@ TEST_F(ServiceTest, DigitChecks)
     }
 }
 
-TEST_F(ServiceTest, BoundedCodeChecks)
+TEST_F(AuxifuncChecks, BoundedCodeChecks)
 {
     struct Case { Text text; std::optional<int> lo, hi; bool swjg, nsr; };
     const Case cases[] = {
@@ -59,14 +59,14 @@ TEST_F(ServiceTest, BoundedCodeChecks)
     }
 }
 
-TEST_F(ServiceTest, DisplayWidthCountsCodesAbove255Twice)
+TEST_F(AuxifuncChecks, DisplayWidthCountsCodesAbove255Twice)
 {
     struct Case { Text text; long width; };
     const Case cases[] = {{"", 0}, {kNull, 0}, {"中文abc", 7}, {"é", 1}, {"ＡＢ", 4}, {"·", 1}};
     for (const auto& c : cases) EXPECT_EQ(f.of_string_len(c.text), c.width) << c.text.value_or("<null>");
 }
 
-TEST_F(ServiceTest, IllegalCharactersAreTheLatin1Block)
+TEST_F(AuxifuncChecks, IllegalCharactersAreTheLatin1Block)
 {
     struct Case { Text text; bool ok; std::string info; };
     const Case cases[] = {
@@ -95,7 +95,7 @@ TEST_F(ServiceTest, IllegalCharactersAreTheLatin1Block)
     EXPECT_EQ(boxes.callCount(), 1u);
 }
 
-TEST_F(ServiceTest, TaxpayerIdGuardCountsGbkBytesAfterTrimming)
+TEST_F(AuxifuncChecks, TaxpayerIdGuardCountsGbkBytesAfterTrimming)
 {
     struct Case { Text id; bool ok; };
     const Case cases[] = {
@@ -116,7 +116,7 @@ TEST_F(ServiceTest, TaxpayerIdGuardCountsGbkBytesAfterTrimming)
     }
 }
 
-TEST_F(ServiceTest, AmountInCapitalCharacters)
+TEST_F(AuxifuncChecks, AmountInCapitalCharacters)
 {
     struct Case { const char* amount; const char* text; };
     const Case cases[] = {
@@ -140,7 +140,7 @@ TEST_F(ServiceTest, AmountInCapitalCharacters)
     EXPECT_EQ(f.of_numtocap(std::nullopt), "负数：");
 }
 
-TEST_F(ServiceTest, TextLaidOutInLinesOfPlaces)
+TEST_F(AuxifuncChecks, TextLaidOutInLinesOfPlaces)
 {
     struct Case { Text text; std::optional<long> width; std::string laid; };
     const Case cases[] = {
@@ -163,7 +163,7 @@ TEST_F(ServiceTest, TextLaidOutInLinesOfPlaces)
         EXPECT_EQ(f.of_get_string(c.text, c.width), c.laid) << c.text.value_or("<null>") << " / " << c.width.value_or(-99);
 }
 
-TEST_F(ServiceTest, PaddingToGbkBytes)
+TEST_F(AuxifuncChecks, PaddingToGbkBytes)
 {
     struct Case { Text text; std::optional<int> type; std::optional<long> len; Text fill; std::string out; };
     const Case cases[] = {
@@ -184,7 +184,7 @@ TEST_F(ServiceTest, PaddingToGbkBytes)
         EXPECT_EQ(f.of_fill_character(c.text, c.type, c.len, c.fill), c.out) << c.text.value_or("<null>");
 }
 
-TEST_F(ServiceTest, LeadingCodePrefixes)
+TEST_F(AuxifuncChecks, LeadingCodePrefixes)
 {
     struct Case { bool swjg; Text text; std::optional<long> len; std::string out; };
     const Case cases[] = {

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FilesTest : ::testing::Test {
+struct AuxifuncFiles : ::testing::Test {
     fs::path dir;
     rt::ScriptedMessageService boxes;
     rt::ScopedMessageService scope{boxes};
@@ -54,7 +54,7 @@ struct FilesTest : ::testing::Test {
     }
 };
 
-TEST_F(FilesTest, TextRoundTripIsGbkWithoutByteOrderMark)
+TEST_F(AuxifuncFiles, TextRoundTripIsGbkWithoutByteOrderMark)
 {
     const std::string text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<fpmx>广州运输</fpmx>\r\n";
     ASSERT_TRUE(f.of_writetxtfile("upload.xml", text, true));
@@ -69,7 +69,7 @@ TEST_F(FilesTest, TextRoundTripIsGbkWithoutByteOrderMark)
     EXPECT_EQ(boxes.callCount(), 0u);
 }
 
-TEST_F(FilesTest, RelativeNamesAreTakenInsideTheInstallationFolder)
+TEST_F(AuxifuncFiles, RelativeNamesAreTakenInsideTheInstallationFolder)
 {
     fs::create_directory(dir / "uploadfile");
     const fs::path elsewhere = dir / "cwd";
@@ -88,7 +88,7 @@ TEST_F(FilesTest, RelativeNamesAreTakenInsideTheInstallationFolder)
     EXPECT_FALSE(fs::exists(dir.parent_path() / "escaped.txt"));
 }
 
-TEST_F(FilesTest, LongTextsAndEmptyTexts)
+TEST_F(AuxifuncFiles, LongTextsAndEmptyTexts)
 {
     for (std::size_t n : {0u, 16382u, 16383u, 40000u}) {
         std::string text;
@@ -106,7 +106,7 @@ TEST_F(FilesTest, LongTextsAndEmptyTexts)
     EXPECT_EQ(back, "");
 }
 
-TEST_F(FilesTest, BlobRoundTripKeepsEveryByte)
+TEST_F(AuxifuncFiles, BlobRoundTripKeepsEveryByte)
 {
     rt::Blob bytes;
     for (int i = 0; i < 20000; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
@@ -117,7 +117,7 @@ TEST_F(FilesTest, BlobRoundTripKeepsEveryByte)
     EXPECT_EQ(fs::file_size(dir / "empty.bin"), 0u);
 }
 
-TEST_F(FilesTest, FailuresAreReportedOnlyWhenAsked)
+TEST_F(AuxifuncFiles, FailuresAreReportedOnlyWhenAsked)
 {
     struct Case { const char* what; std::function<bool(bool)> call; const char* message; };
     put(dir / "bad.txt", std::string("\x81\x20", 2));   // no GBK character
@@ -146,7 +146,7 @@ TEST_F(FilesTest, FailuresAreReportedOnlyWhenAsked)
     EXPECT_FALSE(fs::exists(dir / "emoji.txt"));
 }
 
-TEST_F(FilesTest, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile)
+TEST_F(AuxifuncFiles, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile)
 {
     ASSERT_TRUE(f.of_writetxtfile("upload.xml", "第一版", false));
     EXPECT_FALSE(f.of_writetxtfile("upload.xml", "第二版\xf0\x9f\x98\x80", false));
@@ -184,7 +184,7 @@ std::vector<std::string> splitLines(const std::string& text)
     }
 }
 
-struct ReportTest : FilesTest {
+struct IssueReport : AuxifuncFiles {
     const rt::Date date{2026, 3, 9};
     fs::path reportFile() { return dir / "report" / "00010001_20260309_661234567890_4400081140_00012345.txt"; }
     std::vector<std::string> write(const std::optional<std::string>& front, const std::optional<std::string>& after)
@@ -200,7 +200,7 @@ struct ReportTest : FilesTest {
     }
 };
 
-TEST_F(ReportTest, BothRecordsEmpty)
+TEST_F(IssueReport, BothRecordsEmpty)
 {
     ASSERT_FALSE(fs::exists(dir / "report"));
     const auto lines = write(std::nullopt, "");
@@ -229,7 +229,7 @@ TEST_F(ReportTest, BothRecordsEmpty)
     EXPECT_EQ(lines.back(), "");
 }
 
-TEST_F(ReportTest, MarksAndCountOfDifferences)
+TEST_F(IssueReport, MarksAndCountOfDifferences)
 {
     struct Case { std::string front, after; std::size_t hashes; std::size_t bangs; std::size_t blocks; };
     const std::string sent = "0123456789ABCDEFGHIJ开票方";
@@ -263,7 +263,7 @@ TEST_F(ReportTest, MarksAndCountOfDifferences)
     }
 }
 
-TEST_F(ReportTest, SameInvoiceReplacesTheFormerReport)
+TEST_F(IssueReport, SameInvoiceReplacesTheFormerReport)
 {
     write("AAAA", "B");
     const auto lines = write("CC", "D");
@@ -272,7 +272,7 @@ TEST_F(ReportTest, SameInvoiceReplacesTheFormerReport)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 1);
 }
 
-TEST_F(ReportTest, NamePartsFromOutsideStayInsideTheReportFolder)
+TEST_F(IssueReport, NamePartsFromOutsideStayInsideTheReportFolder)
 {
     struct Case { std::string fpbm, skpbh, fpdm, fphm; std::string name; };
     const Case cases[] = {
@@ -295,7 +295,7 @@ TEST_F(ReportTest, NamePartsFromOutsideStayInsideTheReportFolder)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 3);
 }
 
-TEST_F(ReportTest, FolderThatCannotBeMadeWritesNothing)
+TEST_F(IssueReport, FolderThatCannotBeMadeWritesNothing)
 {
     put(dir / "report", "a file where the folder should be");
     f.of_write_report("00010001", "66", date, "44", "1", "a", "b");

@@ -36,7 +36,7 @@ rt::DataWindowDefPtr strangerDef()
     return d;
 }
 
-struct RowsTest : ::testing::Test {
+struct AuxifuncRows : ::testing::Test {
     rt::DataStore source{sourceDef()}, target{targetDef()};
     nvo_auxifunc f;
 
@@ -61,7 +61,7 @@ struct RowsTest : ::testing::Test {
     }
 };
 
-TEST_F(RowsTest, RangeAndInsertPosition)
+TEST_F(AuxifuncRows, RangeAndInsertPosition)
 {
     struct Case { long start, end, before; std::vector<std::string> a; };
     const Case cases[] = {
@@ -85,7 +85,7 @@ TEST_F(RowsTest, RangeAndInsertPosition)
     EXPECT_EQ(col(empty, "a"), (std::vector<std::string>{"a1", "a2"}));
 }
 
-TEST_F(RowsTest, ColumnsPairByNameOnly)
+TEST_F(AuxifuncRows, ColumnsPairByNameOnly)
 {
     ASSERT_EQ(f.of_rowscopy(source, 4, 4, Buffer::Primary, target, 0, Buffer::Primary), 1);
     EXPECT_EQ(target.getitemstring(4, "a"), "a4");
@@ -97,7 +97,7 @@ TEST_F(RowsTest, ColumnsPairByNameOnly)
     EXPECT_TRUE(stranger.getitem(1, "z").isNull());
 }
 
-TEST_F(RowsTest, NullArgumentChangesNothing)
+TEST_F(AuxifuncRows, NullArgumentChangesNothing)
 {
     EXPECT_EQ(f.of_rowscopy(source, std::nullopt, 2, Buffer::Primary, target, 0, Buffer::Primary), std::nullopt);
     EXPECT_EQ(f.of_rowscopy(source, 1, 2, std::nullopt, target, 0, Buffer::Primary), std::nullopt);
@@ -106,7 +106,7 @@ TEST_F(RowsTest, NullArgumentChangesNothing)
     EXPECT_EQ(target.rowcount(), 3);
 }
 
-TEST_F(RowsTest, FilterAndDeleteTargetsKeepNoStagingRow)
+TEST_F(AuxifuncRows, FilterAndDeleteTargetsKeepNoStagingRow)
 {
     const long primaryBefore = target.rowcount();
     ASSERT_EQ(f.of_rowscopy(source, 1, 2, Buffer::Primary, target, 0, Buffer::Filter), 1);
@@ -122,7 +122,7 @@ TEST_F(RowsTest, FilterAndDeleteTargetsKeepNoStagingRow)
     EXPECT_EQ(col(other, "a"), (std::vector<std::string>{"a1", "a2"}));
 }
 
-TEST(EditMask, DigitMasksInOneModification)
+TEST(AuxifuncEditMask, DigitMasksInOneModification)
 {
     rt::ScriptedMessageService boxes;
     rt::ScopedMessageService scope(boxes);

@@ -32,7 +32,7 @@ const char* kCreate203 =
 const rt::DateTime kUsed(rt::Date(2026, 1, 5), rt::Time(9, 30, 0));
 const rt::DateTime kNow(rt::Date(2026, 3, 9), rt::Time(14, 0, 0));
 
-struct ListsTest : ::testing::Test {
+struct LookupLists : ::testing::Test {
     fs::path dir;
     rt::Transaction tx;
     rt::DataStore nsr, xmlb;
@@ -108,7 +108,7 @@ struct ListsTest : ::testing::Test {
     }
 };
 
-TEST_F(ListsTest, LoadReadsOnceSortsAndUnticks)
+TEST_F(LookupLists, LoadReadsOnceSortsAndUnticks)
 {
     taxpayer("440101", "003", "GZYS", "广州运输", "440101000000003");
     taxpayer("440101", "001", "SZWL", "深圳物流", "440101000000001");
@@ -134,7 +134,7 @@ TEST_F(ListsTest, LoadReadsOnceSortsAndUnticks)
     EXPECT_EQ(column(nsr, "bm"), (std::vector<std::string>{"001", "002", "003"}));
 }
 
-TEST_F(ListsTest, LoadFailureLeavesTheStateForARetry)
+TEST_F(LookupLists, LoadFailureLeavesTheStateForARetry)
 {
     rt::DataStore unbound;
     unbound.setDataObject("d_datastore_nsr");
@@ -149,7 +149,7 @@ TEST_F(ListsTest, LoadFailureLeavesTheStateForARetry)
     EXPECT_EQ(nsr.rowcount(), 0);
 }
 
-TEST_F(ListsTest, TypedTextNarrowsLiterally)
+TEST_F(LookupLists, TypedTextNarrowsLiterally)
 {
     feeItem("001", "ZGYS", "中国运输");
     feeItem("002", "AB%C", "百分");
@@ -184,7 +184,7 @@ TEST_F(ListsTest, TypedTextNarrowsLiterally)
     }
 }
 
-TEST_F(ListsTest, EmptyTextInStateOneLeavesOrderAndFilterAlone)
+TEST_F(LookupLists, EmptyTextInStateOneLeavesOrderAndFilterAlone)
 {
     feeItem("001", "C", "丙");
     feeItem("002", "A", "甲");
@@ -200,7 +200,7 @@ TEST_F(ListsTest, EmptyTextInStateOneLeavesOrderAndFilterAlone)
     EXPECT_EQ(column(xmlb, "bm"), (std::vector<std::string>{"002", "003", "001"}));
 }
 
-TEST_F(ListsTest, DropDownSharesTheListInItsFilterAndOrder)
+TEST_F(LookupLists, DropDownSharesTheListInItsFilterAndOrder)
 {
     taxpayer("440101", "001", "GZYS", "广州运输", "440101123456789");
     taxpayer("440101", "002", "ZGWL", "中国物流", "4401011234567890123456");
@@ -226,7 +226,7 @@ TEST_F(ListsTest, DropDownSharesTheListInItsFilterAndOrder)
     nsr.sharedataoff();
 }
 
-TEST_F(ListsTest, DeleteTickedRowsFromTableAndList)
+TEST_F(LookupLists, DeleteTickedRowsFromTableAndList)
 {
     for (const char* bm : {"001", "002", "003", "004", "005", "006"}) feeItem(bm, "X", (std::string("项目") + bm).c_str());
     loadFeeItems();
@@ -246,7 +246,7 @@ TEST_F(ListsTest, DeleteTickedRowsFromTableAndList)
     EXPECT_TRUE(svc->of_data_delete_xmlb(empty));
 }
 
-TEST_F(ListsTest, DeleteStopsAtARowTheTableDoesNotHold)
+TEST_F(LookupLists, DeleteStopsAtARowTheTableDoesNotHold)
 {
     taxpayer("440101", "001", "A", "甲", "1", rt::Value(1), "0");
     taxpayer("440101", "002", "B", "乙", "2", rt::Value(1), "0");
@@ -269,7 +269,7 @@ TEST_F(ListsTest, DeleteStopsAtARowTheTableDoesNotHold)
     EXPECT_EQ(nsr.rowcount() + nsr.filteredcount(), 2);
 }
 
-TEST_F(ListsTest, DeleteWhoseCommitFailsChangesNothing)
+TEST_F(LookupLists, DeleteWhoseCommitFailsChangesNothing)
 {
     taxpayer("440101", "001", "A", "甲", "1", rt::Value(1), "0");
     taxpayer("440101", "FAILDEL", "B", "乙", "2", rt::Value(1), "0");
@@ -297,7 +297,7 @@ str_xmlb fee(const char* bm, const char* xmmc, const char* pyjm = "XM")
     return e;
 }
 
-TEST_F(ListsTest, SavedEntryTakesItsPlaceInCodeOrder)
+TEST_F(LookupLists, SavedEntryTakesItsPlaceInCodeOrder)
 {
     feeItem("001", "A", "甲");
     feeItem("002", "B", "乙");
@@ -337,7 +337,7 @@ TEST_F(ListsTest, SavedEntryTakesItsPlaceInCodeOrder)
     EXPECT_EQ(column(reloaded, "bm"), column(xmlb, "bm"));
 }
 
-TEST_F(ListsTest, SaveIntoAnEmptyListAndAfterTheLastCode)
+TEST_F(LookupLists, SaveIntoAnEmptyListAndAfterTheLastCode)
 {
     loadFeeItems();
     ASSERT_TRUE(svc->of_cyxx_modify_xmlb(xmlb, str_xmlb{}, fee("005", "戊")));
@@ -348,7 +348,7 @@ TEST_F(ListsTest, SaveIntoAnEmptyListAndAfterTheLastCode)
     EXPECT_EQ(column(xmlb, "bm").back(), "A01");
 }
 
-TEST_F(ListsTest, FailedSaveLeavesTableAndListAsTheyWere)
+TEST_F(LookupLists, FailedSaveLeavesTableAndListAsTheyWere)
 {
     feeItem("001", "A", "甲");
     feeItem("002", "B", "乙");
@@ -375,7 +375,7 @@ TEST_F(ListsTest, FailedSaveLeavesTableAndListAsTheyWere)
     }
 }
 
-TEST_F(ListsTest, CatalogueWriteNeverEndsPendingInvoiceWork)
+TEST_F(LookupLists, CatalogueWriteNeverEndsPendingInvoiceWork)
 {
     taxpayer("440101", "001", "A", "甲", "440101000000001");
     ASSERT_TRUE(svc->of_data_initial_nsrdm("440101", nsr, nsrState, "pyjm", "bm"));
@@ -419,7 +419,7 @@ TEST_F(ListsTest, CatalogueWriteNeverEndsPendingInvoiceWork)
     EXPECT_EQ(tableColumn("SELECT bm FROM tn000201 ORDER BY bm"), (std::vector<std::string>{"003"}));
 }
 
-TEST_F(ListsTest, UpkeepCountsAUseOrAddsTheEntry)
+TEST_F(LookupLists, UpkeepCountsAUseOrAddsTheEntry)
 {
     feeItem("001", "YS", "运输费", rt::Value(4));
     feeItem("002", "ZX", "装卸费", rt::Value());
@@ -465,7 +465,7 @@ TEST_F(ListsTest, UpkeepCountsAUseOrAddsTheEntry)
     EXPECT_EQ(xmlb.rowcount() + xmlb.filteredcount(), 5);
 }
 
-TEST_F(ListsTest, UpkeepOfTaxpayers)
+TEST_F(LookupLists, UpkeepOfTaxpayers)
 {
     taxpayer("440101", "001", "GZYS", "广州运输", "440101000000001", rt::Value(2), "0");
     ASSERT_TRUE(svc->of_data_initial_nsrdm("440101", nsr, nsrState, "pyjm", "bm"));
@@ -491,7 +491,7 @@ TEST_F(ListsTest, UpkeepOfTaxpayers)
     EXPECT_EQ(nsr.rowcount(), 2);
 }
 
-TEST_F(ListsTest, UpdateByRowNumber)
+TEST_F(LookupLists, UpdateByRowNumber)
 {
     feeItem("001", "YS", "运输费");
     loadFeeItems();
@@ -518,7 +518,7 @@ TEST_F(ListsTest, UpdateByRowNumber)
     EXPECT_EQ(xmlb.rowcount(), 1);
 }
 
-TEST_F(ListsTest, ListsMadeByTheDatabaseServiceLoadAndNarrow)
+TEST_F(LookupLists, ListsMadeByTheDatabaseServiceLoadAndNarrow)
 {
     taxpayer("440101", "002", "ZGWL", "中国物流", "440101000000002");
     taxpayer("440101", "001", "GZYS", "广州运输", "440101000000001");
