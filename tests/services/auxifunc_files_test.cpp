@@ -239,7 +239,7 @@ TEST_F(IssueReport, MarksAndCountOfDifferences)
     const Case cases[] = {
         {sent, "HEAD-OF-DEVICE" + sent, 0, 0, 1},            // the device's 14-character head is never compared
         {sent, changed, 2, 0, 1},
-        {sent, "short", 0, sent.size() > 0 ? 23 : 0, 1},     // every sent character faces a pad
+        {sent, "short", 0, 23, 1},   // each of the 23 sent characters faces a pad
         {std::string(236, 'a'), std::string(14, '-') + std::string(236, 'a'), 0, 0, 1},
         {std::string(237, 'a'), std::string(14, '-') + std::string(237, 'b'), 237, 0, 2},
     };
