@@ -1,0 +1,83 @@
+#include "invoice/xml_text.h"
+
+#include "runtime/datastore.h"
+#include "runtime/text.h"
+
+namespace fiinvoice {
+
+std::string xmlEscape(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string xmlUnescape(std::string_view s)
+{
+    static const struct {
+        std::string_view entity;
+        char c;
+    } kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        bool matched = false;
+        if (s[i] == '&') {
+            for (const auto& e : kEntities) {
+                if (s.substr(i, e.entity.size()) == e.entity) {
+                    out += e.c;
+                    i += e.entity.size();
+                    matched = true;
+                    break;
+                }
+            }
+        }
+        if (!matched) out += s[i++];
+    }
+    return out;
+}
+
+std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_view column)
+{
+    if (kind < 1 || kind > 4) return {};
+    const rt::Value v = ds.getitem(row, column);
+    if (v.isNull()) return {};
+    std::string text;
+    switch (kind) {
+    case 1: text = v.toDateTime().date().format("YYYY-MM-DD"); break;
+    case 2: text = v.toDateTime().time().format("HH:MM:SS"); break;
+    case 3: text = v.toString(); break;
+    case 4: text = v.isString() ? rt::Decimal::fromString(v.toString()).toString() : v.toDecimal().toString(); break;
+    }
+    return xmlEscape(text);
+}
+
+bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter)
+{
+    content.clear();
+    const std::string start = "<" + std::string(field) + ">";
+    const std::string end = "</" + std::string(field) + ">";
+    const std::size_t s = xml.find(start);
+    if (s == std::string::npos) return false;
+    const std::size_t from = s + start.size();
+    const std::size_t e = xml.find(end);
+    if (e == std::string::npos) return false;
+    if (e <= from) return false;
+    std::string inner = rt::trim(std::string_view(xml).substr(from, e - from));
+    if (alter) xml.erase(0, e + end.size());
+    content = xmlUnescape(inner);
+    return true;
+}
+
+} // namespace fiinvoice

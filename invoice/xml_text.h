@@ -1,0 +1,32 @@
+#pragma once
+// Plain-text XML helpers: escaping a value for a place between tags, turning
+// it back, reading a data-store value as ready-to-write XML text, and cutting
+// one element's content out of a document. The documents of the module are
+// written and read with these, without a parser (only the module description
+// goes through nvo_xmlparser). Both device-operation classes offer them as
+// their of_xml_* members.
+#include <string>
+#include <string_view>
+
+namespace rt { class DataStore; }
+
+namespace fiinvoice {
+
+// The five predefined entities, each input character looked at once.
+std::string xmlEscape(std::string_view s);
+// One pass over "&lt;" "&gt;" "&amp;" "&apos;" "&quot;" (case-sensitive);
+// everything else, numeric references included, stays as it is.
+std::string xmlUnescape(std::string_view s);
+
+// Kind 1 date "YYYY-MM-DD", 2 time "HH:MM:SS", 3 text as stored, 4 number
+// without trailing zeros; escaped. Another kind gives "" without reading; a
+// null value gives "".
+std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_view column);
+
+// The content of the first "<field>" up to the first "</field>" of the whole
+// text, trimmed of blanks, then unescaped. False (content "") when either tag
+// is missing or the content is empty before trimming. With `alter` the text
+// up to and including that end tag is dropped from `xml`.
+bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter);
+
+} // namespace fiinvoice
