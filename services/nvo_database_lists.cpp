@@ -2,10 +2,12 @@
 // start, freed at its close. Loading them is the lookup-list service's work.
 #include "services/nvo_database.h"
 
+#include "services/lookup_layouts.h"
 #include "services/str_message.h"
 
 bool nvo_database::of_datastore_open(str_message& astr_datastore)
 {
+    svc::registerLookupLayouts();
     astr_datastore.l_nsr_rowcount = -1;
     astr_datastore.l_slv_rowcount = -1;
     astr_datastore.l_qtxm1_rowcount = -1;

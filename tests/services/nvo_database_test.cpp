@@ -36,32 +36,11 @@ std::string storedForm(std::string ddl)
     return out + ddl.substr(pos);
 }
 
-// Stand-ins for the lookup-list layouts, registered when nothing else has.
-void ensureListLayouts()
-{
-    using rt::ColumnDef;
-    if (!rt::findDef("d_datastore_nsr"))
-        rt::registerDef(rt::makeDef({.name = "d_datastore_nsr",
-                                     .columns = {ColumnDef::text("kpfdm", 40).db("tn000201.kpfdm").asKey(),
-                                                 ColumnDef::text("bm", 30).db("tn000201.bm").asKey()},
-                                     .select = "select kpfdm, bm from tn000201 where kpfdm = ?",
-                                     .arguments = {{"as_kpfdm", rt::ColType::String}}}));
-    if (!rt::findDef("d_datastore_xmlb"))
-        rt::registerDef(rt::makeDef({.name = "d_datastore_xmlb",
-                                     .columns = {ColumnDef::text("kpfdm", 40).db("tn000203.kpfdm").asKey(),
-                                                 ColumnDef::text("xmlx", 30).db("tn000203.xmlx").asKey()},
-                                     .select = "select kpfdm, xmlx from tn000203 where kpfdm = ? and xmlx = ?",
-                                     .arguments = {{"as_kpfdm", rt::ColType::String}, {"as_xmlx", rt::ColType::String}}}));
-    if (!rt::findDef("d_datastore_slv"))
-        rt::registerDef(rt::makeDef({.name = "d_datastore_slv", .columns = {ColumnDef::decimal("slv", 2)}}));
-}
-
 class DatabaseTest : public InstallationTest {
 protected:
     void SetUp() override
     {
         InstallationTest::SetUp();
-        ensureListLayouts();
         gs_database_version.clear();
         gs_fpmc = "货运发票";
         rt::Transaction create;
