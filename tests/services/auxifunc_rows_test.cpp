@@ -1,7 +1,12 @@
 // Row copying by column name between data stores, and digit edit masks.
 #include "services/nvo_auxifunc.h"
 
+#include "runtime/gui/application.h"
+#include "runtime/gui/datawindow.h"
+#include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
+
+#include <QAbstractScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +151,39 @@ TEST(AuxifuncEditMask, DigitMasksInOneModification)
 
     EXPECT_THROW(f.of_fphm_setmask(ds, {"tpdm", "10", "tphm"}), std::out_of_range);
     EXPECT_EQ(ds.describe("tpdm.editmask.mask"), "");
+}
+
+TEST(AuxifuncRowsWindow, DataWindowTargetDoesNotRepaintWhileRowsArrive)
+{
+    rt::ensureApplication();
+    struct Host : rt::Window {
+        Host() : rt::Window("w_s5_rows_host") {}
+    } host;
+    rt::DataWindow dw(host, "dw_target");
+    ASSERT_EQ(dw.setDataObject(targetDef()), 1);
+    auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget());
+    ASSERT_NE(area, nullptr);
+    std::vector<bool> repaintingDuringInsert;
+    dw.store().addObserver([&](const rt::DataChange& c) {
+        if (c.kind == rt::DataChange::Kind::RowsInserted) repaintingDuringInsert.push_back(area->viewport()->updatesEnabled());
+    });
+
+    rt::DataStore source{sourceDef()};
+    for (int i = 1; i <= 3; ++i) source.setitem(source.insertrow(0), "a", "a" + std::to_string(i));
+    const nvo_auxifunc f;
+    ASSERT_EQ(f.of_rowscopy(source, 1, 3, Buffer::Primary, dw, 0, Buffer::Primary), 1);
+    EXPECT_EQ(repaintingDuringInsert, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(area->viewport()->updatesEnabled());
+
+    // From the data window back into a store, and window to window.
+    rt::DataStore back{targetDef()};
+    ASSERT_EQ(f.of_rowscopy(dw, 3, 1, Buffer::Primary, back, 0, Buffer::Primary), 1);
+    EXPECT_EQ(back.getitemstring(3, "a"), "a3");
+    rt::DataWindow other(host, "dw_other");
+    ASSERT_EQ(other.setDataObject(targetDef()), 1);
+    ASSERT_EQ(f.of_rowscopy(dw, 1, 2, Buffer::Primary, other, 0, Buffer::Filter), 1);
+    EXPECT_EQ(other.store().filteredcount(), 2);
+    EXPECT_EQ(other.store().rowcount(), 0);
 }
 
 } // namespace
