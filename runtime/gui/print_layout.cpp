@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace rt {
 
@@ -41,23 +42,89 @@ QPageSize pageSizeOf(const PrintDef& p)
     }
 }
 
-struct Pager {
-    int header = 0, detail = 0, summary = 0, footer = 0;   // device units
-    int page = 0;                                            // printable height
-    int rowsPerPage() const { return std::max(1, (page - header - footer) / std::max(1, detail)); }
+// One band placed in the flow of a print: its name, the row it shows and its
+// height in device units.
+struct Placement {
+    std::string band;
+    long row = 0;
+    double height = 0;
+    bool breakBefore = false;   // a group that starts on a new page
 };
 
-Pager pagerFor(const DataStore& store, const LayoutPainter& lp, double dpiY, int pageHeight)
+struct Page {
+    long firstRow = 0, lastRow = 0;
+    std::vector<Placement> bands;
+};
+
+std::string groupKey(const DataStore& store, const GroupDef& g, long row)
 {
-    (void)store;
-    auto dev = [&](int units) { return static_cast<int>(layoutToDevice({0, 0, 0, double(units)}, 96, dpiY).height()); };
-    Pager p;
-    p.header = dev(lp.bandHeight("header"));
-    p.detail = dev(lp.bandHeight("detail"));
-    p.summary = dev(lp.bandHeight("summary"));
-    p.footer = dev(lp.bandHeight("footer"));
-    p.page = pageHeight;
-    return p;
+    std::string key;
+    for (const auto& c : g.columns) key += store.getitemstring(row, c) + '\x1f';
+    return key;
+}
+
+double bandHeightOn(const LayoutPainter& lp, const std::string& band, double dpiY)
+{
+    return layoutToDevice({0, 0, 0, double(lp.bandHeight(band))}, 96, dpiY).height();
+}
+
+// The bands of the whole print in order: group headers where a group starts,
+// each detail row, group trailers where a group ends, then the summary.
+std::vector<Placement> flow(const DataStore& store, const LayoutPainter& lp, double dpiY)
+{
+    std::vector<GroupDef> groups = store.def().groups;
+    std::sort(groups.begin(), groups.end(), [](const GroupDef& a, const GroupDef& b) { return a.level < b.level; });
+    std::vector<Placement> out;
+    const long rows = store.rowcount();
+    for (long r = 1; r <= rows; ++r) {
+        // The outermost group whose key changes here; every group inside it
+        // starts again with it.
+        size_t changed = groups.size();
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (r == 1 || groupKey(store, groups[g], r) != groupKey(store, groups[g], r - 1)) {
+                changed = g;
+                break;
+            }
+        if (r > 1)
+            for (size_t g = groups.size(); g-- > changed;) {
+                const std::string band = "trailer." + std::to_string(groups[g].level);
+                out.push_back({band, r - 1, bandHeightOn(lp, band, dpiY)});
+            }
+        for (size_t g = changed; g < groups.size(); ++g) {
+            const std::string band = "header." + std::to_string(groups[g].level);
+            out.push_back({band, r, bandHeightOn(lp, band, dpiY), groups[g].newPage && r > 1});
+        }
+        out.push_back({"detail", r, bandHeightOn(lp, "detail", dpiY)});
+    }
+    for (size_t g = groups.size(); g-- > 0 && rows > 0;) {
+        const std::string band = "trailer." + std::to_string(groups[g].level);
+        out.push_back({band, rows, bandHeightOn(lp, band, dpiY)});
+    }
+    out.push_back({"summary", rows, bandHeightOn(lp, "summary", dpiY)});
+    return out;
+}
+
+// Lays the flow out on pages between the page header and footer.
+std::vector<Page> paginate(const std::vector<Placement>& bands, double pageHeight, double header, double footer)
+{
+    std::vector<Page> pages(1);
+    double y = header;
+    for (const Placement& b : bands) {
+        if (b.height <= 0) continue;
+        const bool full = y + b.height > pageHeight - footer + 0.5;
+        if (!pages.back().bands.empty() && (full || b.breakBefore)) {
+            pages.emplace_back();
+            y = header;
+        }
+        Page& p = pages.back();
+        if (b.band == "detail") {
+            if (p.firstRow == 0) p.firstRow = b.row;
+            p.lastRow = b.row;
+        }
+        p.bands.push_back(b);
+        y += b.height;
+    }
+    return pages;
 }
 
 } // namespace
@@ -95,12 +162,11 @@ QRect printableArea(const QPrinter& printer)
 
 int PrintLayout::pageCount(QPrinter& printer) const
 {
-    LayoutPainter lp(store_);
+    const LayoutPainter lp(store_);
+    const double dpi = printer.resolution();
     const QRect paint = printableArea(printer);
-    Pager pg = pagerFor(store_, lp, printer.resolution(), paint.height());
-    const long rows = store_.rowcount();
-    if (rows == 0 || pg.detail <= 0) return 1;
-    return static_cast<int>((rows + pg.rowsPerPage() - 1) / pg.rowsPerPage());
+    return static_cast<int>(
+        paginate(flow(store_, lp, dpi), paint.height(), bandHeightOn(lp, "header", dpi), bandHeightOn(lp, "footer", dpi)).size());
 }
 
 int PrintLayout::render(QPrinter& printer)
@@ -109,13 +175,12 @@ int PrintLayout::render(QPrinter& printer)
     if (!painter.begin(&printer)) return -1;
     const double dpi = printer.resolution();
     const QRect paint = printableArea(printer);
-    LayoutPainter lp(store_);
-    const Pager pg = pagerFor(store_, lp, dpi, paint.height());
-    const long rows = store_.rowcount();
-    const int pages = pageCount(printer);
+    const LayoutPainter lp(store_);
+    const double header = bandHeightOn(lp, "header", dpi), footer = bandHeightOn(lp, "footer", dpi);
+    const std::vector<Page> pages = paginate(flow(store_, lp, dpi), paint.height(), header, footer);
     const PageInfo before = store_.pageInfo();
     const QPointF origin = paint.topLeft();
-    auto band = [&](const std::string& name, long row, double top, int height) {
+    auto band = [&](const std::string& name, long row, double top, double height) {
         if (height <= 0) return;
         painter.save();
         // Objects below a band's bottom edge never print.
@@ -123,23 +188,31 @@ int PrintLayout::render(QPrinter& printer)
         lp.paintBand(painter, name, row, {dpi, dpi, QPointF(origin.x(), origin.y() + top)});
         painter.restore();
     };
-    long row = 1;
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1) printer.newPage();
-        store_.setPageInfo({page, pages});
-        const long first = row;
-        band("header", rows > 0 ? first : 0, 0, pg.header);
-        double y = pg.header;
-        for (int n = 0; n < pg.rowsPerPage() && row <= rows && pg.detail > 0; ++n, ++row) {
-            band("detail", row, y, pg.detail);
-            y += pg.detail;
+    const long total = static_cast<long>(pages.size());
+    // page() of a row and the "for page" aggregates follow this pagination;
+    // a page without rows (a summary that ran over) just knows its number.
+    std::vector<long> firstRows;
+    long next = 1;
+    for (const Page& pg : pages) {
+        firstRows.push_back(pg.firstRow > 0 ? pg.firstRow : next);
+        if (pg.lastRow > 0) next = pg.lastRow + 1;
+    }
+    for (long n = 0; n < total; ++n) {
+        const Page& pg = pages[static_cast<size_t>(n)];
+        if (n > 0) printer.newPage();
+        const bool hasRows = pg.firstRow > 0;
+        store_.setPageInfo(hasRows ? PageInfo{n + 1, total, firstRows} : PageInfo{n + 1, total, {}});
+        band("header", pg.firstRow, 0, header);
+        double y = header;
+        for (const Placement& b : pg.bands) {
+            band(b.band, b.row, y, b.height);
+            y += b.height;
         }
-        if (row > rows) band("summary", rows, y, pg.summary);
-        band("footer", row - 1, pg.page - pg.footer, pg.footer);
+        band("footer", pg.lastRow, paint.height() - footer, footer);
     }
     store_.setPageInfo(before);
     painter.end();
-    return pages;
+    return static_cast<int>(total);
 }
 
 int PrintLayout::print(const PrintTarget& target)

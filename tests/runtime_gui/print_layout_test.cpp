@@ -123,3 +123,63 @@ TEST_F(PrintLayoutTest, PrintFailsWithoutAPrinterOrAWritablePlace)
 }
 
 } // namespace
+
+namespace {
+
+// A list with a page header, one group by invoice kind with its own header
+// and trailer, and a grand total.
+rt::DataWindowDefPtr listDef()
+{
+    rt::DataWindowDef d{
+        .name = "d_test_list",
+        .columns = {ColumnDef::text("fplx", 10), ColumnDef::text("fphm", 10), ColumnDef::decimal("je", 2)},
+        .presentation = rt::Presentation::Tabular,
+        .bands = {{"header", 100}, {"header.1", 80}, {"detail", 80}, {"trailer.1", 80}, {"summary", 80}, {"footer", 80}},
+        .groups = {{.level = 1, .columns = {"fplx"}}},
+        .objects = {
+            ObjectDef::label("t_head", "header", "发票清单", 100, 10, 800, 70),
+            ObjectDef::compute("c_kind", "header.1", "'KIND' + fplx", 100, 5, 800, 70),
+            ObjectDef::column("fphm", "detail", 100, 5, 600, 70),
+            ObjectDef::compute("c_sum", "trailer.1", "'SUM' + string(sum(je for group 1))", 100, 5, 800, 70),
+            ObjectDef::compute("c_total", "summary", "'TOTAL' + string(sum(je for all))", 100, 5, 800, 70),
+            ObjectDef::compute("c_pg", "footer", "'PG' + string(page())", 100, 5, 600, 70),
+        },
+    };
+    d.print.paperSize = 256;
+    d.print.customWidth = 1000;   // 100 x 60 mm: room for a few bands a page
+    d.print.customHeight = 600;
+    return rt::makeDef(std::move(d));
+}
+
+TEST_F(PrintLayoutTest, GroupsHeadersTrailersAndPagesFlowInOrder)
+{
+    rt::DataStore ds(listDef());
+    const char* rows[][3] = {{"A", "N001", "1"}, {"A", "N002", "2"}, {"B", "N003", "4"}, {"B", "N004", "8"}, {"B", "N005", "16"}};
+    for (auto& r : rows) {
+        const long n = ds.insertrow(0);
+        ds.setitem(n, "fplx", r[0]);
+        ds.setitem(n, "fphm", r[1]);
+        ds.setitem(n, "je", rt::Decimal::fromString(r[2]));
+    }
+    ASSERT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf(pdf)), 1);
+    const auto doc = pdfwords::read(pdf);
+    ASSERT_GE(doc.pageSizes.size(), 2u);
+    // Reading order across pages, top to bottom.
+    std::vector<std::string> order;
+    for (const auto& w : doc.words)
+        if (w.text != "发票清单" && w.text.rfind("PG", 0) != 0) order.push_back(w.text);
+    EXPECT_EQ(order, (std::vector<std::string>{"KINDA", "N001", "N002", "SUM3", "KINDB", "N003", "N004", "N005", "SUM28", "TOTAL31"}));
+    // The page header and footer on every page, page() counting.
+    for (size_t p = 1; p <= doc.pageSizes.size(); ++p) {
+        EXPECT_NE(doc.find("发票清单", static_cast<int>(p)), nullptr) << p;
+        EXPECT_NE(doc.find("PG" + std::to_string(p), static_cast<int>(p)), nullptr) << p;
+    }
+    // Nothing runs into the footer: every band above it ends before it starts.
+    const double footerTop = 600 / 254.0 * 72 - pdfwords::pointsOf(0, 0, 0, 80, 0, 0).top;
+    for (const auto& w : doc.words)
+        if (w.text.rfind("PG", 0) != 0) {
+            EXPECT_LE(w.yMax, footerTop + 1) << w.text;
+        }
+}
+
+} // namespace
