@@ -127,3 +127,11 @@ void registerLookupLayouts()
 }
 
 } // namespace svc
+
+namespace {
+// Every program that works on the lookup lists links this file (through
+// nvo_datastore), and the database service gives the lists their layouts by
+// name when it opens the database, before any list service exists: register
+// them at start-up.
+const bool kLayoutsRegistered = (svc::registerLookupLayouts(), true);
+} // namespace

@@ -9,8 +9,9 @@
 // computed text compute_1: the id padded with blanks to 22 GBK bytes, then
 // the name.
 //
-// registerLookupLayouts() registers all six by name (idempotent); a store
-// can then be given one with setDataObject("d_datastore_nsr").
+// All six are registered by name when the program starts (and again, to no
+// effect, by registerLookupLayouts()); a store can then be given one with
+// setDataObject("d_datastore_nsr").
 #include "runtime/dwdef.h"
 
 namespace svc {

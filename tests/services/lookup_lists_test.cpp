@@ -523,7 +523,6 @@ TEST_F(LookupLists, ListsMadeByTheDatabaseServiceLoadAndNarrow)
     taxpayer("440101", "002", "ZGWL", "中国物流", "440101000000002");
     taxpayer("440101", "001", "GZYS", "广州运输", "440101000000001");
     feeItem("001", "YSF", "运输费");
-    svc::registerLookupLayouts();
     nvo_database db(tx);
     str_message lists;
     ASSERT_TRUE(db.of_datastore_open(lists));
