@@ -220,6 +220,10 @@ int Window::doOpen(std::any parm, Window* parent)
     (void)ok;
     if (!open_) return 1;   // the open event closed the window again
     if (!hiddenByCode_) widget_->show();
+    if (hidesOpener_ && parent_ && parent_->visible()) {
+        parent_->hide();
+        openerHidden_ = true;
+    }
     if (type_ == WindowType::Response) {
         QEventLoop loop;
         modalLoop_ = &loop;
@@ -241,6 +245,8 @@ int Window::doClose(bool /*fromUser*/)
     open_ = false;
     widget_->hide();
     closing_ = false;
+    if (openerHidden_ && parent_ && parent_->isOpen()) parent_->show();
+    openerHidden_ = false;
     if (modalLoop_) modalLoop_->quit();
     return 1;
 }

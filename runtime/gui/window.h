@@ -84,6 +84,9 @@ public:
     // Topmost band: stays above windows that are not topmost.
     void setTopmost(bool on);
     bool topmost() const { return topmost_; }
+    // While this window is open its opener is hidden; it shows again when
+    // this window closes.
+    void setHidesOpener(bool on) { hidesOpener_ = on; }
 
     // --- state --------------------------------------------------------------
     bool isOpen() const { return open_; }
@@ -145,6 +148,8 @@ private:
     bool open_ = false;
     bool hiddenByCode_ = false;
     bool closing_ = false;
+    bool hidesOpener_ = false;
+    bool openerHidden_ = false;
 };
 
 // The run time's window functions. 1 success, -1 failure.

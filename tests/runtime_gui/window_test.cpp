@@ -129,6 +129,26 @@ TEST_F(WindowTest, ResponseWindowBlocksAndHandsBackAValue)
     EXPECT_EQ(reply.text, "税控盘!");
 }
 
+TEST_F(WindowTest, OpenerHiddenWhileItsChildIsOpen)
+{
+    Recorder opener("w_opener");
+    rt::open(opener);
+    Recorder child("w_child");
+    child.setHidesOpener(true);
+    rt::open(child, &opener);
+    EXPECT_FALSE(opener.visible());
+    EXPECT_TRUE(child.visible());
+    rt::close(child);
+    EXPECT_TRUE(opener.visible());
+    // An opener hidden by its own code stays hidden.
+    opener.hide();
+    Recorder second("w_second");
+    second.setHidesOpener(true);
+    rt::open(second, &opener);
+    rt::close(second);
+    EXPECT_FALSE(opener.visible());
+}
+
 TEST_F(WindowTest, RefusedCloseWithReturnKeepsThePreviousReturnValue)
 {
     rt::message().returnValue = std::string("old");
