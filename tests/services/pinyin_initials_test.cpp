@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -79,6 +84,31 @@ TEST(PinyinInitials, Gb2312LevelOneInStandardOrder)
     EXPECT_EQ(characters, 3755);
     EXPECT_EQ(seen, (std::set<char>{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'J', 'K', 'L', 'M',
                                     'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'W', 'X', 'Y', 'Z'}));
+}
+
+// The letter table is generated from the Unihan readings of the installed
+// unicode-data package; the copy in the source tree must be what the
+// generator makes of them.
+TEST(PinyinInitials, TableMatchesItsGenerator)
+{
+    const char* source = std::getenv("FI_SOURCE_DIR");
+    if (!source || std::system("python3 -c pass >/dev/null 2>&1") != 0 ||
+        !std::filesystem::exists("/usr/share/unicode/Unihan_Readings.txt.bz2"))
+        GTEST_SKIP() << "python3 or the Unihan readings are not installed";
+    const std::filesystem::path src(source);
+    char tmpl[] = "/tmp/fi_s5_pinyin_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path out = std::filesystem::path(tmpl) / "table.inc";
+    const std::string cmd = "python3 '" + (src / "scripts/gen_pinyin_initials.py").string() + "' > '" + out.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    EXPECT_TRUE(slurp(out) == slurp(src / "services/pinyin_initials_table.inc"));
+    std::filesystem::remove_all(tmpl);
 }
 
 } // namespace
