@@ -329,6 +329,137 @@ int UpdateClock(int uctype, int ucmode, const char* snsrsbh, const char* sclock)
     return updateClock(uctype, ucmode, str(snsrsbh), str(sclock));
 }
 
+int SetAddr(const char* saddr, int port) { return setAddr(str(saddr), port); }
+int DisconnectProxy() { return proxyDisconnect(); }
+
+int WriteManageData(int uctype, const char* smanagedata) { return writeManageData(uctype, str(smanagedata)); }
+int UnlockPIN(int uctype) { return unlockPin(uctype); }
+int UpdateLoginInfo(int uctype, int bauthmode, const char* slogininfo)
+{
+    return updateLoginInfo(uctype, bauthmode, str(slogininfo));
+}
+int DeleteTaxApp(int uctype, int btype) { return deleteTaxApp(uctype, btype); }
+int SendCtlData(int bauthmode, const char* sctldata, const char* sdate, const char* sclockfactor)
+{
+    return sendCtlData(bauthmode, str(sctldata), str(sdate), str(sclockfactor));
+}
+int EraseDetail(int bmode, const char* sinfo) { return eraseDetail(bmode, str(sinfo)); }
+int UpdateInvoType(int binvotype, int bmode, const char* sinfo) { return updateInvoType(binvotype, bmode, str(sinfo)); }
+int DeleteUnusedInvo(int bmode, const char* sinvoinfo) { return deleteUnusedInvo(bmode, str(sinvoinfo)); }
+int WriteBuyInvoInfo(const char* sskdisknumber, int btaxapp, const char* stemplet, const char* sinvoinfo)
+{
+    return writeBuyInvoInfo(str(sskdisknumber), btaxapp, str(stemplet), str(sinvoinfo));
+}
+int WriteCtlData(const char* sskdisknumber, int btaxapp, const char* sctldata, const char* sclockfactor)
+{
+    return writeCtlData(str(sskdisknumber), btaxapp, str(sctldata), str(sclockfactor));
+}
+int EraseData(const char* sskdisknumber, int btaxapp, int bkind) { return eraseData(str(sskdisknumber), btaxapp, bkind); }
+int WriteLoginInfo(const char* sskdisknumber, int btaxapp, const char* slogininfo)
+{
+    return writeLoginInfo(str(sskdisknumber), btaxapp, str(slogininfo));
+}
+int RecordInvo(int bauthmode, const char* sinvoinfo) { return recordInvo(bauthmode, str(sinvoinfo)); }
+
+int CheckSKM(int btype, const char* sskm, char* sout, int32_t cap)
+{
+    // The report is written on results 1 and 2 and the room emptied otherwise.
+    std::string s;
+    int r = checkSkm(btype, str(sskm), s);
+    if (r != 1 && r != 2) s.clear();
+    if (!s.empty() && !fits(s, sout, cap)) {
+        put("", sout, cap);
+        return -3;
+    }
+    put(s, sout, cap);
+    return r;
+}
+
+int GetPlainCheck(const char* stext, char* sout, int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return getPlainCheck(str(stext), s); });
+}
+
+int VerifyLongSKM(const char* sdisknumber, const char* sdate, int bapptype, const char* snsrsbh, const char* staxauth,
+                  const char* sskm, const char* stemplet, char* sout, int32_t cap, const char* /*sunused*/)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) {
+        return verifyLongSkm(str(sdisknumber), str(sdate), bapptype, str(snsrsbh), str(staxauth), str(sskm),
+                             str(stemplet), s);
+    });
+}
+
+int VerifyShortSKM(const char* sdisknumber, const char* sdate, int bapptype, const char* snsrsbh,
+                   const char* staxauth, const char* sinvodata, const char* stemplet, const char* sskm, char* sout,
+                   int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) {
+        return verifyShortSkm(str(sdisknumber), str(sdate), bapptype, str(snsrsbh), str(staxauth), str(sinvodata),
+                              str(stemplet), str(sskm), s);
+    });
+}
+
+int CheckDisk(int uctype, char* sout, int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return checkDisk(uctype, s); });
+}
+int CheckProxy(int uctype, int bkeytype) { return checkProxy(uctype, bkeytype); }
+int DataEnDecrypt(int uctype, int bmode, const char* sdata, char* sout, int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return dataEnDecrypt(uctype, bmode, str(sdata), s); });
+}
+int UpdateKey(int uctype, const char* skeyid, const char* snsrsbh) { return updateKey(uctype, str(skeyid), str(snsrsbh)); }
+int ChangeState(const char* sdisknumber, int bstate, char* sout, int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return changeState(str(sdisknumber), bstate, s); });
+}
+int QueryState(const char* sdisknumber, char* sout, int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return queryState(str(sdisknumber), s); });
+}
+int RegInvoType(int boptype, const char* sdisknumber, const char* skinds, const char* staxauth, const char* snsrsbh,
+                char* sout, int32_t cap)
+{
+    // The room is emptied first, whatever follows.
+    put("", sout, cap);
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) {
+        return regInvoType(boptype, str(sdisknumber), str(skinds), str(staxauth), str(snsrsbh), s);
+    });
+}
+int RegCompType(int boptype, const char* snsrsbh, const char* scomptype, char* sout, int32_t cap)
+{
+    put("", sout, cap);
+    return answer(sout, cap, Out::OnSuccess,
+                  [&](std::string& s) { return regCompType(boptype, str(snsrsbh), str(scomptype), s); });
+}
+
+int WriteRTCInvoice(int bauthmode, const char* srtcinvoice) { return writeRtcInvoice(bauthmode, str(srtcinvoice)); }
+int LoadRTCInvoice(int bapptype, int binvotype, const char* stext8, const char* stext32)
+{
+    return loadRtcInvoice(bapptype, binvotype, str(stext8), str(stext32));
+}
+int DeleteRTCInvoice(int bapptype, int binvotype, const char* stext8)
+{
+    return deleteRtcInvoice(bapptype, binvotype, str(stext8));
+}
+int InitializeRTC(int uctype, const char* snsrsbh, const char* stext8)
+{
+    return initializeRtc(uctype, str(snsrsbh), str(stext8));
+}
+int DeleteRTC(int uctype, const char* stext8) { return deleteRtc(uctype, str(stext8)); }
+int WriteRTCDeclareData(const char* sskdisknumber, int binvotype, const char* srtcdata)
+{
+    return writeRtcDeclareData(str(sskdisknumber), binvotype, str(srtcdata));
+}
+int DecryptRTCInvoice(const char* sdisknumber, const char* sseconddisk, const char* srtcinvoice, char* sout,
+                      int32_t cap)
+{
+    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) {
+        return decryptRtcInvoice(str(sdisknumber), str(sseconddisk), str(srtcinvoice), s);
+    });
+}
+int SetClock(int uctype, const char* sclock) { return setClock(uctype, str(sclock)); }
+
 int MD5(uint8_t mode, const char* input, char* out, int32_t cap)
 {
     if (!input) return -3;

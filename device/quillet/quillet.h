@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #if defined(__GNUC__)
@@ -103,6 +104,59 @@ QUILLET_API int GetRTCTime(char* srtctime, int32_t cap);
 QUILLET_API int ReadRTCInvoice(int bapptype, int binvotype, char* srtcinvoice, int32_t cap);
 QUILLET_API int UpdateClock(int uctype, int ucmode, const char* snsrsbh, const char* sclock);
 
+// security proxy
+QUILLET_API int SetAddr(const char* saddr, int port);
+QUILLET_API int DisconnectProxy();
+
+// authorised writes
+QUILLET_API int WriteManageData(int uctype, const char* smanagedata);
+QUILLET_API int UnlockPIN(int uctype);
+QUILLET_API int UpdateLoginInfo(int uctype, int bauthmode, const char* slogininfo);
+QUILLET_API int DeleteTaxApp(int uctype, int btype);
+QUILLET_API int SendCtlData(int bauthmode, const char* sctldata, const char* sdate, const char* sclockfactor);
+QUILLET_API int EraseDetail(int bmode, const char* sinfo);
+QUILLET_API int UpdateInvoType(int binvotype, int bmode, const char* sinfo);
+QUILLET_API int DeleteUnusedInvo(int bmode, const char* sinvoinfo);
+QUILLET_API int WriteBuyInvoInfo(const char* sskdisknumber, int btaxapp, const char* stemplet,
+                                 const char* sinvoinfo);
+QUILLET_API int WriteCtlData(const char* sskdisknumber, int btaxapp, const char* sctldata,
+                             const char* sclockfactor);
+QUILLET_API int EraseData(const char* sskdisknumber, int btaxapp, int bkind);
+QUILLET_API int WriteLoginInfo(const char* sskdisknumber, int btaxapp, const char* slogininfo);
+QUILLET_API int RecordInvo(int bauthmode, const char* sinvoinfo);
+
+// tax-control code verification
+QUILLET_API int CheckSKM(int btype, const char* sskm, char* sout, int32_t cap);
+QUILLET_API int GetPlainCheck(const char* stext, char* sout, int32_t cap);
+QUILLET_API int VerifyLongSKM(const char* sdisknumber, const char* sdate, int bapptype, const char* snsrsbh,
+                              const char* staxauth, const char* sskm, const char* stemplet, char* sout,
+                              int32_t cap, const char* sunused);
+QUILLET_API int VerifyShortSKM(const char* sdisknumber, const char* sdate, int bapptype, const char* snsrsbh,
+                               const char* staxauth, const char* sinvodata, const char* stemplet,
+                               const char* sskm, char* sout, int32_t cap);
+
+// keys, registration and disk state
+QUILLET_API int CheckDisk(int uctype, char* sout, int32_t cap);
+QUILLET_API int CheckProxy(int uctype, int bkeytype);
+QUILLET_API int DataEnDecrypt(int uctype, int bmode, const char* sdata, char* sout, int32_t cap);
+QUILLET_API int UpdateKey(int uctype, const char* skeyid, const char* snsrsbh);
+QUILLET_API int ChangeState(const char* sdisknumber, int bstate, char* sout, int32_t cap);
+QUILLET_API int QueryState(const char* sdisknumber, char* sout, int32_t cap);
+QUILLET_API int RegInvoType(int boptype, const char* sdisknumber, const char* skinds, const char* staxauth,
+                            const char* snsrsbh, char* sout, int32_t cap);
+QUILLET_API int RegCompType(int boptype, const char* snsrsbh, const char* scomptype, char* sout, int32_t cap);
+
+// proxy-authorised clock-module operations
+QUILLET_API int WriteRTCInvoice(int bauthmode, const char* srtcinvoice);
+QUILLET_API int LoadRTCInvoice(int bapptype, int binvotype, const char* stext8, const char* stext32);
+QUILLET_API int DeleteRTCInvoice(int bapptype, int binvotype, const char* stext8);
+QUILLET_API int InitializeRTC(int uctype, const char* snsrsbh, const char* stext8);
+QUILLET_API int DeleteRTC(int uctype, const char* stext8);
+QUILLET_API int WriteRTCDeclareData(const char* sskdisknumber, int binvotype, const char* srtcdata);
+QUILLET_API int DecryptRTCInvoice(const char* sdisknumber, const char* sseconddisk, const char* srtcinvoice,
+                                  char* sout, int32_t cap);
+QUILLET_API int SetClock(int uctype, const char* sclock);
+
 // digests and the RSA public operation
 QUILLET_API int MD5(uint8_t mode, const char* input, char* out, int32_t cap);
 QUILLET_API int RSAValidate(const char* block, const char* key, char* out, int32_t cap);
@@ -178,6 +232,63 @@ QUILLET_API int setRtcTime(const std::string& time);
 QUILLET_API int getRtcTime(std::string& time);
 QUILLET_API int readRtcInvoice(int app, int type, std::string& block);
 QUILLET_API int updateClock(int unit, int mode, const std::string& taxpayerId, const std::string& clock);
+
+// Security proxy. The message key table (128 bytes as 256 hex digits) is an
+// installation setting: by default "ini/proxykey.tab" under $FI_INSTALL_DIR
+// (else the current folder), a file only its owner may read; no file means
+// the all-zero table. Session randoms and tags come from the system's secure
+// random source unless a test puts its own source in.
+QUILLET_API int setAddr(const std::string& address, int port);
+QUILLET_API int proxyDisconnect();
+QUILLET_API void setProxyKeyFile(const std::string& path);
+QUILLET_API void setProxyRandomSource(std::function<void(uint8_t*, size_t)> source);
+
+QUILLET_API int writeManageData(int unit, const std::string& text);
+QUILLET_API int unlockPin(int unit);
+QUILLET_API int updateLoginInfo(int unit, int mode, const std::string& text);
+QUILLET_API int deleteTaxApp(int unit, int type);
+QUILLET_API int sendCtlData(int mode, const std::string& data, const std::string& date,
+                            const std::string& clockFactor);
+QUILLET_API int eraseDetail(int mode, const std::string& text);
+QUILLET_API int updateInvoType(int type, int mode, const std::string& text);
+QUILLET_API int deleteUnusedInvo(int mode, const std::string& text);
+QUILLET_API int writeBuyInvoInfo(const std::string& disk, int taxApp, const std::string& templ,
+                                 const std::string& record);
+QUILLET_API int writeCtlData(const std::string& disk, int taxApp, const std::string& data,
+                             const std::string& clockFactor);
+QUILLET_API int eraseData(const std::string& disk, int taxApp, int kind);
+QUILLET_API int writeLoginInfo(const std::string& disk, int taxApp, const std::string& text);
+QUILLET_API int recordInvo(int mode, const std::string& sections);
+
+QUILLET_API int checkSkm(int type, const std::string& code, std::string& out);
+QUILLET_API int getPlainCheck(const std::string& text, std::string& out);
+QUILLET_API int verifyLongSkm(const std::string& disk, const std::string& date, int app,
+                              const std::string& taxpayer, const std::string& authority,
+                              const std::string& code, const std::string& templ, std::string& out);
+QUILLET_API int verifyShortSkm(const std::string& disk, const std::string& date, int app,
+                               const std::string& taxpayer, const std::string& authority,
+                               const std::string& invoiceData, const std::string& templ,
+                               const std::string& code, std::string& out);
+
+QUILLET_API int checkDisk(int unit, std::string& out);
+QUILLET_API int checkProxy(int unit, int keyType);
+QUILLET_API int dataEnDecrypt(int unit, int mode, const std::string& data, std::string& out);
+QUILLET_API int updateKey(int unit, const std::string& keyId, const std::string& taxpayer);
+QUILLET_API int changeState(const std::string& disk, int state, std::string& out);
+QUILLET_API int queryState(const std::string& disk, std::string& out);
+QUILLET_API int regInvoType(int op, const std::string& disk, const std::string& kinds,
+                            const std::string& authority, const std::string& taxpayer, std::string& out);
+QUILLET_API int regCompType(int op, const std::string& taxpayer, const std::string& type, std::string& out);
+
+QUILLET_API int writeRtcInvoice(int mode, const std::string& block);
+QUILLET_API int loadRtcInvoice(int app, int type, const std::string& text8, const std::string& text32);
+QUILLET_API int deleteRtcInvoice(int app, int type, const std::string& text8);
+QUILLET_API int initializeRtc(int unit, const std::string& taxpayer, const std::string& text8);
+QUILLET_API int deleteRtc(int unit, const std::string& text8);
+QUILLET_API int writeRtcDeclareData(const std::string& skDisk, int type, const std::string& data);
+QUILLET_API int decryptRtcInvoice(const std::string& disk, const std::string& second,
+                                  const std::string& block, std::string& out);
+QUILLET_API int setClock(int unit, const std::string& clock);
 
 QUILLET_API int md5(uint8_t mode, const std::string& input, std::string& digest);
 QUILLET_API int rsaValidate(const std::string& block, const std::string& key, std::string& out);

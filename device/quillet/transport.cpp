@@ -160,12 +160,6 @@ std::string lastErrText()
     return L.lastError;
 }
 
-void disconnectProxy()
-{
-    // No connection to the security proxy is ever held open by this build,
-    // so there is nothing to drop.
-}
-
 }  // namespace quillet::detail
 
 namespace quillet {
