@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Members : ::testing::Test {
+struct SkpcmdMembers : ::testing::Test {
     FakeSkp lib;
     nvo_skpcmd0 cmd{lib};
     rt::ScriptedMessageService boxes;
@@ -31,7 +31,7 @@ struct Members : ::testing::Test {
     }
 };
 
-TEST_F(Members, GuardNotArmedOnlyQueriesTheModule)
+TEST_F(SkpcmdMembers, GuardNotArmedOnlyQueriesTheModule)
 {
     lib.script("queryrtckeystate", 0, state("1234"));
     lib.script("makeoutinvo", 0, "skm");
@@ -42,7 +42,7 @@ TEST_F(Members, GuardNotArmedOnlyQueriesTheModule)
     EXPECT_EQ(clockCalls(), (std::vector<std::string>{"queryrtckeystate 0", "makeoutinvo 1 1 rec"}));
 }
 
-TEST_F(Members, ArmedGuardSetsThePlainClockAndRestoresTheModuleReckoning)
+TEST_F(SkpcmdMembers, ArmedGuardSetsThePlainClockAndRestoresTheModuleReckoning)
 {
     lib.script("queryrtckeystate", 0, state("c447"));
     lib.script("getclock", 0, "20120131235959");
@@ -55,7 +55,7 @@ TEST_F(Members, ArmedGuardSetsThePlainClockAndRestoresTheModuleReckoning)
     EXPECT_EQ(info, "");
 }
 
-TEST_F(Members, ShortStateTextNeverArms)
+TEST_F(SkpcmdMembers, ShortStateTextNeverArms)
 {
     lib.script("queryrtckeystate", 0, std::string(20, '0'));
     lib.script("readctldata", 0, "abcd");
@@ -65,7 +65,7 @@ TEST_F(Members, ShortStateTextNeverArms)
     EXPECT_EQ(lib.count("updateclock"), 0u);
 }
 
-TEST_F(Members, ArmedGuardAfterAFailedExportStillRestoresAndKeepsTheFailure)
+TEST_F(SkpcmdMembers, ArmedGuardAfterAFailedExportStillRestoresAndKeepsTheFailure)
 {
     lib.script("queryrtckeystate", 0, state("C447"));
     lib.script("getclock", 0, "20120131235959");
@@ -81,7 +81,7 @@ TEST_F(Members, ArmedGuardAfterAFailedExportStillRestoresAndKeepsTheFailure)
                                                       "updateclock 1 1 TAXID 20120131235959"}));
 }
 
-TEST_F(Members, FailedRestoreIsReportedWithoutUndoingTheIssue)
+TEST_F(SkpcmdMembers, FailedRestoreIsReportedWithoutUndoingTheIssue)
 {
     lib.script("queryrtckeystate", 0, state("C447"));
     lib.script("getclock", 0, "20120131235959");
@@ -96,7 +96,7 @@ TEST_F(Members, FailedRestoreIsReportedWithoutUndoingTheIssue)
     EXPECT_EQ(boxes.lastCall().text, "客户端设置时钟时，参数错误！");
 }
 
-TEST_F(Members, FailedOpeningStepMakesNoDeviceCall)
+TEST_F(SkpcmdMembers, FailedOpeningStepMakesNoDeviceCall)
 {
     struct Case {
         int stateResult;
@@ -123,7 +123,7 @@ TEST_F(Members, FailedOpeningStepMakesNoDeviceCall)
     }
 }
 
-TEST_F(Members, IssueArgumentsReachTheLibraryAsItTakesThem)
+TEST_F(SkpcmdMembers, IssueArgumentsReachTheLibraryAsItTakesThem)
 {
     struct Case {
         std::optional<int> kind;
@@ -148,7 +148,7 @@ TEST_F(Members, IssueArgumentsReachTheLibraryAsItTakesThem)
     EXPECT_EQ(lib.rooms["makeoutinvo"], 1024u);
 }
 
-TEST_F(Members, SubUserAnswersAndRefusals)
+TEST_F(SkpcmdMembers, SubUserAnswersAndRefusals)
 {
     std::string kind, info;
     lib.script("querysubuser", 0);
@@ -175,7 +175,7 @@ TEST_F(Members, SubUserAnswersAndRefusals)
     EXPECT_EQ(boxes.callCount(), 0u);
 }
 
-TEST_F(Members, ReadBackConditionAndRoom)
+TEST_F(SkpcmdMembers, ReadBackConditionAndRoom)
 {
     // By number: code, start number and the count as four hex digits.
     lib.script("readinvodetaillength", 0, std::string(12, '0') + "000000000200");
@@ -215,7 +215,7 @@ TEST_F(Members, ReadBackConditionAndRoom)
     EXPECT_EQ(lib.count("readinvodetail "), 0u);
 }
 
-TEST_F(Members, NoDataRefusalsThatAreAnswers)
+TEST_F(SkpcmdMembers, NoDataRefusalsThatAreAnswers)
 {
     // Invoice sections: 09D106 means no stock when the caller says so.
     lib.script("queryinvosection", -1);
@@ -242,7 +242,7 @@ TEST_F(Members, NoDataRefusalsThatAreAnswers)
     EXPECT_EQ(info, "操作报税盘错误：读抄报数据时，未找到对应的发票明细数据！");
 }
 
-TEST_F(Members, ClockModuleRefusalA2IsReported)
+TEST_F(SkpcmdMembers, ClockModuleRefusalA2IsReported)
 {
     lib.script("writertcinvoice", -1);
     lib.lastErr = "09ffa2";
@@ -252,7 +252,7 @@ TEST_F(Members, ClockModuleRefusalA2IsReported)
     EXPECT_EQ(lib.calls.front(), "writertcinvoice 0 " + std::string(112, 'a'));
 }
 
-TEST_F(Members, NumbersReadFromHexAnswers)
+TEST_F(SkpcmdMembers, NumbersReadFromHexAnswers)
 {
     long long space = -1;
     int app = -1, type = 0;
@@ -281,7 +281,7 @@ TEST_F(Members, NumbersReadFromHexAnswers)
     EXPECT_EQ(boxes.callCount(), 0u);   // transfer failures of readers are not announced
 }
 
-TEST_F(Members, DiskVersion)
+TEST_F(SkpcmdMembers, DiskVersion)
 {
     struct Case {
         const char* disk;
@@ -309,7 +309,7 @@ TEST_F(Members, DiskVersion)
     }
 }
 
-TEST_F(Members, ManagementRecordTags)
+TEST_F(SkpcmdMembers, ManagementRecordTags)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"05", "readmanagedata 0 5"}, {"12", "readmanagedata 0 18"}, {"11", "readmanagedata 0 17"},
@@ -323,13 +323,55 @@ TEST_F(Members, ManagementRecordTags)
     }
 }
 
+TEST_F(SkpcmdMembers, TypeListOpenFailuresHaveTextsOfTheirOwn)
+{
+    const std::pair<int, const char*> cases[] = {
+        {-1, " 找不到税控盘！"}, {-2, "非税控（报税）盘！"}, {-3, "输入参数错误！"}, {-4, "未知错误！"}};
+    for (const auto& [result, text] : cases) {
+        lib.replies.clear();
+        lib.calls.clear();
+        boxes.clear();
+        lib.script("opendisk", result);
+        std::string data = "old", info;
+        EXPECT_FALSE(cmd.of_skp_queryallinvotype0(data, true, info));
+        EXPECT_EQ(info, text);
+        EXPECT_EQ(data, "old");
+        EXPECT_EQ(boxes.lastCall().title, "出错信息");
+        EXPECT_EQ(lib.calls, std::vector<std::string>{"opendisk 0"});   // nothing opened, nothing closed
+    }
+    lib.replies.clear();
+    lib.calls.clear();
+    lib.script("opendisk", 0, "661000000001");
+    lib.script("queryallinvotype", -1);
+    std::string data = "old", info;
+    EXPECT_FALSE(cmd.of_skp_queryallinvotype0(data, false, info));
+    EXPECT_EQ(info, "操作税控盘错误！");
+    EXPECT_EQ(data, "old");
+    EXPECT_EQ(lib.calls.back(), "closedisk 0");
+    EXPECT_EQ(lib.rooms["queryallinvotype"], 1048576u);
+}
+
+TEST_F(SkpcmdMembers, CodesWithoutValueGoAsMinusOne)
+{
+    lib.script("queryrtckeystate", 0, state("0000"));
+    std::string data, info;
+    cmd.of_csp_readctldata("", "661000000001", std::nullopt, data, false, info);
+    EXPECT_EQ(lib.calls.back(), "readctldata 661000000001 -1");
+    cmd.of_csp_writedeclaredata("", std::nullopt, "d", false, info);
+    EXPECT_EQ(lib.calls.back(), "writedeclaredata -1 d");
+    cmd.of_skp_selectinvotype(std::nullopt, false, info);
+    EXPECT_EQ(lib.calls.back(), "selectinvotype -1");
+    cmd.of_public_selecttaxapp(0, 3);
+    EXPECT_EQ(lib.calls.back(), "selecttaxapp 0 -1");
+}
+
 // Opening with scripted answers: the paths the simulated disk cannot show.
-struct Opening : Members {
+struct SkpcmdOpening : SkpcmdMembers {
     PinCache cache;
     void SetUp() override { cmd.of_other_initial_datastore(cache); }
 };
 
-TEST_F(Opening, RefusedArgumentsNeverReachTheDevice)
+TEST_F(SkpcmdOpening, RefusedArgumentsNeverReachTheDevice)
 {
     std::string opened = "x", info = "keep";
     EXPECT_EQ(cmd.of_public_opendisk(*cache, 2, "", 1, 9, opened, true, info), -1);
@@ -340,7 +382,7 @@ TEST_F(Opening, RefusedArgumentsNeverReachTheDevice)
     EXPECT_EQ(boxes.callCount(), 0u);
 }
 
-TEST_F(Opening, AnotherDiskIsClosedBeforeTheMessage)
+TEST_F(SkpcmdOpening, AnotherDiskIsClosedBeforeTheMessage)
 {
     lib.script("opendisk", 0, "661000000002XYZ");
     std::string opened, info;
@@ -351,7 +393,7 @@ TEST_F(Opening, AnotherDiskIsClosedBeforeTheMessage)
     EXPECT_EQ(boxes.lastCall().text, info);
 }
 
-TEST_F(Opening, UnreachableDevice)
+TEST_F(SkpcmdOpening, UnreachableDevice)
 {
     lib.script("opendisk", -1);
     std::string opened, info = "keep";
@@ -361,7 +403,7 @@ TEST_F(Opening, UnreachableDevice)
     EXPECT_EQ(info, "无法连接报税盘！");
 }
 
-TEST_F(Opening, FailedSelectionsCloseTheDevice)
+TEST_F(SkpcmdOpening, FailedSelectionsCloseTheDevice)
 {
     lib.script("opendisk", 0, "661000000001");
     lib.script("selecttaxapp", -2);
@@ -380,7 +422,7 @@ TEST_F(Opening, FailedSelectionsCloseTheDevice)
                                                    "selectinvotype -1", "closedisk 0"}));
 }
 
-TEST_F(Opening, PinLengthRule)
+TEST_F(SkpcmdOpening, PinLengthRule)
 {
     std::string info = "old";
     for (const char* pin : {"", "123456789"}) {

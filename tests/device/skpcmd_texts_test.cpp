@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Texts : ::testing::Test {
+struct SkpcmdTexts : ::testing::Test {
     FakeSkp lib;
     nvo_skpcmd0 cmd{lib};
     rt::ScriptedMessageService boxes;
@@ -23,7 +23,7 @@ struct CodeCase {
     const char* boxTitle;
 };
 
-TEST_F(Texts, DeviceErrorCodesBecomeTheirTexts)
+TEST_F(SkpcmdTexts, DeviceErrorCodesBecomeTheirTexts)
 {
     const CodeCase cases[] = {
         {0, "开具发票", "09d101", "操作税控盘错误：开具发票时，已超过单张发票开票金额限额！", "提示信息－－09D101"},
@@ -61,7 +61,7 @@ TEST_F(Texts, DeviceErrorCodesBecomeTheirTexts)
     }
 }
 
-TEST_F(Texts, EveryInvoiceCommandCodeHasItsText)
+TEST_F(SkpcmdTexts, EveryInvoiceCommandCodeHasItsText)
 {
     const std::pair<const char*, const char*> codes[] = {
         {"D101", "已超过单张发票开票金额限额！"}, {"D102", "已超过开票累计金额限额！"},
@@ -90,7 +90,7 @@ TEST_F(Texts, EveryInvoiceCommandCodeHasItsText)
     EXPECT_EQ(boxes.callCount(), 0u);
 }
 
-TEST_F(Texts, LibraryResultsOtherThanRefusal)
+TEST_F(SkpcmdTexts, LibraryResultsOtherThanRefusal)
 {
     struct Case {
         std::optional<int> type;
@@ -117,7 +117,7 @@ TEST_F(Texts, LibraryResultsOtherThanRefusal)
     EXPECT_TRUE(lib.calls.empty());   // only a refusal reads the last error
 }
 
-TEST_F(Texts, TransferFailureIsNamedEvenWhenNotAnnounced)
+TEST_F(SkpcmdTexts, TransferFailureIsNamedEvenWhenNotAnnounced)
 {
     std::string info;
     cmd.of_public_show_error_code(1, true, -2, false, "读监控管理数据", info);
@@ -125,7 +125,7 @@ TEST_F(Texts, TransferFailureIsNamedEvenWhenNotAnnounced)
     EXPECT_EQ(boxes.callCount(), 0u);
 }
 
-TEST_F(Texts, CardErrorReadsTheCommandResultOnce)
+TEST_F(SkpcmdTexts, CardErrorReadsTheCommandResultOnce)
 {
     lib.lastErr = "09e103";
     lib.script("getexeresult", 0, "6a82");
@@ -152,7 +152,7 @@ std::string bits(std::initializer_list<int> set, size_t n = 16)
     return s;
 }
 
-TEST_F(Texts, WorkingStateFlags)
+TEST_F(SkpcmdTexts, WorkingStateFlags)
 {
     struct Case {
         int type;
@@ -192,7 +192,7 @@ TEST_F(Texts, WorkingStateFlags)
     }
 }
 
-TEST_F(Texts, WorkingStateOfUnexpectedFormOrUnreadable)
+TEST_F(SkpcmdTexts, WorkingStateOfUnexpectedFormOrUnreadable)
 {
     lib.script("getcurstatus", 0, bits({4}, 15));
     std::string messg, info;
@@ -208,7 +208,7 @@ TEST_F(Texts, WorkingStateOfUnexpectedFormOrUnreadable)
     EXPECT_EQ(boxes.callCount(), 1u);
 }
 
-TEST_F(Texts, ClockDisplayForm)
+TEST_F(SkpcmdTexts, ClockDisplayForm)
 {
     lib.script("getclock", 0, "20120131235959");
     std::string time, clock, info;
@@ -225,7 +225,7 @@ TEST_F(Texts, ClockDisplayForm)
     EXPECT_EQ(lib.calls.back(), "getclock -1");   // type 2 reaches the library as -1
 }
 
-TEST_F(Texts, DeclarationDateDisplayForm)
+TEST_F(SkpcmdTexts, DeclarationDateDisplayForm)
 {
     std::string time = "x", info;
     struct Lib : FakeSkp {
