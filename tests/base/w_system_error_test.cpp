@@ -5,6 +5,7 @@
 #include "runtime/gui/print_layout.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
+#include "services/nvo_auxifunc.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,27 @@ TEST_F(SystemErrorTest, OpeningFillsTheSevenFields)
     EXPECT_EQ(widths, (std::vector<long>{50, 50}));
     EXPECT_EQ(dw.describe("message_t.text detail_t.y detail.height"), "错误信息：\n944\n360");
     EXPECT_TRUE(w.topmost());
+}
+
+TEST_F(SystemErrorTest, LongTextsWrapAtFiftyColumnsWithTheUtilityService)
+{
+    // Wired as the module program wires it.
+    static nvo_auxifunc auxifunc;
+    SystemErrorContext c = w_system_error::context();
+    c.wrap = [](const std::string& s, long width) { return auxifunc.of_get_string(s, width); };
+    w_system_error::setContext(c);
+    struct Case { std::string text; std::string shown; };
+    const Case cases[] = {
+        {std::string(60, 'x'), std::string(50, 'x') + "\r\n" + std::string(10, 'x')},
+        {[] { std::string s; for (int i = 0; i < 30; ++i) s += "错"; return s; }(),
+         [] { std::string s; for (int i = 0; i < 25; ++i) s += "错"; s += "\r\n"; for (int i = 0; i < 5; ++i) s += "错"; return s; }()},
+    };
+    for (const auto& k : cases) {
+        rt::error().text = k.text;
+        w_system_error w;
+        openFilled(w);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "message"), k.shown);
+    }
 }
 
 TEST_F(SystemErrorTest, DecliningThePrintDoesNothingElse)
