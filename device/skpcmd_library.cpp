@@ -1,12 +1,10 @@
 #include "device/skpcmd_library.h"
 
 #include "device/quillet/quillet.h"
-
-#include <dlfcn.h>
+#include "tools/mordax/mordax.h"
 
 #include <cstring>
-#include <mutex>
-#include <unordered_map>
+#include <type_traits>
 
 namespace fidevice {
 
@@ -29,48 +27,7 @@ auto intoRoom(std::string& room, F&& call)
     }
 }
 
-// Exports the device library gains with the security-proxy work, and the text
-// cipher library, are looked up by name when first called: in the program,
-// else in the library file beside the device library.
-void* resolve(const char* library, const char* function)
-{
-    static std::mutex m;
-    static std::unordered_map<std::string, void*> cache;
-    std::lock_guard lock(m);
-    auto it = cache.find(function);
-    if (it != cache.end()) return it->second;
-    void* p = dlsym(RTLD_DEFAULT, function);
-    if (!p) {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&OpenDisk), &info) && info.dli_fname) {
-            std::string dir = info.dli_fname;
-            const auto slash = dir.rfind('/');
-            dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-            if (void* h = dlopen((dir + "/lib" + library + ".so").c_str(), RTLD_NOW | RTLD_GLOBAL))
-                p = dlsym(h, function);
-        }
-    }
-    if (p) cache.emplace(function, p);
-    return p;
-}
-
-template <class Fn>
-Fn bound(const char* library, const char* function)
-{
-    void* p = resolve(library, function);
-    if (!p) throw ExternalCallError(library, function);
-    return reinterpret_cast<Fn>(p);
-}
-
-using DesFn = int (*)(const char*, char*, size_t);
-
 }  // namespace
-
-ExternalCallError::ExternalCallError(std::string library, std::string function)
-    : library_(std::move(library)), function_(std::move(function))
-{
-    text_ = "调用外部函数 " + function_ + "（" + library_ + "）失败！";
-}
 
 SkpLibrary& defaultSkpLibrary()
 {
@@ -107,7 +64,7 @@ int SkpLibrary::queryspace(int t, std::string& s)
 }
 int SkpLibrary::updatelogininfo(int t, int mode, const std::string& info)
 {
-    return bound<int (*)(int, int, const char*)>("Quillet", "UpdateLoginInfo")(t, mode, info.c_str());
+    return UpdateLoginInfo(t, mode, info.c_str());
 }
 int SkpLibrary::selecttaxapp(int t, int app) { return SelectTaxApp(t, app); }
 int SkpLibrary::querycurtaxapp(int t, std::string& s)
@@ -143,7 +100,7 @@ int SkpLibrary::readrtcinvoice(int app, int type, std::string& s)
 }
 int SkpLibrary::writertcinvoice(int mode, const std::string& block)
 {
-    return bound<int (*)(int, const char*)>("Quillet", "WriteRTCInvoice")(mode, block.c_str());
+    return WriteRTCInvoice(mode, block.c_str());
 }
 
 int SkpLibrary::makeoutinvo(int type, int flag, const std::string& detail, std::string& s)
@@ -153,7 +110,7 @@ int SkpLibrary::makeoutinvo(int type, int flag, const std::string& detail, std::
 int SkpLibrary::blankoutinvo(const std::string& info) { return BlankoutInvo(info.c_str()); }
 int SkpLibrary::recordinvo(int mode, const std::string& info)
 {
-    return bound<int (*)(int, const char*)>("Quillet", "RecordInvo")(mode, info.c_str());
+    return RecordInvo(mode, info.c_str());
 }
 int SkpLibrary::queryinvosection(std::string& s)
 {
@@ -177,8 +134,7 @@ int SkpLibrary::getsignature(const std::string& from, const std::string& to, std
 }
 int SkpLibrary::sendctldata(int mode, const std::string& data, const std::string& date, const std::string& factor)
 {
-    return bound<int (*)(int, const char*, const char*, const char*)>("Quillet", "SendCtlData")(
-        mode, data.c_str(), date.c_str(), factor.c_str());
+    return SendCtlData(mode, data.c_str(), date.c_str(), factor.c_str());
 }
 int SkpLibrary::getinvostatus(const std::string& code, const std::string& number, std::string& s)
 {
@@ -261,13 +217,11 @@ void SkpLibrary::hex2int(const std::string& hex, std::string& s)
 
 int SkpLibrary::desen(const std::string& str, std::string& s)
 {
-    auto fn = bound<DesFn>("Mordax", "DesEn");
-    return intoRoom(s, [&](char* p, int32_t n) { return fn(str.c_str(), p, size_t(n)); });
+    return intoRoom(s, [&](char* p, int32_t n) { return DesEn(str.c_str(), p, size_t(n)); });
 }
 int SkpLibrary::desde(const std::string& str, std::string& s)
 {
-    auto fn = bound<DesFn>("Mordax", "DesDe");
-    return intoRoom(s, [&](char* p, int32_t n) { return fn(str.c_str(), p, size_t(n)); });
+    return intoRoom(s, [&](char* p, int32_t n) { return DesDe(str.c_str(), p, size_t(n)); });
 }
 
 }  // namespace fidevice

@@ -12,7 +12,6 @@
 // override single functions to stand in for device answers the simulated
 // disks never give; everything else still reaches the real library.
 #include <cstdint>
-#include <exception>
 #include <string>
 
 namespace fidevice {
@@ -87,19 +86,6 @@ public:
     // text cipher (Mordax)
     virtual int desen(const std::string& str, std::string& out);
     virtual int desde(const std::string& str, std::string& out);
-};
-
-// A library that is not loaded, or lacks an export, ends the calling
-// operation with this error (the application's error handling shows it).
-class ExternalCallError : public std::exception {
-public:
-    ExternalCallError(std::string library, std::string function);
-    const char* what() const noexcept override { return text_.c_str(); }
-    const std::string& library() const { return library_; }
-    const std::string& function() const { return function_; }
-
-private:
-    std::string library_, function_, text_;
 };
 
 // The shared instance bound to the real libraries.
