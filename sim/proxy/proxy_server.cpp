@@ -128,11 +128,12 @@ bool Server::start()
     return true;
 }
 
-void Server::inject(Fault f, const std::string& text)
+void Server::inject(Fault f, const std::string& text, int skip)
 {
     std::lock_guard<std::mutex> lk(mu_);
     fault_ = f;
     faultText_ = text;
+    faultSkip_ = skip;
 }
 
 void Server::setCodeAnswer(const std::string& code, const std::string& result)
@@ -225,9 +226,12 @@ void Server::serve(int fd)
         std::string faultText;
         {
             std::lock_guard<std::mutex> lk(mu_);
-            fault = fault_;
-            faultText = faultText_;
-            fault_ = Fault::None;
+            fault = Fault::None;
+            if (fault_ != Fault::None && faultSkip_-- == 0) {
+                fault = fault_;
+                faultText = faultText_;
+                fault_ = Fault::None;
+            }
         }
         if (fault == Fault::Hangup) return;
         std::string replyTag = fault == Fault::ForeignTag ? randomHex(8) : tag;

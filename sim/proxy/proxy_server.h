@@ -45,8 +45,9 @@ public:
     bool start();
     uint16_t port() const { return port_; }
 
-    // The next reply misbehaves as said (once).
-    void inject(Fault f, const std::string& text = "");
+    // A reply misbehaves as said, once: the next one, or the one after
+    // `skip` further replies.
+    void inject(Fault f, const std::string& text = "", int skip = 0);
     // What the long- and short-code authentications answer for a code (hex
     // as the client sends it); an unknown code gets an error element.
     void setCodeAnswer(const std::string& code, const std::string& result);
@@ -73,6 +74,7 @@ private:
     std::vector<Request> requests_;
     Fault fault_ = Fault::None;
     std::string faultText_;
+    int faultSkip_ = 0;
     std::map<std::string, std::string> codeAnswers_;
     std::map<std::string, std::string> diskStates_;
     std::string lastChallenge_;
