@@ -316,4 +316,49 @@ TEST_F(SkpcmdSimDisk, MonitoringDataOnTheReportingDisk)
     EXPECT_EQ(info, "查询时钟模块工作状态，通讯错误！");
 }
 
+TEST_F(SkpcmdSimDisk, MonitoringBlockOfTheClockModule)
+{
+    cmd.of_other_insert_row(*cache, kTaxControl, 0, 1, kPin);
+    open(0, kTaxControl);
+    // Application 1 and invoice type 9 lead the block.
+    const std::string block = "00000109" + std::string(104, 'a');
+    std::string info, back;
+    ASSERT_TRUE(cmd.of_skp_writertcinvoice(block, false, info)) << info;
+    ASSERT_TRUE(cmd.of_skp_readrtcinvoice(1, 9, back, false, info)) << info;
+    EXPECT_EQ(back, block);
+
+    EXPECT_FALSE(cmd.of_skp_writertcinvoice(block.substr(1), true, info));
+    EXPECT_EQ(info, "写入发票监控信息块时，参数错误！");
+    for (auto [app, type] : {std::pair{1, 0}, std::pair{3, 9}}) {
+        back = "old";
+        EXPECT_FALSE(cmd.of_skp_readrtcinvoice(app, type, back, false, info));
+        EXPECT_EQ(back, "");
+        EXPECT_EQ(info, "读取发票监控信息块时，参数错误！");
+    }
+}
+
+TEST_F(SkpcmdSimDisk, MonitoringDataWrittenBackToTheTaxControlDisk)
+{
+    // The office's monitoring data: management record 1 with its header.
+    const std::string monitoring = "01002b" "20991231" + std::string(78, '0');
+    simdisk::DiskState st;
+    ASSERT_TRUE(simdisk::loadState(disks.reporting(), st));
+    st.perDisk[std::string("ctl:") + kTaxControl] = monitoring;
+    ASSERT_TRUE(simdisk::saveState(disks.reporting(), st));
+    cmd.of_other_insert_row(*cache, kTaxControl, 0, 1, kPin);
+    cmd.of_other_insert_row(*cache, kReporting, 1, 1, kPin);
+    open(1, kReporting);
+    open(0, kTaxControl);
+    std::string data, info;
+    ASSERT_TRUE(cmd.of_csp_readctldata(kTaxpayer, kTaxControl, 9, data, false, info)) << info;
+    EXPECT_EQ(data, monitoring);
+    ASSERT_TRUE(cmd.of_skp_sendctldata(kTaxpayer, data, false, info)) << info;
+    std::string record1;
+    ASSERT_TRUE(cmd.of_public_readmanagedata(0, "01", record1, false, info)) << info;
+    EXPECT_NE(record1.find("20991231"), std::string::npos) << record1;
+
+    EXPECT_FALSE(cmd.of_skp_sendctldata(kTaxpayer, "", true, info));
+    EXPECT_EQ(info, "操作税控盘错误：回送监控管理数据时，命令中的参数有错！");
+}
+
 }  // namespace
