@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -747,6 +748,9 @@ void DataWindow::openEditor()
     case EditStyle::DropDownDW: {
         auto* cb = new DropDownCombo(view_->viewport());
         cb->setEditable(c.edit.allowEdit);
+        // The dropped list may be wider than its column (a width in percent).
+        if (c.edit.style == EditStyle::DropDownDW && c.edit.dddwWidthPercent > 100)
+            cb->view()->setMinimumWidth(r.width() * c.edit.dddwWidthPercent / 100);
         if (c.edit.allowEdit && c.edit.limit > 0) cb->lineEdit()->setMaxLength(c.edit.limit);
         const bool dddw = c.edit.style == EditStyle::DropDownDW;
         auto fillKeeping = [this, cb, colName, dddw](const QString& keep) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -43,7 +44,11 @@ rt::DataWindowDefPtr itemsDef()
     return rt::makeDef({
         .name = "d_test_items",
         .columns = {
-            ColumnDef::text("xmmc", 255).tab(10).dddw("d_test_nsr", "nsrmc", "nsrmc", true),
+            [] {
+                auto c = ColumnDef::text("xmmc", 255).tab(10).dddw("d_test_nsr", "nsrmc", "nsrmc", true);
+                c.edit.dddwWidthPercent = 269;
+                return c;
+            }(),
             ColumnDef::decimal("sjje", 2).tab(20).fmt("###,##0.00"),
             ColumnDef::text("sfhs", 20).tab(30).codes({{"含税", "1"}, {"不含税", "0"}}),
             ColumnDef::text("bz", 255).tab(40),
@@ -237,6 +242,7 @@ TEST_F(DataWindowTest, DropDownListFollowsTheSharedFilterOfItsSource)
     auto* cb = qobject_cast<QComboBox*>(dw->editorWidget());
     ASSERT_NE(cb, nullptr);
     EXPECT_EQ(cb->count(), 3);
+    EXPECT_EQ(cb->view()->minimumWidth(), dw->cellRect(1, 1).width() * 269 / 100);
     // The owner narrows the list while the clerk types; the open list follows.
     std::vector<std::string> typed;
     dw->onEditChanged = [&](long, const std::string&, const std::string& text) {
