@@ -361,4 +361,59 @@ TEST_F(SkpcmdSimDisk, MonitoringDataWrittenBackToTheTaxControlDisk)
     EXPECT_EQ(info, "操作税控盘错误：回送监控管理数据时，命令中的参数有错！");
 }
 
+TEST_F(SkpcmdSimDisk, PurchasedStockCarriedByTheReportingDisk)
+{
+    const std::string purchase =
+        simdisk::sectionListHex(std::string(48, '1'), {{kCode, 101, 5}});
+    simdisk::DiskState st;
+    ASSERT_TRUE(simdisk::loadState(disks.reporting(), st));
+    st.perDisk[std::string("buy:") + kTaxControl] = purchase;
+    st.perDisk[std::string("login:") + kTaxControl] = "0a0b";
+    st.perDisk[std::string("rtc:") + kTaxControl] = "0c0d";
+    ASSERT_TRUE(simdisk::saveState(disks.reporting(), st));
+    cmd.of_other_insert_row(*cache, kTaxControl, 0, 1, kPin);
+    cmd.of_other_insert_row(*cache, kReporting, 1, 1, kPin);
+    open(1, kReporting);
+
+    using Reader = bool (nvo_skpcmd0::*)(const std::string&, std::optional<int>, std::string&, bool, std::string&);
+    struct Case {
+        Reader read;
+        const char* title;
+        std::string stored;
+    } cases[] = {
+        {&nvo_skpcmd0::of_csp_readbuyinvoinfo, "读发票领购信息", purchase},
+        {&nvo_skpcmd0::of_csp_readlogininfo, "读登记信息更新密文", "0a0b"},
+        {&nvo_skpcmd0::of_csp_readrtcdeclaredata, "读时钟配置数据密文", "0c0d"},
+    };
+    for (const Case& c : cases) {
+        std::string out, info;
+        ASSERT_TRUE((cmd.*c.read)(kTaxControl, 9, out, false, info)) << c.title << info;
+        EXPECT_EQ(out, c.stored);
+        boxes.clear();
+        EXPECT_FALSE((cmd.*c.read)("66100000001", 9, out, true, info));
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(info, std::string(c.title) + "时，参数错误！");
+        EXPECT_EQ(boxes.callCount(), 1u);
+        EXPECT_FALSE((cmd.*c.read)("661000000009", 9, out, false, info));
+        EXPECT_EQ(info, std::string("操作报税盘错误：") + c.title + "时，没有找到指定的数据！");
+    }
+
+    // The purchase recorded on the tax-control disk becomes stock there.
+    std::string bought, info, sections;
+    ASSERT_TRUE(cmd.of_csp_readbuyinvoinfo(kTaxControl, 9, bought, false, info));
+    open(0, kTaxControl);
+    ASSERT_TRUE(cmd.of_skp_recordinvo(bought, false, info)) << info;
+    ASSERT_TRUE(cmd.of_skp_queryinvosection(sections, false, false, info)) << info;
+    EXPECT_EQ(sections.substr(0, 28), std::string(kCode) + number8(101) + "00000005");
+
+    // The reporting disk closed: the readers fail, name the reason, show nothing.
+    cmd.of_public_closedisk(1);
+    boxes.clear();
+    std::string out = "old";
+    EXPECT_FALSE(cmd.of_csp_readlogininfo(kTaxControl, 9, out, true, info));
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(info, "读登记信息更新密文，通讯错误！");
+    EXPECT_EQ(boxes.callCount(), 0u);
+}
+
 }  // namespace
