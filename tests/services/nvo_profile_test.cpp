@@ -122,6 +122,16 @@ TEST_F(ProfileTest, ProxyPasswordIsStoredEncipheredAndReadsBack)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(ProfileTest, StoredPasswordIsTheCipherLibrarysTextUnderTheInstallationKey)
+{
+    // Key and cipher text worked out by hand from the library's triple-DES variant.
+    writeFile("ini/mordax.key", "0123456789abcdeffedcba9876543210\n");
+    ASSERT_EQ(::chmod(path("ini/mordax.key").c_str(), 0600), 0);
+    ASSERT_TRUE(profile.of_upgrade_write_userpasswd("Mordax"));
+    EXPECT_NE(config().find("UserPasswd=c25827090c92c3f4\r\n"), std::string::npos);
+    EXPECT_EQ(profile.of_upgrade_read_userpasswd(), "Mordax");
+}
+
 TEST_F(ProfileTest, APasswordThatCannotBeDecipheredReadsEmpty)
 {
     for (const char* stored : {"not hex at all", "0123456789abcdeg", "zz"}) {
