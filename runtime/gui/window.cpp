@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -243,12 +244,35 @@ int Window::doClose(bool /*fromUser*/)
     closing_ = true;
     trigger(name(), "close", [this] { close(); });
     open_ = false;
+    if (timer_) timer_->stop();
     widget_->hide();
     closing_ = false;
     if (openerHidden_ && parent_ && parent_->isOpen()) parent_->show();
     openerHidden_ = false;
     if (modalLoop_) modalLoop_->quit();
     return 1;
+}
+
+int Window::settimer(double seconds)
+{
+    if (seconds < 0) return -1;
+    if (seconds == 0) {
+        if (timer_) timer_->stop();
+        return 1;
+    }
+    if (!timer_) {
+        timer_ = new QTimer(widget_.get());
+        QObject::connect(timer_, &QTimer::timeout, widget_.get(), [this] {
+            if (open_) trigger(name(), "timer", [this] { timer(); });
+        });
+    }
+    timer_->start(static_cast<int>(seconds * 1000));
+    return 1;
+}
+
+void yield()
+{
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 int open(Window& w, Window* parent) { return w.doOpen({}, parent); }

@@ -102,6 +102,10 @@ public:
     virtual void ue_open() {}
     virtual long closequery() { return 0; }    // 1 refuses to close
     virtual long close() { return 0; }
+    // Raised every `interval` seconds after settimer (while the window is open).
+    virtual void timer() {}
+    // Starts (seconds > 0) or stops (0) the window's timer. 1 or -1.
+    int settimer(double seconds);
 
     // Queues a handler of this window behind the current one (`post`); it is
     // dropped when the window is destroyed before it runs.
@@ -140,6 +144,7 @@ private:
     Window* parent_ = nullptr;
     std::any parm_;
     QEventLoop* modalLoop_ = nullptr;
+    class QTimer* timer_ = nullptr;
     int width_ = 837, height_ = 704;
     bool centered_ = true;
     bool moved_ = false;
@@ -158,6 +163,9 @@ int open(Window& w, Window* parent = nullptr);
 int openwithparm(Window& w, std::any parm, Window* parent = nullptr);
 int close(Window& w);
 int closewithreturn(Window& w, std::any value);
+
+// Lets pending events run (the run time's yield).
+void yield();
 
 // The mouse pointer; setpointer answers the one shown before.
 enum class Pointer { Arrow, HourGlass };

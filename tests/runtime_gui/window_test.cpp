@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -225,6 +226,32 @@ TEST_F(WindowTest, ErrorInsideTheErrorHandlerDoesNotRecurse)
     });
     rt::runGuarded("w_a", "", "open", [] { throw std::runtime_error("first"); });
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WindowTest, TimerEventsRunWhileTheWindowIsOpen)
+{
+    struct Ticking : rt::Window {
+        Ticking() : rt::Window("w_wait") {}
+        int ticks = 0;
+        void timer() override
+        {
+            if (++ticks == 2) throw std::runtime_error("tick");
+        }
+    } w;
+    rt::open(w);
+    ASSERT_EQ(w.settimer(0.01), 1);
+    QElapsedTimer clock;
+    clock.start();
+    while (w.ticks < 3 && clock.elapsed() < 5000) rt::yield();
+    EXPECT_GE(w.ticks, 3);             // a failing tick does not stop the timer
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].event, "timer");
+    rt::close(w);
+    const int after = w.ticks;
+    clock.restart();
+    while (clock.elapsed() < 50) rt::yield();
+    EXPECT_EQ(w.ticks, after);         // closed windows get no timer events
+    EXPECT_EQ(w.settimer(-1), -1);
 }
 
 TEST_F(WindowTest, HourGlassLastsForItsScopeAndNests)
