@@ -91,7 +91,8 @@ void Window::setSize(int width, int height)
     width_ = width;
     height_ = height;
     const QRect r = layoutToScreen(0, 0, width, height);
-    widget_->resize(r.size());
+    if (!resizable_) widget_->setFixedSize(r.size());
+    else widget_->resize(r.size());
 }
 
 void Window::move(int x, int y)
@@ -138,8 +139,12 @@ void Window::applyFlags()
     }
     if (topmost_) f |= Qt::WindowStaysOnTopHint;
     widget_->setWindowFlags(f);
-    if (!resizable_) widget_->setFixedSize(widget_->size());
-    else widget_->setMinimumSize(0, 0), widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!resizable_) {
+        widget_->setFixedSize(widget_->size());
+    } else {
+        widget_->setMinimumSize(0, 0);
+        widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     // Changing flags hides a shown widget; keep it where it was.
     if (wasVisible) widget_->show();
 }

@@ -279,6 +279,11 @@ TEST_F(WindowTest, TopmostHintAndSizeInLayoutUnits)
     EXPECT_TRUE(w.widget()->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(w.widget()->width(), 637);    // 2912 * 7 / 32
     EXPECT_EQ(w.widget()->height(), 460);   // 1840 / 4
+    // A window that may not be resized still takes the size its code gives.
+    Recorder fixed;
+    fixed.setResizable(false);
+    fixed.setSize(1618, 1016);
+    EXPECT_EQ(fixed.widget()->size(), QSize(354, 254));
 }
 
 } // namespace
