@@ -6,6 +6,9 @@
 #include "runtime/gui/units.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
+
+#include <cmath>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -24,6 +27,13 @@ class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window& w) : QWidget(nullptr, Qt::Window), window_(w) {}
 protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        const int w = static_cast<int>(std::lround(pixelsToUnitsX(e->size().width())));
+        const int h = static_cast<int>(std::lround(pixelsToUnitsY(e->size().height())));
+        window_.trigger(window_.name(), "resize", [&] { window_.resize(w, h); });
+    }
     void closeEvent(QCloseEvent* e) override
     {
         if (window_.closing_ || !window_.open_) {

@@ -102,6 +102,9 @@ public:
     virtual void ue_open() {}
     virtual long closequery() { return 0; }    // 1 refuses to close
     virtual long close() { return 0; }
+    // Raised when the window's size changes (by the user or the code), with
+    // the new client size in layout units.
+    virtual long resize(int /*newwidth*/, int /*newheight*/) { return 0; }
     // Raised every `interval` seconds after settimer (while the window is open).
     virtual void timer() {}
     // Starts (seconds > 0) or stops (0) the window's timer. 1 or -1.

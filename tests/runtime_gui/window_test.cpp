@@ -228,6 +228,19 @@ TEST_F(WindowTest, ErrorInsideTheErrorHandlerDoesNotRecurse)
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(WindowTest, ResizeEventGivesTheNewSizeInLayoutUnits)
+{
+    struct Sized : rt::Window {
+        Sized() : rt::Window("w_x_workspace") {}
+        int width = 0, height = 0;
+        long resize(int w, int h) override { width = w; height = h; return 0; }
+    } w;
+    rt::open(w);
+    w.widget()->resize(700, 400);
+    EXPECT_EQ(w.width, 3200);   // 700 pixels * 32/7
+    EXPECT_EQ(w.height, 1600);  // 400 pixels * 4
+}
+
 TEST_F(WindowTest, TimerEventsRunWhileTheWindowIsOpen)
 {
     struct Ticking : rt::Window {
