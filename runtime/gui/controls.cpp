@@ -2,6 +2,7 @@
 
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/units.h"
+#include "runtime/installation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -289,11 +290,14 @@ void MultiLineEdit::setDisplayOnly(bool on) { edit_->setReadOnly(on); }
 
 std::string resolvePictureFile(const std::string& file)
 {
+    if (file.empty()) return {};
     std::string f = file;
     for (char& c : f)
         if (c == '\\') c = '/';
-    if (f.rfind("./", 0) == 0) f = f.substr(2);
-    return f;
+    if (!f.empty() && f[0] == '/') return f;
+    // Relative names are files of the installation; one that climbs out of it
+    // names no picture.
+    return installPath(f).value_or(std::string());
 }
 
 Picture::Picture(Object& owner, std::string name)

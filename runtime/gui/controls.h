@@ -141,8 +141,8 @@ private:
 };
 
 // Picture files are given as the definitions give them (".\image\x.jpg"):
-// backslashes become slashes and relative names are taken from the current
-// folder, which the program sets to its installation folder.
+// backslashes become slashes and relative names are taken from the
+// installation folder.
 std::string resolvePictureFile(const std::string& file);
 
 class Picture : public Control {

@@ -4,6 +4,7 @@
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/qt_message_service.h"
 #include "runtime/gui/units.h"
+#include "runtime/installation.h"
 
 #include <gtest/gtest.h>
 
@@ -99,18 +100,17 @@ TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
     using P = std::pair<std::string, std::string>;
     EXPECT_EQ(rt::PictureButton::pictureVariants(".\\image\\pb_打印.jpg"), P(".\\image\\pb_打印1.jpg", ".\\image\\pb_打印2.jpg"));
     EXPECT_EQ(rt::PictureButton::pictureVariants("image/a.b/pb"), P("image/a.b/pb1", "image/a.b/pb2"));
-    EXPECT_EQ(rt::resolvePictureFile(".\\image\\pb_打印1.jpg"), "image/pb_打印1.jpg");
-
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    QDir().mkdir("image");
+    rt::setInstallDir(dir.path().toStdString());
+    EXPECT_EQ(rt::resolvePictureFile(".\\image\\pb_打印1.jpg"), rt::installDir() + "/image/pb_打印1.jpg");
+    EXPECT_EQ(rt::resolvePictureFile("..\\..\\etc\\x.jpg"), "");
+    QDir(dir.path()).mkdir("image");
     QImage red(10, 10, QImage::Format_RGB32), blue(10, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    red.save("image/pb_x1.png");
-    blue.save("image/pb_x2.png");
+    red.save(dir.path() + "/image/pb_x1.png");
+    blue.save(dir.path() + "/image/pb_x2.png");
     Form w;
     rt::PictureButton pb(w, "pb_print");
     pb.setPictures(".\\image\\pb_x1.png", ".\\image\\pb_x2.png");
@@ -121,7 +121,7 @@ TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
     EXPECT_EQ(colourShown(), QColor(Qt::blue));
     pb.setEnabled(true);
     EXPECT_EQ(colourShown(), QColor(Qt::red));
-    QDir::setCurrent(old);
+    rt::setInstallDir("");
 }
 
 TEST_F(ControlsTest, TabOrderFollowsTheNumbersAndSkipsZero)
