@@ -1,0 +1,33 @@
+#pragma once
+// The toolbar pieces of the module's function windows: the raised strip
+// along the top of a window, the picture button every command button on it
+// derives from, and an etched separator.
+#include "base/uo_ancestor.h"
+#include "base/uo_picturebutton.h"
+
+#include <array>
+
+class uo_toolbar : public uo_ancestor {
+public:
+    uo_toolbar(rt::Object& owner, std::string name);
+    // Grip lines near the left edge; they stay hidden, so the strip shows as
+    // a plain raised panel.
+    rt::Line ln_1, ln_2, ln_3, ln_4;
+};
+
+class uo_toolbar_button : public uo_picturebutton {
+public:
+    uo_toolbar_button(rt::Object& owner, std::string name);
+    // x of the n-th button on the strip (n from 1): one every 411 units from 64.
+    static int slotX(int n) { return 64 + 411 * (n - 1); }
+    static constexpr int kY = 8;
+};
+
+class uo_toolbar_space : public uo_ancestor {
+public:
+    uo_toolbar_space(rt::Object& owner, std::string name);
+    rt::Line ln_1, ln_2;
+    // Stretches both lines to the separator's own height (their ends 24
+    // units above its bottom).
+    void of_resize();
+};

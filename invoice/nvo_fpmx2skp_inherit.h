@@ -1,0 +1,194 @@
+#pragma once
+// nvo_fpmx2skp_inherit: the invoice record codec. It turns an invoice held in
+// three data stores (element 1 the header row of ta000101, element 2 the fee
+// lines of ta000102, element 3 the cargo lines of ta000103) into the field
+// record the tax-control disk issues, and turns the records the disk gives
+// back into rows of such stores again, by issue date or by code and number.
+//
+// The field table: is_field / is_param hold, per group k (element k-1 here),
+// 20-character field entries (four flag characters, the column name, blanks)
+// and the matching 6-character descriptors (kind, length, decimals). Groups
+// 1-3 are the header, 4/5 the fee block (count, line), 6/7 the cargo block.
+//
+// Hexadecimal conversions go through the device session, so the record uses
+// exactly the arithmetic of the device library.
+//
+// Texts are UTF-8 in the stores and GBK inside the record. The writer refuses
+// an invoice with a value that does not fit its field (a text past its width,
+// an amount past its digits, more than 255 lines, a character GBK cannot
+// hold) instead of writing a cut or wrapped record. The reader refuses a
+// record whose head, state code, hex digits or length do not make a whole
+// invoice ("数据异常！") before it appends any row.
+#include "runtime/datastore.h"
+#include "runtime/datetime.h"
+#include "runtime/decimal.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class nvo_skpcmd_inherit;
+namespace fpmxcodec {
+struct Field;
+struct Cursor;
+}  // namespace fpmxcodec
+
+class nvo_fpmx2skp_inherit {
+public:
+    using DataStores = std::span<rt::DataStore* const>;
+
+    // The codec reaches the device through `session` (the module's
+    // gnvo_skpcmd unless a test hands another).
+    nvo_fpmx2skp_inherit();
+    explicit nvo_fpmx2skp_inherit(nvo_skpcmd_inherit& session);
+
+    // ---- field table -------------------------------------------------------
+    std::array<std::string, 100> is_field{};
+    std::array<std::string, 100> is_param{};
+    const std::string is_bbh1 = "9912";
+    const std::string is_bbh2 = "0399";
+    const std::string is_qtxx_sz0 = "hjje";
+
+    void of_fpmx2skp_initial_fpmx(int ai_len_jddm, int ai_len_jdhm, int ai_len_tpdm, int ai_len_tphm);
+    static void of_fpmx2skp_initial_fpmx_parameter(std::string& as_field, const std::string& as_name,
+                                                   std::string& as_parameter, std::optional<int> ai_lx,
+                                                   std::optional<int> ai_length, std::optional<int> ai_decimal);
+
+    // The four widths (invoice code, invoice number, reversed code, reversed
+    // number) that a current invoice template fixes: its characters 15-16,
+    // 23-24, 31-32 and 39-40 read as hexadecimal numbers. False when the
+    // template is too short or those characters are not hexadecimal.
+    static bool of_template_widths(const std::string& as_fpmb, int& ai_len_jddm, int& ai_len_jdhm, int& ai_len_tpdm,
+                                   int& ai_len_tphm);
+
+    // ---- one field ---------------------------------------------------------
+    // Fetches the value of the field `as_column` (a whole 20-character entry)
+    // from row al_row into the working value of its type.
+    void of_fpmx2skp_write_readdata(rt::DataStore& ads_data, long al_row, const std::string& as_column,
+                                    std::optional<rt::DateTime>& adt_rq, std::string& as_str, rt::Decimal& adc_sz,
+                                    const std::string& as_dkbz);
+    // The field's piece of record text, with its byte count in front when
+    // flag 4 is "1". A text past a fixed width keeps its whole leading
+    // characters only (never half a character) and is filled with blanks.
+    std::string of_fpmx2skp_write_switchdata(const std::string& as_column, const std::string& as_parameter,
+                                             const std::optional<rt::DateTime>& adt_rq, const std::string& as_str,
+                                             const rt::Decimal& adc_sz);
+    // Cut one field off the front of as_fpmx and store it in row al_row
+    // (fixed width / led by its byte count).
+    void of_fpmx2skp_read_switchdata(rt::DataStore& ads_data, long al_row, const std::string& as_column,
+                                     const std::string& as_parameter, std::string& as_fpmx);
+    void of_fpmx2skp_read_writedata(rt::DataStore& ads_data, long al_row, const std::string& as_column,
+                                    const std::string& as_parameter, std::string& as_fpmx);
+    // Cuts an item block's count field off the front and returns the count.
+    long of_fpmx2skp_read_qtxmnum(const std::string& as_column, const std::string& as_parameter,
+                                  std::string& as_fpmx);
+
+    // ---- record writer -----------------------------------------------------
+    // True with the record in as_fpmx; false (as_fpmx unchanged) when the
+    // array is empty or a value does not fit its field: as_returninfo then
+    // names the field, shown under "提示信息" when ab_tip.
+    bool of_fpmx2skp_switch_fpmx(int ai_len_jddm, int ai_len_jdhm, int ai_len_tpdm, int ai_len_tphm,
+                                 DataStores ads_data, const std::string& as_dkbz, std::string& as_fpmx, bool ab_tip,
+                                 std::string& as_returninfo);
+    // The same with the message shown.
+    bool of_fpmx2skp_switch_fpmx(int ai_len_jddm, int ai_len_jdhm, int ai_len_tpdm, int ai_len_tphm,
+                                 DataStores ads_data, const std::string& as_dkbz, std::string& as_fpmx);
+
+    // Cipher hooks of the record; nothing enciphers the record itself.
+    bool of_fpmx_encrypt(rt::DataStore& ads_data);
+    bool of_fpmx_decrypt(rt::DataStore& ads_data);
+    std::optional<std::string> of_string_encrypt(const std::optional<std::string>& as_data);
+    std::optional<std::string> of_string_decrypt(const std::optional<std::string>& as_data);
+
+    // ---- record reader -----------------------------------------------------
+    // 1 the record's rows were appended; 0 the array is empty or the record
+    // was refused (as_returninfo "数据异常！", box "数据异常！！" when ab_tip).
+    int of_read_fpmx_parse(std::optional<int> ai_fpbm, int ai_len_jddm, int ai_len_jdhm, int ai_len_tpdm, int ai_len_tphm,
+                           const std::string& as_disknumber, const std::string& as_kplx, const std::string& as_dkdwmc,
+                           const std::string& as_dkdwdm, const std::string& as_swjgmc, const std::string& as_swjgdm,
+                           DataStores ads_data, const std::string& as_fpmx, bool ab_tip, std::string& as_returninfo);
+
+    // ---- reading invoices back from the device -----------------------------
+    // Both empty the stores first. 1: every read and every record came back;
+    // 0: unusable arguments (empty array, missing store, no date); the
+    // template read's own result when that fails; -1: the read was made but
+    // some days (by date) or the device read (by code) failed, or records
+    // were refused: the rows that did come back stay, and as_returninfo names
+    // what is missing (shown when ab_tip).
+    int of_read_fpmx_date(const std::string& as_disknumber, std::optional<int> ai_swyy, std::optional<int> ai_fplx,
+                          const std::string& as_kplx, const std::string& as_dkdwmc, const std::string& as_dkdwdm,
+                          const std::string& as_swjgmc, const std::string& as_swjgdm,
+                          std::optional<rt::Date> adate_qs, std::optional<rt::Date> adate_zz, DataStores ads_data,
+                          bool ab_tip, std::string& as_returninfo);
+    int of_read_fpmx_date(const std::string& as_disknumber, std::optional<int> ai_swyy, std::optional<int> ai_fplx,
+                          const std::string& as_kplx, const std::string& as_dkdwmc, const std::string& as_dkdwdm,
+                          const std::string& as_swjgmc, const std::string& as_swjgdm,
+                          std::optional<rt::Date> adate_qs, std::optional<rt::Date> adate_zz, DataStores ads_data);
+    int of_read_fpmx_code(const std::string& as_disknumber, std::optional<int> ai_swyy, std::optional<int> ai_fplx,
+                          const std::string& as_kplx, const std::string& as_dkdwmc, const std::string& as_dkdwdm,
+                          const std::string& as_swjgmc, const std::string& as_swjgdm, const std::string& as_fpdm,
+                          const std::string& as_fphm_qs, const std::string& as_fphm_zz, DataStores ads_data,
+                          bool ab_tip, std::string& as_returninfo);
+
+    // ---- device-side operations (nvo_fpmx2skp_issue.cpp) --------------------
+    // The tax-rate table (record "04") into the rows of ads_data, column slv,
+    // in percent (the device's 110 thousandths give 11).
+    int of_read_skp_szsm(const std::string& as_disknumber, int ai_swyy, int ai_fplx, rt::DataStore& ads_data,
+                         bool ab_tip, std::string& as_returninfo);
+    // Issues the invoice in ads_data (header, fee lines, cargo lines) and
+    // reads it back: 1 issued and matching (or the read-back itself failed),
+    // 0 issued but the read-back differs (issue report written), -1 refused
+    // arguments, -2 the record could not be built, -3 template read or issue
+    // failed. as_fplx "0" positive, "2" negative.
+    int of_fpkj_makeoutinvo(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy, int ai_fplx,
+                            const std::optional<std::string>& as_fplx, DataStores ads_data, std::string& as_skm,
+                            bool ab_tip, std::string& as_returninfo);
+    // Voids one invoice number: 1 voided, 0 not (reason in as_returninfo).
+    int of_fpkj_blankoutinvo(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy, int ai_fplx,
+                             const std::string& as_fpdm, const std::string& as_fphm,
+                             const std::optional<rt::Decimal>& adc_hjje, const std::optional<rt::DateTime>& adt_zfrq,
+                             const std::optional<std::string>& as_zfr, bool ab_tip, std::string& as_returninfo);
+    std::string of_xml_switch1(const std::optional<std::string>& as_string) const;
+    std::string of_xml_switch2(const std::optional<std::string>& as_string) const;
+    std::string of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source, long al_row,
+                                 const std::string& as_columnname) const;
+    bool of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
+                        std::optional<bool> ab_alter) const;
+    // The invoice export document (root fpmx, CR line ends); false and "" when a store is missing.
+    bool of_xml_fpmx_write(rt::DataStore* ads_data1, rt::DataStore* ads_data2, rt::DataStore* ads_data3,
+                           std::string& as_xml);
+    // The document's GB2312 bytes; nullopt when a character has no GB2312 form.
+    static std::optional<std::string> of_xml_fpmx_bytes(const std::string& as_xml);
+    // 0 the user declined the question; 1 otherwise.
+    int of_fpmx_saveexcel(rt::DataStore& ads_data, const std::string& as_title,
+                          const std::vector<std::string>& as_param);
+
+protected:
+    nvo_skpcmd_inherit& session() { return *session_; }
+
+private:
+    using Field = fpmxcodec::Field;
+    using Cursor = fpmxcodec::Cursor;
+    // One field of the record into its piece; with `why`, a value that does
+    // not fit leaves its reason there and the piece is not to be used.
+    std::string piece(const Field& f, const std::optional<rt::DateTime>& dt, const std::string& str,
+                      const rt::Decimal& dec, std::string* why);
+    // Reads one field off the cursor; stores it when `ds` is given. False
+    // when the text cannot hold the field.
+    bool readField(Cursor& c, rt::DataStore* ds, long row, const std::string& entry, const std::string& param,
+                   bool counted);
+    // Walks a whole record body (state code known); stores when `store`.
+    bool walkRecord(Cursor& c, DataStores ads, const std::string& state, bool store, std::string& jddm,
+                    std::string& jdhm);
+    bool readTemplate(const std::string& disknumber, std::optional<int> swyy, std::optional<int> fplx, int w[4],
+                      bool ab_tip, std::string& as_returninfo, int& result);
+    // Cuts an answer into records and reads each; the number refused.
+    long readAnswer(const std::string& answer, std::optional<int> fplx, const int w[4],
+                    const std::string& disknumber, const std::string& kplx, const std::string& dkdwmc,
+                    const std::string& dkdwdm, const std::string& swjgmc, const std::string& swjgdm,
+                    DataStores ads);
+
+    nvo_skpcmd_inherit* session_;
+};
