@@ -6,6 +6,8 @@
 #include "services/module_globals.h"
 #include "services/table_directory.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 
 namespace {
@@ -303,7 +305,11 @@ bool nvo_database::of_table_modify(std::string_view as_tablename, std::string_vi
     if (!oldCount)
         return failed();
     // One unit of work from here to the commit: rename, create, copy, drop.
+    // Views and triggers of other tables that name this table must go on
+    // naming it, not the renamed old one that is dropped below.
+    sqlite3_exec(tx_.dbhandle(), "PRAGMA legacy_alter_table=ON", nullptr, nullptr, nullptr);
     tx_.execute("alter table " + quoted(name) + " rename to " + quoted(old));
+    sqlite3_exec(tx_.dbhandle(), "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
     if (tx_.sqlcode != 0)
         return failed();
     tx_.execute(rt::trim(as_sql));

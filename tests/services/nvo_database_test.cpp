@@ -192,6 +192,7 @@ TEST_F(DatabaseTest, UpgradeFromVersionZeroRebuildsEveryTableAndKeepsEveryRow)
     tx.execute("insert into tn000001 values ('TA000102', 'old', 0, '1', '1')");
     tx.execute("insert into tn000001 values ('tn000201', 'old', 0, '1', '1')");
     tx.execute("insert into tn000001 values ('tn000099', 'someone else', 7, '1', '0')");
+    tx.execute("create view v_fees as select jddm, jdhm, sjje from ta000102");
     ASSERT_EQ(tx.sqlcode, 0);
     ASSERT_EQ(tx.commit(), 0);
     tx.disconnect();
@@ -210,6 +211,9 @@ TEST_F(DatabaseTest, UpgradeFromVersionZeroRebuildsEveryTableAndKeepsEveryRow)
     EXPECT_EQ((*cat)[0].toString(), "乙公司");
     EXPECT_EQ((*cat)[1].toDecimal(), rt::Decimal::parse("0.1").value());
     EXPECT_FALSE(tx.tableExists("ta000102_rebuild"));
+    auto view = tx.selectInto("select count(*) from v_fees");   // still names the rebuilt table
+    ASSERT_TRUE(view) << tx.sqlerrtext;
+    EXPECT_EQ((*view)[0].toLong(), 50);
 
     auto versions = registeredVersions();
     EXPECT_EQ(versions.count("TA000102"), 0u);   // re-registered under the directory's spelling
