@@ -385,7 +385,11 @@ int connectProxy()
     P.sock = s;
     P.connected = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return identify();
+    // A session whose identification failed has no randoms to check
+    // anything with; the next request starts over instead of failing too.
+    int r = identify();
+    if (r != 0) dropConnection();
+    return r;
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ void Server::serve(int fd)
                 size_t a = body.find('>'), b = body.find("</");
                 if (a != std::string::npos && b != std::string::npos) body.erase(a + 1, b - a - 1);
             }
-            if (fault == Fault::ShortModuleData) {
+            if (fault == Fault::ShortResult) {
                 size_t b = body.find("</");
                 if (b != std::string::npos && b >= 2) body.erase(b - 2, 2);
             }

@@ -29,7 +29,7 @@ enum class Fault {
     EmptyResult,     // the result element has nothing between its tags
     SplitEnd,        // the reply goes out in two pieces, the end mark split
     Hangup,          // the connection is closed without a reply
-    ShortModuleData, // a module command answered two digits short
+    ShortResult,     // the first result element two digits short
 };
 
 class Server {

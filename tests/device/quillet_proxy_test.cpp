@@ -170,6 +170,15 @@ TEST_F(ProxyClient, RepliesAreVerifiedBeforeAnyFieldIsUsed)
     EXPECT_EQ(ofKind(proxy_->requests(), "CLIENTIDENTIFY").size(), 1u);
 }
 
+TEST_F(ProxyClient, AFailedIdentificationIsNotKeptAsASession)
+{
+    proxy_->inject(simproxy::Fault::ShortResult);  // PROXYRAND two digits short
+    EXPECT_EQ(queryState("661000000001"), -4);
+    EXPECT_EQ(lastErr(), "80020005");
+    ASSERT_EQ(queryState("661000000001"), 0) << lastErr();
+    EXPECT_EQ(ofKind(proxy_->requests(), "CLIENTIDENTIFY").size(), 2u);
+}
+
 TEST_F(ProxyClient, AProxyErrorInChineseIsHandedOnWhole)
 {
     ASSERT_EQ(queryState("661000000001"), 0);
