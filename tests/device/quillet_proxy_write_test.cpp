@@ -7,6 +7,7 @@
 #include "device/crypto/crc.h"
 #include "sim/disk/state.h"
 
+#include <cstdio>
 #include <functional>
 
 using namespace proxytest;
@@ -229,6 +230,93 @@ TEST_F(AuthorisedWrites, AProxyFailureInTheSecondEncipheringWritesNothing)
     std::string back;
     ASSERT_EQ(quillet::readManageData(0, 1, back), 0);
     EXPECT_EQ(back, m1);
+}
+
+// The caller's form of an invoice record under the disk's template.
+std::string invoiceRecord(const std::string& date, const std::string& office12, unsigned number)
+{
+    char num[16];
+    std::snprintf(num, sizeof num, "%08u", number);
+    std::string r = date + "000000012345" + std::string(84, '0') + office12;
+    r += std::string("440300000000000001A0") + "91440300MA5ABCDE1234" + "440300000000000001A0";
+    r += std::string(60, '0') + "144031100001" + num + std::string(20, '0') + "0000000123";
+    return r + "01991203" + std::string(40, 'c');
+}
+
+TEST_F(AuthorisedWrites, DetailsTheOfficeHasReceivedAreErased)
+{
+    openTaxControl();
+    char clock[64] = "";
+    ASSERT_EQ(GetClock(0, clock, sizeof clock), 0);
+    const std::string date = std::string(clock).substr(0, 8);
+    std::string m3;
+    ASSERT_EQ(quillet::readManageData(0, 3, m3), 0);
+    std::vector<char> room(quillet::makeoutAnswerWidth() + 1);
+    for (unsigned n = 1; n <= 2; ++n)
+        ASSERT_EQ(MakeoutInvo(0, 0, invoiceRecord(date, m3.substr(6, 12), n).c_str(), room.data(),
+                              int32_t(room.size())),
+                  0)
+            << lastErr();
+    // The office has received the first one.
+    simdisk::DiskState st;
+    ASSERT_TRUE(simdisk::loadState(disks_->taxControl(), st));
+    ASSERT_EQ(st.invoices.size(), 2u);
+    st.invoices[0].reported = true;
+    ASSERT_TRUE(simdisk::saveState(disks_->taxControl(), st));
+
+    ASSERT_EQ(EraseDetail(0, ""), 0) << lastErr();
+    ASSERT_TRUE(simdisk::loadState(disks_->taxControl(), st));
+    ASSERT_EQ(st.invoices.size(), 1u) << "only what the office has is erased";
+    EXPECT_EQ(st.invoices[0].number, 2u);
+    EXPECT_EQ(ofKind(proxy_->requests(), "数据加密").back().fields.at("数据"), "FF80808080808080");
+}
+
+TEST_F(AuthorisedWrites, PerDiskRecordsOfTheReportingDisk)
+{
+    openTaxControl();
+    char templ[2048] = "";
+    ASSERT_EQ(QueryCurInvoTemp(templ, sizeof templ), 0) << lastErr();
+    char clock[64] = "";
+    ASSERT_EQ(GetClock(0, clock, sizeof clock), 0);
+    std::string m3;
+    ASSERT_EQ(quillet::readManageData(0, 3, m3), 0);
+    const std::string record = invoiceRecord(std::string(clock).substr(0, 8), m3.substr(6, 12), 7);
+    const size_t width = quillet::makeoutAnswerWidth();
+    ASSERT_GT(width, 0u);
+    openReporting();
+
+    ASSERT_EQ(WriteBuyInvoInfo("661000000001", 1, templ, record.c_str()), 0) << lastErr();
+    std::string kept;
+    EXPECT_EQ(quillet::readBuyInvoInfo("661000000001", 1, kept), 0) << lastErr();
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(WriteBuyInvoInfo("661000000001", 1, "0010", record.c_str()), -3) << "a template that does not read";
+    EXPECT_EQ(quillet::makeoutAnswerWidth(), width) << "the selected type's template still stands";
+
+    const std::string ctl = "01002b" + std::string("20361231") + std::string(78, '0');
+    ASSERT_EQ(WriteCtlData("661000000001", 1, ctl.c_str(), std::string(32, 'b').c_str()), 0) << lastErr();
+    const auto div = ofKind(proxy_->requests(), "密钥分散");
+    ASSERT_EQ(div.size(), 1u);
+    EXPECT_EQ(div[0].fields.at("传输盘编号"), "0000671000000001");
+    EXPECT_EQ(div[0].fields.at("税控盘编号"), "0000661000000001");
+    EXPECT_EQ(div[0].fields.at("时钟校准因子"), std::string(32, 'B'));
+    EXPECT_EQ(quillet::readCtlData("661000000001", 1, kept), 0) << lastErr();
+    EXPECT_NE(kept.find(ctl), std::string::npos) << kept;
+}
+
+TEST_F(AuthorisedWrites, LoginRecordsPlainOrAuthorised)
+{
+    openTaxControl();
+    std::string m2;
+    ASSERT_EQ(quillet::readManageData(0, 2, m2), 0) << lastErr();
+    ASSERT_EQ(UpdateLoginInfo(0, 1, m2.c_str()), 0) << lastErr();
+    EXPECT_EQ(ofKind(proxy_->requests(), "安全命令").size(), 1u);
+    proxy_->clearRequests();
+    EXPECT_EQ(UpdateLoginInfo(0, 2, m2.c_str()), -3);
+    EXPECT_EQ(UpdateLoginInfo(0, 1, "02000100"), -3) << "a record that does not convert";
+    EXPECT_TRUE(proxy_->requests().empty());
+    std::string back;
+    ASSERT_EQ(quillet::readManageData(0, 2, back), 0);
+    EXPECT_EQ(back, m2);
 }
 
 TEST_F(AuthorisedWrites, UnusedStockIsDeletedFromANumberOn)
