@@ -263,7 +263,7 @@ bool nvo_skpcmd0::of_public_getexeresult(OptInt ai_type, std::string& as_result,
 
 bool nvo_skpcmd0::wrap(OptInt errType, const char* title, bool abMsg, bool ab_tip, std::string& as_returninfo,
                        size_t room, const std::function<int(std::string&)>& call, std::string* out,
-                       bool clearOnFailure)
+                       bool clearOnFailure, Answer kind)
 {
     as_returninfo.clear();
     std::string buf(room, ' ');
@@ -271,7 +271,7 @@ bool nvo_skpcmd0::wrap(OptInt errType, const char* title, bool abMsg, bool ab_ti
     int r;
     try {
         r = call(buf);
-        if (r == 0 && out) answer = utf8(buf);
+        if (r == 0 && out) answer = kind == Answer::Raw ? std::move(buf) : utf8(buf);
     } catch (const rt::EncodingError&) {
         r = -3;   // a text the library could not be given (or gave back) in GBK
     }

@@ -157,6 +157,8 @@ public:
     bool of_read_skp_data0000();
 
     // ---- declaration data
+    // The data texts of the tax-control disk and the reporting disk are the
+    // disks' bytes: they are handed on as they are, never re-encoded.
     bool of_skp_getsignature(OptDate adate_qs, OptDate adate_zz, std::string& as_sjqm, bool ab_tip,
                              std::string& as_returninfo);
     bool of_skp_readlastdeclaredate(std::string& as_time, bool ab_tip, std::string& as_returninfo);
@@ -204,9 +206,12 @@ private:
     // The wrapper pattern around one export: as_returninfo emptied, a room of
     // `room` blanks (0: none), the call, and on failure the report under
     // `title` for device type `errType`. On success `out` (when given) gets
-    // the answer; on failure it is emptied when clearOnFailure.
+    // the answer (GBK turned into text, or the bytes as they are when raw);
+    // on failure it is emptied when clearOnFailure.
+    enum class Answer { Text, Raw };
     bool wrap(OptInt errType, const char* title, bool abMsg, bool ab_tip, std::string& as_returninfo, size_t room,
-              const std::function<int(std::string&)>& call, std::string* out, bool clearOnFailure = true);
+              const std::function<int(std::string&)>& call, std::string* out, bool clearOnFailure = true,
+              Answer kind = Answer::Text);
 
     fidevice::SkpLibrary& lib_;
     PinWindow pinWindow_;

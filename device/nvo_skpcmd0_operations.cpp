@@ -245,14 +245,14 @@ bool nvo_skpcmd0::of_skp_readskpdeclaredata(const std::string& as_condition, std
 {
     return wrap(1, "税控盘读报送数据", false, ab_tip, as_returninfo, 10485760,
                 [&](std::string& room) { return lib_.readskpdeclaredata(gbk(as_condition), room); },
-                &as_declaredata);
+                &as_declaredata, true, Answer::Raw);
 }
 
 bool nvo_skpcmd0::of_skp_writeskpdeclaredata(const std::string& as_declaredata, bool ab_tip,
                                              std::string& as_returninfo)
 {
     return wrap(1, "税控盘写报送数据", false, ab_tip, as_returninfo, 0,
-                [&](std::string&) { return lib_.writeskpdeclaredata(gbk(as_declaredata)); }, nullptr);
+                [&](std::string&) { return lib_.writeskpdeclaredata(as_declaredata); }, nullptr);
 }
 
 bool nvo_skpcmd0::of_csp_writedeclaredata(const std::string& as_nsrdm, OptInt ai_fplx, const std::string& as_bssj,
@@ -263,7 +263,7 @@ bool nvo_skpcmd0::of_csp_writedeclaredata(const std::string& as_nsrdm, OptInt ai
     ClockGuard g;
     if (!guardOpen(1, as_nsrdm, ab_tip, as_returninfo, g)) return false;
     const bool ok = wrap(1, "写报送数据", false, ab_tip, as_returninfo, 0,
-                         [&](std::string&) { return lib_.writedeclaredata(flag, gbk(as_bssj)); }, nullptr);
+                         [&](std::string&) { return lib_.writedeclaredata(flag, as_bssj); }, nullptr);
     guardClose(1, as_nsrdm, ab_tip, as_returninfo, g);
     return ok;
 }

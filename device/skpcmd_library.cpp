@@ -27,6 +27,20 @@ auto intoRoom(std::string& room, F&& call)
     }
 }
 
+// Declaration data are the disk's bytes as they are, zero bytes included, so
+// they are taken whole from the library's string form rather than cut at the
+// first zero byte; the room still bounds them.
+template <class F>
+int rawIntoRoom(std::string& room, F&& call)
+{
+    std::string data;
+    const int r = call(data);
+    if (r != 0) return r;
+    if (data.size() >= room.size()) return -3;
+    room = std::move(data);
+    return 0;
+}
+
 }  // namespace
 
 SkpLibrary& defaultSkpLibrary()
@@ -166,19 +180,20 @@ int SkpLibrary::readlastdeclaredate(std::string& s)
 {
     return intoRoom(s, [&](char* p, int32_t n) { return ReadLastDeclareDate(p, n); });
 }
-int SkpLibrary::writeskpdeclaredata(const std::string& data) { return WriteSKPDeclareData(data.c_str()); }
+// Declaration data written whole, zero bytes included.
+int SkpLibrary::writeskpdeclaredata(const std::string& data) { return quillet::writeSkpDeclareData(data); }
 int SkpLibrary::readskpdeclareindex(int type, std::string& s)
 {
     return intoRoom(s, [&](char* p, int32_t n) { return ReadSKPDeclareIndex(type, p, n); });
 }
 int SkpLibrary::readskpdeclaredata(const std::string& cond, std::string& s)
 {
-    return intoRoom(s, [&](char* p, int32_t n) { return ReadSKPDeclareData(cond.c_str(), p, n); });
+    return rawIntoRoom(s, [&](std::string& d) { return quillet::readSkpDeclareData(cond, d); });
 }
-int SkpLibrary::writedeclaredata(int flag, const std::string& data) { return WriteDeclareData(flag, data.c_str()); }
+int SkpLibrary::writedeclaredata(int flag, const std::string& data) { return quillet::writeDeclareData(flag, data); }
 int SkpLibrary::readdeclaredata(int type, const std::string& cond, std::string& s)
 {
-    return intoRoom(s, [&](char* p, int32_t n) { return ReadDeclareData(type, cond.c_str(), p, n); });
+    return rawIntoRoom(s, [&](std::string& d) { return quillet::readDeclareData(type, cond, d); });
 }
 int SkpLibrary::readbuyinvoinfo(const std::string& disk, int type, std::string& s)
 {

@@ -7,6 +7,7 @@
 // handed a room: a text of N blanks prepared by the caller. The library is
 // told N (terminating zero included), so an answer that does not fit is never
 // written; after the call the room holds the answer up to its terminator.
+// Declaration data cross whole, zero bytes included, both ways.
 //
 // SkpLibrary forwards to the real libraries. A test may derive from it and
 // override single functions to stand in for device answers the simulated

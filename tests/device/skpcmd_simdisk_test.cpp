@@ -416,4 +416,45 @@ TEST_F(SkpcmdSimDisk, PurchasedStockCarriedByTheReportingDisk)
     EXPECT_EQ(boxes.callCount(), 0u);
 }
 
+TEST_F(SkpcmdSimDiskWithStock, DeclarationDataToTheReportingDisk)
+{
+    std::string skm, info;
+    ASSERT_TRUE(cmd.of_skp_makeoutinvo(kTaxpayer, 0, "0", record(1), skm, false, info)) << info;
+    cmd.of_other_insert_row(*cache, kReporting, 1, 1, kPin);
+    open(1, kReporting);
+
+    std::string index, data, signature;
+    ASSERT_TRUE(cmd.of_skp_readskpdeclareindex(0, index, false, info)) << info;
+    ASSERT_EQ(index.size(), 22u);
+    ASSERT_TRUE(cmd.of_skp_readskpdeclaredata(index, data, false, info)) << info;
+    // The disk's bytes come whole, zero bytes and all.
+    EXPECT_EQ(data.size(), std::stoul(index.substr(14), nullptr, 16)) << index;
+    const rt::Date day = *rt::Date::parse(date);
+    ASSERT_TRUE(cmd.of_skp_getsignature(day, day, signature, false, info)) << info;
+    EXPECT_FALSE(signature.empty());
+
+    // Declaration data on the tax-control disk speak of the reporting disk.
+    std::string none = "old";
+    EXPECT_FALSE(cmd.of_skp_readskpdeclaredata(std::string(22, '0'), none, false, info));
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(info, "操作报税盘错误：税控盘读报送数据时，没有找到指定的数据！");
+
+    // Nothing of type 02 on the reporting disk yet: monitoring data may be written back.
+    EXPECT_TRUE(cmd.of_csp_readdeclaredata(kTaxControl, true, info)) << info;
+    EXPECT_EQ(info, "");
+    ASSERT_TRUE(cmd.of_csp_writedeclaredata(kTaxpayer, 0, index + data, false, info)) << info;
+    EXPECT_FALSE(cmd.of_csp_writedeclaredata(kTaxpayer, 2, index + data, false, info));
+    EXPECT_EQ(info, "写报送数据时，参数错误！");
+    EXPECT_FALSE(cmd.of_csp_readdeclaredata("66100000001", false, info));
+    EXPECT_EQ(info, "读抄报数据时，参数错误！");
+
+    // Data of type 02 for this disk still on the reporting disk: copy again first.
+    const std::string index02 = std::string(kTaxControl) + "02" + "00000000";
+    ASSERT_TRUE(cmd.of_csp_writedeclaredata(kTaxpayer, 0, index02 + data, false, info)) << info;
+    boxes.clear();
+    EXPECT_FALSE(cmd.of_csp_readdeclaredata(kTaxControl, true, info));
+    EXPECT_EQ(info, "报税盘中的监控管理数据密文已失效，请重新抄报后再反写监控数据！");
+    EXPECT_EQ(boxes.callCount(), 1u);
+}
+
 }  // namespace
