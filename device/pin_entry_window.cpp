@@ -83,6 +83,9 @@ void pin_entry_window::ue_open()
     is_passwd = istr_opendisk.passwd;
 
     sle_skpbh.setText(is_disknumber);
+    // The keyboard limit would silently cut an offered PIN that is too long;
+    // such a PIN is shown whole and refused on OK.
+    sle_passwd.setLimit(rt::len(is_passwd) > 8 ? 0 : 8);
     sle_passwd.setText(is_passwd);
     sle_passwd.setFocus();
     sle_passwd.selecttext(1, static_cast<int>(rt::len(is_passwd)));

@@ -18,8 +18,8 @@ public:
 class uo_toolbar_button : public uo_picturebutton {
 public:
     uo_toolbar_button(rt::Object& owner, std::string name);
-    // x of the n-th button on the strip (n from 1): one every 411 units from 64.
-    static int slotX(int n) { return 64 + 411 * (n - 1); }
+    // Where the windows put their buttons on the strip, left to right.
+    static constexpr std::array<int, 6> kSlotX = {64, 475, 887, 1298, 1710, 2121};
     static constexpr int kY = 8;
 };
 
