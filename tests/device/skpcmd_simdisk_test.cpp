@@ -457,4 +457,34 @@ TEST_F(SkpcmdSimDiskWithStock, DeclarationDataToTheReportingDisk)
     EXPECT_EQ(boxes.callCount(), 1u);
 }
 
+TEST_F(SkpcmdSimDisk, ClockMembers)
+{
+    cmd.of_other_insert_row(*cache, kTaxControl, 0, 1, kPin);
+    cmd.of_other_insert_row(*cache, kReporting, 1, 1, kPin);
+    open(0, kTaxControl);
+    open(1, kReporting);
+    std::string time, clock, state, info;
+    for (int type : {0, 1}) {
+        ASSERT_TRUE(cmd.of_public_getclock(type, time, clock, false, info)) << info;
+        ASSERT_EQ(clock.size(), 14u);
+        EXPECT_EQ(time, clock.substr(0, 4) + "-" + clock.substr(4, 2) + "-" + clock.substr(6, 2) + "  " +
+                            clock.substr(8, 2) + ":" + clock.substr(10, 2) + ":" + clock.substr(12, 2));
+        ASSERT_TRUE(cmd.of_public_queryrtckeystate(type, state, false, info)) << info;
+        EXPECT_FALSE(state.empty());
+        if (type == 0) {
+            ASSERT_TRUE(cmd.of_public_updateclock(kTaxpayer, type, 0, clock, false, info)) << info;
+        }
+        EXPECT_FALSE(cmd.of_public_updateclock(kTaxpayer, type, 0, clock.substr(1), false, info));
+        EXPECT_EQ(info, "客户端设置时钟时，参数错误！");
+        EXPECT_FALSE(cmd.of_public_updateclock(kTaxpayer, type, std::nullopt, clock, false, info));
+        EXPECT_EQ(info, "客户端设置时钟时，参数错误！");
+    }
+    // The reporting disk's time block calibrates the tax-control disk.
+    std::string block;
+    ASSERT_TRUE(cmd.of_csp_getrtctime(block, false, info)) << info;
+    ASSERT_TRUE(cmd.of_skp_setrtctime(block, false, info)) << info;
+    EXPECT_FALSE(cmd.of_skp_setrtctime("", false, info));
+    EXPECT_EQ(info, "通过报税盘校准税控盘时钟时，参数错误！");
+}
+
 }  // namespace
