@@ -1,0 +1,211 @@
+// Whole invoices through the record writer, the device session, the device
+// library and a simulated tax-control disk, and back through the reading
+// functions and the record reader.
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
+#include "runtime/messagebox.h"
+#include "sim/disk/setup.h"
+#include "tests/invoice/invoice_stores.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using rt::Decimal;
+
+const char* kDisk = "661000000001";
+const char* kCode = "144031100001";
+const char* kTaxpayer = "440300000000000001A0";
+
+simdisk::DiskSpec spec()
+{
+    simdisk::DiskSpec s;
+    s.invoiceCode = kCode;
+    s.firstNumber = 1;
+    s.stock = 20;
+    return s;
+}
+
+// The real device library, except for the read-back of chosen days or a
+// damaged answer, which the simulated disk never gives.
+struct Library : fidevice::SkpLibrary {
+    std::set<std::string> failingDays;
+    bool damageFirstRecord = false;
+    int readinvodetaillength(int mode, const std::string& condition, std::string& room) override
+    {
+        for (const auto& d : failingDays)
+            if (condition.find(d) != std::string::npos) return -2;
+        return SkpLibrary::readinvodetaillength(mode, condition, room);
+    }
+    int readinvodetail(int mode, const std::string& condition, std::string& room) override
+    {
+        const int r = SkpLibrary::readinvodetail(mode, condition, room);
+        if (r == 0 && damageFirstRecord && room.size() > 14) room.replace(12, 2, "09");
+        return r;
+    }
+};
+
+struct ReadBack : ::testing::Test {
+    ReadBack() : disks(spec()) { disks.useForThisProcess(); }
+    void SetUp() override
+    {
+        session.of_initial_datastore();
+        session.of_insert_row(kDisk, 0, 1, "88888888");
+        std::string fpmb, info;
+        ASSERT_EQ(session.of_skp_querycurinvotemp(true, true, kDisk, 1, 9, fpmb, false, info), 1) << info;
+        ASSERT_TRUE(nvo_fpmx2skp_inherit::of_template_widths(fpmb, w[0], w[1], w[2], w[3]));
+    }
+    void TearDown() override
+    {
+        session.nvo_skpcmd0::of_public_closedisk(0);
+    }
+
+    // Writes the invoice, issues it (kind 0 positive, 1 negative) and returns the device's answer.
+    std::string issue(InvoiceStores& s, int kind)
+    {
+        std::string record, info, skm;
+        EXPECT_TRUE(codec.of_fpmx2skp_switch_fpmx(w[0], w[1], w[2], w[3], s.span(), "0", record, false, info)) << info;
+        EXPECT_EQ(session.of_skp_makeoutinvo(true, true, kTaxpayer, kDisk, 1, 9, kind, "0", record, skm, false, info), 1)
+            << info;
+        return skm;
+    }
+    void sample(InvoiceStores& s, const std::string& number)
+    {
+        s.fillSample(kCode, number);
+        // The device library takes taxpayer identifiers of 20 letters or digits
+        // only (all zeros for none), so the sample uses such identifiers.
+        s.header.setitem(1, "spfdm", "440300000000000004AB");
+        s.header.setitem(1, "dkdwdm", "00000000000000000000");
+        const rt::DateTime now = rt::DateTime::now();
+        s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
+        s.header.setitem(1, "kpsj", rt::DateTime(now.date(), rt::Time(now.time().hour(), now.time().minute(),
+                                                                      now.time().second())));
+    }
+    int byCode(InvoiceStores& into, const char* first, const char* last, std::string& info)
+    {
+        return codec.of_read_fpmx_code(kDisk, 1, 9, "0", "代开单位", "440300000000000009", "深圳市国家税务局",
+                                       "14403000000", kCode, first, last, into.span(), false, info);
+    }
+    int byDate(InvoiceStores& into, std::optional<rt::Date> from, std::optional<rt::Date> to, std::string& info)
+    {
+        return codec.of_read_fpmx_date(kDisk, 1, 9, "0", "代开单位", "440300000000000009", "深圳市国家税务局",
+                                       "14403000000", from, to, into.span(), false, info);
+    }
+
+    simdisk::TempSimDisk disks;
+    Library library;
+    nvo_skpcmd_inherit session{library};
+    nvo_fpmx2skp_inherit codec{session};
+    rt::ScriptedMessageService boxes;
+    rt::ScopedMessageService scope{boxes};
+    int w[4] = {0, 0, 0, 0};
+};
+
+TEST_F(ReadBack, PositiveAndNegativeInvoicesComeBackWhole)
+{
+    EXPECT_EQ(w[0], 12);
+    EXPECT_EQ(w[1], 8);
+
+    InvoiceStores positive;
+    sample(positive, "00000001");
+    positive.addCargo("水泥", "3", "12.50", "80", "37.50", "33.78");
+    const std::string answer = issue(positive, 0);
+    ASSERT_GT(answer.size(), 20u);
+
+    InvoiceStores negative;
+    sample(negative, "00000002");
+    negative.header.setitem(1, "tpdm", kCode);
+    negative.header.setitem(1, "tphm", "00000001");
+    for (const char* col : {"hjje", "se", "jshj", "xmje1"})
+        negative.header.setitem(1, col, -negative.header.getitemdecimal(1, col));
+    issue(negative, 1);
+
+    InvoiceStores back;
+    std::string info;
+    ASSERT_EQ(byCode(back, "00000001", "00000002", info), 1) << info;
+    ASSERT_EQ(back.header.rowcount(), 2);
+    rt::DataStore& h = back.header;
+    const char* texts[] = {"jddm", "jqbh", "shrmc", "shrdm", "fhrmc", "fhrdm", "spfmc", "spfdm", "cyrmc", "cyrdm",
+                           "swjgmc", "swjgdm", "qyd", "jyd", "ddd", "dz", "qtxm1", "czch", "ccdw", "bz",
+                           "skr", "fhr", "kpr", "dkbz", "fplx"};
+    for (const char* col : texts) EXPECT_EQ(h.getitemstring(1, col), positive.header.getitemstring(1, col)) << col;
+    EXPECT_EQ(h.getitemstring(1, "jdhm"), "00000001");
+    EXPECT_EQ(h.getitemstring(1, "fpbz"), "0");
+    EXPECT_EQ(h.getitemdecimal(1, "hjje"), Decimal(1250));
+    EXPECT_EQ(h.getitemdecimal(1, "jshj"), Decimal::fromString("1387.50"));
+    EXPECT_EQ(h.getitemdecimal(1, "slv"), Decimal(11));
+    EXPECT_EQ(h.getitemdatetime(1, "kpsj"), positive.header.getitemdatetime(1, "kpsj"));
+    EXPECT_FALSE(h.getitemstring(1, "skm").empty());
+    EXPECT_EQ(h.getitemstring(1, "tpdm"), "");
+
+    EXPECT_EQ(h.getitemstring(2, "fpbz"), "2");
+    EXPECT_EQ(h.getitemdecimal(2, "hjje"), Decimal(-1250));
+    EXPECT_EQ(h.getitemdecimal(2, "se"), Decimal::fromString("-137.50"));
+    EXPECT_EQ(h.getitemstring(2, "tphm"), "00000001");
+
+    ASSERT_EQ(back.fees.rowcount(), 4);
+    EXPECT_EQ(back.fees.getitemstring(2, "xmmc"), "装卸费");
+    EXPECT_EQ(back.fees.getitemstring(2, "sfhs"), "0");
+    ASSERT_EQ(back.cargo.rowcount(), 3);
+    EXPECT_EQ(back.cargo.getitemstring(2, "xmmc"), "水泥");
+    EXPECT_EQ(back.cargo.getitemdecimal(2, "bhsje"), Decimal::fromString("33.78"));
+    EXPECT_EQ(back.cargo.getitemnumber(2, "xh"), 2);
+    EXPECT_EQ(back.cargo.getitemstring(3, "jdhm"), "00000002");
+
+    // By date: today's two invoices, one device read.
+    InvoiceStores day;
+    const rt::Date today = rt::Date::today();
+    ASSERT_EQ(byDate(day, today, today, info), 1) << info;
+    EXPECT_EQ(day.header.rowcount(), 2);
+    EXPECT_EQ(day.fees.rowcount(), 4);
+}
+
+TEST_F(ReadBack, DaysThatFailToReadAreReported)
+{
+    InvoiceStores s;
+    sample(s, "00000001");
+    issue(s, 0);
+    const rt::Date today = rt::Date::today();
+    const rt::Date yesterday = today.addDays(-1);
+    library.failingDays = {yesterday.format("YYYYMMDD")};
+
+    InvoiceStores back;
+    std::string info;
+    EXPECT_EQ(byDate(back, yesterday, today, info), -1);
+    EXPECT_NE(info.find("以下日期的发票未能从税控盘读出：" + yesterday.format("YYYY-MM-DD")), std::string::npos)
+        << info;
+    EXPECT_EQ(back.header.rowcount(), 1);   // today's invoice is still there
+    EXPECT_EQ(boxes.callCount(), 0u);
+
+    // A range that ends before it starts reads nothing and succeeds.
+    EXPECT_EQ(byDate(back, today, yesterday, info), 1);
+    EXPECT_EQ(back.header.rowcount(), 0);
+    EXPECT_EQ(byDate(back, std::nullopt, today, info), 0);
+}
+
+TEST_F(ReadBack, DamagedRecordsAndFailedReadsAreReported)
+{
+    InvoiceStores a, b;
+    sample(a, "00000001");
+    sample(b, "00000002");
+    issue(a, 0);
+    issue(b, 0);
+
+    library.damageFirstRecord = true;
+    InvoiceStores back;
+    std::string info;
+    EXPECT_EQ(byCode(back, "00000001", "00000002", info), -1);
+    EXPECT_EQ(info, "税控盘返回的发票数据中有1条记录数据异常，未能读出！");
+    ASSERT_EQ(back.header.rowcount(), 1);   // the sound record is read all the same
+    EXPECT_EQ(back.header.getitemstring(1, "jdhm"), "00000002");
+
+    library.damageFirstRecord = false;
+    library.failingDays = {kCode};   // the code condition carries the invoice code
+    EXPECT_EQ(byCode(back, "00000001", "00000002", info), -1);
+    EXPECT_EQ(back.header.rowcount(), 0);
+    EXPECT_FALSE(info.empty());
+}
+
+}  // namespace
