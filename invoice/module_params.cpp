@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace fiinvoice {
 
@@ -131,6 +132,26 @@ ParseResult parseModuleParams(std::string_view utf8)
     ParseResult r = parseModuleParamsGbk(gbk);
     wipe(gbk);
     return r;
+}
+
+std::string readModuleParamsPipe(int fd)
+{
+    // A four-digit outer length field bounds every string a writer produces.
+    constexpr std::size_t kMaxBytes = 4 + 9999;
+    std::string data;
+    if (::isatty(fd)) return data;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        data.append(buf, static_cast<std::size_t>(n));
+        if (data.size() > kMaxBytes) break;
+    }
+    volatile char* p = buf;
+    for (std::size_t i = 0; i < sizeof buf; ++i) p[i] = 0;
+    // A writer going through a shell may end the string with a line break.
+    while (!data.empty() && (data.back() == '\n' || data.back() == '\r')) data.pop_back();
+    return data;
 }
 
 int fieldToInteger(std::string_view s)

@@ -66,6 +66,12 @@ ParseResult parseModuleParamsGbk(std::string_view gbkBytes);
 // The same over UTF-8 text (converted to GBK first; text GBK cannot hold is refused).
 ParseResult parseModuleParams(std::string_view utf8);
 
+// Reads the parameter string from the pipe `fd` (the module program's
+// standard input) to its end: the GBK bytes, without a trailing line break.
+// A terminal gives "" (nobody handed a string over); reading stops past the
+// longest string a writer can produce (the reader then refuses it).
+std::string readModuleParamsPipe(int fd);
+
 // The run time's integer(text) for the two numeric fields: blanks around
 // decimal digits (an optional sign) give the number; anything else, or a
 // number outside the 16-bit range, gives 0.

@@ -1,0 +1,97 @@
+// kesrmodule: the freight-invoice module program. The frame starts it and
+// writes the module parameter string (which holds the device PIN) to its
+// standard input, then closes the pipe; the string is never taken from the
+// command line or the environment. The program reads its start settings,
+// opens the hidden host window with the string and ends when the host window
+// closes.
+//
+// Exit codes: 0 the function window ran (or the panel was closed), 2 the
+// parameter string was refused, 3 the database could not be opened, 4 the
+// device could not be read (test panel), 5 the start settings are unusable.
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/kesrmodule/function_windows.h"
+#include "invoice/module_globals.h"
+#include "invoice/module_params.h"
+#include "invoice/module_settings.h"
+#include "invoice/w_main.h"
+#include "runtime/gui/application.h"
+#include "runtime/gui/qt_message_service.h"
+#include "runtime/messagebox.h"
+#include "runtime/text.h"
+
+#ifdef FI_MODULE_TEST_PANEL
+#include "invoice/kesrmodule/test_panel.h"
+#endif
+
+#include <QEventLoop>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void wipe(std::string& s)
+{
+    volatile char* p = s.data();
+    for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
+    s.clear();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool panel = false;
+#ifdef FI_MODULE_TEST_PANEL
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--test-panel") == 0) panel = true;
+#endif
+    rt::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    rt::installQtMessageService();
+
+    std::string error;
+    const auto settings = fiinvoice::readModuleSettings(error);
+    if (!settings) {
+        rt::messagebox("错误信息", error, rt::Icon::StopSign);
+        return 5;
+    }
+    fiinvoice::applyModuleSettings(*settings);
+    gb_run_test = panel;
+#ifdef FI_MODULE_TEST_PANEL
+    fiinvoice::installTestPanel();
+#endif
+    fiinvoice::registerFunctionWindows();
+    gnvo_skpcmd();
+
+    std::string parm;
+    if (!panel) {
+        std::string gbk = fiinvoice::readModuleParamsPipe(STDIN_FILENO);
+        try {
+            parm = rt::fromGbk(gbk);
+        } catch (const rt::EncodingError&) {
+            parm.clear();
+        }
+        wipe(gbk);
+    }
+
+    int code = 0;
+    {
+        w_main w;
+        rt::openwithparm(w, parm);
+        wipe(parm);
+        while (w.isOpen()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        switch (w.outcome()) {
+        case w_main::Outcome::ParameterRefused:
+            std::fprintf(stderr, "kesrmodule: the module parameter string was refused\n");
+            code = 2;
+            break;
+        case w_main::Outcome::DatabaseFailed: code = 3; break;
+        case w_main::Outcome::DeviceRefused: code = 4; break;
+        default: code = 0;
+        }
+    }
+    return code;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The module code table (module code -> function window class) and the
+// registry of the function window classes this program holds. A function
+// window's library registers its class by name; the host window creates a
+// window only by a registered name, so a code whose window is missing is
+// refused before anything opens.
+#include "runtime/gui/window.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace fiinvoice {
+
+struct ModuleCode {
+    const char* code;        // eight digits: group and odd item number
+    const char* className;   // function window class
+    const char* caption;     // the test panel's button text
+    const char* button;      // the test panel's button name
+    int column, row;         // place on the test panel (1-based)
+    int tabOrder;
+    const char* param;       // the panel's fixed parameter; nullptr: built at each click
+};
+
+// The 34 codes in the order of the table.
+std::span<const ModuleCode> moduleCodeTable();
+
+// The class of a code, compared exactly; "" when the code is not in the table.
+std::string classOfModuleCode(const std::string& code);
+
+using WindowFactory = std::function<std::unique_ptr<rt::Window>()>;
+void registerModuleWindow(const std::string& className, WindowFactory factory);
+void unregisterModuleWindow(const std::string& className);
+bool moduleWindowExists(const std::string& className);
+// A new window of the class; nullptr when none is registered.
+std::unique_ptr<rt::Window> createModuleWindow(const std::string& className);
+
+} // namespace fiinvoice

@@ -1,0 +1,166 @@
+#pragma once
+// nvo_fpmx2skp_ancestor: the device reads of the module's function windows
+// (clock, invoice template, next invoice number, management data), the report
+// data written to the tax-reporting disk, the usage hints, the XML text
+// helpers and the spreadsheet export hand-off.
+//
+// Every device operation is one complete session of the module's device
+// session (open with the cached PIN, one command, close); nothing stays open
+// between calls. Results follow the session: 1 done, 0 the device failed
+// (its text in as_returninfo); some reads answer -1 as documented below.
+//
+// Tax rates are percentages everywhere in the client (11 means 11 %); the
+// device keeps thousandths, and the rate reader converts.
+#include "base/nvo_ancestor.h"
+#include "runtime/datastore.h"
+#include "runtime/datetime.h"
+#include "runtime/decimal.h"
+#include "services/nvo_auxifunc.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class nvo_skpcmd_inherit;
+
+namespace rt { class DataWindow; }
+
+namespace fiinvoice {
+// The spreadsheet export service (of_saveto_excel of the printer and export
+// service): the list, the title and the packed header text. The program
+// installs it; without one the hand-off reports that no export is available.
+using SpreadsheetExport = std::function<bool(rt::DataStore& list, const std::string& title,
+                                             const std::string& header)>;
+void setSpreadsheetExport(SpreadsheetExport exporter);
+const SpreadsheetExport& spreadsheetExport();
+
+// The header text of a spreadsheet export: label/value pairs packed as
+// 4-byte GBK length fields and texts, last pair first. A trailing label
+// without value is dropped; an item over 9999 bytes is cut to its first
+// 9999 bytes (whole characters only).
+std::string packExportHeader(const std::vector<std::string>& pairs);
+
+// The void record: void date, the amount twice, five zero amounts (12 hex
+// digits each), the voider (40 hex digits), then code and number as passed.
+// False when the amount does not fit 12 hex digits (a negative amount takes
+// the 48-bit two's complement, so no field ever widens).
+bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decimal>& adc_hjje,
+                     const std::optional<rt::DateTime>& adt_zfrq, const std::optional<std::string>& as_zfr,
+                     const std::string& as_fpdm, const std::string& as_fphm, bool trimName, std::string& record);
+}
+
+class nvo_fpmx2skp_ancestor : public nvo_ancestor {
+public:
+    nvo_fpmx2skp_ancestor();                                  // the module's gnvo_skpcmd()
+    explicit nvo_fpmx2skp_ancestor(nvo_skpcmd_inherit& session);
+
+    nvo_auxifunc invo_auxifunc;
+
+    // ---- clock, template, next number ---------------------------------------
+    // 1 with adt_date (the device's day at 00:00:00) and adt_time; 0 when the
+    // read fails or the clock text is no valid date and time
+    // ("税控盘时钟异常：" + raw answer + " ！！").
+    int of_read_skp_clock(const std::string& as_disknumber, int ai_swyy, int ai_fplx, rt::DateTime& adt_date,
+                          rt::DateTime& adt_time, bool ab_tip, std::string& as_returninfo);
+    // The four lengths of the current template (code, number, reversed code,
+    // reversed number), from characters 15-16, 23-24, 31-32 and 39-40.
+    int of_read_skp_fpmb(const std::string& as_disknumber, int ai_swyy, int ai_fplx, int& ai_len_jddm,
+                         int& ai_len_jdhm, int& ai_len_tpdm, int& ai_len_tphm, bool ab_tip,
+                         std::string& as_returninfo);
+    // 1 code and next number of the first section; -1 none left there
+    // ("没有可以使用的发票，请购买发票！"); 0 a device read failed.
+    int of_read_skp_fphm(const std::string& as_disknumber, int ai_swyy, int ai_fplx, std::string& as_fpdm,
+                         std::string& as_fphm, bool ab_null, bool ab_tip, std::string& as_returninfo);
+
+    // ---- management data -----------------------------------------------------
+    int of_read_skp_jksj(const std::string& as_disknumber, int ai_swyy, int ai_fplx, rt::DateTime& adt_kpzzrq,
+                         rt::Decimal& adc_dzfpkpjexe, rt::Decimal& adc_zcfpljjexe, rt::Decimal& adc_tpljjexe,
+                         rt::DateTime& adt_sbsjqsrq, long& al_tpxdts, int& ai_jcypbz, bool ab_tip,
+                         std::string& as_returninfo);
+    // 1 may work; -1 the device date lies before the enabling date
+    // ("未到启用时间(YYYY-MM-DD)！"). Device failures are always shown and
+    // leave as_returninfo alone.
+    int of_check_skp_qysj(const std::string& as_disknumber, int ai_swyy, int ai_fplx,
+                          const std::optional<rt::DateTime>& adt_date, const std::optional<rt::DateTime>& adt_time,
+                          bool ab_tip, std::string& as_returninfo);
+    int of_read_skp_sbrq(const std::string& as_disknumber, int ai_swyy, int ai_fplx, std::string& as_qsrq,
+                         std::string& as_zzrq);
+    // -1 when record "02" belongs to another disk (nothing assigned).
+    int of_read_skp_nsrxx(const std::string& as_disknumber, int ai_swyy, int ai_fplx, std::string& as_dkdwmc,
+                          std::string& as_dkdwdm, std::string& as_swjgmc, std::string& as_swjgdm, bool ab_tip,
+                          std::string& as_returninfo);
+    // The taxpayer number on the tax-reporting disk; -1 another disk's record.
+    int of_read_csp_nsrxx(const std::string& as_disknumber, int ai_swyy, int ai_fplx, std::string& as_nsrdm,
+                          bool ab_tip, std::string& as_returninfo);
+
+    // ---- report data to the tax-reporting disk -------------------------------
+    // Block 0 carries as_sjqm, then one block per day with details. A day
+    // whose read fails for any reason other than "no details that day" stops
+    // the report: 0 with the read's text in as_returninfo (shown when ab_tip).
+    int of_write_bssj_fpmx(const std::string& as_nsrdm, const std::string& as_skpbh, const std::string& as_cspbh,
+                           int ai_swyy, int ai_fplx, const std::optional<rt::Date>& adate_qs,
+                           const std::optional<rt::Date>& adate_zz, const std::optional<std::string>& as_sjqm,
+                           bool ab_tip, std::string& as_returninfo);
+    // Older form without the signature block: one disk number for both sides.
+    int of_write_fpmx_csp(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy, int ai_fplx,
+                          const std::optional<rt::Date>& adate_qs, const std::optional<rt::Date>& adate_zz,
+                          bool b_tip, std::string& as_returninfo);
+
+    // ---- usage hints ----------------------------------------------------------
+    bool of_hint_info(const std::string& as_disknumber, int ai_swyy, int ai_fplx, long al_fpsyzs, bool ab_fpsyzs,
+                      long al_bssyts, bool ab_kpzzsj);
+    bool of_read_hint_info(const std::string& as_yhmc, long& al_fpsyzs, long& al_bssyts);
+
+    // ---- older issuing and voiding forms ---------------------------------------
+    int of_fpkj_makeoutinvo0000(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy,
+                                int ai_fplx, const std::optional<std::string>& as_fplx,
+                                std::span<rt::DataStore* const> ads_data, const std::string& as_fpmx,
+                                std::string& as_skm, bool ab_tip, std::string& as_returninfo);
+    int of_fpkj_blankoutinvo0000(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy,
+                                 int ai_fplx, const std::string& as_fpdm, const std::string& as_fphm,
+                                 const std::optional<rt::Decimal>& adc_hjje,
+                                 const std::optional<rt::DateTime>& adt_zfrq,
+                                 const std::optional<std::string>& as_zfr, bool ab_tip, std::string& as_returninfo);
+
+    // ---- XML text helpers (see xml_text.h) -----------------------------------
+    std::string of_xml_switch1(const std::optional<std::string>& as_string) const;
+    std::string of_xml_switch2(const std::optional<std::string>& as_string) const;
+    std::string of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source, long al_row,
+                                 const std::string& as_columnname) const;
+    bool of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
+                        std::optional<bool> ab_alter) const;
+
+    // ---- spreadsheet export ----------------------------------------------------
+    // 0 the user declined "是否保存为Excel文件？"; 1 otherwise. Afterwards the
+    // current folder is gs_systemdir again.
+    int of_fpmx_saveexcel(rt::DataStore& ads_data, const std::string& as_title,
+                          const std::vector<std::string>& as_param);
+    int of_fpmx_saveexcel(rt::DataWindow& adw_data, const std::string& as_title,
+                          const std::vector<std::string>& as_param);
+
+    nvo_skpcmd_inherit& session() { return *session_; }
+
+private:
+    int readRecord(const std::string& disk, int type, int swyy, int fplx, const char* no, std::string& record,
+                   bool ab_tip, std::string& as_returninfo);
+    int writeReport(const std::string& nsrdm, const std::string& skpbh, const std::string& cspbh, int swyy,
+                    int fplx, const rt::Date& from, const rt::Date& to, const std::string* sjqm, bool stopOnFailedDay,
+                    bool ab_tip, std::string& as_returninfo);
+
+    nvo_skpcmd_inherit* session_;
+};
+
+namespace fiinvoice {
+// Shared by both issuing forms: checks of the arguments and the header row
+// (kind from as_fplx, every store present, deduction flag). -1 and the text
+// set (and shown when ab_tip) on a refusal, else 1 with the header values.
+struct IssueHeader {
+    int kind = 0;
+    std::string jddm, jdhm, jqbh, dkbz;
+    rt::Date kprq;
+};
+int checkIssueArguments(const std::optional<std::string>& as_fplx, std::span<rt::DataStore* const> ads_data,
+                        bool ab_tip, std::string& as_returninfo, IssueHeader& header);
+}
