@@ -99,7 +99,9 @@ TEST_F(Session, EachFamilyOpensItsDevice)
         EXPECT_EQ(c.call(info), 1) << c.what << ": " << info;
         EXPECT_EQ(fake.calls.front(), c.open) << c.what;
         EXPECT_EQ(fake.count("selectinvotype"), c.invoiceType ? 1u : 0u) << c.what;
-        if (c.invoiceType) EXPECT_GE(indexOf(c.invoiceType), 0) << c.what;
+        if (c.invoiceType) {
+            EXPECT_GE(indexOf(c.invoiceType), 0) << c.what;
+        }
         EXPECT_EQ(fake.count(c.command), 1u) << c.what;
         EXPECT_EQ(fake.calls.back().substr(0, 9), "closedisk") << c.what;
     }
@@ -267,6 +269,45 @@ TEST(SessionSetUp, APinCacheThatWasNeverSetUpIsAProgramFault)
     session.of_insert_row(kDisk, 0, 1, "1");
     session.of_initial_datastore();   // a second call keeps the cache
     EXPECT_EQ(session.ids_disk->rowcount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, OperationsThatNeedTheOpenedNumberOrAFlagGetTheRightOne)
+{
+    session.of_insert_row(kDisk, 1, 1, "88888888");
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+    std::string edition, info;
+    bool isNew = true;
+    // The firmware read names the disk the open step found, not the caller's text.
+    fake.script("getdiskversion", 0, "V2.0");
+    ASSERT_EQ(session.of_public_getdiskversion(true, true, "", 0, 1, 9, edition, isNew, false, info), 1) << info;
+    EXPECT_EQ(fake.count(std::string("getdiskversion 0 ") + kDisk), 1u);
+    EXPECT_EQ(edition, "V2.0");
+
+    // The declaration write hands the flag ai_type, not the invoice type.
+    ASSERT_EQ(session.of_csp_writedeclaredata(true, true, "id", "", 1, 9, 0, "data", false, info), 1) << info;
+    EXPECT_EQ(fake.count("writedeclaredata 0 data"), 1u);
+    EXPECT_EQ(fake.count("selectinvotype"), 1u);   // only the tax-control disk's open selected one
+}
+
+TEST_F(Session, DiskNumberComesBackAndTheDiskIsClosedWhenAsked)
+{
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+    fake.script("getcurstatus", 0, "0000000000000000");
+    std::string number, info;
+    ASSERT_EQ(session.of_public_getdiskno(false, true, 0, 1, 9, number, false, info), 1) << info;
+    EXPECT_EQ(number, kDisk);
+    EXPECT_EQ(fake.calls.back(), "closedisk 0");
+
+    fake.calls.clear();
+    fake.replies["getcurstatus"] = {{-2, ""}};
+    EXPECT_EQ(session.of_public_getdiskno(false, true, 0, 1, 9, number, false, info), 0);
+    EXPECT_EQ(number, kDisk);
+    EXPECT_EQ(fake.calls.back(), "closedisk 0");
+    EXPECT_FALSE(info.empty());
 }
 
 }  // namespace

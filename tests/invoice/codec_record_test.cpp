@@ -17,7 +17,7 @@ using rt::Decimal;
 
 std::string hex4(size_t n)
 {
-    char b[8];
+    char b[24];
     std::snprintf(b, sizeof b, "%04zx", n);
     return b;
 }
@@ -188,8 +188,9 @@ TEST_F(Records, ReadBackByState)
         EXPECT_EQ(h.getitemstring(1, "tphm"), c.tphm) << c.state;
         EXPECT_EQ(h.getitemstring(1, "skm"), "8a8b");
         EXPECT_EQ(h.getitemdatetime(1, "kpsj"), rt::DateTime(rt::Date(2013, 7, 8), rt::Time(14, 5, 9)));
-        if (c.voided)
+        if (c.voided) {
             EXPECT_EQ(h.getitemdatetime(1, "zfsj"), rt::DateTime(rt::Date(2013, 7, 9), rt::Time(9, 30, 0)));
+        }
         EXPECT_EQ(h.getitemstring(1, "shrmc"), "广州收货贸易有限公司");
         EXPECT_EQ(h.getitemstring(1, "dz"), "深圳－东莞－广州");
         EXPECT_EQ(h.getitemstring(1, "kplx"), "0");
