@@ -487,4 +487,32 @@ TEST_F(SkpcmdSimDisk, ClockMembers)
     EXPECT_EQ(info, "通过报税盘校准税控盘时钟时，参数错误！");
 }
 
+TEST_F(SkpcmdSimDisk, TypesTemplateAndRefusedWrites)
+{
+    cmd.of_other_insert_row(*cache, kTaxControl, 0, 1, kPin);
+    cmd.of_other_insert_row(*cache, kReporting, 1, 1, kPin);
+    open(0, kTaxControl);
+    open(1, kReporting);
+    std::string types, templ, info;
+    ASSERT_TRUE(cmd.of_skp_queryallinvotype(types, false, info)) << info;
+    EXPECT_EQ(types, "010109");
+    ASSERT_TRUE(cmd.of_skp_querycurinvotemp(templ, false, info)) << info;
+    EXPECT_FALSE(templ.empty());
+    EXPECT_EQ(templ.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    // Arguments the library refuses come back as the title's bad-argument text.
+    EXPECT_FALSE(cmd.of_public_updatelogininfo(0, "", false, info));
+    EXPECT_EQ(info, "更新登记信息时，参数错误！");
+    EXPECT_FALSE(cmd.of_csp_writecheckinvodetail(kTaxpayer, std::string(23, '0'), false, info));
+    EXPECT_EQ(info, "写已开具发票明细时，参数错误！");
+    EXPECT_FALSE(cmd.of_skp_selectinvotype(0, false, info));
+    EXPECT_EQ(info, "选择发票类型时，参数错误！");
+    long long space = 0;
+    ASSERT_TRUE(cmd.of_public_queryspace(1, space, false, info)) << info;
+    EXPECT_GT(space, 0);
+
+    EXPECT_TRUE(cmd.of_hint_info0000(false, true, false));
+    EXPECT_TRUE(cmd.of_read_skp_data0000());
+}
+
 }  // namespace
