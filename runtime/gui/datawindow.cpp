@@ -320,6 +320,7 @@ long DataWindow::retrieve(const std::vector<Value>& args)
     closeEditor();
     const long n = store_->retrieve(args);
     if (n > 0 && store_->getrow() == 0) store_->setrow(1);
+    if (hasFocus_) openEditor();
     return n;
 }
 
