@@ -77,7 +77,7 @@ struct Fixture {
                 const std::string n = kCols[i].name;
                 if (n == "fphm") { std::snprintf(buf, sizeof buf, "%08d", (r * 7919) % kRows); p.push_back(std::string(buf)); }
                 else if (n == "fpdm") p.push_back(std::string("1100000000") + std::to_string(r % 10));
-                else if (n == "kprq") p.push_back(Date(2024, 1, 1).addDays(static_cast<long>(rng() % 366)));
+                else if (n == "kprq") p.emplace_back(Date(2024, 1, 1).addDays(static_cast<long>(rng() % 366)));
                 else if (n == "kpsj") p.push_back(DateTime(Date(2024, 1, 1).addDays(r % 366), Time(10, 0, 0)));
                 else if (n == "hjje") p.push_back(Decimal::fromScaled(cents, 2));
                 else if (n == "hjse") p.push_back(Decimal::fromScaled(cents * 9 / 100, 2));
@@ -223,21 +223,27 @@ std::vector<PlainRow>& plain() {
     return rows;
 }
 
-void BM_Sort_DataStore_Amount(benchmark::State& state) {
+// Each run starts from another order, so that the timed sort has work to do.
+void BM_Sort_DataStore(benchmark::State& state, const char* spec) {
     auto& ds = loaded();
     for (auto _ : state) {
         state.PauseTiming();
         ds.setsort("fphm A");
         ds.sort();
-        ds.setsort("hjje D");
+        ds.setsort(spec);
         state.ResumeTiming();
         ds.sort();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Sort_DataStore_Amount)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sort_DataStore, Amount, "hjje D")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sort_DataStore, Name, "gfmc A")->Unit(benchmark::kMillisecond);
 
-void BM_Sort_StdSort_Amount(benchmark::State& state) {
+using PlainLess = bool (*)(const PlainRow*, const PlainRow*);
+bool byAmountDescending(const PlainRow* a, const PlainRow* b) { return b->dec[kHjje] < a->dec[kHjje]; }
+bool byName(const PlainRow* a, const PlainRow* b) { return a->text[kGfmc] < b->text[kGfmc]; }
+
+void BM_Sort_StdSort(benchmark::State& state, PlainLess less) {
     auto& rows = plain();
     std::vector<const PlainRow*> order(rows.size());
     for (auto _ : state) {
@@ -245,46 +251,20 @@ void BM_Sort_StdSort_Amount(benchmark::State& state) {
         for (size_t i = 0; i < rows.size(); ++i) order[i] = &rows[i];
         std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->text[2] < b->text[2]; });
         state.ResumeTiming();
-        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return b->dec[kHjje] < a->dec[kHjje]; });
+        std::sort(order.begin(), order.end(), less);
         benchmark::DoNotOptimize(order.data());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Sort_StdSort_Amount)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sort_StdSort, Amount, byAmountDescending)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Sort_StdSort, Name, byName)->Unit(benchmark::kMillisecond);
 
-void BM_Sort_DataStore_Name(benchmark::State& state) {
+// The same condition written as an expression text or as a typed predicate.
+template <class Condition>
+void BM_Filter_DataStore(benchmark::State& state, Condition condition) {
     auto& ds = loaded();
     for (auto _ : state) {
-        state.PauseTiming();
-        ds.setsort("fphm A");
-        ds.sort();
-        ds.setsort("gfmc A");
-        state.ResumeTiming();
-        ds.sort();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_Sort_DataStore_Name)->Unit(benchmark::kMillisecond);
-
-void BM_Sort_StdSort_Name(benchmark::State& state) {
-    auto& rows = plain();
-    std::vector<const PlainRow*> order(rows.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (size_t i = 0; i < rows.size(); ++i) order[i] = &rows[i];
-        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->text[2] < b->text[2]; });
-        state.ResumeTiming();
-        std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->text[kGfmc] < b->text[kGfmc]; });
-        benchmark::DoNotOptimize(order.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_Sort_StdSort_Name)->Unit(benchmark::kMillisecond);
-
-void BM_Filter_DataStore_Expression(benchmark::State& state) {
-    auto& ds = loaded();
-    for (auto _ : state) {
-        ds.setfilter("hjje > 50000 and zt = '1'");
+        ds.setfilter(condition);
         ds.filter();
         benchmark::DoNotOptimize(ds.rowcount());
         state.PauseTiming();
@@ -294,23 +274,10 @@ void BM_Filter_DataStore_Expression(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Filter_DataStore_Expression)->Unit(benchmark::kMillisecond);
-
-void BM_Filter_DataStore_Predicate(benchmark::State& state) {
-    auto& ds = loaded();
-    auto p = pred::gt("hjje", Decimal(50000)) && pred::eq("zt", "1");
-    for (auto _ : state) {
-        ds.setfilter(p);
-        ds.filter();
-        benchmark::DoNotOptimize(ds.rowcount());
-        state.PauseTiming();
-        ds.setfilter("");
-        ds.filter();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_Filter_DataStore_Predicate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter_DataStore, Expression, std::string_view("hjje > 50000 and zt = '1'"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter_DataStore, Predicate, pred::gt("hjje", Decimal(50000)) && pred::eq("zt", "1"))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Filter_Plain(benchmark::State& state) {
     auto& rows = plain();
@@ -350,24 +317,16 @@ void BM_Filter_RawSqlite(benchmark::State& state) {
 BENCHMARK(BM_Filter_RawSqlite)->Unit(benchmark::kMillisecond);
 
 // A find that has to scan to the last row.
-void BM_Find_DataStore_Expression(benchmark::State& state) {
+template <class Condition>
+void BM_Find_DataStore(benchmark::State& state, Condition condition) {
     auto& ds = loaded();
     ds.setsort("fphm A");
     ds.sort();
-    for (auto _ : state) benchmark::DoNotOptimize(ds.find("fphm = '00099999'", 1, ds.rowcount()));
+    for (auto _ : state) benchmark::DoNotOptimize(ds.find(condition, 1, ds.rowcount()));
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_Find_DataStore_Expression)->Unit(benchmark::kMillisecond);
-
-void BM_Find_DataStore_Predicate(benchmark::State& state) {
-    auto& ds = loaded();
-    ds.setsort("fphm A");
-    ds.sort();
-    auto p = pred::eq("fphm", "00099999");
-    for (auto _ : state) benchmark::DoNotOptimize(ds.find(p, 1, ds.rowcount()));
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_Find_DataStore_Predicate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Find_DataStore, Expression, std::string_view("fphm = '00099999'"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Find_DataStore, Predicate, pred::eq("fphm", "00099999"))->Unit(benchmark::kMillisecond);
 
 void BM_Find_Plain(benchmark::State& state) {
     auto& rows = plain();

@@ -1,6 +1,7 @@
 #include "runtime/datastore.h"
 
 #include "runtime/expression.h"
+#include "runtime/text.h"
 #include "runtime/transaction.h"
 
 #include <algorithm>
@@ -43,19 +44,6 @@ struct DataStore::Shared {
 };
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
-}
 
 class DefResolver : public ExprColumnResolver {
 public:
@@ -594,7 +582,7 @@ int DataStore::setitemstatus(long row, int col, Buffer b, RowStatus s) {
 
 int DataStore::setfilter(std::string_view expr) {
     if (!def_) return -1;
-    std::string text = trim(expr);
+    std::string text = trim(expr, true);
     if (!text.empty()) {
         DefResolver res(*def_);
         std::string err;
@@ -661,7 +649,7 @@ int DataStore::applyFilter() {
 
 int DataStore::setsort(std::string_view spec) {
     if (!def_) return -1;
-    std::string text = trim(spec);
+    std::string text = trim(spec, true);
     DefResolver res(*def_);
     std::vector<SortKey> keys;
     if (!text.empty() && !parseSortSpec(text, res, keys, &errorText_)) return -1;
@@ -783,7 +771,7 @@ int DataStore::applySort() {
     BufferContext ctx(*def_, p, nullptr, currentRow_, pageInfo_);
     for (size_t k = 0; k < keys.size(); ++k) {
         ks[k].asc = keys[k].ascending;
-        std::string t = trim(keys[k].expr->text());
+        std::string t = trim(keys[k].expr->text(), true);
         int c = colIndex(t);
         if (c >= 0) {
             ks[k].col = c;
@@ -832,7 +820,7 @@ long DataStore::find(std::string_view expr, long start, long end) const {
     if (!def_) return -1;
     DefResolver res(*def_);
     std::string err;
-    auto e = exprCache_->get(trim(expr), res, &err);
+    auto e = exprCache_->get(trim(expr, true), res, &err);
     if (!e) return -1;
     auto& p = shared_->primary;
     if (!findRange(static_cast<long>(p.size()), start, end)) return 0;
@@ -865,7 +853,7 @@ long DataStore::find(const Predicate& pr, long start, long end) const {
 Value DataStore::evaluate(std::string_view expr, long row, std::string* error) const {
     if (!def_) return {};
     DefResolver res(*def_);
-    auto e = exprCache_->get(trim(expr), res, error);
+    auto e = exprCache_->get(trim(expr, true), res, error);
     if (!e) return {};
     ensureComputed();
     BufferContext ctx(*def_, shared_->primary, nullptr, currentRow_, pageInfo_);

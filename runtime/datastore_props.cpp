@@ -2,6 +2,7 @@
 #include "runtime/datastore.h"
 
 #include "runtime/expression.h"
+#include "runtime/text.h"
 
 #include <cctype>
 #include <charconv>
@@ -9,12 +10,6 @@
 namespace rt {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
 

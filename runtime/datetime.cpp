@@ -1,5 +1,7 @@
 #include "runtime/datetime.h"
 
+#include "runtime/text.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -43,15 +45,7 @@ void civilFromDays(long z, int& y, int& m, int& d)
 
 const long kEpoch1900 = daysFromCivil(1900, 1, 1);
 
-std::string_view trimmed(std::string_view s)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return trimView(s, true); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -147,6 +147,21 @@ std::string digitsOf(u128 v)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The digits of a coefficient written with `scale` of them after the point
+// ("5", 2 -> "0.05").
+std::string pointed(bool negative, std::string digits, int scale)
+{
+    std::string out = negative ? "-" : "";
+    if (scale == 0)
+        return out + digits;
+    if (int(digits.size()) <= scale)
+        digits.insert(0, std::size_t(scale - int(digits.size()) + 1), '0');
+    out += digits.substr(0, digits.size() - scale);
+    out += '.';
+    out += digits.substr(digits.size() - scale);
+    return out;
+}
+
 } // namespace
 
 Decimal::Decimal(long long v) : coeff_(v), scale_(0) {}
@@ -365,17 +380,7 @@ std::string Decimal::toString() const
     }
     if (scale > 0 && digits == "0")
         scale = 0;
-    std::string out;
-    if (coeff_ < 0 && digits != "0")
-        out += '-';
-    if (scale == 0)
-        return out + digits;
-    if (int(digits.size()) <= scale)
-        digits.insert(0, std::size_t(scale - int(digits.size()) + 1), '0');
-    out += digits.substr(0, digits.size() - scale);
-    out += '.';
-    out += digits.substr(digits.size() - scale);
-    return out;
+    return pointed(coeff_ < 0 && digits != "0", std::move(digits), scale);
 }
 
 std::string Decimal::toFixed(int places) const
@@ -387,17 +392,7 @@ std::string Decimal::toFixed(int places) const
     // round() keeps a smaller scale as it is; pad to the places asked for.
     if (r.scale_ < places)
         digits.append(std::size_t(places - r.scale_), '0');
-    std::string out;
-    if (r.coeff_ < 0)
-        out += '-';
-    if (places == 0)
-        return out + digits;
-    if (int(digits.size()) <= places)
-        digits.insert(0, std::size_t(places - int(digits.size()) + 1), '0');
-    out += digits.substr(0, digits.size() - places);
-    out += '.';
-    out += digits.substr(digits.size() - places);
-    return out;
+    return pointed(r.coeff_ < 0, std::move(digits), places);
 }
 
 namespace {

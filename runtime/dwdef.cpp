@@ -1,20 +1,13 @@
 #include "runtime/dwdef.h"
 
+#include "runtime/text.h"
+
 #include <map>
 #include <mutex>
 
 namespace rt {
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return equalsNoCase(a, b); }
 
 std::string ColumnDef::dbTable() const {
     auto dot = dbName.rfind('.');
@@ -66,25 +59,19 @@ Registry& registry() {
     static Registry r;
     return r;
 }
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 } // namespace
 
 void registerDef(DataWindowDefPtr def) {
     if (!def) return;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    r.defs[lowered(def->name)] = std::move(def);
+    r.defs[lower(def->name)] = std::move(def);
 }
 
 DataWindowDefPtr findDef(std::string_view name) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    auto it = r.defs.find(lowered(name));
+    auto it = r.defs.find(lower(name));
     return it == r.defs.end() ? nullptr : it->second;
 }
 

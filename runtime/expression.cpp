@@ -15,17 +15,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Small helpers
 
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80) x = static_cast<unsigned char>(std::tolower(x));
-        if (y < 0x80) y = static_cast<unsigned char>(std::tolower(y));
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // Byte length of the UTF-8 character that starts with `c` (1 for a stray byte,
 // so malformed text still advances).
 size_t utf8Len(unsigned char c) {
@@ -215,7 +204,7 @@ constexpr FnInfo kFunctions[] = {
 
 const FnInfo* findFunction(std::string_view name) {
     for (const auto& f : kFunctions)
-        if (iequals(name, f.name)) return &f;
+        if (equalsNoCase(name, f.name)) return &f;
     return nullptr;
 }
 
@@ -413,7 +402,7 @@ private:
         return peek(k).type == Token::Type::Symbol && peek(k).text == s;
     }
     bool isWord(std::string_view w, size_t k = 0) const {
-        return peek(k).type == Token::Type::Ident && iequals(peek(k).text, w);
+        return peek(k).type == Token::Type::Ident && equalsNoCase(peek(k).text, w);
     }
     static std::string describe(const Token& t) {
         switch (t.type) {
@@ -452,6 +441,14 @@ private:
         n.kind = k;
         n.args = std::move(args);
         n.negate = negate;
+        return add(std::move(n));
+    }
+
+    int binary(Op op, int left, int right) {
+        Node n;
+        n.kind = Kind::Binary;
+        n.op = op;
+        n.args = {left, right};
         return add(std::move(n));
     }
 
@@ -508,11 +505,7 @@ private:
                 ++p_;
                 int right = parseAdditive();
                 if (right < 0) return -1;
-                Node n;
-                n.kind = Kind::Binary;
-                n.op = op;
-                n.args = {left, right};
-                return add(std::move(n));
+                return binary(op, left, right);
             }
         }
         bool negate = false;
@@ -557,37 +550,22 @@ private:
         return left;
     }
 
-    int parseAdditive() {
-        int left = parseMultiplicative();
-        while (left >= 0 && (isSymbol("+") || isSymbol("-"))) {
-            Op op = peek().text == "+" ? Op::Add : Op::Sub;
+    // One level of left-associative operators: operand (op operand)*.
+    int parseChain(int (Parser::*operand)(), std::initializer_list<std::pair<std::string_view, Op>> ops) {
+        int left = (this->*operand)();
+        while (left >= 0) {
+            auto it = std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return isSymbol(o.first); });
+            if (it == ops.end()) break;
             ++p_;
-            int right = parseMultiplicative();
+            int right = (this->*operand)();
             if (right < 0) return -1;
-            Node n;
-            n.kind = Kind::Binary;
-            n.op = op;
-            n.args = {left, right};
-            left = add(std::move(n));
+            left = binary(it->second, left, right);
         }
         return left;
     }
 
-    int parseMultiplicative() {
-        int left = parseUnary();
-        while (left >= 0 && (isSymbol("*") || isSymbol("/"))) {
-            Op op = peek().text == "*" ? Op::Mul : Op::Div;
-            ++p_;
-            int right = parseUnary();
-            if (right < 0) return -1;
-            Node n;
-            n.kind = Kind::Binary;
-            n.op = op;
-            n.args = {left, right};
-            left = add(std::move(n));
-        }
-        return left;
-    }
+    int parseAdditive() { return parseChain(&Parser::parseMultiplicative, {{"+", Op::Add}, {"-", Op::Sub}}); }
+    int parseMultiplicative() { return parseChain(&Parser::parseUnary, {{"*", Op::Mul}, {"/", Op::Div}}); }
 
     int parseUnary() {
         DepthGuard g(depth_);
@@ -611,11 +589,7 @@ private:
             ++p_;
             int exp = parseUnary();  // right-associative: 2^3^2 = 2^9
             if (exp < 0) return -1;
-            Node n;
-            n.kind = Kind::Binary;
-            n.op = Op::Pow;
-            n.args = {base, exp};
-            return add(std::move(n));
+            return binary(Op::Pow, base, exp);
         }
         return base;
     }
@@ -683,18 +657,18 @@ private:
             p_ += 2;
             return parseCall(name);
         }
-        if (iequals(name, "true") || iequals(name, "false")) {
+        if (equalsNoCase(name, "true") || equalsNoCase(name, "false")) {
             ++p_;
             Node n;
             n.kind = Kind::Boolean;
-            n.literal = Value(iequals(name, "true") ? 1LL : 0LL);
+            n.literal = Value(equalsNoCase(name, "true") ? 1LL : 0LL);
             return add(std::move(n));
         }
         static constexpr std::string_view reserved[] = {"and", "or", "not", "like", "in", "between", "for"};
         int col = cols_.columnIndex(name);
         if (col < 0) {
             for (auto r : reserved)
-                if (iequals(name, r)) return fail("unexpected '" + name + "'");
+                if (equalsNoCase(name, r)) return fail("unexpected '" + name + "'");
             return fail("unknown column '" + name + "'");
         }
         Node n;
@@ -955,8 +929,8 @@ std::optional<bool> truth(const Value& v) {
     }
     if (v.isString()) {
         const auto& s = std::get<std::string>(v.storage());
-        if (iequals(s, "true")) return true;
-        if (iequals(s, "false")) return false;
+        if (equalsNoCase(s, "true")) return true;
+        if (equalsNoCase(s, "false")) return false;
     }
     return std::nullopt;
 }
@@ -1535,8 +1509,8 @@ bool parseSortSpec(std::string_view spec, const ExprColumnResolver& columns, std
         size_t blank = part.find_last_of(" \t");
         if (blank != std::string_view::npos) {
             std::string_view word = part.substr(blank + 1);
-            if (iequals(word, "a") || iequals(word, "d")) {
-                key.ascending = iequals(word, "a");
+            if (equalsNoCase(word, "a") || equalsNoCase(word, "d")) {
+                key.ascending = equalsNoCase(word, "a");
                 part = trimBlanks(part.substr(0, blank));
             }
         }
@@ -1554,7 +1528,7 @@ bool parseSortSpec(std::string_view spec, const ExprColumnResolver& columns, std
 
 std::string describeEvaluate(std::string_view argument, const ExprContext& ctx) {
     std::string_view s = trimBlanks(argument);
-    if (s.size() >= 8 && iequals(s.substr(0, 8), "evaluate")) {
+    if (s.size() >= 8 && equalsNoCase(s.substr(0, 8), "evaluate")) {
         s = trimBlanks(s.substr(8));
         if (s.size() < 2 || s.front() != '(' || s.back() != ')') return "!";
         s = trimBlanks(s.substr(1, s.size() - 2));

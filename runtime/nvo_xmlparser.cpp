@@ -17,29 +17,13 @@ struct XmlTree {
 
 namespace {
 
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 pugi::xml_node wrap(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
 pugi::xml_node firstChildNamed(pugi::xml_node parent, std::string_view tag, pugi::xml_node after = {})
 {
     pugi::xml_node c = after ? after.next_sibling() : parent.first_child();
     for (; c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && sameNoCase(c.name(), tag))
+        if (c.type() == pugi::node_element && equalsNoCase(c.name(), tag))
             return c;
     return {};
 }
@@ -58,7 +42,7 @@ Declaration findDeclaration(std::string_view text)
         i = 3;
     while (i < text.size() && std::strchr(" \t\r\n", text[i]))
         ++i;
-    if (text.size() < i + 5 || text[i] != '<' || text[i + 1] != '?' || !sameNoCase(text.substr(i + 2, 3), "xml"))
+    if (text.size() < i + 5 || text[i] != '<' || text[i + 1] != '?' || !equalsNoCase(text.substr(i + 2, 3), "xml"))
         return d;
     if (i + 5 < text.size() && !std::strchr(" \t\r\n?", text[i + 5]))
         return d;   // a processing instruction such as <?xml-stylesheet
@@ -69,7 +53,7 @@ Declaration findDeclaration(std::string_view text)
     d.end = close + 2;
     std::string_view body = text.substr(i, close - i);
     for (std::size_t p = 0; (p = body.find_first_of("eE", p)) != std::string_view::npos; ++p) {
-        if (!sameNoCase(body.substr(p, 8), "encoding"))
+        if (!equalsNoCase(body.substr(p, 8), "encoding"))
             continue;
         std::size_t q = p + 8;
         while (q < body.size() && (body[q] == ' ' || body[q] == '\t'))
@@ -94,13 +78,13 @@ enum class Enc { Utf8, Gbk, Gb18030, Other };
 
 Enc classify(std::string_view name)
 {
-    if (name.empty() || sameNoCase(name, "utf-8") || sameNoCase(name, "utf8"))
+    if (name.empty() || equalsNoCase(name, "utf-8") || equalsNoCase(name, "utf8"))
         return Enc::Utf8;
     // GB2312 files in the wild hold GBK characters too; GBK reads both.
-    if (sameNoCase(name, "gbk") || sameNoCase(name, "gb2312") || sameNoCase(name, "cp936") ||
-        sameNoCase(name, "x-gbk") || sameNoCase(name, "ms936"))
+    if (equalsNoCase(name, "gbk") || equalsNoCase(name, "gb2312") || equalsNoCase(name, "cp936") ||
+        equalsNoCase(name, "x-gbk") || equalsNoCase(name, "ms936"))
         return Enc::Gbk;
-    if (sameNoCase(name, "gb18030"))
+    if (equalsNoCase(name, "gb18030"))
         return Enc::Gb18030;
     return Enc::Other;
 }
@@ -289,7 +273,7 @@ void nvo_xmlparser::addattribute(std::string_view name, std::string_view value)
         return;
     pugi::xml_node n = wrap(node_);
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-        if (sameNoCase(a.name(), name)) {
+        if (equalsNoCase(a.name(), name)) {
             a.set_value(std::string(value).c_str());
             return;
         }
@@ -302,7 +286,7 @@ std::string nvo_xmlparser::getattributevalue(std::string_view name) const
     if (!node_)
         return "";
     for (pugi::xml_attribute a = wrap(node_).first_attribute(); a; a = a.next_attribute())
-        if (sameNoCase(a.name(), name))
+        if (equalsNoCase(a.name(), name))
             return a.value();
     return "";
 }
@@ -392,7 +376,7 @@ bool nvo_xmlparser::savefile(const std::string& path) const
         switch (classify(xmlencoding())) {
         case Enc::Utf8: bytes = text; break;
         case Enc::Gbk:
-            bytes = sameNoCase(xmlencoding(), "gb2312") ? toGb2312(text) : toGbk(text);
+            bytes = equalsNoCase(xmlencoding(), "gb2312") ? toGb2312(text) : toGbk(text);
             break;
         case Enc::Gb18030: bytes = convertEncoding(text, "UTF-8", "GB18030"); break;
         case Enc::Other: bytes = convertEncoding(text, "UTF-8", xmlencoding()); break;

@@ -29,23 +29,8 @@ struct Line {
     std::size_t valueEnd = 0;  // end of the value (before the line end)
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string_view trimView(std::string_view s)
+// Ini names and values lose blanks and tabs around them, nothing else.
+std::string_view trimBlanksTabs(std::string_view s)
 {
     std::size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t'))
@@ -86,7 +71,7 @@ std::vector<Line> parse(const std::string& content)
         if (bodyEnd && line.raw[bodyEnd - 1] == '\r')
             --bodyEnd;
         std::string_view body = std::string_view(line.raw.data(), bodyEnd).substr(bodyBegin);
-        std::string_view t = trimView(body);
+        std::string_view t = trimBlanksTabs(body);
         if (t.empty() || t[0] == ';' || t[0] == '#') {
             lines.push_back(std::move(line));
             continue;
@@ -99,14 +84,14 @@ std::vector<Line> parse(const std::string& content)
                 std::size_t close = text->find(']');
                 if (close != std::string::npos) {
                     line.kind = Line::Section;
-                    line.name = std::string(trimView(std::string_view(*text).substr(1, close - 1)));
+                    line.name = std::string(trimBlanksTabs(std::string_view(*text).substr(1, close - 1)));
                 }
             }
         } else {
             // '=' (0x3D) is never part of a GBK character, so the byte offset is safe.
             std::size_t eq = body.find('=');
             if (eq != std::string_view::npos) {
-                auto key = decode(trimView(body.substr(0, eq)));
+                auto key = decode(trimBlanksTabs(body.substr(0, eq)));
                 if (key && !key->empty()) {
                     line.kind = Line::Entry;
                     line.name = *key;
@@ -265,7 +250,7 @@ int profileInt(const std::string& file, std::string_view section, std::string_vi
     auto v = lookup(file, section, key);
     if (!v)
         return defaultValue;
-    std::string_view t = trimView(*v);
+    std::string_view t = trimBlanksTabs(*v);
     std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
     if (i >= t.size() || t.size() - i > 10)
         return defaultValue;
@@ -281,7 +266,7 @@ int profileInt(const std::string& file, std::string_view section, std::string_vi
 bool setProfileString(const std::string& file, std::string_view section, std::string_view key,
                       std::string_view value)
 {
-    std::string_view sec = trimView(section), k = trimView(key);
+    std::string_view sec = trimBlanksTabs(section), k = trimBlanksTabs(key);
     if (sec.empty() || k.empty() || hasBreak(section) || hasBreak(key) || hasBreak(value) ||
         k.find('=') != std::string_view::npos || sec.find(']') != std::string_view::npos || k[0] == '[' ||
         k[0] == ';' || k[0] == '#')

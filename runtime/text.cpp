@@ -50,15 +50,6 @@ bool allAscii(std::string_view s)
     return true;
 }
 
-std::string upperName(std::string_view name)
-{
-    std::string r(name);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    return r;
-}
-
 bool asciiCompatible(const std::string& name)
 {
     static const char* const kNames[] = {"UTF-8", "UTF8", "GBK", "CP936", "GB2312", "EUC-CN", "GB18030", "ASCII", "US-ASCII"};
@@ -195,7 +186,7 @@ std::string fromGb2312(std::string_view gb2312Bytes) { return convert(gb2312Byte
 
 std::string convertEncoding(std::string_view text, std::string_view from, std::string_view to)
 {
-    return convert(text, upperName(from), upperName(to));
+    return convert(text, upper(from), upper(to));
 }
 
 bool isGbkRepresentable(std::string_view utf8)
@@ -381,7 +372,16 @@ long pos(std::string_view s, std::string_view sub, long start)
 
 std::string trim(std::string_view s, bool allWhitespace)
 {
-    return lefttrim(righttrim(s, allWhitespace), allWhitespace);
+    return std::string(trimView(s, allWhitespace));
+}
+
+std::string_view trimView(std::string_view s, bool allWhitespace)
+{
+    while (!s.empty() && isTrimmed(s.front(), allWhitespace))
+        s.remove_prefix(1);
+    while (!s.empty() && isTrimmed(s.back(), allWhitespace))
+        s.remove_suffix(1);
+    return s;
 }
 
 std::string lefttrim(std::string_view s, bool allWhitespace)
@@ -432,6 +432,17 @@ std::string lower(std::string_view s)
         if (c >= 'A' && c <= 'Z')
             c = char(c + 32);
     return r;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (low(a[i]) != low(b[i]))
+            return false;
+    return true;
 }
 
 unsigned asc(std::string_view s)

@@ -69,6 +69,10 @@ std::string fill(std::string_view chars, long n);
 std::string space(long n);
 std::string upper(std::string_view s); // ASCII letters only
 std::string lower(std::string_view s); // ASCII letters only
+// Equal but for the case of ASCII letters (names, keywords, encoding labels).
+bool equalsNoCase(std::string_view a, std::string_view b);
+// trim() without a copy: a view into s.
+std::string_view trimView(std::string_view s, bool allWhitespace = false);
 
 // Code point of the first character (0 for ""); char_ makes the character of a code
 // point ("" for a code that is no character).

@@ -1,5 +1,7 @@
 #include "runtime/transaction.h"
 
+#include "runtime/text.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -17,15 +19,6 @@ namespace {
 constexpr const char* kCurrencyType = "CURRENCY TEXT";
 constexpr const char* kDecimalCollation = "DECIMAL";
 constexpr std::size_t kCacheLimit = 512;
-
-std::string upperAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
 
 bool isWordChar(char c)
 {
@@ -57,7 +50,7 @@ std::string firstKeyword(std::string_view sql)
     std::size_t j = i;
     while (j < sql.size() && isWordChar(sql[j]))
         ++j;
-    return upperAscii(sql.substr(i, j - i));
+    return rt::upper(sql.substr(i, j - i));
 }
 
 struct Token {
@@ -111,7 +104,7 @@ std::string widenCurrency(std::string_view sql)
     std::vector<Token> t = tokenize(sql);
     // Only column definitions: CREATE [TEMP] TABLE with a column list, ALTER TABLE.
     auto word = [&](std::size_t k) {
-        return k < t.size() && t[k].kind == Token::Word ? upperAscii(sql.substr(t[k].begin, t[k].end - t[k].begin))
+        return k < t.size() && t[k].kind == Token::Word ? rt::upper(sql.substr(t[k].begin, t[k].end - t[k].begin))
                                                         : std::string();
     };
     std::string w0 = word(0);
@@ -127,13 +120,13 @@ std::string widenCurrency(std::string_view sql)
     std::size_t copied = 0;
     for (std::size_t k = 2; k < t.size(); ++k) {
         const Token& tok = t[k];
-        if (tok.kind != Token::Word || upperAscii(sql.substr(tok.begin, tok.end - tok.begin)) != "CURRENCY")
+        if (tok.kind != Token::Word || rt::upper(sql.substr(tok.begin, tok.end - tok.begin)) != "CURRENCY")
             continue;
         const Token& name = t[k - 1];
         const Token& before = t[k - 2];
         if (name.kind == Token::Punct)
             continue;
-        std::string b = upperAscii(sql.substr(before.begin, before.end - before.begin));
+        std::string b = rt::upper(sql.substr(before.begin, before.end - before.begin));
         if (!(b == "(" || b == "," || b == "ADD" || b == "COLUMN"))
             continue;
         out.append(sql.substr(copied, tok.begin - copied));
@@ -170,7 +163,7 @@ bool validName(const std::string& n)
 
 // ---- SQL functions -------------------------------------------------------
 
-void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
+void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool toUpper)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -178,13 +171,8 @@ void caseFunction(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
     }
     const unsigned char* p = sqlite3_value_text(argv[0]);
     int n = sqlite3_value_bytes(argv[0]);
-    std::string s(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-    for (char& c : s) {
-        if (upper && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (!upper && c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string_view text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+    const std::string s = toUpper ? rt::upper(text) : rt::lower(text);
     sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
@@ -388,7 +376,7 @@ Value readTyped(sqlite3_stmt* st, int i, ColType t)
 
 std::optional<ColType> colTypeForDeclared(std::string_view declared)
 {
-    std::string d = upperAscii(declared);
+    std::string d = rt::upper(declared);
     std::size_t paren = d.find('(');
     if (paren != std::string::npos)
         d = d.substr(0, paren);
@@ -889,7 +877,11 @@ std::optional<Row> Transaction::selectInto(std::string_view sql, const Params& p
     return r;
 }
 
-long Transaction::commit()
+long Transaction::commit() { return endUnitOfWork("COMMIT"); }
+
+long Transaction::rollback() { return endUnitOfWork("ROLLBACK"); }
+
+long Transaction::endUnitOfWork(const std::string& sql)
 {
     if (!db_) {
         setError("not connected to a database");
@@ -899,58 +891,40 @@ long Transaction::commit()
         setOk(0);
         return sqlcode;
     }
-    return runControl("COMMIT");
+    return runControl(sql);
 }
 
-long Transaction::rollback()
-{
-    if (!db_) {
-        setError("not connected to a database");
-        return sqlcode;
-    }
-    if (sqlite3_get_autocommit(db_)) {
-        setOk(0);
-        return sqlcode;
-    }
-    return runControl("ROLLBACK");
-}
-
-bool Transaction::savepoint(const std::string& name)
-{
-    if (!validName(name)) {
-        setError("invalid savepoint name: " + name);
-        return false;
-    }
-    if (!ensureBegun())
-        return false;
-    return runControl("SAVEPOINT " + name) == 0;
-}
-
-bool Transaction::release(const std::string& name)
+bool Transaction::savepointUsable(const std::string& name, bool mustBePending)
 {
     if (!validName(name)) {
         setError("invalid savepoint name: " + name);
         return false;
     }
     // Releasing outside a unit of work would be a commit in SQLite's terms.
-    if (!inTransaction()) {
+    if (mustBePending && !inTransaction()) {
         setError("no such savepoint: " + name);
         return false;
     }
+    return true;
+}
+
+bool Transaction::savepoint(const std::string& name)
+{
+    if (!savepointUsable(name, false) || !ensureBegun())
+        return false;
+    return runControl("SAVEPOINT " + name) == 0;
+}
+
+bool Transaction::release(const std::string& name)
+{
+    if (!savepointUsable(name, true))
+        return false;
     return runControl("RELEASE " + name) == 0;
 }
 
 bool Transaction::rollbackTo(const std::string& name)
 {
-    if (!validName(name)) {
-        setError("invalid savepoint name: " + name);
-        return false;
-    }
-    if (!inTransaction()) {
-        setError("no such savepoint: " + name);
-        return false;
-    }
-    if (runControl("ROLLBACK TO " + name) != 0)
+    if (!savepointUsable(name, true) || runControl("ROLLBACK TO " + name) != 0)
         return false;
     return runControl("RELEASE " + name) == 0;
 }
@@ -972,7 +946,7 @@ std::vector<ColumnInfo> Transaction::columns(std::string_view table)
         ColumnInfo ci;
         ci.name = c.value(0).toString();
         ci.type = c.value(1).toString();
-        if (upperAscii(ci.type) == kCurrencyType)
+        if (rt::upper(ci.type) == kCurrencyType)
             ci.type = "CURRENCY";
         ci.notNull = c.value(2).toLong() != 0;
         if (!c.isNull(3))

@@ -194,6 +194,8 @@ private:
     void setError(std::string text, int dbcode = 0);
     void setSqliteError();
     long runControl(const std::string& sql);
+    long endUnitOfWork(const std::string& sql);
+    bool savepointUsable(const std::string& name, bool mustBePending);
 
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -1,5 +1,7 @@
 #include "runtime/value.h"
 
+#include "runtime/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,15 +17,7 @@ template <class... Fs> struct Overloaded : Fs... {
 };
 template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
-std::string_view trimmed(std::string_view s)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return trimView(s, true); }
 
 std::string doubleText(double d)
 {

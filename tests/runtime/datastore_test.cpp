@@ -1,10 +1,10 @@
 #include "runtime/datastore.h"
 #include "runtime/transaction.h"
+#include "tests/runtime/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 using namespace rt;
 namespace fs = std::filesystem;
@@ -16,9 +16,6 @@ namespace {
 class DataStoreDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("ds_test_" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(dir_);
         ASSERT_TRUE(tx_.connect((dir_ / "fp.db").string(), Transaction::OpenMode::Create));
         exec("CREATE TABLE fp (kpfdm VARCHAR(20) NOT NULL, fphm VARCHAR(8) NOT NULL, je CURRENCY, "
              "kprq DATE, zt VARCHAR(1) CHECK (zt <> 'X'), PRIMARY KEY (kpfdm, fphm))");
@@ -36,8 +33,6 @@ protected:
     }
     void TearDown() override {
         tx_.disconnect();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     void exec(const std::string& sql, const Params& p = {}) { ASSERT_EQ(tx_.execute(sql, p), 0) << sql << ": " << tx_.sqlerrtext; }
     std::vector<std::string> log() {
@@ -65,7 +60,8 @@ protected:
         return makeDef(std::move(d));
     }
 
-    fs::path dir_;
+    rttest::TempFolder tmp_{"fi_ds_"};
+    const fs::path& dir_ = tmp_.path();
     Transaction tx_;
 };
 

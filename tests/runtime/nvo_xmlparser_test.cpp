@@ -1,31 +1,18 @@
 #include "runtime/nvo_xmlparser.h"
 
 #include "runtime/text.h"
+#include "tests/runtime/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 using rt::nvo_xmlparser;
+using rttest::readBytes;
+using rttest::writeBytes;
 
 namespace {
-
-fs::path makeTempDir()
-{
-    std::string tmpl = (fs::temp_directory_path() / "fi_xml_XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return tmpl;
-}
-
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(XmlParser, KitBuiltDocumentPrintsInTheKitsLayout)
 {
@@ -132,12 +119,11 @@ TEST(XmlParser, FailedLoadLeavesNoElements)
 
 TEST(XmlParser, Gb2312FilesConvertAtTheEdge)
 {
-    fs::path dir = makeTempDir();
+    rttest::TempFolder tmp("fi_xml_");
+    const fs::path& dir = tmp.path();
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n"
                              "<upgrade><item name=\"开票系统\">货物运输业增值税专用发票</item></upgrade>";
-    {
-        std::ofstream(dir / "in.xml", std::ios::binary) << rt::toGbk(utf8);
-    }
+    writeBytes(dir / "in.xml", rt::toGbk(utf8));
     nvo_xmlparser doc;
     ASSERT_TRUE(doc.loadfile((dir / "in.xml").string()));
     EXPECT_EQ(doc.xmlencoding(), "GB2312");
@@ -163,14 +149,11 @@ TEST(XmlParser, Gb2312FilesConvertAtTheEdge)
     EXPECT_FALSE(back.savefile((dir / "bad.xml").string()));
 
     // A file without declaration that is no UTF-8 is read as GBK.
-    {
-        std::ofstream(dir / "plain.xml", std::ios::binary) << rt::toGbk("<a b=\"直连\"/>");
-    }
+    writeBytes(dir / "plain.xml", rt::toGbk("<a b=\"直连\"/>"));
     nvo_xmlparser plain;
     ASSERT_TRUE(plain.loadfile((dir / "plain.xml").string()));
     EXPECT_EQ(plain.getattributevalue("b"), "直连");
     EXPECT_FALSE(plain.loadfile((dir / "missing.xml").string()));
-    fs::remove_all(dir);
 }
 
 } // namespace

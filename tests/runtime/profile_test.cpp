@@ -1,38 +1,22 @@
 // ini profile calls on real files in a temporary folder.
 #include "runtime/profile.h"
 
+#include "tests/runtime/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 using namespace rt;
+using rttest::readBytes;
+using rttest::writeBytes;
 
 namespace {
-
-fs::path makeTempDir()
-{
-    std::string tmpl = (fs::temp_directory_path() / "fi_ini_XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return tmpl;
-}
-
-std::string readBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& p, const std::string& s)
-{
-    std::ofstream(p, std::ios::binary) << s;
-}
 
 // "直连" and "匽" in GBK; the second byte of 匽 is ']'.
 const std::string kDirect = "\xd6\xb1\xc1\xac";
@@ -56,12 +40,11 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = makeTempDir();
         ini = (dir / "config.ini").string();
         writeBytes(ini, kConfig);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    rttest::TempFolder tmp{"fi_ini_"};
+    const fs::path& dir = tmp.path();
     std::string ini;
 };
 

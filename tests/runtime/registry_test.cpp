@@ -1,6 +1,7 @@
 #include "runtime/registry.h"
 
 #include "runtime/profile.h"
+#include "tests/runtime/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,16 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string tmpl = (fs::temp_directory_path() / "fi_reg_XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(tmpl.data()));
-        dir = tmpl;
         file = dir / "nested" / "registry.ini";
         setenv("FI_REGISTRY_FILE", file.c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("FI_REGISTRY_FILE");
-        fs::remove_all(dir);
     }
-    fs::path dir, file;
+    rttest::TempFolder tmp{"fi_reg_"};
+    const fs::path& dir = tmp.path();
+    fs::path file;
 };
 
 TEST_F(RegistryTest, InstallDirRoundTripsUnderTheVersionedKey)

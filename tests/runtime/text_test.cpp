@@ -184,6 +184,8 @@ TEST(TextFunctions, BlanksFillCaseAndCodes)
     EXPECT_EQ(rt::lefttrim("  中 "), "中 ");
     EXPECT_EQ(rt::righttrim("  中 "), "  中");
     EXPECT_EQ(rt::trim("   "), "");
+    EXPECT_EQ(rt::trimView("\r\n 12 \t", true), "12");
+    EXPECT_EQ(rt::trimView("\t12 ", false), "\t12");
 
     EXPECT_EQ(rt::fill("ab", 5), "ababa");
     EXPECT_EQ(rt::fill("中", 3), "中中中");
@@ -193,6 +195,12 @@ TEST(TextFunctions, BlanksFillCaseAndCodes)
 
     EXPECT_EQ(rt::upper("abcXyz中é"), "ABCXYZ中é");
     EXPECT_EQ(rt::lower("ABCxYZ中É"), "abcxyz中É");
+    // Only ASCII letters fold: é and É, or two GBK lead bytes 0x20 apart, stay different.
+    EXPECT_TRUE(rt::equalsNoCase("Detail", "dETAIL"));
+    EXPECT_FALSE(rt::equalsNoCase("é", "É"));
+    EXPECT_FALSE(rt::equalsNoCase("\xC1", "\xE1"));
+    EXPECT_FALSE(rt::equalsNoCase("ab", "abc"));
+    EXPECT_FALSE(rt::equalsNoCase("[", "{")) << "only letters fold, not every byte 0x20 apart";
 
     EXPECT_EQ(rt::asc("中"), 0x4E2Du);
     EXPECT_EQ(rt::asc("A"), 65u);

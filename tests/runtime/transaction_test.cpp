@@ -1,12 +1,13 @@
 // The shared transaction on a real SQLite file in a temporary folder.
 #include "runtime/transaction.h"
 
+#include "tests/runtime/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 using rt::ColType;
@@ -15,14 +16,6 @@ using rt::Transaction;
 using rt::Value;
 
 namespace {
-
-fs::path makeTempDir()
-{
-    std::string tmpl = (fs::temp_directory_path() / "fi_tx_XXXXXX").string();
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return tmpl;
-}
 
 // The module's own CREATE TABLE texts are written with tabs and these type words.
 const char* kInvoiceDdl =
@@ -34,7 +27,6 @@ class TransactionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = makeTempDir();
         db = (dir / "tolvmern.db").string();
         ASSERT_TRUE(tx.connect(db, Transaction::OpenMode::Create)) << tx.sqlerrtext;
     }
@@ -42,7 +34,6 @@ protected:
     {
         if (tx.isConnected())
             tx.disconnect();
-        fs::remove_all(dir);
     }
 
     void createInvoices()
@@ -74,7 +65,8 @@ protected:
             << tx.sqlerrtext;
     }
 
-    fs::path dir;
+    rttest::TempFolder tmp{"fi_tx_"};
+    const fs::path& dir = tmp.path();
     std::string db;
     Transaction tx;
 };
@@ -506,14 +498,15 @@ TEST_F(TransactionTest, CursorsReadManyRowsTypedAsAsked)
 
 TEST(TransactionConnect, RefusesMissingAndForeignFiles)
 {
-    fs::path dir = makeTempDir();
+    rttest::TempFolder tmp("fi_tx_");
+    const fs::path& dir = tmp.path();
     Transaction tx;
     EXPECT_FALSE(tx.connect((dir / "missing.db").string()));
     EXPECT_EQ(tx.sqlcode, -1);
     EXPECT_FALSE(tx.sqlerrtext.empty());
     EXPECT_FALSE(fs::exists(dir / "missing.db")) << "connecting never creates the database";
 
-    std::ofstream(dir / "notes.db") << "this is no database file, just some text that is long enough";
+    rttest::writeBytes(dir / "notes.db", "this is no database file, just some text that is long enough");
     EXPECT_FALSE(tx.connect((dir / "notes.db").string()));
     EXPECT_EQ(tx.sqlcode, -1);
     EXPECT_FALSE(tx.isConnected());
@@ -538,7 +531,6 @@ TEST(TransactionConnect, RefusesMissingAndForeignFiles)
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)[0], Value(1LL));
     tx.disconnect();
-    fs::remove_all(dir);
 }
 
 } // namespace
