@@ -17,6 +17,18 @@
 //    cannot hold never reaches the device and counts as a bad argument;
 //  - the last two arguments of an operation member are ab_tip and
 //    as_returninfo (empty after a success).
+//
+// What callers can rely on beyond the plain pattern:
+//  - a transfer failure always leaves its text ("<title>，通讯错误！") in
+//    as_returninfo; only the PIN, tax-application and invoice-type members
+//    also show it at once;
+//  - members that write to a disk or read its period data run the clock
+//    guard; when restoring the clock module's reckoning afterwards fails,
+//    the member's result stands and the restore's failure text is added to
+//    as_returninfo (so a true result may come with a text);
+//  - of_public_getcurstatus answers true for "invoices used up" alone, false
+//    when any blocking state is present;
+//  - of_public_opendisk closes a disk that is not the expected one.
 #include "device/skpcmd_library.h"
 #include "runtime/datastore.h"
 #include "runtime/datetime.h"
