@@ -340,7 +340,11 @@ CommandButton::CommandButton(Object& owner, std::string name, QPushButton* b)
 
 std::string CommandButton::text() const { return button_->text().toStdString(); }
 void CommandButton::setText(const std::string& t) { button_->setText(QString::fromStdString(t)); }
-void CommandButton::setDefault(bool on) { button_->setDefault(on); }
+void CommandButton::setDefault(bool on)
+{
+    default_ = on;
+    button_->setDefault(on);
+}
 
 // Watches enable changes so the disabled picture shows when the button is off.
 class PictureButtonWatcher : public QObject {

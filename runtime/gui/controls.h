@@ -162,10 +162,18 @@ public:
     CommandButton(Object& owner, std::string name);
     std::string text() const override;
     void setText(const std::string& t) override;
+    // Enter anywhere in the window presses the default button (unless the
+    // control with the focus takes Enter itself); Esc presses the cancel one.
     void setDefault(bool on);
+    bool isDefault() const { return default_; }
+    void setCancel(bool on) { cancel_ = on; }
+    bool isCancel() const { return cancel_; }
 protected:
     CommandButton(Object& owner, std::string name, QPushButton* b);
     QPushButton* button_;
+private:
+    bool default_ = false;
+    bool cancel_ = false;
 };
 
 // A button with a normal and a disabled picture ("x1.jpg" and "x2.jpg").

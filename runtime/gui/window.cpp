@@ -6,6 +6,7 @@
 #include "runtime/gui/units.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -27,6 +28,24 @@ class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(Window& w) : QWidget(nullptr, Qt::Window), window_(w) {}
 protected:
+    // Enter and Esc that no control took press the window's default and
+    // cancel buttons.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const bool escape = e->key() == Qt::Key_Escape;
+        if (enter || escape) {
+            for (Control* c : window_.controls()) {
+                auto* b = dynamic_cast<CommandButton*>(c);
+                if (!b || !b->visible() || !b->enabled()) continue;
+                if ((enter && b->isDefault()) || (escape && b->isCancel())) {
+                    b->clicked();
+                    return;
+                }
+            }
+        }
+        QWidget::keyPressEvent(e);
+    }
     void resizeEvent(QResizeEvent* e) override
     {
         QWidget::resizeEvent(e);

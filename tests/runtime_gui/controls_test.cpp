@@ -138,6 +138,25 @@ TEST_F(ControlsTest, TabOrderFollowsTheNumbersAndSkipsZero)
     EXPECT_EQ(off.widget()->focusPolicy(), Qt::ClickFocus);
 }
 
+TEST_F(ControlsTest, EnterAndEscPressTheDefaultAndCancelButtons)
+{
+    Form w;
+    rt::SingleLineEdit sle(w, "sle_passwd");
+    rt::CommandButton ok(w, "cb_ok"), cancel(w, "cb_cancel");
+    ok.setDefault(true);
+    cancel.setCancel(true);
+    std::vector<std::string> pressed;
+    ok.onClicked = [&] { pressed.push_back("ok"); return 0L; };
+    cancel.onClicked = [&] { pressed.push_back("cancel"); return 0L; };
+    rt::open(w);
+    // The keys go to the edit field first, which leaves them to the window.
+    testkeys::key(sle.edit(), Qt::Key_Return);
+    testkeys::key(sle.edit(), Qt::Key_Escape);
+    ok.setEnabled(false);
+    testkeys::key(sle.edit(), Qt::Key_Enter);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel"}));
+}
+
 TEST_F(ControlsTest, ListsCountFromOne)
 {
     Form w;
