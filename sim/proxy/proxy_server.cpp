@@ -249,12 +249,14 @@ void Server::serve(int fd)
                 if (b != std::string::npos && b >= 2) body.erase(b - 2, 2);
             }
         }
+        if (fault == Fault::Oversized) body = "<PAD>" + std::string(2000, '0') + "</PAD>\r\n" + body;
         std::string reply = "<?XML VERSION=\"1.0\"?>\r\n<" + kindG + ">\r\n<TAG>" + replyTag + "</TAG>\r\n" + body +
                             "</" + kindG + ">\r\n";
         auto cv = devcrypto::ProxyCheckValue(reply, clientRand, proxyRand, std::span<const uint8_t, 16>(key_, 16));
         std::string value = cv ? *cv : std::string(32, '0');
         if (fault == Fault::BadCheckValue) value[5] = value[5] == '0' ? '1' : '0';
-        reply += kVerifyMark + value + ">\r\n" + kEndMark;
+        if (fault != Fault::NoCheckMark) reply += kVerifyMark + value + ">\r\n";
+        reply += kEndMark;
         if (fault == Fault::SplitEnd) {
             const size_t cut = reply.size() - 5;
             if (!sendAll(fd, reply.substr(0, cut))) return;

@@ -30,6 +30,8 @@ enum class Fault {
     SplitEnd,        // the reply goes out in two pieces, the end mark split
     Hangup,          // the connection is closed without a reply
     ShortResult,     // the first result element two digits short
+    NoCheckMark,     // the reply has no CLIENTVERIFY line
+    Oversized,       // the reply carries 2000 characters more than a short reply may
 };
 
 class Server {

@@ -147,6 +147,8 @@ TEST_F(ProxyClient, RepliesAreVerifiedBeforeAnyFieldIsUsed)
         {"empty result element", simproxy::Fault::EmptyResult, "", -4, "80020003"},
         {"proxy's own error", simproxy::Fault::ErrorElement, "DISKLOCKED", -4, "DISKLOCKED"},
         {"end mark in a later piece", simproxy::Fault::SplitEnd, "", 0, ""},
+        {"no check mark", simproxy::Fault::NoCheckMark, "", -4, "80020004"},
+        {"longer than its buffer", simproxy::Fault::Oversized, "", -4, "80020000"},
         {"connection closed", simproxy::Fault::Hangup, "", -4, "80020000"},
     };
     ASSERT_EQ(queryState("661000000001"), 0) << lastErr();
@@ -223,6 +225,16 @@ TEST_F(ProxyClient, KeyTableSettings)
     SetAddr("127.0.0.1", proxy_->port());
     EXPECT_EQ(queryState("661000000001"), -4);
     EXPECT_EQ(lastErr(), "80000000");
+
+    // Without a file of its own the library reads the installation's.
+    const std::string install = dir_ + "/install";
+    std::filesystem::create_directories(install + "/ini");
+    writeKeyFile(install + "/ini", keyHex_);
+    setenv("FI_INSTALL_DIR", install.c_str(), 1);
+    quillet::setProxyKeyFile("");
+    SetAddr("127.0.0.1", proxy_->port());
+    EXPECT_EQ(queryState("661000000001"), 0) << lastErr();
+    unsetenv("FI_INSTALL_DIR");
 
     // An all-zero table folds to an all-zero key, the same on both sides.
     const std::string zeroDir = dir_ + "/zero";
