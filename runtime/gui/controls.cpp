@@ -228,12 +228,37 @@ std::string SingleLineEdit::selectedtext() const { return edit_->selectedText().
 
 EditMask::EditMask(Object& owner, std::string name) : SingleLineEdit(owner, std::move(name)) {}
 
-void EditMask::setMask(const std::string& mask)
+void EditMask::setMask(const std::string& mask, MaskType type)
 {
     mask_ = mask;
+    type_ = type;
+    const QString m = QString::fromStdString(mask);
+    edit()->setValidator(nullptr);
+    edit()->setInputMask(QString());
+    if (type == MaskType::Date || type == MaskType::DateTime || type == MaskType::Time) {
+        // Fixed positions: the letters are digits, the separators stand.
+        QString qmask;
+        for (QChar c : m) {
+            if (QString("ymdhsYMDHS").contains(c)) qmask += '0';
+            else if (QString("09AaNnXx<>!\\").contains(c)) qmask += QString("\\") + c;
+            else qmask += c;
+        }
+        edit()->setInputMask(qmask + ";_");
+        return;
+    }
+    if (type == MaskType::Number) {
+        // Digits, one sign and one point, as long as the mask's digits allow.
+        int digits = 0, decimals = -1;
+        for (QChar c : m) {
+            if (c == '.') decimals = 0;
+            else if (c == '#' || c == '0') (decimals >= 0 ? ++decimals : ++digits);
+        }
+        const QString re = QString("^-?[0-9]{0,%1}").arg(digits) + (decimals > 0 ? QString("(\\.[0-9]{0,%1})?$").arg(decimals) : QString("$"));
+        edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(re), edit()));
+        return;
+    }
     // Every prefix of the mask is acceptable input, so a clerk can type the
     // positions one at a time.
-    const QString m = QString::fromStdString(mask);
     QString pattern;
     QStringList parts;
     for (QChar c : m) {
@@ -251,7 +276,43 @@ void EditMask::setMask(const std::string& mask)
     if (m.contains('!')) setUpperCase(true);
 }
 
-std::string EditMask::text() const { return edit()->text().trimmed().toStdString(); }
+std::string EditMask::text() const
+{
+    if (type_ == MaskType::String || type_ == MaskType::Number) return edit()->text().trimmed().toStdString();
+    // An empty date field reads as empty, not as its separators.
+    const QString t = edit()->text();
+    bool anyDigit = false;
+    for (QChar c : t)
+        if (c.isDigit()) anyDigit = true;
+    return anyDigit ? t.toStdString() : std::string();
+}
+
+Value EditMask::value() const
+{
+    const std::string t = text();
+    switch (type_) {
+    case MaskType::Date: {
+        if (!edit()->hasAcceptableInput()) return {};
+        auto d = Date::parse(t);
+        return d ? Value(*d) : Value();
+    }
+    case MaskType::DateTime: {
+        if (!edit()->hasAcceptableInput()) return {};
+        auto d = DateTime::parse(t);
+        return d ? Value(*d) : Value();
+    }
+    case MaskType::Time: {
+        if (!edit()->hasAcceptableInput()) return {};
+        auto d = Time::parse(t);
+        return d ? Value(*d) : Value();
+    }
+    case MaskType::Number: {
+        auto d = Decimal::parse(t);
+        return d ? Value(*d) : Value();
+    }
+    default: return Value(t);
+    }
+}
 
 // --- MultiLineEdit ----------------------------------------------------------------------
 

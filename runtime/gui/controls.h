@@ -6,6 +6,7 @@
 // under the error guard so that a failure ends in the system-error window.
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/window.h"
+#include "runtime/value.h"
 
 #include <functional>
 #include <memory>
@@ -120,12 +121,21 @@ private:
 // blanks of unfilled positions.
 class EditMask : public SingleLineEdit {
 public:
+    // What the mask edits: a text ('#', 'a', 'x', '!'), a date or time
+    // ("yyyy-mm-dd", "hh:mm:ss": the letters stand for digits and the
+    // separators are filled in), or a number ("###,##0.00").
+    enum class MaskType { String, Date, DateTime, Time, Number };
     EditMask(Object& owner, std::string name);
-    void setMask(const std::string& mask);
+    void setMask(const std::string& mask, MaskType type = MaskType::String);
     const std::string& mask() const { return mask_; }
+    MaskType maskType() const { return type_; }
     std::string text() const override;
+    // The typed value in the mask's type (the run time's getdata); null when
+    // it is incomplete or not a valid date or number.
+    Value value() const;
 private:
     std::string mask_;
+    MaskType type_ = MaskType::String;
 };
 
 class MultiLineEdit : public Control {

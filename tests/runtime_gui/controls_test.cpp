@@ -81,6 +81,43 @@ TEST_F(ControlsTest, EditMaskTakesDigitsOnlyUpToItsLength)
     EXPECT_EQ(em.text(), "1234");
 }
 
+TEST_F(ControlsTest, DateAndNumberMasksGiveTypedValues)
+{
+    Form w;
+    rt::EditMask em(w, "em_ksrq");
+    em.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
+    rt::open(w);
+    EXPECT_EQ(em.text(), "");
+    EXPECT_TRUE(em.value().isNull());
+    struct Case { const char* typed; std::string text; bool valid; };
+    const Case cases[] = {
+        {"20240105", "2024-01-05", true},
+        {"2024x0229", "2024-02-29", true},
+        {"20231399", "2023-13-99", false},   // complete but no date
+        {"2024", "", false},                 // incomplete
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        em.edit()->clear();
+        em.edit()->setCursorPosition(0);
+        testkeys::type(em.edit(), c.typed);
+        if (!c.text.empty()) {
+            EXPECT_EQ(em.text(), c.text);
+        }
+        EXPECT_EQ(!em.value().isNull(), c.valid);
+    }
+    em.edit()->clear();
+    em.edit()->setCursorPosition(0);
+    testkeys::type(em.edit(), "20240105");
+    EXPECT_EQ(em.value(), rt::Value(rt::Date::parse("2024-01-05").value()));
+
+    rt::EditMask amount(w, "em_je");
+    amount.setMask("###,##0.00", rt::EditMask::MaskType::Number);
+    testkeys::type(amount.edit(), "12a34.567");
+    EXPECT_EQ(amount.text(), "1234.56");
+    EXPECT_EQ(amount.value(), rt::Value(rt::Decimal::fromString("1234.56")));
+}
+
 TEST_F(ControlsTest, SingleLineEditLimitAndSelection)
 {
     Form w;
