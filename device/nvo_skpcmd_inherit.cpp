@@ -64,6 +64,18 @@ void nvo_skpcmd_inherit::of_insert_row(const std::string& as_disknumber, OptInt 
 namespace {
 // The recorder of the open running now; the PIN window is shown past it.
 BoxRecorder* g_recorder = nullptr;
+
+// Makes `r` the running recorder for its lifetime, however the scope ends.
+class RecorderScope {
+public:
+    explicit RecorderScope(BoxRecorder* r) : saved_(g_recorder) { g_recorder = r; }
+    ~RecorderScope() { g_recorder = saved_; }
+    RecorderScope(const RecorderScope&) = delete;
+    RecorderScope& operator=(const RecorderScope&) = delete;
+
+private:
+    BoxRecorder* saved_;
+};
 }  // namespace
 
 void nvo_skpcmd_inherit::askPin(str_opendisk& request)
@@ -73,14 +85,12 @@ void nvo_skpcmd_inherit::askPin(str_opendisk& request)
     // A box raised during this pass before the window means the device
     // refused the cached PIN; its text tells how many attempts are left.
     if (g_recorder && g_recorder->count() > 0) hint = g_recorder->last();
-    BoxRecorder* saved = g_recorder;
-    g_recorder = nullptr;
     {
+        RecorderScope none(nullptr);
         rt::ScopedMessageService real(*outer);
         request.value = -1;
         if (pinPrompt_) pinPrompt_(request, hint);
     }
-    g_recorder = saved;
     if (request.value != 0) pinCancelled_ = true;
 }
 
@@ -98,19 +108,14 @@ int nvo_skpcmd_inherit::of_public_opendisk(const std::string& as_disknumber, Opt
 
     for (;;) {
         BoxRecorder recorder(ab_tip);
-        BoxRecorder* saved = g_recorder;
-        g_recorder = &recorder;
         pinCancelled_ = false;
         std::string text;
         int r;
-        try {
+        {
+            RecorderScope running(&recorder);
             r = nvo_skpcmd0::of_public_opendisk(*ids_disk, type, as_disknumber, ai_taxapp, ai_fplx, as_diskno, true,
                                                 text);
-        } catch (...) {
-            g_recorder = saved;
-            throw;
         }
-        g_recorder = saved;
         if (r == 1) {
             open_[type] = true;
             return 1;
@@ -146,7 +151,15 @@ int nvo_skpcmd_inherit::session(bool ab_open, bool ab_close, const std::string& 
     std::string opened;
     if (ab_open && of_public_opendisk(as_disknumber, type, ai_taxapp, openFplx, opened, ab_tip, as_returninfo) < 1)
         return 0;
-    const bool ok = command(opened);
+    bool ok = false;
+    try {
+        ok = command(opened);
+    } catch (...) {
+        // A library that fails to answer ends the program's handler; the
+        // disk is not left open behind it.
+        if (ab_close) closeUnit(type ? *type : -1);
+        throw;
+    }
     if (ab_close) closeUnit(type ? *type : -1);
     if (!ok) {
         if (as_returninfo.empty()) as_returninfo = "操作" + deviceName(type) + "错误！";
