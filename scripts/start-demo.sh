@@ -2,12 +2,33 @@
 # Starts the most complete program that the build has produced on the demo installation.
 set -euo pipefail
 build=$1; demo=$2; shift 2
-# The simulated reader library finds the demo's disks here.
-export FI_SIMDISK_DIR="$(cd "$demo" && pwd)/simdisk"
-for prog in tolvmernapp kesrmodule; do
-  if [ -x "$build/bin/$prog" ]; then
-    cd "$demo"
-    exec "$build/bin/$prog" "$@"
-  fi
-done
+demo=$(cd "$demo" && pwd)
+# The simulated reader library finds the demo's disks here; the programs find
+# their installation folder here.
+export FI_SIMDISK_DIR="$demo/simdisk"
+export FI_INSTALL_DIR="$demo"
+cd "$demo"
+
+if [ -x "$build/bin/tolvmernapp" ]; then
+  exec "$build/bin/tolvmernapp" "$@"
+fi
+
+if [ -x "$build/bin/kesrmodule" ]; then
+  # Until the frame exists, start the module program the way the frame does:
+  # the module parameter string goes down its standard input (never on its
+  # command line). Every length counts the GBK bytes of its value.
+  field() {
+    local n
+    n=$(printf '%s' "$1" | iconv -f UTF-8 -t GBK | wc -c)
+    printf '%-4s%s' "$n" "$1"
+  }
+  disk=${DEMO_DISK:-661000000001}
+  pin=${DEMO_PIN:-88888888}
+  block=$(field "${DEMO_MODULE_CODE:-00010001}")$(field "${DEMO_MODULE_PARAM:-}")
+  body=$(field "$disk")$(field "${DEMO_TAX_APP:-1}")$(field "$pin")$(field "${DEMO_INVOICE_TYPE:-9}")$(field "${DEMO_USER:-管理员}")$(field "$block")
+  # The database file exists before the first start, as an installation ships it.
+  [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
+  printf '%s' "$(field "$body")" | iconv -f UTF-8 -t GBK | "$build/bin/kesrmodule" "$@"
+  exit $?
+fi
 echo "The demo installation is laid out in $demo; no program has been built yet."
