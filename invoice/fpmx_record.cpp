@@ -399,19 +399,22 @@ long nvo_fpmx2skp_inherit::readAnswer(const std::string& answer, std::optional<i
                                       const std::string& swjgdm, DataStores ads)
 {
     long refused = 0;
-    std::string rest = answer;
-    while (!rest.empty()) {
-        if (rest.size() < 14 || !isHex(rest.substr(8, 4))) {
+    // The answer is walked by position: a day's answer can hold thousands of
+    // records, and it is never copied as a whole per record.
+    size_t at = 0;
+    while (at < answer.size()) {
+        const size_t left = answer.size() - at;
+        if (left < 14 || !isHex(answer.substr(at + 8, 4))) {
             // Without a readable length the next record cannot be found.
             ++refused;
             break;
         }
-        const size_t len = static_cast<size_t>(hexValue(rest.substr(8, 4))) * 2 + 14;
+        const size_t len = static_cast<size_t>(hexValue(answer.substr(at + 8, 4))) * 2 + 14;
         std::string info;
         if (of_read_fpmx_parse(fplx, w[0], w[1], w[2], w[3], disknumber, kplx, dkdwmc, dkdwdm, swjgmc, swjgdm, ads,
-                               rest.substr(0, len), false, info) != 1)
+                               answer.substr(at, len), false, info) != 1)
             ++refused;
-        rest = rest.size() > len ? rest.substr(len) : std::string();
+        at += std::min(len, left);
     }
     return refused;
 }
