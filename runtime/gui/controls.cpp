@@ -57,6 +57,20 @@ protected:
     }
 };
 
+// Raises getfocus and losefocus of a control.
+class FocusFilter : public QObject {
+public:
+    FocusFilter(Control& c, std::function<void(bool)> f) : QObject(c.widget()), notify_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) notify_(true);
+        else if (e->type() == QEvent::FocusOut) notify_(false);
+        return false;
+    }
+private:
+    std::function<void(bool)> notify_;
+};
+
 // Emits the run time's clicked/doubleclicked for widgets without such signals.
 class ClickFilter : public QObject {
 public:
@@ -83,11 +97,23 @@ Control::Control(Object& owner, std::string name, QWidget* widget)
     widget_->show();
     if (Window* w = enclosingWindow()) w->registerControl(this);
     setFont(font_);
+    widget_->installEventFilter(new FocusFilter(*this, [this](bool in) {
+        if (in) raise("getfocus", onGetFocus);
+        else raise("losefocus", onLoseFocus);
+    }));
 }
 
 Control::~Control()
 {
     if (Window* w = enclosingWindow()) w->unregisterControl(this);
+    // Deleting a widget that holds the focus sends focus and editing signals;
+    // nothing of this half-destroyed control may hear them.
+    onClicked = onDoubleClicked = onModified = onSelectionChanged = onGetFocus = onLoseFocus = nullptr;
+    QObject::disconnect(widget_, nullptr, nullptr, nullptr);
+    for (QObject* o : widget_->findChildren<QObject*>()) {
+        QObject::disconnect(o, nullptr, nullptr, nullptr);
+        widget_->removeEventFilter(o);
+    }
     delete widget_;
 }
 
@@ -193,7 +219,12 @@ SingleLineEdit::SingleLineEdit(Object& owner, std::string name) : SingleLineEdit
 SingleLineEdit::SingleLineEdit(Object& owner, std::string name, QLineEdit* e)
     : Control(owner, std::move(name), e), edit_(e)
 {
-    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { raise("modified", onModified); });
+    // The run time's modified: only when the text really changed.
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
+        if (!edit_->isModified()) return;
+        edit_->setModified(false);
+        raise("modified", onModified);
+    });
 }
 
 std::string SingleLineEdit::text() const { return edit_->text().toStdString(); }

@@ -65,7 +65,9 @@ public:
     // Events the owner handles.
     std::function<long()> onClicked;
     std::function<long()> onDoubleClicked;
-    std::function<long()> onModified;      // edit text committed
+    std::function<long()> onModified;      // edit text changed and committed (Enter or leaving)
+    std::function<long()> onGetFocus;
+    std::function<long()> onLoseFocus;
     std::function<long()> onSelectionChanged;
     // Raise `clicked` as a press of the user would (tests call it too).
     long clicked();

@@ -161,6 +161,24 @@ TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
     rt::setInstallDir("");
 }
 
+TEST_F(ControlsTest, ModifiedOnlyWhenTheTextChangedAndFocusEvents)
+{
+    Form w;
+    rt::SingleLineEdit a(w, "sle_a"), b(w, "sle_b");
+    std::vector<std::string> log;
+    a.onModified = [&] { log.push_back("modified " + a.text()); return 0L; };
+    a.onGetFocus = [&] { log.push_back("getfocus"); return 0L; };
+    a.onLoseFocus = [&] { log.push_back("losefocus"); return 0L; };
+    rt::open(w);
+    QApplication::setActiveWindow(w.widget());
+    a.setFocus();
+    b.setFocus();                         // left unchanged: no modified
+    a.setFocus();
+    testkeys::type(a.edit(), "12");
+    testkeys::key(a.edit(), Qt::Key_Return);
+    EXPECT_EQ(log, (std::vector<std::string>{"getfocus", "losefocus", "getfocus", "modified 12"}));
+}
+
 TEST_F(ControlsTest, TabOrderFollowsTheNumbersAndSkipsZero)
 {
     Form w;
