@@ -4,7 +4,8 @@
 // Results of every integer export: 0 success; -1 the disk refused (reason
 // through GetLastErr); -2 unit not open or transfer failed; -3 bad argument,
 // answer of unexpected form, or an answer that does not fit the caller's room;
-// -4 clock module in the wrong state.
+// -4 clock module in the wrong state, or a security-proxy failure (its
+// "8000xxxx" text, or the proxy's own, through GetLastErr).
 //
 // Texts are GBK byte strings. Every export that writes an answer takes the
 // size of the caller's room in bytes (terminator included) right after the
