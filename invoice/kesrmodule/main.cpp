@@ -8,6 +8,7 @@
 // Exit codes: 0 the function window ran (or the panel was closed), 2 the
 // parameter string was refused, 3 the database could not be opened, 4 the
 // device could not be read (test panel), 5 the start settings are unusable.
+#include "base/w_system_error.h"
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/kesrmodule/function_windows.h"
 #include "invoice/module_globals.h"
@@ -18,6 +19,8 @@
 #include "runtime/gui/qt_message_service.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "services/nvo_auxifunc.h"
+#include "services/nvo_database.h"
 
 #ifdef FI_MODULE_TEST_PANEL
 #include "invoice/kesrmodule/test_panel.h"
@@ -59,6 +62,19 @@ int main(int argc, char** argv)
         return 5;
     }
     fiinvoice::applyModuleSettings(*settings);
+
+    // An error that escapes a handler ends in the system-error window.
+    SystemErrorContext context;
+    context.fpmc = [] { return gs_fpmc; };
+    context.linkchar = [] { return gs_linkchar; };
+    context.systemdir = [] { return gs_systemdir; };
+    context.wrap = [](const std::string& text, long width) { return nvo_auxifunc().of_get_string(text, width); };
+    context.terminate = [] {
+        nvo_database db;
+        db.of_database_close(gstr_datastore, true);
+    };
+    w_system_error::setContext(std::move(context));
+    w_system_error::install();
     gb_run_test = panel;
 #ifdef FI_MODULE_TEST_PANEL
     fiinvoice::installTestPanel();
