@@ -114,6 +114,12 @@ TEST_F(ProxyClient, OneIdentificationPerSessionAndANewRandomAfterDisconnect)
     const auto ids = ofKind(proxy_->requests(), "CLIENTIDENTIFY");
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0].fields.at("CLIENTRAND"), ids[1].fields.at("CLIENTRAND"));
+
+    // Opening a disk ends the session that belonged to the disk before.
+    char serial[64];
+    ASSERT_EQ(OpenDisk(0, serial, sizeof serial), 0);
+    ASSERT_EQ(queryState("661000000001"), 0) << lastErr();
+    EXPECT_EQ(ofKind(proxy_->requests(), "CLIENTIDENTIFY").size(), 3u);
 }
 
 TEST_F(ProxyClient, SessionRandomsAndTagsComeFromTheRandomSource)
