@@ -8,11 +8,15 @@
 #include <QWidget>
 
 #include <any>
+#include <filesystem>
+#include <memory>
 #include <string.h>
 
 namespace {
 
 constexpr unsigned kWhite = 0xFFFFFF;
+constexpr const char* kSkpBackground = ".\\image\\p_税控盘登陆界面_税控盘.jpg";
+constexpr const char* kCspBackground = ".\\image\\p_税控盘登陆界面_报税盘.jpg";
 constexpr unsigned kHintColor = 0xC00000;
 
 rt::FontSpec songti(double points) { return rt::FontSpec{"宋体", points, 400, false, false, false}; }
@@ -163,7 +167,7 @@ w_skp_welcome0::w_skp_welcome0(CachePin cache)
     st_title.setFont(kaiti(18));
     st_title.setAlignment(rt::Alignment::Center);
 
-    st_hint.place(233, 688, 1150, 72);
+    st_hint.place(233, 668, 1150, 128);
 }
 
 void w_skp_welcome0::showDiskType(int type)
@@ -183,8 +187,8 @@ w_skp_welcome::w_skp_welcome(CachePin cache)
 {
     setSize(3209, 1600);
     const struct { uo_picture& p; int x, y, w, h; const char* file; } pictures[] = {
-        {p_skp, 0, 0, 3200, 1592, ".\\image\\p_税控盘登陆界面_税控盘.jpg"},
-        {p_csp, 0, 0, 3200, 1592, ".\\image\\p_税控盘登陆界面_报税盘.jpg"},
+        {p_skp, 0, 0, 3200, 1592, kSkpBackground},
+        {p_csp, 0, 0, 3200, 1592, kCspBackground},
         {p_ok, 2350, 1012, 645, 184, ".\\image\\p_税控盘登陆界面_确认1.jpg"},
         {p_cancel, 2350, 1208, 645, 184, ".\\image\\p_税控盘登陆界面_取消1.jpg"},
     };
@@ -225,12 +229,24 @@ void w_skp_welcome::showDiskType(int type)
 
 void openPinEntryWindow(nvo_skpcmd_inherit& session, str_opendisk& request, const std::string& hint)
 {
-    w_skp_welcome w([&session](const std::string& number, int type, int taxapp, const std::string& pin) {
+    const pin_entry_window::CachePin cache = [&session](const std::string& number, int type, int taxapp,
+                                                        const std::string& pin) {
         session.of_insert_row(number, type, taxapp, pin);
-    });
-    w.setHint(hint);
+    };
+    // The picture window draws its captions and buttons in its artwork; an
+    // installation without those files gets the plain window, whose texts
+    // and buttons are its own, so that a PIN can always be typed.
+    std::error_code ec;
+    const bool artwork = std::filesystem::exists(rt::resolvePictureFile(kSkpBackground), ec) &&
+                         std::filesystem::exists(rt::resolvePictureFile(kCspBackground), ec);
+    std::unique_ptr<pin_entry_window> w;
+    if (artwork)
+        w = std::make_unique<w_skp_welcome>(cache);
+    else
+        w = std::make_unique<w_skp_welcome0>(cache);
+    w->setHint(hint);
     request.value = -1;
-    if (rt::openwithparm(w, request) != 1) return;
+    if (rt::openwithparm(*w, request) != 1) return;
     if (auto* reply = std::any_cast<str_opendisk>(&rt::message().returnValue)) {
         request = *reply;
         wipe(reply->passwd);

@@ -2,7 +2,6 @@
 
 #include "base/system_colors.h"
 
-#include <QFrame>
 #include <QWidget>
 
 namespace {
@@ -16,7 +15,11 @@ uo_toolbar::uo_toolbar(rt::Object& owner, std::string name)
 {
     resize(4498, 304);
     setText("");
-    if (auto* frame = qobject_cast<QFrame*>(widget())) frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The raised border of the strip; the selector keeps it off the buttons on it.
+    QWidget* panel = widget();
+    panel->setObjectName("uo_toolbar_panel");
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet("QWidget#uo_toolbar_panel { border: 2px outset palette(button); background: palette(button); }");
     const struct { rt::Line& l; unsigned colour; int width; int x; } lines[] = {
         {ln_1, 0xE8E8E6 /* red 232, green 232, blue 230 */, 8, 9}, {ln_2, kGrey, 4, 14}, {ln_3, kWhite, 4, 23}, {ln_4, kGrey, 4, 27},
     };

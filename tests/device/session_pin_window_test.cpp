@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -204,6 +207,34 @@ TEST_F(PinWindow, SessionOpensADiskWithThePinTypedInItsWindow)
     EXPECT_EQ(opened, "661000000001");
     EXPECT_EQ(fake.count("checkpin 0 5678abcd"), 1u);
     ASSERT_EQ(session.ids_disk->rowcount(), 1);
+}
+
+TEST_F(PinWindow, SessionsOwnPromptTakesThePinTypedIntoItsBox)
+{
+    FakeSkp fake;
+    fake.script("opendisk", 0, "6610000000010102");
+    nvo_skpcmd_inherit session(fake);   // its own prompt: no artwork here, so the plain window
+    session.of_initial_datastore();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            QLineEdit* pin = nullptr;
+            for (QLineEdit* e : top->findChildren<QLineEdit*>())
+                if (e->echoMode() == QLineEdit::Password) pin = e;
+            if (!pin) continue;
+            pin->setText("9z8y7x6w");
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->text() == QString::fromUtf8("确定")) b->click();
+        }
+    });
+    timer.start(5);
+    std::string opened, info;
+    ASSERT_EQ(session.of_public_opendisk("", 0, 1, 9, opened, false, info), 1) << info;
+    timer.stop();
+    EXPECT_EQ(fake.count("checkpin 0 9z8y7x6w"), 1u);
+    ASSERT_EQ(session.ids_disk->rowcount(), 1);
+    EXPECT_EQ(session.ids_disk->getitemstring(1, "passwd"), "9z8y7x6w");
 }
 
 TEST(ToolbarPieces, SeparatorLinesFollowItsHeight)
