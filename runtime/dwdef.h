@@ -190,29 +190,28 @@ struct ObjectDef {
     int penWidth = 1;                // Line, Rectangle
     std::string report{};              // Report (nested definition name)
 
-    static ObjectDef label(std::string n, std::string band, std::string caption, int x, int y, int w, int h) {
-        ObjectDef o; o.kind = ObjectKind::Text; o.name = std::move(n); o.band = std::move(band); o.text = std::move(caption);
+    // An object of `kind` on `band` in the box (x, y, w, h); the factories below start from it.
+    static ObjectDef placed(ObjectKind kind, std::string n, std::string band, int x, int y, int w, int h) {
+        ObjectDef o; o.kind = kind; o.name = std::move(n); o.band = std::move(band);
         o.x = x; o.y = y; o.width = w; o.height = h; return o;
+    }
+    static ObjectDef label(std::string n, std::string band, std::string caption, int x, int y, int w, int h) {
+        ObjectDef o = placed(ObjectKind::Text, std::move(n), std::move(band), x, y, w, h); o.text = std::move(caption); return o;
     }
     static ObjectDef column(std::string col, std::string band, int x, int y, int w, int h) {
-        ObjectDef o; o.kind = ObjectKind::Column; o.name = std::move(col); o.band = std::move(band);
-        o.x = x; o.y = y; o.width = w; o.height = h; return o;
+        return placed(ObjectKind::Column, std::move(col), std::move(band), x, y, w, h);
     }
     static ObjectDef compute(std::string n, std::string band, std::string expr, int x, int y, int w, int h) {
-        ObjectDef o; o.kind = ObjectKind::Compute; o.name = std::move(n); o.band = std::move(band); o.expression = std::move(expr);
-        o.x = x; o.y = y; o.width = w; o.height = h; return o;
+        ObjectDef o = placed(ObjectKind::Compute, std::move(n), std::move(band), x, y, w, h); o.expression = std::move(expr); return o;
     }
     static ObjectDef line(std::string n, std::string band, int x1, int y1, int x2, int y2) {
-        ObjectDef o; o.kind = ObjectKind::Line; o.name = std::move(n); o.band = std::move(band);
-        o.x = x1; o.y = y1; o.x2 = x2; o.y2 = y2; return o;
+        ObjectDef o = placed(ObjectKind::Line, std::move(n), std::move(band), x1, y1, 0, 0); o.x2 = x2; o.y2 = y2; return o;
     }
     static ObjectDef rect(std::string n, std::string band, int x, int y, int w, int h) {
-        ObjectDef o; o.kind = ObjectKind::Rectangle; o.name = std::move(n); o.band = std::move(band);
-        o.x = x; o.y = y; o.width = w; o.height = h; return o;
+        return placed(ObjectKind::Rectangle, std::move(n), std::move(band), x, y, w, h);
     }
     static ObjectDef bitmap(std::string n, std::string band, std::string file, int x, int y, int w, int h) {
-        ObjectDef o; o.kind = ObjectKind::Picture; o.name = std::move(n); o.band = std::move(band); o.picture = std::move(file);
-        o.x = x; o.y = y; o.width = w; o.height = h; return o;
+        ObjectDef o = placed(ObjectKind::Picture, std::move(n), std::move(band), x, y, w, h); o.picture = std::move(file); return o;
     }
     ObjectDef& withFont(FontDef f) { font = std::move(f); return *this; }
     ObjectDef& aligned(Align a) { align = a; return *this; }

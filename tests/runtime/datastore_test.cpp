@@ -150,6 +150,28 @@ TEST_F(DataStoreDb, UpdateWritesDeletesFirstThenRowsInOrderWithOriginalKeys) {
     EXPECT_EQ(log().back(), "U 0009>0009");
 }
 
+// Rows the filter hides are still the store's rows: update() writes them too.
+TEST_F(DataStoreDb, UpdateWritesRowsTheFilterHides) {
+    DataStore ds(def());
+    ds.settransobject(tx_);
+    ASSERT_EQ(ds.retrieve("A"), 3);
+    ASSERT_EQ(ds.setitem(2, "je", 42), 1);                 // 0002
+    long added = ds.insertrow(0);
+    ds.setitem(added, "kpfdm", "A");
+    ds.setitem(added, "fphm", "0006");
+    ASSERT_EQ(ds.setfilter("fphm <> '0002' and fphm <> '0006'"), 1);
+    ASSERT_EQ(ds.filter(), 1);
+    ASSERT_EQ(ds.filteredcount(), 2);
+    EXPECT_EQ(ds.modifiedcount(), 2);
+
+    ASSERT_EQ(ds.update(), 1) << ds.errorText();
+    EXPECT_EQ(log(), (V{"U 0002>0002", "I 0006"}));
+    EXPECT_EQ(ds.modifiedcount(), 0);
+    for (long r = 1; r <= ds.filteredcount(); ++r)
+        EXPECT_EQ(ds.getitemstatus(r, 0, Buffer::Filter), RowStatus::NotModified) << r;
+    EXPECT_EQ(ds.getitemdecimal(1, "je", Buffer::Filter, true), Decimal(42)) << "the written value is the new original";
+}
+
 TEST_F(DataStoreDb, KeyChangeCanBeWrittenAsDeleteThenInsert) {
     DataStore ds(def(KeyUpdate::DeleteThenInsert));
     ds.settransobject(tx_);
