@@ -1,12 +1,11 @@
 #include "runtime/nvo_xmlparser.h"
 
+#include "runtime/file_bytes.h"
 #include "runtime/text.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace rt {
 
@@ -208,12 +207,12 @@ bool nvo_xmlparser::loadxml(std::string_view text)
 
 bool nvo_xmlparser::loadfile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileBytes file = readFileBytes(path);
+    if (!file.ok()) {
         loadxml("");
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& bytes = file.bytes;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return loadxml(std::string_view(bytes).substr(3));
     Declaration d = findDeclaration(bytes);
@@ -384,12 +383,7 @@ bool nvo_xmlparser::savefile(const std::string& path) const
     } catch (const std::exception&) {
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    return replaceFileBytes(path, bytes);
 }
 
 } // namespace rt

@@ -1,5 +1,6 @@
 #include "runtime/profile.h"
 
+#include "runtime/file_bytes.h"
 #include "runtime/text.h"
 
 #include <fcntl.h>
@@ -9,8 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -105,14 +104,6 @@ std::vector<Line> parse(const std::string& content)
     return lines;
 }
 
-std::optional<std::string> readFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Index of the entry, or of the section line (entry not found), in `lines`.
 struct Found {
     std::optional<std::size_t> section;
@@ -145,10 +136,10 @@ Found locate(const std::vector<Line>& lines, std::string_view section, std::stri
 
 std::optional<std::string> lookup(const std::string& file, std::string_view section, std::string_view key)
 {
-    auto content = readFile(file);
-    if (!content)
+    FileBytes content = readFileBytes(file);
+    if (!content.ok())
         return std::nullopt;
-    std::vector<Line> lines = parse(*content);
+    std::vector<Line> lines = parse(content.bytes);
     Found f = locate(lines, section, key);
     if (!f.entry)
         return std::nullopt;
@@ -165,43 +156,6 @@ std::string lineEndOf(const std::string& content)
 }
 
 bool hasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-// Writes `data` beside `file` and renames it over `file`.
-bool replaceFile(const std::string& file, const std::string& data)
-{
-    std::string tmpl = file + ".XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    mode_t mode = (::stat(file.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-    fchmod(fd, mode);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(tmpl.c_str(), file.c_str()) == 0) {
-        std::string dir = file.substr(0, file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/'));
-        int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-        return true;
-    }
-    ::unlink(tmpl.c_str());
-    return false;
-}
 
 class FileLock {
 public:
@@ -283,7 +237,12 @@ bool setProfileString(const std::string& file, std::string_view section, std::st
     FileLock lock(file + ".lock");
     if (!lock.held())
         return false;
-    std::string content = readFile(file).value_or(std::string());
+    // A file that is there but cannot be read is left alone: rewriting it from
+    // nothing would lose every other key in it.
+    FileBytes read = readFileBytes(file);
+    if (read.status == FileBytes::Status::Failed)
+        return false;
+    const std::string& content = read.bytes;
     std::vector<Line> lines = parse(content);
     std::string eol = lineEndOf(content);
     Found f = locate(lines, sec, k);
@@ -312,7 +271,7 @@ bool setProfileString(const std::string& file, std::string_view section, std::st
     out.reserve(content.size() + gbkValue.size() + gbkKey.size() + 8);
     for (const Line& l : lines)
         out += l.raw;
-    return replaceFile(file, out);
+    return replaceFileBytes(file, out);
 }
 
 } // namespace rt

@@ -161,6 +161,33 @@ TEST_F(ProfileTest, RefusesWhatWouldBreakTheFile)
     EXPECT_EQ(readBytes(ini), kConfig);
 }
 
+// An ini file the program may not read (another user's, mode 0200) sits in a
+// folder it may write. Reading it as empty and renaming a one-key file over it
+// would lose every other key: the write is refused and the file stays.
+TEST_F(ProfileTest, FileThatCannotBeReadIsNeverReplaced)
+{
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(ini, fs::perms::owner_write);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Root reads anything: the check needs an ordinary user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        const bool wrote = setProfileString(ini, "UPGRADE", "ProxyHost", "10.9.9.9");
+        const bool readDefault = profileString(ini, "UPGRADE", "ProxyHost", "none") == "none";
+        _exit(!wrote && readDefault ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "cannot become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes(ini), kConfig);
+}
+
 TEST_F(ProfileTest, ConcurrentWritersNeverLoseAKey)
 {
     constexpr int kWriters = 4, kKeys = 40;
