@@ -48,8 +48,14 @@ int main(int argc, char** argv)
 {
     bool panel = false;
 #ifdef FI_MODULE_TEST_PANEL
-    for (int i = 1; i < argc; ++i)
+    // Test builds only: --test-panel [--tax-app=N] [--invoice-type=N]. The
+    // panel reads the attached disk's number itself; no parameter string.
+    int taxApp = 1, invoiceType = 9;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--test-panel") == 0) panel = true;
+        if (std::strncmp(argv[i], "--tax-app=", 10) == 0) taxApp = fiinvoice::fieldToInteger(argv[i] + 10);
+        if (std::strncmp(argv[i], "--invoice-type=", 15) == 0) invoiceType = fiinvoice::fieldToInteger(argv[i] + 15);
+    }
 #endif
     rt::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -78,6 +84,11 @@ int main(int argc, char** argv)
     gb_run_test = panel;
 #ifdef FI_MODULE_TEST_PANEL
     fiinvoice::installTestPanel();
+    if (panel) {
+        gi_swyy = taxApp;
+        gi_fpbm = invoiceType;
+        gs_yhmc = "test";
+    }
 #endif
     fiinvoice::registerFunctionWindows();
     gnvo_skpcmd();
