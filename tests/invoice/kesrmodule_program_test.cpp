@@ -3,10 +3,13 @@
 // database is touched.
 #include "invoice/module_params.h"
 #include "runtime/text.h"
+#include "runtime/transaction.h"
+#include "sim/disk/setup.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +25,14 @@ namespace {
 struct ProgramRun {
     int exitCode = -1;
     bool timedOut = false;
+    bool stopped = false;
     std::string err;
 };
 
-// Starts kesrmodule with `input` on its pipe and the installation `dir`.
-ProgramRun runModule(const std::string& input, const fs::path& dir)
+// Starts kesrmodule with `input` on its pipe and the installation `dir`;
+// with `enough`, ends it once that holds (the program then waits on a window).
+ProgramRun runModule(const std::string& input, const fs::path& dir, const std::function<bool()>& enough = {},
+                     const std::string& simdisk = "")
 {
     const std::string exe = std::string(std::getenv("FI_BIN_DIR")) + "/kesrmodule";
     int in[2], err[2];
@@ -39,6 +45,7 @@ ProgramRun runModule(const std::string& input, const fs::path& dir)
         ::close(err[0]);
         ::setenv("FI_INSTALL_DIR", dir.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (!simdisk.empty()) ::setenv("FI_SIMDISK_DIR", simdisk.c_str(), 1);
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -50,6 +57,12 @@ ProgramRun runModule(const std::string& input, const fs::path& dir)
     int status = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (enough && enough()) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, &status, 0);
+            r.stopped = true;
+            break;
+        }
         if (std::chrono::steady_clock::now() > until) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -120,4 +133,29 @@ TEST(ModuleParamsPipe, ReadsToTheEndAndDropsATrailingLineBreak)
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.params.passwd, "8888 8888");
     EXPECT_EQ(parsed.params.yhmc, "张三");
+}
+
+TEST(KesrmoduleProgram, AcceptedStringOpensAndSetsUpTheDatabase)
+{
+    simdisk::TempSimDisk disks;
+    const fs::path dir = fs::path(disks.root()) / "install";
+    fs::create_directories(dir / "database");
+    fs::create_directories(dir / "ini");
+    const fs::path db = dir / "database" / "tolvmern.mdb";
+    std::ofstream(db).close();
+
+    // The program has no function window registered for the code, so it
+    // waits on its refusal message once the database is ready; that is
+    // where the test ends it.
+    auto tablesReady = [&] {
+        rt::Transaction tx;
+        return fs::file_size(db) > 0 && tx.connect(db.string()) && tx.tableExists("ta000101") &&
+               tx.tableExists("tn000203");
+    };
+    const std::string s =
+        fiinvoice::formatModuleParamsGbk({"661000000001", "1", "88888888", "9", "开票员", "00010001", ""});
+    const ProgramRun r = runModule(s, dir, tablesReady, disks.root());
+    EXPECT_TRUE(r.stopped) << r.err;
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(tablesReady());
 }
