@@ -461,23 +461,19 @@ private:
     int parseOr() {
         DepthGuard g(depth_);
         if (depth_ > kMaxDepth) return fail("expression nested too deeply");
-        int left = parseAnd();
-        while (left >= 0 && isWord("or")) {
-            ++p_;
-            int right = parseAnd();
-            if (right < 0) return -1;
-            left = make(Kind::Or, {left, right});
-        }
-        return left;
+        return parseWordChain(&Parser::parseAnd, "or", Kind::Or);
     }
 
-    int parseAnd() {
-        int left = parseNot();
-        while (left >= 0 && isWord("and")) {
+    int parseAnd() { return parseWordChain(&Parser::parseNot, "and", Kind::And); }
+
+    // operand (word operand)*, left-associative: the "and" and "or" levels.
+    int parseWordChain(int (Parser::*operand)(), std::string_view word, Kind kind) {
+        int left = (this->*operand)();
+        while (left >= 0 && isWord(word)) {
             ++p_;
-            int right = parseNot();
+            int right = (this->*operand)();
             if (right < 0) return -1;
-            left = make(Kind::And, {left, right});
+            left = make(kind, {left, right});
         }
         return left;
     }

@@ -812,7 +812,15 @@ long Transaction::execute(std::string_view sqlView, const Params& params)
         return sqlcode;
     }
     releaseStmt(sql, st);
-    setOk(readonly ? rows : static_cast<long>(sqlite3_total_changes64(db_) - before));
+    if (readonly) {
+        setOk(rows);
+    } else {
+        // Rows the statement itself changed: what its triggers wrote elsewhere
+        // does not count. sqlite3_changes64 keeps the last insert/update/delete's
+        // count through DDL, so it is read only when this statement changed something.
+        const bool changed = sqlite3_total_changes64(db_) != before;
+        setOk(changed ? static_cast<long>(sqlite3_changes64(db_)) : 0);
+    }
     return sqlcode;
 }
 

@@ -167,6 +167,14 @@ TEST_F(TransactionTest, ResultCodesAndRowCounts)
     createInvoices();
     for (const char* n : {"1", "2", "3"})
         insert(n);
+    // What triggers write elsewhere is no row of the statement's own.
+    ASSERT_EQ(tx.execute("create table tx_log (fphm VARCHAR(10), op CHAR(1))"), 0);
+    ASSERT_EQ(tx.execute("create trigger tx_log_u after update on tx_invoice begin "
+                         "insert into tx_log values (old.fphm, 'U'); insert into tx_log values (new.fphm, 'U'); end"),
+              0);
+    ASSERT_EQ(tx.execute("create trigger tx_log_d after delete on tx_invoice begin "
+                         "insert into tx_log values (old.fphm, 'D'); end"),
+              0);
 
     struct Case {
         const char* sql;
@@ -176,6 +184,8 @@ TEST_F(TransactionTest, ResultCodesAndRowCounts)
     };
     const Case cases[] = {
         {"update tx_invoice set zfbz = '1' where fphm <> ?", {"3"}, 0, 2},
+        {"create index ix_tx_invoice_zfbz on tx_invoice (zfbz)", {}, 0, 0},
+        {"insert into tx_log select fphm, 'S' from tx_invoice", {}, 0, 3},
         {"update tx_invoice set zfbz = '1' where fphm = ?", {"9"}, 0, 0},
         {"delete from tx_invoice where fphm = ?", {"3"}, 0, 1},
         {"delete from tx_invoice where fphm = ?", {"3"}, 0, 0},
