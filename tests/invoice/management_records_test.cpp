@@ -20,6 +20,13 @@ const char* kDisk = "661000000001";
 // record number mapped to "" is refused.
 struct RecordLibrary : fidevice::SkpLibrary {
     std::map<int, std::string> records;
+    std::string clock;  // the 14 digits the clock answers with; "" leaves the disk's
+    int getclock(int unit, std::string& room) override
+    {
+        if (clock.empty()) return fidevice::SkpLibrary::getclock(unit, room);
+        room = clock;
+        return 0;
+    }
     int readmanagedata(int unit, int tag, std::string& room) override
     {
         auto it = records.find(tag);
@@ -152,4 +159,24 @@ TEST_F(Records, RateTableTakesWholeEntriesOnly)
     library.records[4] = "";
     EXPECT_EQ(codec.of_read_skp_szsm(kDisk, 1, 9, rates, false, info), 0);
     EXPECT_EQ(rates.rowcount(), 1);  // left as it was
+}
+
+TEST_F(Records, ClockThatIsNoDateIsRefusedAndLeavesTheValues)
+{
+    library.clock = "20131308164704";  // month 13
+    const rt::DateTime before(rt::Date(2001, 2, 3), rt::Time(4, 5, 6));
+    rt::DateTime day = before, time = before;
+    std::string info;
+    EXPECT_EQ(anc.of_read_skp_clock(kDisk, 1, 9, day, time, false, info), 0);
+    EXPECT_EQ(info, "税控盘时钟异常：20131308164704 ！！");
+    EXPECT_EQ(day, before);
+    EXPECT_EQ(time, before);
+    EXPECT_EQ(boxes.callCount(), 0u);
+    EXPECT_EQ(anc.of_read_skp_clock(kDisk, 1, 9, day, time, true, info), 0);
+    EXPECT_EQ(boxes.lastCall().title, "错误信息");
+
+    library.clock = "20130708164704";
+    ASSERT_EQ(anc.of_read_skp_clock(kDisk, 1, 9, day, time, false, info), 1) << info;
+    EXPECT_EQ(day, rt::DateTime(rt::Date(2013, 7, 8), rt::Time()));
+    EXPECT_EQ(time, rt::DateTime(rt::Date(2013, 7, 8), rt::Time(16, 47, 4)));
 }
