@@ -78,6 +78,8 @@ long w_main::open()
         param = r.params.classparam;
         session.of_insert_row(gs_skpbh, 0, gi_swyy, r.params.passwd);
         r.params.wipePin();
+        // The string holds the PIN: the message object keeps no copy of it.
+        rt::message().parm.reset();
     }
 
     if (!invo_database.of_database_open()) {
