@@ -117,6 +117,37 @@ TEST_F(IssueVoid, IssueReadsBackTheSameRecord)
     EXPECT_EQ(nextNumber(), "00000002");
 }
 
+TEST_F(IssueVoid, NegativeInvoiceReversesAnEarlierOne)
+{
+    InvoiceStores s;
+    prepare(s, "00000001");
+    std::string skm, info;
+    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
+        << info;
+
+    InvoiceStores n;
+    prepare(n, "00000002");
+    n.header.setitem(1, "fpbz", "2");
+    n.header.setitem(1, "tpdm", kCode);
+    n.header.setitem(1, "tphm", "00000001");
+    for (const char* col : {"hjje", "se", "jshj", "xmje1"}) {
+        const rt::Decimal v = n.header.getitemdecimal(1, col);
+        n.header.setitem(1, col, rt::Value(rt::Decimal(0) - v));
+    }
+    for (long r = 1; r <= n.fees.rowcount(); ++r)
+        for (const char* col : {"bhsje", "sjje"})
+            n.fees.setitem(r, col, rt::Value(rt::Decimal(0) - n.fees.getitemdecimal(r, col)));
+    for (long r = 1; r <= n.cargo.rowcount(); ++r)
+        for (const char* col : {"bhsje", "sjje"})
+            n.cargo.setitem(r, col, rt::Value(rt::Decimal(0) - n.cargo.getitemdecimal(r, col)));
+    skm.clear();
+    EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("2"), n.span(), skm, false, info), 1)
+        << info;
+    EXPECT_FALSE(skm.empty());
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(nextNumber(), "00000003");
+}
+
 TEST_F(IssueVoid, ReadBackMismatchLeavesTheInvoiceIssuedAndWritesTheReport)
 {
     library.mode = ReadBackLibrary::Mode::Altered;
