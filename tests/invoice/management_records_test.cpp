@@ -21,8 +21,10 @@ const char* kDisk = "661000000001";
 struct RecordLibrary : fidevice::SkpLibrary {
     std::map<int, std::string> records;
     std::string clock;  // the 14 digits the clock answers with; "" leaves the disk's
+    bool clockFails = false;
     int getclock(int unit, std::string& room) override
     {
+        if (clockFails) return -1;
         if (clock.empty()) return fidevice::SkpLibrary::getclock(unit, room);
         room = clock;
         return 0;
@@ -65,7 +67,13 @@ struct Records : ::testing::Test {
         session.of_initial_datastore();
         session.of_insert_row(kDisk, 0, 1, "88888888");
     }
-    simdisk::TempSimDisk disks;
+    static simdisk::DiskSpec stocked()
+    {
+        simdisk::DiskSpec s;
+        s.stock = 10;
+        return s;
+    }
+    simdisk::TempSimDisk disks{stocked()};
     rt::ScriptedMessageService boxes;
     rt::ScopedMessageService scope{boxes};
     RecordLibrary library;
@@ -179,4 +187,24 @@ TEST_F(Records, ClockThatIsNoDateIsRefusedAndLeavesTheValues)
     ASSERT_EQ(anc.of_read_skp_clock(kDisk, 1, 9, day, time, false, info), 1) << info;
     EXPECT_EQ(day, rt::DateTime(rt::Date(2013, 7, 8), rt::Time()));
     EXPECT_EQ(time, rt::DateTime(rt::Date(2013, 7, 8), rt::Time(16, 47, 4)));
+}
+
+TEST_F(Records, HintsShowNothingWhenALaterReadFails)
+{
+    // Ten invoices are left, so the invoices warning is ready when the clock fails.
+    library.records[1] = monitoring("00");
+    library.clockFails = true;
+    EXPECT_FALSE(anc.of_hint_info(kDisk, 1, 9, 100, true, 100, true));
+    EXPECT_EQ(boxes.callCount(), 0u);
+    library.clockFails = false;
+    EXPECT_TRUE(anc.of_hint_info(kDisk, 1, 9, 100, true, 0, false));  // the same invoices warning does show
+    EXPECT_EQ(boxes.lastCall().text, "发票剩余张数为 10 张！");
+    boxes.clear();
+
+    // A clock text that is no date: its own box, then the hints go on with 1900-01-01.
+    library.clockFails = false;
+    library.clock = "20131308164704";
+    EXPECT_TRUE(anc.of_hint_info(kDisk, 1, 9, 0, false, 100, true));
+    ASSERT_EQ(boxes.callCount(), 1u);
+    EXPECT_EQ(boxes.lastCall().text, "税控盘时钟异常：20131308164704 ！！");
 }
