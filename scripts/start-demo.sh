@@ -3,6 +3,7 @@
 set -euo pipefail
 build=$1; demo=$2; shift 2
 demo=$(cd "$demo" && pwd)
+build=$(cd "$build" && pwd)
 # The simulated reader library finds the demo's disks here; the programs find
 # their installation folder here.
 export FI_SIMDISK_DIR="$demo/simdisk"
