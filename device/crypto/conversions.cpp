@@ -194,7 +194,10 @@ std::optional<std::string> ConvertRadix(int direction, std::string_view text, in
 
 bool IsTaxpayerIdText(std::string_view text) {
   if (text.size() != 20) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) {
+  const auto end = text.find(' ');
+  if (end != std::string_view::npos && text.find_first_not_of(' ', end) != std::string_view::npos) return false;
+  const auto number = text.substr(0, end);
+  return std::all_of(number.begin(), number.end(), [](char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
   });
 }
@@ -202,15 +205,17 @@ bool IsTaxpayerIdText(std::string_view text) {
 std::optional<std::string> ConvertTaxpayerId(int direction, std::string_view text) {
   if (direction == 0) {
     if (!IsTaxpayerIdText(text)) return std::nullopt;
-    if (text == std::string(20, '0')) return std::string(26, '0');
-    std::string t(text);
-    // A leading zero would vanish in the number; "Z" keeps its place.
+    std::string t(text.substr(0, text.find(' ')));
+    if (t.empty()) return std::string(26, '0');
+    // A leading zero would vanish in the number, and with it the number's
+    // length; "Z" keeps its place. For the same reason a number of zeros only
+    // is not sent as zero, which stands for no number.
     if (t[0] == '0') t[0] = 'Z';
     return ConvertRadix(0, t, 2, 26);
   }
   if (direction == 1) {
     if (text.size() != 26) return std::nullopt;
-    if (text == std::string(26, '0')) return std::string(20, '0');
+    if (text == std::string(26, '0')) return std::string(20, ' ');
     auto out = ConvertRadix(1, text, 2, 20);
     if (out && !out->empty() && (*out)[0] == 'Z') (*out)[0] = '0';
     return out;

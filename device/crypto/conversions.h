@@ -39,11 +39,17 @@ std::string PadText(int kind, std::string_view text, std::size_t width);
 std::optional<std::string> ConvertRadix(int direction, std::string_view text, int radixKind,
                                         std::size_t width);
 
-// Exactly 20 characters of 0-9, A-Z, a-z.
+// A taxpayer number in its 20-character form: letters and digits (0-9, A-Z,
+// a-z) followed by blanks only. Real numbers have 15, 17, 18 or 20
+// characters and callers fill shorter ones with blanks on the right; twenty
+// blanks stand for no number (an optional identifier left empty).
 bool IsTaxpayerIdText(std::string_view text);
 
-// Taxpayer number: direction 0 = 20 characters -> 26 hex digits, direction 1
-// back. nullopt on failure.
+// Taxpayer number: direction 0 = the 20-character form -> 26 hex digits,
+// direction 1 back. The number is read without its blanks, so it comes back
+// with as many characters as it had (letters in upper case) and filled with
+// blanks to 20; no number is twenty-six "0" digits and comes back as twenty
+// blanks. nullopt on failure.
 std::optional<std::string> ConvertTaxpayerId(int direction, std::string_view text);
 
 // Export Asc2Hex: lower-case hex of the bytes, then "20" pairs up to len

@@ -67,8 +67,10 @@ std::string taxControlDir(const std::string& root) { return root + "/flashdisk1"
 std::string reportingDir(const std::string& root) { return root + "/flashdisk2"; }
 
 bool taxpayerToDisk(const std::string& id, std::string& hex26) {
-    if (!devcrypto::IsTaxpayerIdText(id)) return false;
-    auto h = devcrypto::ConvertTaxpayerId(0, id);
+    if (id.empty() || id.size() > 20) return false;
+    const std::string padded = devcrypto::PadText(6, id, 20);
+    if (!devcrypto::IsTaxpayerIdText(padded)) return false;
+    auto h = devcrypto::ConvertTaxpayerId(0, padded);
     if (!h || h->size() != 26) return false;
     hex26 = lower(*h);
     return true;
@@ -97,7 +99,7 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     }
     std::string tp;
     if (!taxpayerToDisk(spec.taxpayerId, tp)) {
-        fail(why, "the taxpayer number has 20 letters or digits");
+        fail(why, "the taxpayer number has 1 to 20 letters or digits");
         return false;
     }
     if (spec.taxOfficeCode.empty() || spec.taxOfficeCode.size() > 11 || !allDigits(spec.taxOfficeCode)) {

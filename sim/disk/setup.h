@@ -20,7 +20,7 @@ struct DiskSpec {
     std::vector<int> taxApps = {1};
     std::vector<int> invoiceTypes = {9};  // held under every application
 
-    std::string taxpayerId = "440300000000000001A0";  // 20 letters or digits
+    std::string taxpayerId = "440300000000000001A0";  // up to 20 letters or digits
     std::string enterpriseName = "深圳示例运输有限公司";  // UTF-8, stored as GBK
     std::string taxOfficeCode = "14403000000";       // at most 11 digits
     std::string taxOfficeName = "深圳市国家税务局";
@@ -62,7 +62,8 @@ struct StockSection {
 };
 std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections);
 
-// 20-character taxpayer number -> the 26 hex digits the disks keep.
+// Taxpayer number of up to 20 letters or digits (15, 17, 18 or 20 in real
+// life) -> the 26 hex digits the disks keep; false for an empty number.
 bool taxpayerToDisk(const std::string& id, std::string& hex26);
 
 // A disk pair in a fresh temporary folder, removed again on destruction.

@@ -22,7 +22,7 @@ namespace {
 const char* kUsage =
     "usage: simdisk <command> [--root DIR] [options]\n"
     "  create   [--disk HEX12] [--reporting HEX12|--no-reporting] [--pin PIN] [--tries N]\n"
-    "           [--taxpayer ID20] [--name TEXT] [--office CODE] [--office-name TEXT]\n"
+    "           [--taxpayer ID] [--name TEXT] [--office CODE] [--office-name TEXT]\n"
     "           [--apps 1,2] [--types 9] [--code CODE12] [--first N] [--stock N]\n"
     "           [--end-date YYYYMMDD] [--start-date YYYYMMDD] [--single-limit AMOUNT]\n"
     "           [--positive-limit AMOUNT] [--negative-limit AMOUNT] [--reversed-check]\n"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,14 +165,65 @@ TEST(TaxpayerNumber, BothDirections) {
     for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(*back, upper);  // letters come back in upper case
   }
-  EXPECT_EQ(ConvertTaxpayerId(0, std::string(20, '0')), std::string(26, '0'));
-  EXPECT_EQ(ConvertTaxpayerId(1, std::string(26, '0')), std::string(20, '0'));
-  // A short number padded with blanks is refused, as is a wrong length.
-  EXPECT_EQ(ConvertTaxpayerId(0, PadText(6, "1234567890", 20)), std::nullopt);
-  EXPECT_EQ(ConvertTaxpayerId(0, "123456789012345678901"), std::nullopt);
-  EXPECT_EQ(ConvertTaxpayerId(1, std::string(25, '1')), std::nullopt);
-  EXPECT_FALSE(IsTaxpayerIdText("1234567890123456789-"));
+}
+
+TEST(TaxpayerNumber, ShorterNumbersFilledWithBlanksComeBackWithTheirLength) {
+  // Real numbers have 15, 17, 18 or 20 characters; callers fill them with
+  // blanks to 20. Twenty blanks are an identifier left empty.
+  struct Case {
+    const char* name;
+    std::string id;
+  } cases[] = {
+      {"15 digits", "440301123456789"},
+      {"15 with a leading zero", "012345678901234"},
+      {"15 zeros", "000000000000000"},
+      {"17", "44030119800101123"},
+      {"18 credit code", "91440300MA5DXYZ47Q"},
+      {"18 lower case", "91440300ma5dxyz47q"},
+      {"20", "440300000000000001A0"},
+      {"20 zeros", "00000000000000000000"},
+      {"empty", ""},
+  };
+  std::set<std::string> stored;
+  for (const auto& c : cases) {
+    const std::string padded = PadText(6, c.id, 20);
+    ASSERT_TRUE(IsTaxpayerIdText(padded)) << c.name;
+    const auto hex = ConvertTaxpayerId(0, padded);
+    ASSERT_TRUE(hex.has_value()) << c.name;
+    EXPECT_EQ(hex->size(), 26u) << c.name;
+    const auto back = ConvertTaxpayerId(1, *hex);
+    ASSERT_TRUE(back.has_value()) << c.name;
+    std::string upper = padded;
+    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(*back, upper) << c.name;
+    if (upper == padded) {
+      EXPECT_TRUE(stored.insert(*hex).second) << c.name << " stored like another number";
+    }
+  }
+  // No number is stored as zero and nothing else is.
+  EXPECT_EQ(ConvertTaxpayerId(0, std::string(20, ' ')), std::string(26, '0'));
+  EXPECT_EQ(ConvertTaxpayerId(1, std::string(26, '0')), std::string(20, ' '));
+}
+
+TEST(TaxpayerNumber, RefusedTexts) {
+  const struct {
+    int direction;
+    std::string text;
+  } refused[] = {
+      {0, "1234567890 234567890"},    // blank inside the number
+      {0, " 234567890123456789 "},    // blank in front
+      {0, "4403011234567890123"},     // 19 characters, not filled
+      {0, "123456789012345678901"},   // 21 characters
+      {0, "1234567890123456789-"},
+      {0, "44030112345678\xb2\xe2    "},  // not a letter or digit
+      {1, std::string(25, '1')},
+      {1, std::string(27, '0')},
+      {1, "0000000000000000000000000g"},
+  };
+  for (const auto& r : refused) EXPECT_EQ(ConvertTaxpayerId(r.direction, r.text), std::nullopt) << r.text;
+  EXPECT_FALSE(IsTaxpayerIdText("1234567890 234567890"));
   EXPECT_TRUE(IsTaxpayerIdText("1234567890abcdefghiZ"));
+  EXPECT_TRUE(IsTaxpayerIdText("440301123456789     "));
 }
 
 }  // namespace

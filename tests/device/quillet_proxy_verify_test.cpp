@@ -167,8 +167,9 @@ TEST_F(CodeVerification, ArgumentsAreCheckedBeforeAnyExchange)
         {"short code with printed symbols", [&] { return VerifyShortSKM("661000000001", "20240105", 1, kTaxpayer, "1", "20240105ABCD", kCodeTemplate, "02<>", out, sizeof out); }},
     };
     for (auto& c : cases) EXPECT_EQ(c.call(), -3) << c.name;
-    // A shorter taxpayer number is padded first, and then refused for its blanks.
-    EXPECT_EQ(VerifyShortSKM("661000000001", "20240105", 1, "4403", "1", "20240105ABCD", kCodeTemplate, "0212", out,
+    // A shorter taxpayer number is padded with blanks first; a character that
+    // is no letter or digit is still refused.
+    EXPECT_EQ(VerifyShortSKM("661000000001", "20240105", 1, "4403-", "1", "20240105ABCD", kCodeTemplate, "0212", out,
                              sizeof out),
               -3);
     EXPECT_TRUE(proxy_->requests().empty());

@@ -644,7 +644,7 @@ TEST_F(QuilletTransport, ClockModuleArgumentsAndRefusalText)
     EXPECT_EQ(ReadRTCInvoice(1, 0, out, sizeof out), -3);
     EXPECT_EQ(UpdateClock(0, 2, "", "20260101120000"), -3);
     EXPECT_EQ(UpdateClock(0, 0, "", "2026010112000"), -3);
-    EXPECT_EQ(UpdateClock(0, 0, "12345", "20260101120000"), -3) << "blank-padded taxpayer number";
+    EXPECT_EQ(UpdateClock(0, 0, "12345-", "20260101120000"), -3) << "taxpayer number with a sign";
 }
 
 TEST_F(QuilletTransport, InvoiceArgumentsAreRefusedBeforeAnyTransfer)
@@ -660,7 +660,7 @@ TEST_F(QuilletTransport, InvoiceArgumentsAreRefusedBeforeAnyTransfer)
     EXPECT_EQ(ReadInvoDetail(2, std::string(16, '0').c_str(), out, sizeof out), -3);
     EXPECT_EQ(QueryInvoUsed("2026010", "20260131", out, sizeof out), -3);
     EXPECT_EQ(SelectInvoType(0), -3);
-    EXPECT_EQ(QuerySubUser("123456789012345"), -3) << "blanks added to 15 characters fail";
+    EXPECT_EQ(QuerySubUser("1234567890 12345"), -3) << "a blank inside the taxpayer number";
     EXPECT_TRUE(reader.calls.empty());
 }
 
@@ -867,7 +867,7 @@ TEST_F(QuilletTransport, UnpackingFailsOnRecordsThatDoNotFit)
     EXPECT_EQ(out.size(), 14u + 236 + 12 + 8);
     EXPECT_EQ(out.substr(8, 6), "0080" "02") << "length rewritten for the caller form";
     EXPECT_EQ(out.substr(14 + 104, 12), std::string(12, '0'));
-    EXPECT_EQ(out.substr(14 + 116, 60), std::string(60, '0'));
+    EXPECT_EQ(out.substr(14 + 116, 60), std::string(60, ' ')) << "zero: no taxpayer numbers";
     // body shorter than the fixed part and code and number
     answer = "00000001" "0010" "00" + std::string(32, '0');
     EXPECT_EQ(quillet::queryLastInvoDetail(out), -3);

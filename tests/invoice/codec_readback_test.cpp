@@ -74,10 +74,6 @@ struct ReadBack : ::testing::Test {
     void sample(InvoiceStores& s, const std::string& number)
     {
         s.fillSample(kCode, number);
-        // The device library takes taxpayer identifiers of 20 letters or digits
-        // only (all zeros for none), so the sample uses such identifiers.
-        s.header.setitem(1, "spfdm", "440300000000000004AB");
-        s.header.setitem(1, "dkdwdm", "00000000000000000000");
         const rt::DateTime now = rt::DateTime::now();
         s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
         s.header.setitem(1, "kpsj", rt::DateTime(now.date(), rt::Time(now.time().hour(), now.time().minute(),

@@ -176,7 +176,8 @@ TEST(SimTaxpayerNumber, DiskFormIsTheRadix36ValueWithALeadingZeroKept) {
         const char* id;
         const char* hex;
     } cases[] = {
-        {"00000000000000000000", "00000000000000000000000000"},
+        {"00000000000000000000", "a408e8336f17e8cac000000000"},  // zero stands for no number
+        {"440301123456789", "00000005589d70fe9a110dcf19"},       // 15 characters
         {"00000000000000000001", "a408e8336f17e8cac000000001"},  // leading 0 read as Z (35)
         {"10000000000000000000", "04afcc1eba07ff564000000000"},  // 36^19
         {"zzzzzzzzzzzzzzzzzzzz", "a8b8b452291fe820ffffffffff"},  // 36^20 - 1, either case
@@ -187,8 +188,9 @@ TEST(SimTaxpayerNumber, DiskFormIsTheRadix36ValueWithALeadingZeroKept) {
         EXPECT_EQ(h, c.hex) << c.id;
     }
     std::string h;
-    EXPECT_FALSE(simdisk::taxpayerToDisk("1234567890123456789", h));
-    EXPECT_FALSE(simdisk::taxpayerToDisk("1234567890123456789 ", h));
+    EXPECT_FALSE(simdisk::taxpayerToDisk("", h));
+    EXPECT_FALSE(simdisk::taxpayerToDisk("123456789012345678901", h));
+    EXPECT_FALSE(simdisk::taxpayerToDisk("12345678 0123456789", h));
 }
 
 }  // namespace
