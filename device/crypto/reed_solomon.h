@@ -18,9 +18,10 @@ int RsCheckBytes(std::span<const std::uint8_t> data);
 // received = data followed by its two check bytes (at most 255 bytes).
 // 0: clean. 2: not correctable (also for an empty or too long string).
 // Otherwise (correct value << 16) + (byte index << 8) + 1, and the byte at that
-// index is corrected in place. The computed error locations are written to
-// `locationLog` as the device library always did ("\r\nComputed Error
-// Locations\n", then "%d " per location and a line end); nullptr keeps quiet.
-int RsCorrect(std::span<std::uint8_t> received, std::FILE* locationLog = stdout);
+// index is corrected in place. When a diagnostic stream is given, the computed
+// error locations are written to it ("\r\nComputed Error Locations\n", then
+// "%d " per location and a line end). The library runs inside GUI programs
+// whose standard output nobody reads, so by default nothing is written.
+int RsCorrect(std::span<std::uint8_t> received, std::FILE* locationLog = nullptr);
 
 }  // namespace devcrypto

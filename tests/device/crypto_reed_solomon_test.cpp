@@ -116,4 +116,29 @@ TEST(ReedSolomon, LocationPastTheShortenedWordIsRefusedAndLogged) {
   EXPECT_TRUE(found);
 }
 
+TEST(ReedSolomon, CorrectionWritesLocationsOnlyToAGivenStream) {
+  // The library runs inside windowed programs: a correction made with the
+  // default arguments must leave standard output alone, while a caller that
+  // asks for the diagnostic gets the location line.
+  const Bytes word = CodeWord(Bytes(12, 0x5a));
+  Bytes bad = word;
+  bad[3] ^= 0x40;
+  ::testing::internal::CaptureStdout();
+  const int quiet = devcrypto::RsCorrect(bad);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(quiet & 0xFFFF, (3 << 8) | 1);
+  EXPECT_EQ(bad, word);
+
+  bad[3] ^= 0x40;
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* log = open_memstream(&text, &size);
+  EXPECT_EQ(devcrypto::RsCorrect(bad, log), quiet);
+  std::fclose(log);
+  const std::string logged(text, size);
+  std::free(text);
+  // Data byte 3 is code-word position 5 (the two check bytes come first).
+  EXPECT_EQ(logged.rfind("\r\nComputed Error Locations\n5 ", 0), 0u) << logged;
+}
+
 }  // namespace
