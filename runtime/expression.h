@@ -134,12 +134,12 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
-// One key of a sort specification such as "fphm A, #2 D, len(xm) A".
+// One key of a sort order text such as "fphm A, #2 D, len(xm) A".
 struct SortKey {
     std::shared_ptr<const Expression> expr;
     bool ascending = true;
 };
-// Parses a sort specification ("A"/"D" after each key, ascending when left
+// Parses a sort order text ("A"/"D" after each key, ascending when left
 // out); an empty text gives no keys. On failure answers false and sets `error`.
 bool parseSortSpec(std::string_view spec, const ExprColumnResolver& columns, std::vector<SortKey>& keys,
                    std::string* error = nullptr);
