@@ -6,7 +6,6 @@
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +15,6 @@ namespace {
 
 constexpr const char* kDataKey = "3000";
 constexpr const char* kUnlockKey = "3700";
-
-bool IsHex(std::string_view s)
-{
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 std::string hex2(int v)
 {
@@ -63,8 +55,8 @@ bool sectionListToDisk(std::string_view in, std::string& out)
     Library& L = lib();
     if (L.tpl.size() < 2 || in.size() < 50) return false;
     const size_t w = size_t(L.tpl[0].callerWidth + L.tpl[1].callerWidth);
-    const unsigned long c = std::strtoul(std::string(in.substr(48, 2)).c_str(), nullptr, 16);
-    if (!IsHex(in.substr(48, 2)) || (in.size() - 50) % (w + 4) != 0 || (in.size() - 50) / (w + 4) != c) return false;
+    unsigned long c = 0;
+    if (!hexNumber(in, 48, 2, c) || (in.size() - 50) % (w + 4) != 0 || (in.size() - 50) / (w + 4) != c) return false;
     std::string o(in.substr(0, 50)), t;
     for (size_t p = 50; p < in.size(); p += w + 4) {
         if (!convertCodeNumber(0, in.substr(p, w), t)) return false;
@@ -138,7 +130,7 @@ int perDiskWrite(uint8_t code, const std::string& disk, int taxApp, const std::s
     return writeWith(1, code, bytesOf(disk + hex2(taxApp) + e + extraHex));
 }
 
-bool diskNumberOk(const std::string& d) { return d.size() == 12 && IsHex(d); }
+bool diskNumberOk(const std::string& d) { return d.size() == 12 && isHexText(d); }
 
 }  // namespace
 }  // namespace quillet::detail
@@ -198,11 +190,7 @@ int sendCtlData(int mode, const std::string& data, const std::string& date, cons
     if (int r = checkUnit(0)) return r;
     if (mode != 0 && mode != 1) return -3;
     if (mode == 0) {
-        std::vector<uint8_t> b = bytesOf(data);
-        if (b.size() > kChunk) return -3;
-        std::memcpy(lib().data.data(), b.data(), b.size());
-        uint32_t got = 0;
-        return command(0, 0x10, 0, 0, uint32_t(b.size()), got);
+        return writeBytes(0, 0x10, bytesOf(data));
     }
     if (data.size() != 92 || date.size() != 14 || clockFactor.size() != 32) return -3;
     std::string e1, e2;

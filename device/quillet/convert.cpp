@@ -10,6 +10,8 @@
 #include "device/quillet/internal.h"
 #include "device/quillet/quillet.h"
 
+#include <cctype>
+
 namespace quillet::detail {
 
 std::string toHex(const uint8_t* bytes, size_t n)
@@ -18,6 +20,18 @@ std::string toHex(const uint8_t* bytes, size_t n)
 }
 
 std::vector<uint8_t> fromHex(std::string_view hex) { return devcrypto::HexToBytes(hex); }
+
+bool isHexText(std::string_view text) { return devcrypto::IsHexText(text); }
+
+bool hexNumber(std::string_view text, size_t pos, size_t len, unsigned long& value)
+{
+    if (pos > text.size() || len > text.size() - pos) return false;
+    const std::string_view digits = text.substr(pos, len);
+    if (!isHexText(digits)) return false;
+    value = 0;
+    for (char c : digits) value = value * 16 + unsigned(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    return true;
+}
 
 bool convertRadix(int direction, std::string_view text, int kind, std::string& out, int width)
 {
@@ -34,6 +48,15 @@ bool convertTaxpayerId(int direction, std::string_view text, std::string& out)
     if (!r) return false;
     out = std::move(*r);
     return true;
+}
+
+bool taxpayerId26(std::string_view id, std::string& out)
+{
+    if (id.size() > 20) return false;
+    const std::string padded = padTaxpayerId(std::string(id));
+    for (char c : padded)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return convertTaxpayerId(0, padded, out) && out.size() == 26;
 }
 
 int crcNibble(const uint8_t* bytes, size_t n)

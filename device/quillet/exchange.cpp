@@ -86,11 +86,10 @@ int selectorRead(uint8_t code, const std::string& disk, int type, bool chunked, 
 {
     if (int r = checkUnit(1)) return r;
     if (!diskSelector(disk, type)) return -3;
+    if (!chunked) return readHexAnswer(1, code, kChunk, out);
     uint32_t got = 0;
-    if (int r = command(1, code, chunked ? 1 : 0, 1, kChunk, got)) return r;
-    if (chunked) return chunkedAnswer(1, got, false, out);
-    out = toHex(lib().data.data(), got);
-    return 0;
+    if (int r = command(1, code, 1, 1, kChunk, got)) return r;
+    return chunkedAnswer(1, got, false, out);
 }
 
 // Some chip versions of the reporting disk must be walked through the data
@@ -259,10 +258,7 @@ int readSkpDataIndex(std::string& index)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(1)) return r;
-    uint32_t got = 0;
-    if (int r = command(1, 0x9C, 0, 1, kChunk, got)) return r;
-    index = toHex(lib().data.data(), got);
-    return 0;
+    return readHexAnswer(1, 0x9C, kChunk, index);
 }
 
 }  // namespace quillet

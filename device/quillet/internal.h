@@ -79,6 +79,12 @@ int transmit(int unit, int dir, uint8_t* buf, uint32_t len, uint32_t& got,
 int command(int unit, uint8_t code, uint8_t chunk, int dir, uint32_t len, uint32_t& got,
             uint32_t timeout = kTimeout);
 
+// One read of at most `room` bytes into `hex`; -3 when `exact` is given and
+// the disk sent another count.
+int readHexAnswer(int unit, uint8_t code, uint32_t room, std::string& hex, int exact = -1);
+// One unchunked write of the bytes (-3 when they exceed a chunk).
+int writeBytes(int unit, uint8_t code, const std::vector<uint8_t>& bytes);
+
 // Sense data of the last transfer.
 inline uint8_t senseCode() { return lib().sense[12]; }
 inline uint8_t senseQualifier() { return lib().sense[13]; }
@@ -103,6 +109,11 @@ int getExeResult(int unit, std::string& hex);
 std::string toHex(const uint8_t* bytes, size_t n);
 inline std::string toHex(const std::vector<uint8_t>& v) { return toHex(v.data(), v.size()); }
 std::vector<uint8_t> fromHex(std::string_view hex);
+// Every character 0-9, a-f or A-F.
+bool isHexText(std::string_view text);
+// The number written in the `len` hex digits at `pos`; false when they run
+// past the text or a character among them is no hex digit.
+bool hexNumber(std::string_view text, size_t pos, size_t len, unsigned long& value);
 
 void setLastError(std::string_view text);
 std::string lastErrText();
@@ -134,6 +145,9 @@ inline std::string padTaxpayerId(std::string id)
     if (id.size() < 20) id.resize(20, ' ');
     return id;
 }
+// The 26 hex digits of a taxpayer number given to the proxy-backed commands:
+// at most 20 characters, padded, and every one of them a letter or digit.
+bool taxpayerId26(std::string_view id, std::string& out);
 int crcNibble(const uint8_t* bytes, size_t n);
 unsigned byteSum(const uint8_t* bytes, size_t n);
 bool des3EcbEncrypt(uint8_t* blocks, const uint8_t key[16], size_t blockCount);

@@ -14,22 +14,6 @@ constexpr size_t kFixedCaller = 236;
 constexpr size_t kFixedDisk = 252;
 constexpr size_t kHeader = 14;
 
-bool hexValue(std::string_view s, size_t pos, size_t len, unsigned long& v)
-{
-    if (pos + len > s.size()) return false;
-    v = 0;
-    for (size_t i = 0; i < len; ++i) {
-        char c = s[pos + i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        v = v * 16 + unsigned(d);
-    }
-    return true;
-}
-
 int versionOffset()
 {
     switch (lib().invoType) {
@@ -58,7 +42,7 @@ bool parseTemplate(std::string_view hex)
     L.tpl.clear();
     L.segmentWidth = 0;
     unsigned long n = 0;
-    if (!hexValue(hex, 2, 4, n)) return false;
+    if (!hexNumber(hex, 2, 4, n)) return false;
     if (hex.size() != 2 * n + 12) return false;
     const size_t count = n / 4;
     if (count < 7 || count > 254) return false;
@@ -67,7 +51,7 @@ bool parseTemplate(std::string_view hex)
     for (size_t i = 0; i < count; ++i) {
         unsigned long kind = 0, v = 0, f = 0;
         const size_t at = 12 + i * 8;
-        if (!hexValue(hex, at, 2, kind) || !hexValue(hex, at + 2, 4, v) || !hexValue(hex, at + 6, 2, f))
+        if (!hexNumber(hex, at, 2, kind) || !hexNumber(hex, at + 2, 4, v) || !hexNumber(hex, at + 6, 2, f))
             return false;
         Descriptor d;
         d.kind = uint8_t(kind);
@@ -190,7 +174,7 @@ bool unpackInvoiceRecords(std::string_view text, std::string& out)
     size_t at = 0;
     while (at < text.size()) {
         unsigned long len = 0, kind = 0;
-        if (!hexValue(text, at + 8, 4, len) || !hexValue(text, at + 12, 2, kind)) return false;
+        if (!hexNumber(text, at + 8, 4, len) || !hexNumber(text, at + 12, 2, kind)) return false;
         const size_t bodyLen = 2 * len;
         if (bodyLen < kFixedDisk + w01 || bodyLen > text.size() - at - kHeader) return false;
         std::string_view body = text.substr(at + kHeader, bodyLen);
@@ -257,7 +241,7 @@ bool convertSectionList(std::string_view in, std::string& out)
     if (!templateReady()) return false;
     const size_t w = size_t(L.tpl[0].diskWidth + L.tpl[1].diskWidth);
     unsigned long c = 0;
-    if (!hexValue(in, w + 8, 2, c)) return false;
+    if (!hexNumber(in, w + 8, 2, c)) return false;
     if (c == 0) {
         out.clear();
         return true;
@@ -305,22 +289,6 @@ void putDates(std::string_view a, std::string_view b)
     std::memcpy(lib().block + 6, y.data(), 4);
 }
 
-int readHex65536(uint8_t code, std::string& hex)
-{
-    uint32_t got = 0;
-    if (int r = command(0, code, 0, 1, kChunk, got)) return r;
-    hex = toHex(lib().data.data(), got);
-    return 0;
-}
-
-int writeBytes(uint8_t code, const std::vector<uint8_t>& b)
-{
-    if (b.size() > kChunk) return -3;
-    if (!b.empty()) std::memcpy(lib().data.data(), b.data(), b.size());
-    uint32_t got = 0;
-    return command(0, code, 0, 0, uint32_t(b.size()), got);
-}
-
 // Condition of the detail read: two dates, or code and number and 4 more.
 bool detailCondition(int mode, std::string_view cond, std::string& hex)
 {
@@ -347,14 +315,14 @@ int queryAllInvoType(std::string& types)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
-    return readHex65536(0x1F, types);
+    return readHexAnswer(0, 0x1F, kChunk, types);
 }
 
 int queryCurInvoType(std::string& type)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
-    return readHex65536(0x20, type);
+    return readHexAnswer(0, 0x20, kChunk, type);
 }
 
 int queryCurInvoTemp(std::string& templ)
@@ -362,7 +330,7 @@ int queryCurInvoTemp(std::string& templ)
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
     std::string hex;
-    if (int r = readHex65536(0x22, hex)) return r;
+    if (int r = readHexAnswer(0, 0x22, kChunk, hex)) return r;
     templ = hex;
     return parseTemplate(hex) ? 0 : -3;
 }
@@ -379,7 +347,7 @@ int selectInvoType(int type)
     if (type == 9) {
         std::string rec;
         unsigned long flag = 0;
-        if (readManageData(0, 1, rec) == 0 && hexValue(rec, 90, 2, flag)) L.type9Flag = int(flag);
+        if (readManageData(0, 1, rec) == 0 && hexNumber(rec, 90, 2, flag)) L.type9Flag = int(flag);
     }
     L.invoType = uint8_t(type);
     std::string templ;
@@ -415,7 +383,7 @@ int makeoutInvo(int kind, int deductFlag, const std::string& record, std::string
     if (even > 2 * kChunk) return -3;
     std::vector<uint8_t> bytes = fromHex(packed);
     L.block[2] = uint8_t(kind);
-    if (int r = writeBytes(0x09, bytes)) return r;
+    if (int r = writeBytes(0, 0x09, bytes)) return r;
     std::string res;
     if (int r = detail::getExeResult(0, res)) return r;
 
@@ -456,7 +424,7 @@ int blankoutInvo(const std::string& info)
     if (info.size() != 132 + w) return -3;
     std::string t;
     if (!convertCodeNumber(0, std::string_view(info).substr(132), t)) return -3;
-    return writeBytes(0x0A, fromHex(info.substr(0, 132) + t));
+    return writeBytes(0, 0x0A, fromHex(info.substr(0, 132) + t));
 }
 
 int queryInvoSection(std::string& sections)
@@ -465,7 +433,7 @@ int queryInvoSection(std::string& sections)
     sections.clear();
     if (int r = checkUnit(0)) return r;
     std::string hex, out;
-    if (int r = readHex65536(0x0C, hex)) return r;
+    if (int r = readHexAnswer(0, 0x0C, kChunk, hex)) return r;
     if (!convertSectionList(hex, out)) return -3;
     sections = std::move(out);
     return 0;
@@ -476,7 +444,7 @@ int queryLastInvoDetail(std::string& record)
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
     std::string hex, out;
-    if (int r = readHex65536(0x0D, hex)) return r;
+    if (int r = readHexAnswer(0, 0x0D, kChunk, hex)) return r;
     if (!unpackInvoiceRecords(hex, out)) return -3;
     record = std::move(out);
     return 0;
@@ -489,7 +457,7 @@ int readInvoDetail(int mode, const std::string& condition, std::string& records)
     std::string cond;
     if (!detailCondition(mode, condition, cond)) return -3;
     lib().block[2] = uint8_t(mode);
-    if (int r = writeBytes(0x0E, fromHex(cond))) return r;
+    if (int r = writeBytes(0, 0x0E, fromHex(cond))) return r;
     std::string hex, out;
     if (int r = detail::getExeResult(0, hex)) return r;
     if (!unpackInvoiceRecords(hex, out)) return -3;
@@ -505,7 +473,7 @@ int readInvoDetailLength(int mode, const std::string& condition, std::string& le
     if (!detailCondition(mode, condition, cond)) return -3;
     Library& L = lib();
     L.block[2] = uint8_t(mode);
-    if (int r = writeBytes(0x0E, fromHex(cond))) return r;
+    if (int r = writeBytes(0, 0x0E, fromHex(cond))) return r;
 
     // Count whole stored records as the chunks stream past, without keeping
     // them: a record may straddle a chunk border.
@@ -528,7 +496,7 @@ int readInvoDetailLength(int mode, const std::string& condition, std::string& le
             i += take;
             if (header.size() == kHeader) {
                 unsigned long len = 0;
-                hexValue(header, 8, 4, len);
+                hexNumber(header, 8, 4, len);
                 need = 2 * len;
                 header.clear();
                 if (need == 0) ++records;
@@ -569,7 +537,7 @@ int getSignature(const std::string& start, const std::string& end, std::string& 
     if (int r = checkUnit(0)) return r;
     if (!issueDateValid(start) || !issueDateValid(end)) return -3;
     putDates(start, end);
-    return readHex65536(0x0F, sig);
+    return readHexAnswer(0, 0x0F, kChunk, sig);
 }
 
 int getInvoStatus(const std::string& code, const std::string& number, std::string& status)
@@ -579,7 +547,7 @@ int getInvoStatus(const std::string& code, const std::string& number, std::strin
     if (int r = checkUnit(0)) return r;
     std::string t;
     if (!convertCodeNumber(0, code + number, t)) return -3;
-    if (int r = writeBytes(0x15, fromHex(t))) return r;
+    if (int r = writeBytes(0, 0x15, fromHex(t))) return r;
     return detail::getExeResult(0, status);
 }
 
@@ -590,7 +558,7 @@ int queryInvoUsed(const std::string& start, const std::string& end, std::string&
     if (start.size() != 8 || end.size() != 8) return -3;
     putDates(start, end);
     std::string hex, out;
-    if (int r = readHex65536(0x16, hex)) return r;
+    if (int r = readHexAnswer(0, 0x16, kChunk, hex)) return r;
     if (!convertUsedRanges(hex, out)) return -3;
     used = std::move(out);
     return 0;
@@ -601,7 +569,7 @@ int queryCurSum(std::string& totals)
     Lock lk(lib().mu);
     totals.clear();
     if (int r = checkUnit(0)) return r;
-    return readHex65536(0x18, totals);
+    return readHexAnswer(0, 0x18, kChunk, totals);
 }
 
 }  // namespace quillet

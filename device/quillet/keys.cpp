@@ -11,28 +11,11 @@
 namespace quillet::detail {
 namespace {
 
-bool hexOnly(const std::string& s)
-{
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 bool digits(const std::string& s)
 {
     for (char c : s)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-// At most 20 characters, padded, letters and digits, then 26 hex digits.
-bool taxpayer26(const std::string& id, std::string& out)
-{
-    if (id.size() > 20) return false;
-    const std::string padded = padTaxpayerId(id);
-    for (char c : padded)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return convertTaxpayerId(0, padded, out) && out.size() == 26;
 }
 
 int taxAppNumber(int unit, int& app)
@@ -43,23 +26,11 @@ int taxAppNumber(int unit, int& app)
     return 0;
 }
 
-int writeBytes(int unit, uint8_t code, const std::vector<uint8_t>& b)
-{
-    if (b.size() > kChunk) return -3;
-    if (!b.empty()) std::memcpy(lib().data.data(), b.data(), b.size());
-    uint32_t got = 0;
-    return command(unit, code, 0, 0, uint32_t(b.size()), got);
-}
-
 int readDiskRandom(int unit, int count, std::string& out)
 {
     if (count < 4 || count > 16) return -3;
     lib().block[2] = uint8_t(count);
-    uint32_t got = 0;
-    if (int r = command(unit, unit == 0 ? 0x39 : 0xB9, 0, 1, uint32_t(count), got)) return r;
-    if (got != uint32_t(count)) return -3;
-    out = toHex(lib().data.data(), got);
-    return 0;
+    return readHexAnswer(unit, unit == 0 ? 0x39 : 0xB9, uint32_t(count), out, count);
 }
 
 const std::string& disk(int unit) { return lib().unit[unit].diskNumber; }
@@ -79,7 +50,7 @@ int checkDisk(int unit, std::string& out)
     if (int r = proxyExchange("请求内部认证", {{"盘编号", proxyDiskNumber(disk(unit)), FieldForm::Hex, 16}},
                               {"随机数"}, challenge))
         return r;
-    if (!hexOnly(challenge)) return -3;
+    if (!isHexText(challenge)) return -3;
     if (int r = writeBytes(unit, unit == 0 ? 0x3C : 0xBC, fromHex(challenge))) return r;
     if (int r = detail::getExeResult(unit, answer)) return r;
     int app = 0;
@@ -113,7 +84,7 @@ int checkProxy(int unit, int keyType)
                                {"密钥类型", std::to_string(keyType), FieldForm::Digits, 1}},
                               {"随机数加密结果"}, enc))
         return r;
-    if (!hexOnly(enc)) return -3;
+    if (!isHexText(enc)) return -3;
     lib().block[2] = uint8_t(keyType);
     return writeBytes(unit, unit == 0 ? 0x1A : 0x9A, fromHex(enc));
 }
@@ -133,9 +104,9 @@ int updateKey(int unit, const std::string& keyId, const std::string& taxpayer)
     Lock lk(lib().mu);
     if (int r = checkUnit(unit)) return r;
     std::string id26;
-    if (keyId.size() != 4 || !taxpayer26(taxpayer, id26)) return -3;
+    if (keyId.size() != 4 || !taxpayerId26(taxpayer, id26)) return -3;
     if (keyId[0] != '0') {
-        if (!hexOnly(keyId)) return -3;
+        if (!isHexText(keyId)) return -3;
         std::string rnd, reply;
         if (int r = readDiskRandom(unit, 4, rnd)) return r;
         if (int r = proxyExchange("更新密钥",
@@ -146,7 +117,7 @@ int updateKey(int unit, const std::string& keyId, const std::string& taxpayer)
                                    {"分散因子", id26, FieldForm::Hex, 26}},
                                   {"命令头", "密钥密文", "MAC"}, reply))
             return r;
-        if (!hexOnly(reply)) return -3;
+        if (!isHexText(reply)) return -3;
         return writeBytes(unit, unit == 0 ? 0x3A : 0xBA, fromHex(reply));
     }
     // A key of the clock module: nothing to do when it is already in place.
@@ -167,7 +138,7 @@ int updateKey(int unit, const std::string& keyId, const std::string& taxpayer)
                                {"密钥标识", std::to_string(index), FieldForm::Digits, 1}},
                               {"验证码", "密钥密文"}, reply))
         return r;
-    if (reply.size() != 122 || !hexOnly(reply)) {
+    if (reply.size() != 122 || !isHexText(reply)) {
         setLastError("80020005");
         return -4;
     }
@@ -211,7 +182,7 @@ int regInvoType(int op, const std::string& diskNumber, const std::string& kinds,
     out.clear();
     std::string id26;
     if ((op != 1 && op != 2) || diskNumber.size() != 12 || !digits(diskNumber) || kinds.empty() ||
-        kinds.size() % 3 != 0 || authority.size() != 12 || !digits(authority) || !taxpayer26(taxpayer, id26))
+        kinds.size() % 3 != 0 || authority.size() != 12 || !digits(authority) || !taxpayerId26(taxpayer, id26))
         return -3;
     return proxyExchange("更新开票类型",
                          {{"盘编号", proxyDiskNumber(diskNumber), FieldForm::Hex, 16},
@@ -227,7 +198,7 @@ int regCompType(int op, const std::string& taxpayer, const std::string& type, st
     Lock lk(lib().mu);
     out.clear();
     std::string id26;
-    if ((op != 1 && op != 2) || type.size() != 6 || !taxpayer26(taxpayer, id26)) return -3;
+    if ((op != 1 && op != 2) || type.size() != 6 || !taxpayerId26(taxpayer, id26)) return -3;
     return proxyExchange("注册企业类型",
                          {{"纳税人识别号", id26, FieldForm::Hex, 26},
                           {"企业类型", type, FieldForm::Alnum, 6},

@@ -5,19 +5,11 @@
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 namespace quillet::detail {
 namespace {
-
-bool hexText(const std::string& s)
-{
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 int wrongLength()
 {
@@ -62,7 +54,7 @@ int proxyFrame(int unit, const std::string& commandWord, const std::string& data
     if (int r = getRtcRandBytes(unit, rnd)) return r;
     std::string e;
     if (int r = proxyModuleCommand(2, lib().unit[unit].diskNumber, toHex(rnd), commandWord, data, e)) return r;
-    if ((exact && e.size() != 122) || !hexText(e)) return wrongLength();
+    if ((exact && e.size() != 122) || !isHexText(e)) return wrongLength();
     return sendProxyFrame(unit, e);
 }
 
@@ -80,7 +72,7 @@ std::string invertHex(const std::string& hex)
 bool columnParity(int direction, const std::string& in, std::string& out)
 {
     const size_t want = direction == 0 ? 80 : 96;
-    if (in.size() != want || !hexText(in)) return false;
+    if (in.size() != want || !isHexText(in)) return false;
     std::vector<uint8_t> b = fromHex(in);
     uint8_t p[8];
     for (int j = 0; j < 8; ++j) p[j] = uint8_t(0xFF ^ b[j] ^ b[j + 8] ^ b[j + 16] ^ b[j + 24] ^ b[j + 32]);
@@ -102,14 +94,14 @@ int writeRtcInvoice(int mode, const std::string& text)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
-    if ((mode != 0 && mode != 1) || text.size() != (mode == 0 ? 112u : 96u) || !hexText(text)) return -3;
+    if ((mode != 0 && mode != 1) || text.size() != (mode == 0 ? 112u : 96u) || !isHexText(text)) return -3;
     std::string block = text;
     if (mode == 1) {
         const std::string d = text.substr(0, 80), k = text.substr(80, 16);
         std::string p, e;
         if (!columnParity(0, d, p)) return -3;
         if (int r = proxyModuleCommand(0, lib().unit[0].diskNumber, k + invertHex(k), "", p, e)) return r;
-        if (e.size() != 96 || !hexText(e)) return wrongLength();
+        if (e.size() != 96 || !isHexText(e)) return wrongLength();
         block = e + k;
     }
     std::vector<uint8_t> f(64, 0);
@@ -128,7 +120,7 @@ int loadRtcInvoice(int app, int type, const std::string& text8, const std::strin
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
     if ((app != 1 && app != 2) || type <= 0 || type > 255 || text8.size() != 8 || text32.size() != 32 ||
-        !hexText(text8) || !hexText(text32))
+        !isHexText(text8) || !isHexText(text32))
         return -3;
     char buf[128];
     std::snprintf(buf, sizeof buf, "5AFF%02x%02x%s0000000000000000%s0000000000000000%s", app, type, text8.c_str(),
@@ -142,7 +134,7 @@ int deleteRtcInvoice(int app, int type, const std::string& text8)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(0)) return r;
-    if ((app != 1 && app != 2) || type <= 0 || type > 255 || text8.size() != 8 || !hexText(text8)) return -3;
+    if ((app != 1 && app != 2) || type <= 0 || type > 255 || text8.size() != 8 || !isHexText(text8)) return -3;
     char buf[128];
     std::snprintf(buf, sizeof buf, "5AFF%02x%02x%s%064d", app, type, text8.c_str(), 0);
     std::string p;
@@ -154,12 +146,8 @@ int initializeRtc(int unit, const std::string& taxpayer, const std::string& text
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(unit)) return r;
-    if (taxpayer.size() > 20 || text8.size() != 8 || !hexText(text8)) return -3;
-    const std::string padded = padTaxpayerId(taxpayer);
-    for (char c : padded)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return -3;
     std::string id26;
-    if (!convertTaxpayerId(0, padded, id26) || id26.size() != 26) return -3;
+    if (text8.size() != 8 || !isHexText(text8) || !taxpayerId26(taxpayer, id26)) return -3;
     return proxyFrame(unit, "fd02223344556677", id26 + "FFFFFF" + text8 + invertHex(text8), true);
 }
 
@@ -167,7 +155,7 @@ int deleteRtc(int unit, const std::string& text8)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(unit)) return r;
-    if (text8.size() != 8 || !hexText(text8)) return -3;
+    if (text8.size() != 8 || !isHexText(text8)) return -3;
     std::string app;
     if (int r = queryCurTaxApp(unit, app)) return r;
     return proxyFrame(unit, "fa05" + app + "3344556677", text8 + invertHex(text8), true);
@@ -177,7 +165,7 @@ int setClock(int unit, const std::string& clock)
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(unit)) return r;
-    if (clock.size() != 14 || !hexText(clock)) return -3;
+    if (clock.size() != 14 || !isHexText(clock)) return -3;
     std::vector<uint8_t> state;
     if (int r = queryKeyStateBytes(unit, state)) return r;
     std::vector<uint8_t> c = fromHex(clock);
@@ -194,7 +182,7 @@ int writeRtcDeclareData(const std::string& skDisk, int type, const std::string& 
 {
     Lock lk(lib().mu);
     if (int r = checkUnit(1)) return r;
-    if (type <= 0 || type > 255 || skDisk.size() != 12 || !hexText(skDisk) || data.size() != 96 || !hexText(data))
+    if (type <= 0 || type > 255 || skDisk.size() != 12 || !isHexText(skDisk) || data.size() != 96 || !isHexText(data))
         return -3;
     setBlock(0xA8, 0);
     const std::string d = data.substr(0, 80), k = data.substr(80, 16);
@@ -214,7 +202,7 @@ int decryptRtcInvoice(const std::string& disk, const std::string& second, const 
                       std::string& out)
 {
     Lock lk(lib().mu);
-    if (disk.size() != 12 || text.size() != 112 || !hexText(text)) return -3;
+    if (disk.size() != 12 || text.size() != 112 || !isHexText(text)) return -3;
     const bool two = second.size() == 12;
     const std::string d = text.substr(0, 96), k = text.substr(96, 16);
     std::string e, plain;

@@ -28,38 +28,11 @@ bool readChipVersion(int32_t handle, std::string& version)
 
 namespace {
 
-int readAnswer(int unit, uint8_t code0, uint8_t code1, uint32_t room, std::string& hex,
-               int exact = -1)
-{
-    uint32_t got = 0;
-    if (int r = command(unit, unit == 0 ? code0 : code1, 0, 1, room, got)) return r;
-    if (exact >= 0 && got != uint32_t(exact)) return -3;
-    hex = toHex(lib().data.data(), got);
-    return 0;
-}
-
 std::string fillF(const std::string& pin)
 {
     std::string s = pin;
     s.resize(8, 'F');
     return s;
-}
-
-// Read a management record header; false when it runs past the text.
-bool readHex(std::string_view s, size_t pos, size_t len, unsigned long& v)
-{
-    if (pos + len > s.size()) return false;
-    v = 0;
-    for (size_t i = 0; i < len; ++i) {
-        char c = s[pos + i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        v = v * 16 + unsigned(d);
-    }
-    return true;
 }
 
 std::string hexField(unsigned long v, int digits)
@@ -81,9 +54,9 @@ bool convertManageRecords(int direction, std::string_view in, std::string& out)
     size_t pos = 0;
     while (pos < in.size()) {
         unsigned long tag = 0, len = 0;
-        if (!readHex(in, pos, 2, tag)) return false;
+        if (!hexNumber(in, pos, 2, tag)) return false;
         const int lenDigits = (tag == 5 || tag == 6) ? 8 : 4;
-        if (!readHex(in, pos + 2, lenDigits, len)) return false;
+        if (!hexNumber(in, pos + 2, lenDigits, len)) return false;
         const size_t start = pos + 2 + lenDigits;
         if (len > (in.size() - start) / 2) return false;
         std::string_view value = in.substr(start, len * 2);
@@ -253,7 +226,7 @@ int modifyPin(int unit, const std::string& oldPin, const std::string& newPin)
 int querySpace(int unit, std::string& space)
 {
     Lock lk(lib().mu);
-    return readAnswer(unit, 0x1D, 0x9D, 4, space, 4);
+    return readHexAnswer(unit, unit == 0 ? 0x1D : 0x9D, 4, space, 4);
 }
 
 int selectTaxApp(int unit, int app)
@@ -269,7 +242,7 @@ int selectTaxApp(int unit, int app)
 int queryCurTaxApp(int unit, std::string& app)
 {
     Lock lk(lib().mu);
-    return readAnswer(unit, 0x24, 0xA1, 1, app, 1);
+    return readHexAnswer(unit, unit == 0 ? 0x24 : 0xA1, 1, app, 1);
 }
 
 int getDiskVersion(int unit, const std::string& diskNumber, std::string& version)
@@ -331,13 +304,13 @@ int readManageData(int unit, int tag, std::string& data)
 int generateRsaKey(std::string& key)
 {
     Lock lk(lib().mu);
-    return readAnswer(0, 0x38, 0x38, kChunk, key);
+    return readHexAnswer(0, 0x38, kChunk, key);
 }
 
 int readLastDeclareDate(std::string& date)
 {
     Lock lk(lib().mu);
-    return readAnswer(0, 0x2A, 0x2A, kChunk, date);
+    return readHexAnswer(0, 0x2A, kChunk, date);
 }
 
 int querySubUser(const std::string& taxpayerId)

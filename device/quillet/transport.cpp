@@ -64,6 +64,23 @@ int command(int unit, uint8_t code, uint8_t chunk, int dir, uint32_t len, uint32
     return transmit(unit, dir, lib().data.data(), len, got, timeout);
 }
 
+int readHexAnswer(int unit, uint8_t code, uint32_t room, std::string& hex, int exact)
+{
+    uint32_t got = 0;
+    if (int r = command(unit, code, 0, 1, room, got)) return r;
+    if (exact >= 0 && got != uint32_t(exact)) return -3;
+    hex = toHex(lib().data.data(), got);
+    return 0;
+}
+
+int writeBytes(int unit, uint8_t code, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() > kChunk) return -3;
+    if (!bytes.empty()) std::memcpy(lib().data.data(), bytes.data(), bytes.size());
+    uint32_t got = 0;
+    return command(unit, code, 0, 0, uint32_t(bytes.size()), got);
+}
+
 int readNextChunk(int unit, uint8_t seq, std::string& hex)
 {
     uint32_t got = 0;

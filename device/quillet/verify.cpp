@@ -5,8 +5,8 @@
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 namespace quillet::detail {
 namespace {
@@ -21,15 +21,6 @@ bool digitsOnly(const std::string& s, size_t n)
     if (s.size() != n) return false;
     for (char c : s)
         if (c < '0' || c > '9') return false;
-    return true;
-}
-
-bool hexAt(const std::string& s, size_t pos, size_t len, unsigned long& v)
-{
-    if (pos + len > s.size()) return false;
-    for (size_t i = pos; i < pos + len; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-    v = std::strtoul(s.substr(pos, len).c_str(), nullptr, 16);
     return true;
 }
 
@@ -50,15 +41,15 @@ struct CodeTemplate {
 bool readCodeTemplate(const std::string& t, CodeTemplate& out)
 {
     unsigned long n = 0, lf = 0, sf = 0;
-    if (!hexAt(t, 2, 4, n) || t.size() != 2 * n + 12) return false;
-    if (!hexAt(t, 8, 2, lf) || !hexAt(t, 10, 2, sf)) return false;
+    if (!hexNumber(t, 2, 4, n) || t.size() != 2 * n + 12) return false;
+    if (!hexNumber(t, 8, 2, lf) || !hexNumber(t, 10, 2, sf)) return false;
     out.longFlags = int(lf);
     out.shortFlags = int(sf);
     const Library& L = lib();
     for (size_t i = 0; i < n / 4; ++i) {
         unsigned long kind = 0, v = 0, f = 0;
         const size_t at = 12 + i * 8;
-        if (!hexAt(t, at, 2, kind) || !hexAt(t, at + 2, 4, v) || !hexAt(t, at + 6, 2, f)) return false;
+        if (!hexNumber(t, at, 2, kind) || !hexNumber(t, at + 2, 4, v) || !hexNumber(t, at + 6, 2, f)) return false;
         if (kind == 0xFD) break;
         CodeDescriptor c;
         c.kind = int(kind);
@@ -81,10 +72,7 @@ bool commonChecks(const std::string& disk, const std::string& date, int app, con
 {
     if (!issueDateValid(date) || !digitsOnly(disk, 12) || (app != 1 && app != 2) || taxpayer.size() > 20)
         return false;
-    const std::string padded = padTaxpayerId(taxpayer);
-    for (char c : padded)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return convertTaxpayerId(0, padded, id26) && id26.size() == 26;
+    return taxpayerId26(taxpayer, id26);
 }
 
 int take(const std::string& t, size_t& pos, size_t n, std::string& out)
