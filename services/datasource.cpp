@@ -2,23 +2,15 @@
 
 #include "runtime/installation.h"
 #include "runtime/profile.h"
+#include "runtime/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 
 namespace svc {
 namespace {
-
-std::string upperAscii(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
 
 std::optional<std::string> settingsPath() { return rt::installPath(kDataSourceFile); }
 
@@ -103,7 +95,7 @@ bool connectDataSource(rt::Transaction& tx, std::string_view connectString)
         std::string_view part = connectString.substr(pos, end - pos);
         std::size_t eq = part.find('=');
         if (eq != std::string_view::npos) {
-            std::string key = upperAscii(part.substr(0, eq));
+            std::string key = rt::upper(part.substr(0, eq));
             std::string_view value = part.substr(eq + 1);
             if (key == "DSN")
                 dsn = std::string(value);

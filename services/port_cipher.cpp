@@ -1,6 +1,7 @@
 #include "services/port_cipher.h"
 
 #include "runtime/installation.h"
+#include "runtime/text.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -31,19 +33,11 @@ std::optional<Key> parseKey(const std::string& text)
             hex += c;
     if (hex.size() != 64)
         return std::nullopt;
+    const auto bytes = rt::fromHexBytes(hex);
+    if (!bytes)
+        return std::nullopt;
     Key k{};
-    for (std::size_t i = 0; i < 32; ++i) {
-        auto nib = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        int hi = nib(hex[2 * i]), lo = nib(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        k[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
+    std::copy(bytes->begin(), bytes->end(), k.begin());
     return k;
 }
 
@@ -52,13 +46,7 @@ bool createKeyFile(const std::string& path)
     Key k{};
     if (RAND_bytes(k.data(), static_cast<int>(k.size())) != 1)
         return false;
-    static const char* digits = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t b : k) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    text += '\n';
+    const std::string text = rt::toHex(std::string_view(reinterpret_cast<const char*>(k.data()), k.size()), false) + '\n';
     // O_EXCL: two programs starting together never overwrite each other's key.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
