@@ -385,7 +385,7 @@ int nvo_skpcmd0::of_public_opendisk(rt::DataStore& ads_disk, OptInt ai_type, con
     std::string pin;
     if (of_other_get_passwd(ads_disk, opened, type, ai_taxapp, pin)) {
         const bool accepted = of_public_checkpin(type, pin, ab_tip, work);
-        if (!pin.empty()) explicit_bzero(pin.data(), pin.size());
+        wipe(pin);
         if (accepted) {
             if (type == 0 && !of_skp_selectinvotype(ai_fplx, ab_tip, work)) {
                 of_public_closedisk(type);
@@ -404,7 +404,7 @@ int nvo_skpcmd0::of_public_opendisk(rt::DataStore& ads_disk, OptInt ai_type, con
     request.disknumber = opened;
     request.value = -1;
     if (pinWindow_) pinWindow_(request, ads_disk);
-    if (!request.passwd.empty()) explicit_bzero(request.passwd.data(), request.passwd.size());
+    wipe(request.passwd);
     as_disknumber_open = request.disknumber;
     return request.value;
 }

@@ -1,6 +1,7 @@
 #include "device/pin_entry_window.h"
 
 #include "device/nvo_skpcmd_inherit.h"
+#include "device/skpcmd_internal.h"
 #include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
@@ -10,7 +11,6 @@
 #include <any>
 #include <filesystem>
 #include <memory>
-#include <string.h>
 
 namespace {
 
@@ -21,12 +21,6 @@ constexpr unsigned kHintColor = 0xC00000;
 
 rt::FontSpec songti(double points) { return rt::FontSpec{"宋体", points, 400, false, false, false}; }
 rt::FontSpec kaiti(double points) { return rt::FontSpec{"楷体_GB2312", points, 700, false, false, true}; }
-
-void wipe(std::string& s)
-{
-    if (!s.empty()) explicit_bzero(s.data(), s.size());
-    s.clear();
-}
 
 }  // namespace
 
@@ -66,8 +60,8 @@ pin_entry_window::pin_entry_window(std::string className, CachePin cache)
 
 pin_entry_window::~pin_entry_window()
 {
-    wipe(is_passwd);
-    wipe(istr_opendisk.passwd);
+    fidevice::skp::wipe(is_passwd);
+    fidevice::skp::wipe(istr_opendisk.passwd);
 }
 
 long pin_entry_window::open()
@@ -106,13 +100,13 @@ long pin_entry_window::ok_clicked()
     if (n < 1 || n > 8) {
         rt::messagebox("提示信息", "口令字符串长度为１－８位字符！", rt::Icon::Exclamation, rt::Buttons::OK);
         sle_passwd.setFocus();
-        wipe(pin);
+        fidevice::skp::wipe(pin);
         return 0;
     }
     istr_opendisk.passwd = pin;
     istr_opendisk.value = 0;
     cache_(is_disknumber, ii_type, ii_taxapp, pin);
-    wipe(pin);
+    fidevice::skp::wipe(pin);
     sle_passwd.setText("");
     rt::closewithreturn(*this, istr_opendisk);
     return 0;
@@ -249,6 +243,6 @@ void openPinEntryWindow(nvo_skpcmd_inherit& session, str_opendisk& request, cons
     if (rt::openwithparm(*w, request) != 1) return;
     if (auto* reply = std::any_cast<str_opendisk>(&rt::message().returnValue)) {
         request = *reply;
-        wipe(reply->passwd);
+        fidevice::skp::wipe(reply->passwd);
     }
 }

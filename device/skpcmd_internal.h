@@ -5,6 +5,7 @@
 #include "runtime/text.h"
 
 #include <cstdio>
+#include <string.h>
 #include <optional>
 #include <string>
 
@@ -35,5 +36,12 @@ inline void box(const std::string& title, const std::string& text)
 }
 
 inline const char* const kTipTitle = "提示信息";
+
+// Overwrites a PIN or other secret before its memory is given back.
+inline void wipe(std::string& s)
+{
+    if (!s.empty()) explicit_bzero(s.data(), s.size());
+    s.clear();
+}
 
 }  // namespace fidevice::skp
