@@ -609,6 +609,17 @@ void nvo_skpcmd0::guardClose(int unit, const std::string& nsrdm, bool ab_tip, st
     as_returninfo = as_returninfo.empty() ? text : as_returninfo + "\n" + text;
 }
 
+bool nvo_skpcmd0::clockGuarded(int unit, const std::string& nsrdm, bool ab_tip, std::string& as_returninfo,
+                               const std::function<bool()>& operation)
+{
+    as_returninfo.clear();
+    ClockGuard g;
+    if (!guardOpen(unit, nsrdm, ab_tip, as_returninfo, g)) return false;
+    const bool ok = operation();
+    guardClose(unit, nsrdm, ab_tip, as_returninfo, g);
+    return ok;
+}
+
 // ======================================================= information queries
 
 bool nvo_skpcmd0::of_public_getdiskversion(OptInt ai_type, const std::string& as_disknumber,

@@ -214,6 +214,11 @@ private:
     bool guardOpen(int unit, const std::string& nsrdm, bool ab_tip, std::string& as_returninfo, ClockGuard& g);
     // Closing step: a failure is added to as_returninfo, the result is kept.
     void guardClose(int unit, const std::string& nsrdm, bool ab_tip, std::string& as_returninfo, const ClockGuard& g);
+    // The operation between the two steps: as_returninfo emptied, the
+    // opening step, the operation, and the closing step whenever the opening
+    // one went through, whatever the operation's outcome.
+    bool clockGuarded(int unit, const std::string& nsrdm, bool ab_tip, std::string& as_returninfo,
+                      const std::function<bool()>& operation);
 
     // The wrapper pattern around one export: as_returninfo emptied, a room of
     // `room` blanks (0: none), the call, and on failure the report under

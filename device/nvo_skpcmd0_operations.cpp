@@ -13,28 +13,22 @@ bool nvo_skpcmd0::of_skp_makeoutinvo(const std::string& as_nsrdm, OptInt ai_fplx
                                      const std::string& as_fpmx, std::string& as_skm, bool ab_tip,
                                      std::string& as_returninfo)
 {
-    as_returninfo.clear();
     const int kind = ai_fplx && (*ai_fplx == 0 || *ai_fplx == 1) ? *ai_fplx : -1;
     const int deductible = as_dkbz == "1" ? 1 : 0;
-    ClockGuard g;
-    if (!guardOpen(0, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(0, "开具发票", false, ab_tip, as_returninfo, 1024,
-                         [&](std::string& room) { return lib_.makeoutinvo(kind, deductible, gbk(as_fpmx), room); },
-                         &as_skm);
-    guardClose(0, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(0, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(0, "开具发票", false, ab_tip, as_returninfo, 1024,
+                    [&](std::string& room) { return lib_.makeoutinvo(kind, deductible, gbk(as_fpmx), room); },
+                    &as_skm);
+    });
 }
 
 bool nvo_skpcmd0::of_skp_blankoutinvo(const std::string& as_nsrdm, const std::string& as_fpmx, bool ab_tip,
                                       std::string& as_returninfo)
 {
-    as_returninfo.clear();
-    ClockGuard g;
-    if (!guardOpen(0, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(0, "作废发票", false, ab_tip, as_returninfo, 0,
-                         [&](std::string&) { return lib_.blankoutinvo(gbk(as_fpmx)); }, nullptr);
-    guardClose(0, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(0, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(0, "作废发票", false, ab_tip, as_returninfo, 0,
+                    [&](std::string&) { return lib_.blankoutinvo(gbk(as_fpmx)); }, nullptr);
+    });
 }
 
 bool nvo_skpcmd0::of_skp_recordinvo(const std::string& as_fpxx, bool ab_tip, std::string& as_returninfo)
@@ -97,13 +91,10 @@ bool nvo_skpcmd0::of_skp_querylastinvodetail(std::string& as_fpmx, bool ab_tip, 
 bool nvo_skpcmd0::of_skp_querycursum(const std::string& as_nsrdm, std::string& as_fpxx, bool ab_tip,
                                      std::string& as_returninfo)
 {
-    as_returninfo.clear();
-    ClockGuard g;
-    if (!guardOpen(0, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(0, "查询本期内的累计金额和发票统计信息", false, ab_tip, as_returninfo, 65536,
-                         [&](std::string& room) { return lib_.querycursum(room); }, &as_fpxx);
-    guardClose(0, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(0, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(0, "查询本期内的累计金额和发票统计信息", false, ab_tip, as_returninfo, 65536,
+                    [&](std::string& room) { return lib_.querycursum(room); }, &as_fpxx);
+    });
 }
 
 bool nvo_skpcmd0::of_skp_readinvodetail(OptInt ai_mode, OptDate adate_qs, OptDate adate_zz,
@@ -258,14 +249,11 @@ bool nvo_skpcmd0::of_skp_writeskpdeclaredata(const std::string& as_declaredata, 
 bool nvo_skpcmd0::of_csp_writedeclaredata(const std::string& as_nsrdm, OptInt ai_fplx, const std::string& as_bssj,
                                           bool ab_tip, std::string& as_returninfo)
 {
-    as_returninfo.clear();
     const int flag = code(ai_fplx);
-    ClockGuard g;
-    if (!guardOpen(1, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(1, "写报送数据", false, ab_tip, as_returninfo, 0,
-                         [&](std::string&) { return lib_.writedeclaredata(flag, as_bssj); }, nullptr);
-    guardClose(1, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(1, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(1, "写报送数据", false, ab_tip, as_returninfo, 0,
+                    [&](std::string&) { return lib_.writedeclaredata(flag, as_bssj); }, nullptr);
+    });
 }
 
 bool nvo_skpcmd0::of_csp_readdeclaredata(const std::string& as_diskno, bool ab_tip, std::string& as_returninfo)
@@ -301,26 +289,20 @@ bool nvo_skpcmd0::of_csp_readdeclaredata(const std::string& as_diskno, bool ab_t
 bool nvo_skpcmd0::of_csp_readctldata(const std::string& as_nsrdm, const std::string& as_diskno, OptInt ai_fplx,
                                      std::string& as_jkglsj, bool ab_tip, std::string& as_returninfo)
 {
-    as_returninfo.clear();
     const int type = code(ai_fplx);
-    ClockGuard g;
-    if (!guardOpen(1, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(1, "读监控管理数据", false, ab_tip, as_returninfo, 65536,
-                         [&](std::string& room) { return lib_.readctldata(gbk(as_diskno), type, room); }, &as_jkglsj);
-    guardClose(1, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(1, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(1, "读监控管理数据", false, ab_tip, as_returninfo, 65536,
+                    [&](std::string& room) { return lib_.readctldata(gbk(as_diskno), type, room); }, &as_jkglsj);
+    });
 }
 
 bool nvo_skpcmd0::of_skp_sendctldata(const std::string& as_nsrdm, const std::string& as_jkglsj, bool ab_tip,
                                      std::string& as_returninfo)
 {
-    as_returninfo.clear();
-    ClockGuard g;
-    if (!guardOpen(0, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(0, "回送监控管理数据", false, ab_tip, as_returninfo, 0,
-                         [&](std::string&) { return lib_.sendctldata(0, gbk(as_jkglsj), "", ""); }, nullptr);
-    guardClose(0, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(0, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(0, "回送监控管理数据", false, ab_tip, as_returninfo, 0,
+                    [&](std::string&) { return lib_.sendctldata(0, gbk(as_jkglsj), "", ""); }, nullptr);
+    });
 }
 
 // ================================================== reporting-disk transfers
@@ -352,13 +334,10 @@ bool nvo_skpcmd0::of_csp_readrtcdeclaredata(const std::string& as_diskno, OptInt
 bool nvo_skpcmd0::of_csp_writecheckinvodetail(const std::string& as_nsrdm, const std::string& as_fpmx, bool ab_tip,
                                               std::string& as_returninfo)
 {
-    as_returninfo.clear();
-    ClockGuard g;
-    if (!guardOpen(1, as_nsrdm, ab_tip, as_returninfo, g)) return false;
-    const bool ok = wrap(1, "写已开具发票明细", false, ab_tip, as_returninfo, 0,
-                         [&](std::string&) { return lib_.writecheckinvodetail(gbk(as_fpmx)); }, nullptr);
-    guardClose(1, as_nsrdm, ab_tip, as_returninfo, g);
-    return ok;
+    return clockGuarded(1, as_nsrdm, ab_tip, as_returninfo, [&] {
+        return wrap(1, "写已开具发票明细", false, ab_tip, as_returninfo, 0,
+                    [&](std::string&) { return lib_.writecheckinvodetail(gbk(as_fpmx)); }, nullptr);
+    });
 }
 
 // ============================================== clock-module invoice data
