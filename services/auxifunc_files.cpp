@@ -4,6 +4,7 @@
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "services/install_path.h"
 #include "services/utf16_units.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ ReadResult readAll(const std::optional<std::string>& name, std::string& bytes)
 {
     bytes.clear();
     if (!name) return ReadResult::Missing;
-    const auto path = nvo_auxifunc::resolvePath(*name);
+    const auto path = svc::installOrAbsolutePath(*name);
     std::error_code ec;
     if (!path || !fs::is_regular_file(*path, ec)) return ReadResult::Missing;
     const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
@@ -92,7 +93,7 @@ bool finishWrite(const std::optional<std::string>& name, const std::optional<std
         failWith(tip, "文件名错误！");
         return false;
     }
-    const auto path = nvo_auxifunc::resolvePath(*name);
+    const auto path = svc::installOrAbsolutePath(*name);
     if (!path || name->empty()) {
         failWith(tip, "打开文件失败！");
         return false;
@@ -121,12 +122,6 @@ bool reportRead(ReadResult r, bool tip)
 }
 
 } // namespace
-
-std::optional<std::string> nvo_auxifunc::resolvePath(const std::string& as_filename)
-{
-    if (!as_filename.empty() && as_filename.front() == '/') return as_filename;
-    return rt::installPath(as_filename);
-}
 
 std::string nvo_auxifunc::of_get_systemdir() const { return rt::installDir(); }
 

@@ -3,6 +3,7 @@
 #include "runtime/installation.h"
 #include "runtime/profile.h"
 #include "runtime/text.h"
+#include "services/install_path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,13 +14,6 @@ namespace svc {
 namespace {
 
 std::optional<std::string> settingsPath() { return rt::installPath(kDataSourceFile); }
-
-std::optional<std::string> resolve(std::string_view database)
-{
-    if (!database.empty() && database.front() == '/')
-        return std::string(database);
-    return rt::installPath(database);
-}
 
 void fail(rt::Transaction& tx, std::string text)
 {
@@ -61,7 +55,7 @@ std::optional<DataSource> lookupDataSource(std::string_view name, std::string* e
         if (auto v = rt::profileValue(*file, name, "PWD"))
             ds.password = *v;
     }
-    auto path = resolve(database);
+    auto path = installOrAbsolutePath(database);
     if (!path)
         return setError("数据源 " + ds.name + " 的数据库路径无效");
     ds.database = *path;

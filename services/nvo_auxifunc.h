@@ -74,9 +74,6 @@ public:
     bool of_writeblobfile(const Text& as_filename, const std::optional<rt::Blob>& ablb_data, bool ab_tip) const;
     // The installation folder, without a trailing separator.
     std::string of_get_systemdir() const;
-    // The path a file name of the utility service stands for (absolute, or
-    // inside the installation folder); nullopt for a relative name that climbs out.
-    static std::optional<std::string> resolvePath(const std::string& as_filename);
 
     // --- issue report ----------------------------------------------------------
     // Writes report/<fpbm>_<YYYYMMDD>_<skpbh>_<fpdm>_<fphm>.txt in the

@@ -7,6 +7,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 #include "services/datasource.h"
+#include "services/install_path.h"
 #include "services/module_globals.h"
 #include "tools/mordax/mordax.h"
 
@@ -25,14 +26,6 @@ namespace {
 constexpr const char* kUpgrade = "UPGRADE";
 constexpr const char* kTolvmern = "TOLVMERN";
 
-// A path of the installation (relative, '\' or '/') or an absolute path.
-std::optional<std::string> resolvePath(const std::string& p)
-{
-    if (!p.empty() && p.front() == '/')
-        return p;
-    return rt::installPath(p);
-}
-
 } // namespace
 
 nvo_profile::nvo_profile() { of_proxy_set_value(); }
@@ -42,7 +35,7 @@ nvo_profile::nvo_profile() { of_proxy_set_value(); }
 std::string nvo_profile::of_profilestring(const std::string& as_filename, std::string_view as_section,
                                           std::string_view as_key, std::string_view as_default) const
 {
-    auto path = resolvePath(as_filename);
+    auto path = svc::installOrAbsolutePath(as_filename);
     if (!path)
         return std::string(as_default);
     return rt::profileString(*path, as_section, as_key, as_default);
@@ -51,7 +44,7 @@ std::string nvo_profile::of_profilestring(const std::string& as_filename, std::s
 int nvo_profile::of_profileint(const std::string& as_filename, std::string_view as_section, std::string_view as_key,
                                int ai_default) const
 {
-    auto path = resolvePath(as_filename);
+    auto path = svc::installOrAbsolutePath(as_filename);
     if (!path)
         return ai_default;
     return rt::profileInt(*path, as_section, as_key, ai_default);
@@ -60,7 +53,7 @@ int nvo_profile::of_profileint(const std::string& as_filename, std::string_view 
 bool nvo_profile::of_setprofilestring(const std::string& as_filename, std::string_view as_section,
                                       std::string_view as_key, std::string_view as_value) const
 {
-    auto path = resolvePath(as_filename);
+    auto path = svc::installOrAbsolutePath(as_filename);
     return path && rt::setProfileString(*path, as_section, as_key, as_value);
 }
 
@@ -304,7 +297,7 @@ bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbna
                                               const std::string& /*as_target_password*/, bool ab_replace,
                                               bool ab_tip) const
 {
-    auto source = resolvePath(as_source_mdbname);
+    auto source = svc::installOrAbsolutePath(as_source_mdbname);
     std::error_code ec;
     if (!source || !fs::is_regular_file(*source, ec)) {
         if (ab_tip)
@@ -317,7 +310,7 @@ bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbna
     for (char& c : dirText)
         if (c == '\\')
             c = '/';
-    auto dir = resolvePath(dirText);
+    auto dir = svc::installOrAbsolutePath(dirText);
     if (!dir)
         return false;
     if (!fs::is_directory(*dir, ec)) {
