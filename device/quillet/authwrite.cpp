@@ -7,7 +7,6 @@
 #include "device/quillet/quillet.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace quillet::detail {
@@ -32,20 +31,7 @@ void putCrc(std::vector<uint8_t>& h, uint16_t crc)
 int readChallenge(int unit, std::string& hex)
 {
     if (checkUnitCode(unit)) return -3;
-    uint32_t got = 0;
-    if (int r = command(unit, unit == 0 ? 0x07 : 0x87, 0, 1, 16, got)) return r;
-    if (got != 16) return -3;
-    hex = toHex(lib().data.data(), 16);
-    return 0;
-}
-
-// The unit's current tax application as a number.
-int currentTaxApp(int unit, int& app)
-{
-    std::string hex;
-    if (int r = queryCurTaxApp(unit, hex)) return r;
-    app = int(std::strtoul(hex.c_str(), nullptr, 16));
-    return 0;
+    return readHexAnswer(unit, unit == 0 ? 0x07 : 0x87, 16, hex, 16);
 }
 
 // Section list, caller form to disk form: 48 characters, count, then per

@@ -122,6 +122,9 @@ std::string lastErrText();
 int transmitHandle(int32_t handle, int dir, uint8_t* buf, uint32_t len, uint32_t& got,
                    uint32_t timeout = kTimeout, uint8_t senseRoom = 24);
 
+// The unit's current tax application as a number.
+int currentTaxApp(int unit, int& app);
+
 // Card chip inside a disk: the version text (6 characters), false on failure.
 bool readChipVersion(int32_t handle, std::string& version);
 // One 5-byte chip command; the status word, the response in resp (1024).

@@ -18,14 +18,6 @@ bool digits(const std::string& s)
     return true;
 }
 
-int taxAppNumber(int unit, int& app)
-{
-    std::string hex;
-    if (int r = queryCurTaxApp(unit, hex)) return r;
-    app = int(std::strtoul(hex.c_str(), nullptr, 16));
-    return 0;
-}
-
 int readDiskRandom(int unit, int count, std::string& out)
 {
     if (count < 4 || count > 16) return -3;
@@ -54,7 +46,7 @@ int checkDisk(int unit, std::string& out)
     if (int r = writeBytes(unit, unit == 0 ? 0x3C : 0xBC, fromHex(challenge))) return r;
     if (int r = detail::getExeResult(unit, answer)) return r;
     int app = 0;
-    if (int r = taxAppNumber(unit, app)) return r;
+    if (int r = currentTaxApp(unit, app)) return r;
     int r = proxyExchange("内部认证",
                           {{"盘编号", proxyDiskNumber(disk(unit)), FieldForm::Hex, 16},
                            {"随机数", challenge, FieldForm::Hex, 64},
@@ -75,7 +67,7 @@ int checkProxy(int unit, int keyType)
     if (got != 16) return -3;
     const std::string challenge = toHex(lib().data.data(), 16);
     int app = 0;
-    if (int r = taxAppNumber(unit, app)) return r;
+    if (int r = currentTaxApp(unit, app)) return r;
     std::string enc;
     if (int r = proxyExchange("外部认证",
                               {{"盘编号", proxyDiskNumber(disk(unit)), FieldForm::Hex, 16},

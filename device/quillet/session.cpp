@@ -5,6 +5,7 @@
 #include "device/quillet/wdcrwv.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace quillet::detail {
@@ -326,3 +327,15 @@ int querySubUser(const std::string& taxpayerId)
 }
 
 }  // namespace quillet
+
+namespace quillet::detail {
+
+int currentTaxApp(int unit, int& app)
+{
+    std::string hex;
+    if (int r = queryCurTaxApp(unit, hex)) return r;
+    app = int(std::strtoul(hex.c_str(), nullptr, 16));
+    return 0;
+}
+
+}  // namespace quillet::detail
