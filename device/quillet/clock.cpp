@@ -13,35 +13,13 @@ namespace {
 
 constexpr uint8_t kModuleCode[2] = {0x3B, 0xBB};
 
-// A request built here: 0x80, the command word and its data, byte sum.
+// A request built here: the command word and its data.
 std::vector<uint8_t> frame(std::initializer_list<uint8_t> head, const uint8_t* extra = nullptr,
                            size_t extraLen = 0)
 {
-    std::vector<uint8_t> f(64, 0);
-    f[0] = 0x80;
-    size_t i = 1;
-    for (uint8_t b : head) f[i++] = b;
-    for (size_t k = 0; k < extraLen && i < 62; ++k) f[i++] = extra[k];
-    unsigned sum = byteSum(f.data(), 62);
-    f[62] = uint8_t(sum & 0xFF);
-    f[63] = uint8_t((sum >> 8) & 0xFF);
-    return f;
-}
-
-int moduleRefusal(uint8_t code)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "09FF%02X", code);
-    setLastError(buf);
-    return -1;
-}
-
-// Answer of the set-time kind: "Y" first, else byte 1 is the error code.
-int setAnswer(const std::vector<uint8_t>& a)
-{
-    if (!a.empty() && a[0] == 'Y') return 0;
-    if (a.size() < 2) return -3;
-    return moduleRefusal(a[1]);
+    std::vector<uint8_t> body(head);
+    if (extra) body.insert(body.end(), extra, extra + extraLen);
+    return moduleFrame(0x80, body.data(), body.size());
 }
 
 int stateLetter(int unit, uint8_t& letter)
@@ -83,6 +61,33 @@ int fromBcd(uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); }
 uint8_t toBcd(int v) { return uint8_t(((v / 10) % 10) << 4 | (v % 10)); }
 
 }  // namespace
+
+std::vector<uint8_t> moduleFrame(uint8_t lead, const uint8_t* body, size_t len)
+{
+    std::vector<uint8_t> f(64, 0);
+    f[0] = lead;
+    if (len > 61) len = 61;
+    if (len) std::memcpy(f.data() + 1, body, len);
+    const unsigned sum = byteSum(f.data(), 62);
+    f[62] = uint8_t(sum & 0xFF);
+    f[63] = uint8_t((sum >> 8) & 0xFF);
+    return f;
+}
+
+int moduleRefusal(uint8_t code)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "09FF%02X", code);
+    setLastError(buf);
+    return -1;
+}
+
+int moduleSetAnswer(const std::vector<uint8_t>& a)
+{
+    if (!a.empty() && a[0] == 'Y') return 0;
+    if (a.size() < 2) return -3;
+    return moduleRefusal(a[1]);
+}
 
 int clockModuleCommand(int unit, const uint8_t* bytes, size_t len, uint8_t kind,
                        std::vector<uint8_t>& answer)
@@ -194,7 +199,7 @@ int setRtcTime(const std::string& time)
     std::vector<uint8_t> f = frame({'S', 'E', 'T', 'T', 'B'}, t.data(), t.size());
     std::vector<uint8_t> a;
     if (int r = clockModuleCommand(0, f.data(), f.size(), 2, a)) return r;
-    return setAnswer(a);
+    return moduleSetAnswer(a);
 }
 
 int getRtcTime(std::string& time)
@@ -260,7 +265,7 @@ int updateClock(int unit, int mode, const std::string& taxpayerId, const std::st
     std::vector<uint8_t> f = frame({'S', 'E', 'T', 'T', 'B'}, t, 16);
     std::vector<uint8_t> a;
     if (int r = clockModuleCommand(unit, f.data(), f.size(), 2, a)) return r;
-    return setAnswer(a);
+    return moduleSetAnswer(a);
 }
 
 }  // namespace quillet

@@ -134,20 +134,12 @@ int updateKey(int unit, const std::string& keyId, const std::string& taxpayer)
         setLastError("80020005");
         return -4;
     }
-    std::vector<uint8_t> frame(64, 0);
-    frame[0] = 0x81;
-    std::vector<uint8_t> b = fromHex(reply);
-    std::memcpy(frame.data() + 1, b.data(), 61);
-    unsigned sum = byteSum(frame.data(), 62);
-    frame[62] = uint8_t(sum);
-    frame[63] = uint8_t(sum >> 8);
+    const std::vector<uint8_t> b = fromHex(reply);
+    const std::vector<uint8_t> frame = moduleFrame(0x81, b.data(), b.size());
     std::vector<uint8_t> a;
     if (int r = clockModuleCommand(unit, frame.data(), frame.size(), 2, a)) return r;
     if (!a.empty() && a[0] == 'Y') return 0;
-    char t[16];
-    std::snprintf(t, sizeof t, "09FF%02X", a.size() > 1 ? a[1] : 0);
-    setLastError(t);
-    return -1;
+    return moduleRefusal(a.size() > 1 ? a[1] : 0);
 }
 
 int changeState(const std::string& diskNumber, int state, std::string& out)

@@ -17,34 +17,14 @@ int wrongLength()
     return -4;
 }
 
-int moduleAnswer(const std::vector<uint8_t>& a)
-{
-    if (!a.empty() && a[0] == 'Y') return 0;
-    if (a.size() < 2) return -3;
-    char t[16];
-    std::snprintf(t, sizeof t, "09FF%02X", a[1]);
-    setLastError(t);
-    return -1;
-}
-
-void sealFrame(std::vector<uint8_t>& f)
-{
-    unsigned sum = byteSum(f.data(), 62);
-    f[62] = uint8_t(sum);
-    f[63] = uint8_t(sum >> 8);
-}
-
 // A frame that the proxy built: 0x81 and its bytes.
 int sendProxyFrame(int unit, const std::string& e)
 {
-    std::vector<uint8_t> f(64, 0);
-    f[0] = 0x81;
-    std::vector<uint8_t> b = fromHex(e);
-    std::memcpy(f.data() + 1, b.data(), std::min<size_t>(61, b.size()));
-    sealFrame(f);
+    const std::vector<uint8_t> b = fromHex(e);
+    const std::vector<uint8_t> f = moduleFrame(0x81, b.data(), b.size());
     std::vector<uint8_t> a;
     if (int r = clockModuleCommand(unit, f.data(), f.size(), 2, a)) return r;
-    return moduleAnswer(a);
+    return moduleSetAnswer(a);
 }
 
 // Random of the module, the proxy's frame for it, then the frame to the module.
@@ -104,15 +84,13 @@ int writeRtcInvoice(int mode, const std::string& text)
         if (e.size() != 96 || !isHexText(e)) return wrongLength();
         block = e + k;
     }
-    std::vector<uint8_t> f(64, 0);
-    f[0] = 0x80;
-    std::memcpy(f.data() + 1, "SETIB", 5);
-    std::vector<uint8_t> b = fromHex(block);
-    std::memcpy(f.data() + 6, b.data(), 56);
-    sealFrame(f);
+    std::vector<uint8_t> body = {'S', 'E', 'T', 'I', 'B'};
+    const std::vector<uint8_t> b = fromHex(block);
+    body.insert(body.end(), b.begin(), b.begin() + 56);
+    const std::vector<uint8_t> f = moduleFrame(0x80, body.data(), body.size());
     std::vector<uint8_t> a;
     if (int r = clockModuleCommand(0, f.data(), f.size(), 2, a)) return r;
-    return moduleAnswer(a);
+    return moduleSetAnswer(a);
 }
 
 int loadRtcInvoice(int app, int type, const std::string& text8, const std::string& text32)
