@@ -52,11 +52,11 @@ bool convertTaxpayerId(int direction, std::string_view text, std::string& out)
 
 bool taxpayerId26(std::string_view id, std::string& out)
 {
-    if (id.size() > 20) return false;
-    const std::string padded = padTaxpayerId(std::string(id));
-    for (char c : padded)
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return convertTaxpayerId(0, padded, out) && out.size() == 26;
+    // These commands name the enterprise, so "no number" is not an answer here;
+    // a 15- or 18-character number is as good as a 20-character one.
+    const auto last = id.find_last_not_of(' ');
+    if (last == std::string_view::npos || id.size() > 20) return false;
+    return convertTaxpayerId(0, padTaxpayerId(std::string(id)), out) && out.size() == 26;
 }
 
 int crcNibble(const uint8_t* bytes, size_t n)

@@ -150,15 +150,15 @@ void translateDate(int direction, uint8_t* ymd);  // 0 civil->module, 1 module->
 // Field and identifier conversions, checksums and ciphers (true = done)
 bool convertRadix(int direction, std::string_view text, int kind, std::string& out, int width);
 bool convertTaxpayerId(int direction, std::string_view text, std::string& out);
-// A taxpayer number shorter than 20 characters gets blanks on the right
-// (which the check then refuses); a longer one is left as it is.
+// A taxpayer number shorter than 20 characters gets blanks on the right, the
+// form the conversion takes; a longer one is left as it is (and refused there).
 inline std::string padTaxpayerId(std::string id)
 {
     if (id.size() < 20) id.resize(20, ' ');
     return id;
 }
 // The 26 hex digits of a taxpayer number given to the proxy-backed commands:
-// at most 20 characters, padded, and every one of them a letter or digit.
+// 1 to 20 letters or digits (padded with blanks before the conversion).
 bool taxpayerId26(std::string_view id, std::string& out);
 int crcNibble(const uint8_t* bytes, size_t n);
 unsigned byteSum(const uint8_t* bytes, size_t n);

@@ -151,6 +151,24 @@ TEST_F(CodeVerification, AShortCodeCarriesThePlainTextOfTheTemplate)
     EXPECT_EQ(sent[0].fields.at("版本标识"), "2");
 }
 
+TEST_F(CodeVerification, TaxpayerNumbersOfFifteenAndEighteenCharactersAreSent)
+{
+    openTaxControl();
+    for (const std::string id : {"440300123456789", "91440300MA5ABCDE12"}) {
+        proxy_->setCodeAnswer("12345678", "9000");
+        char out[64] = "";
+        EXPECT_EQ(VerifyShortSKM("661000000001", "20240105", 2, id.c_str(), "144030000000", "20240105ABCD",
+                                 kCodeTemplate, "0212345678", out, sizeof out),
+                  0)
+            << id << ": " << lastErr();
+    }
+    char out[64] = "";
+    EXPECT_EQ(VerifyShortSKM("661000000001", "20240105", 2, "", "144030000000", "20240105ABCD", kCodeTemplate,
+                             "0212345678", out, sizeof out),
+              -3)
+        << "an empty number names no enterprise";
+}
+
 TEST_F(CodeVerification, ArgumentsAreCheckedBeforeAnyExchange)
 {
     char out[64];
