@@ -43,12 +43,6 @@ std::string recordHex(const StoredInvoice& inv) {
     return hexNumber(inv.serial, 8) + hexNumber(inv.body.size() / 2, 4) + hexNumber(unsigned(inv.kind), 2) + inv.body;
 }
 
-std::string codeNumberHex(const std::string& code, uint32_t number) {
-    char num[16];
-    std::snprintf(num, sizeof num, "%08u", number);
-    return codeToDisk(code, kCodeHex) + codeToDisk(num, kNumberHex);
-}
-
 // Code and number from their disk form; false when they do not decode.
 bool parseCodeNumber(const std::string& hex, std::string& code, uint32_t& number) {
     std::string num;
@@ -57,6 +51,11 @@ bool parseCodeNumber(const std::string& hex, std::string& code, uint32_t& number
     if (!codeFromDisk(hex.substr(kCodeHex, kNumberHex), num) || num.size() != size_t(kNumberDigits)) return false;
     number = uint32_t(std::stoul(num));
     return true;
+}
+
+// Two dates of four packed bytes each, both real days.
+bool packedDates(const uint8_t* p, std::string& from, std::string& to) {
+    return digitsFromPacked(p, 4, from) && digitsFromPacked(p + 4, 4, to) && validDate(from) && validDate(to);
 }
 
 bool tripleDes(const Bytes& key16, Bytes& data, bool encrypt) {
@@ -944,9 +943,9 @@ DiskSession::Reply DiskSession::sections() {
         r.sense = dev(0xD106);
         return r;
     }
-    std::string h = codeNumberHex(live[0]->code, live[0]->next) + hexNumber(live[0]->remaining, 8) +
+    std::string h = codeNumberToDisk(live[0]->code, live[0]->next) + hexNumber(live[0]->remaining, 8) +
                     hexNumber(live.size(), 2);
-    for (auto* s : live) h += s->purchase + codeNumberHex(s->code, s->next) + hexNumber(s->remaining, 8);
+    for (auto* s : live) h += s->purchase + codeNumberToDisk(s->code, s->next) + hexNumber(s->remaining, 8);
     r.out = fromHexOrEmpty(h);
     return r;
 }
@@ -969,8 +968,7 @@ DiskSession::Reply DiskSession::readDetails(int mode, const Bytes& in) {
     std::string answer;
     if (mode == 1) {
         std::string from, to;
-        if (in.size() != 8 || !digitsFromPacked(in.data(), 4, from) || !digitsFromPacked(in.data() + 4, 4, to) ||
-            !validDate(from) || !validDate(to)) {
+        if (in.size() != 8 || !packedDates(in.data(), from, to)) {
             r.sense = dev(0xD107);
             return r;
         }
@@ -1025,8 +1023,7 @@ DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
 DiskSession::Reply DiskSession::usedRanges(const uint8_t cdb[16]) {
     Reply r;
     std::string from, to;
-    if (!digitsFromPacked(cdb + 2, 4, from) || !digitsFromPacked(cdb + 6, 4, to) || !validDate(from) ||
-        !validDate(to) || from > to) {
+    if (!packedDates(cdb + 2, from, to) || from > to) {
         r.sense = dev(0xD107);
         return r;
     }
@@ -1040,9 +1037,7 @@ DiskSession::Reply DiskSession::usedRanges(const uint8_t cdb[16]) {
         size_t e = k;
         while (e + 1 < used.size() && used[e + 1].first == used[k].first && used[e + 1].second == used[e].second + 1)
             ++e;
-        char last[16];
-        std::snprintf(last, sizeof last, "%08u", used[e].second);
-        body += codeNumberHex(used[k].first, used[k].second) + codeToDisk(last, kNumberHex);
+        body += codeNumberToDisk(used[k].first, used[k].second) + numberToDisk(used[e].second);
         ++ranges;
         k = e + 1;
     }
@@ -1080,8 +1075,7 @@ DiskSession::Reply DiskSession::currentSum() {
 DiskSession::Reply DiskSession::signature(const uint8_t cdb[16]) {
     Reply r;
     std::string from, to;
-    if (!digitsFromPacked(cdb + 2, 4, from) || !digitsFromPacked(cdb + 6, 4, to) || !validDate(from) ||
-        !validDate(to) || from > to) {
+    if (!packedDates(cdb + 2, from, to) || from > to) {
         r.sense = dev(0xD11B);
         return r;
     }

@@ -1,5 +1,7 @@
 #include "sim/disk/invoice_template.h"
 
+#include "sim/disk/codec.h"
+
 #include <cstdio>
 
 namespace simdisk {
@@ -38,6 +40,16 @@ std::string templateHex(int t) {
     char head[16];
     std::snprintf(head, sizeof head, "01%04x%02xffff", unsigned(d.size() / 2), unsigned(t & 0xff));
     return head + d;
+}
+
+std::string numberToDisk(uint32_t number) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%08u", number);
+    return codeToDisk(num, kNumberHex);
+}
+
+std::string codeNumberToDisk(const std::string& code, uint32_t number) {
+    return codeToDisk(code, kCodeHex) + numberToDisk(number);
 }
 
 }  // namespace simdisk

@@ -11,6 +11,7 @@
 // same widths from the same descriptors.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace simdisk {
@@ -45,5 +46,10 @@ struct TemplateGeometry {
 // has the printed length the code checks expect for that type.
 TemplateGeometry geometryFor(int invoiceType);
 std::string templateHex(int invoiceType);
+
+// An invoice number (as its eight digits), and a code followed by a number,
+// in the disk's compact form.
+std::string numberToDisk(uint32_t number);
+std::string codeNumberToDisk(const std::string& code, uint32_t number);
 
 }  // namespace simdisk

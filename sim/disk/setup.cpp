@@ -57,6 +57,21 @@ void fail(std::string* why, const std::string& w) {
     if (why) *why = w;
 }
 
+// What a freshly made disk of either kind holds before its own management
+// blocks: number, version, secret, PIN and tries, clock offset, applications.
+DiskState newDisk(DiskKind kind, const std::string& diskNumber, const DiskSpec& spec) {
+    DiskState st;
+    st.kind = kind;
+    st.diskNumber = lower(diskNumber);
+    st.version = "0103000001";
+    st.secret = toHex(randomBytes(16));
+    setPin(st, spec.pin);
+    st.pinMaxTries = st.pinTriesLeft = spec.pinTries;
+    st.clockOffset = spec.clockOffset;
+    st.taxApps = spec.taxApps;
+    return st;
+}
+
 }  // namespace
 
 std::string defaultRoot() {
@@ -80,11 +95,7 @@ std::string sectionListHex(const std::string& purchase48, const std::vector<Stoc
     std::string p = purchase48;
     p.resize(48, '0');
     std::string h = p + hexNumber(sections.size(), 2);
-    for (auto& s : sections) {
-        char num[16];
-        std::snprintf(num, sizeof num, "%08u", s.first);
-        h += codeToDisk(s.code, kCodeHex) + codeToDisk(num, kNumberHex) + hexNumber(s.count, 4);
-    }
+    for (auto& s : sections) h += codeNumberToDisk(s.code, s.first) + hexNumber(s.count, 4);
     return h;
 }
 
@@ -121,15 +132,7 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     std::error_code ec;
     fs::create_directories(root, ec);
 
-    DiskState skp;
-    skp.kind = DiskKind::TaxControl;
-    skp.diskNumber = lower(spec.diskNumber);
-    skp.version = "0103000001";
-    skp.secret = toHex(randomBytes(16));
-    setPin(skp, spec.pin);
-    skp.pinMaxTries = skp.pinTriesLeft = spec.pinTries;
-    skp.clockOffset = spec.clockOffset;
-    skp.taxApps = spec.taxApps;
+    DiskState skp = newDisk(DiskKind::TaxControl, spec.diskNumber, spec);
     for (int a : spec.taxApps)
         for (int t : spec.invoiceTypes) skp.invoiceTypes.emplace_back(a, t);
 
@@ -173,15 +176,7 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     const std::string cspDir = reportingDir(root);
     fs::remove_all(cspDir, ec);
     if (!spec.reportingNumber.empty()) {
-        DiskState csp;
-        csp.kind = DiskKind::Reporting;
-        csp.diskNumber = lower(spec.reportingNumber);
-        csp.version = "0103000001";
-        csp.secret = toHex(randomBytes(16));
-        setPin(csp, spec.pin);
-        csp.pinMaxTries = csp.pinTriesLeft = spec.pinTries;
-        csp.clockOffset = spec.clockOffset;
-        csp.taxApps = spec.taxApps;
+        DiskState csp = newDisk(DiskKind::Reporting, spec.reportingNumber, spec);
         csp.manage[17] = csp.diskNumber + tp + enabled;
         csp.manage[18] = hexNumber(0, 10) + std::string(320, '0');
         fs::create_directories(cspDir, ec);
