@@ -2,6 +2,7 @@
 
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/module_globals.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
 #include "invoice/xml_text.h"
 #include "runtime/gui/datawindow.h"
 #include "runtime/messagebox.h"
@@ -167,13 +168,13 @@ int nvo_fpmx2skp_ancestor::of_read_skp_fpmb(const std::string& as_disknumber, in
     const int r =
         session().of_skp_querycurinvotemp(true, true, as_disknumber, ai_swyy, ai_fplx, tpl, ab_tip, as_returninfo);
     if (r != 1) return r;
-    auto len = [&](std::size_t at) {
-        return static_cast<int>(session().of_other_switch_hex2dec(cut(tpl, at, 2), 0).toLongLong());
-    };
-    ai_len_jddm = len(15);
-    ai_len_jdhm = len(23);
-    ai_len_tpdm = len(31);
-    ai_len_tphm = len(39);
+    // The issuing read-back reads the same widths: one reading for both, so a
+    // short or damaged template is refused here too instead of giving widths 0.
+    if (!nvo_fpmx2skp_inherit::of_template_widths(tpl, ai_len_jddm, ai_len_jdhm, ai_len_tpdm, ai_len_tphm)) {
+        as_returninfo = "税控盘中的发票模板数据异常！";
+        tipBox(ab_tip, "提示信息", as_returninfo, rt::Icon::Exclamation);
+        return 0;
+    }
     return 1;
 }
 

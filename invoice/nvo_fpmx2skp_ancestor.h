@@ -65,7 +65,9 @@ public:
     int of_read_skp_clock(const std::string& as_disknumber, int ai_swyy, int ai_fplx, rt::DateTime& adt_date,
                           rt::DateTime& adt_time, bool ab_tip, std::string& as_returninfo);
     // The four lengths of the current template (code, number, reversed code,
-    // reversed number), from characters 15-16, 23-24, 31-32 and 39-40.
+    // reversed number), from characters 15-16, 23-24, 31-32 and 39-40; 0 and
+    // "税控盘中的发票模板数据异常！" when the template is too short or those
+    // characters are not hex.
     int of_read_skp_fpmb(const std::string& as_disknumber, int ai_swyy, int ai_fplx, int& ai_len_jddm,
                          int& ai_len_jdhm, int& ai_len_tpdm, int& ai_len_tphm, bool ab_tip,
                          std::string& as_returninfo);
