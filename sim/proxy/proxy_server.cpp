@@ -3,9 +3,9 @@
 #include "device/crypto/conversions.h"
 #include "device/crypto/md5.h"
 #include "device/crypto/proxy_check.h"
+#include "runtime/text.h"
 
 #include <arpa/inet.h>
-#include <iconv.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -24,22 +24,25 @@ namespace {
 constexpr const char* kVerifyMark = "<!--CLIENTVERIFY:";
 constexpr const char* kEndMark = "<!--OVER-->";
 
-std::string convert(const char* to, const char* from, const std::string& in)
+// A text that does not convert travels as it came, whole: it then matches no
+// element name the server knows instead of being cut at the bad byte.
+std::string gbk(const std::string& utf8)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return in;
-    std::string src(in), out(in.size() * 2 + 8, '\0');
-    char* ip = src.data();
-    char* op = out.data();
-    size_t il = src.size(), ol = out.size();
-    iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
+    try {
+        return rt::toGbk(utf8);
+    } catch (const rt::EncodingError&) {
+        return utf8;
+    }
 }
 
-std::string gbk(const std::string& utf8) { return convert("GBK", "UTF-8", utf8); }
-std::string utf8(const std::string& g) { return convert("UTF-8", "GBK", g); }
+std::string utf8(const std::string& g)
+{
+    try {
+        return rt::fromGbk(g);
+    } catch (const rt::EncodingError&) {
+        return g;
+    }
+}
 
 std::string randomHex(size_t n)
 {

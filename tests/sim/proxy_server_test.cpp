@@ -115,4 +115,20 @@ TEST_F(SimProxy, RequestsBeforeAnIdentificationAreRefused)
     EXPECT_NE(reply.find(">90000001<"), std::string::npos) << reply;
 }
 
+TEST_F(SimProxy, ElementNamesThatAreNoGbkAreKeptWholeNotCutToAKnownName)
+{
+    RawClient c(server_->port());
+    ASSERT_TRUE(c.ok());
+    const std::string data = "\xca\xfd\xbe\xdd";  // GBK of the field name the answers read
+    const std::string bad = data + "\xff";           // the same with a byte GBK has no character for
+    const std::string body = "<" + data + ">AB</" + data + ">\r\n<" + bad + ">CD</" + bad + ">\r\n";
+    c.exchange(message("\xb0\xb2\xc8\xab\xc3\xfc\xc1\xee", body, std::string(32, '0')));
+    const auto seen = server_->requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].kind, "安全命令");
+    ASSERT_EQ(seen[0].fields.size(), 2u);
+    EXPECT_EQ(seen[0].fields.at("数据"), "AB");
+    EXPECT_EQ(seen[0].fields.at(bad), "CD");
+}
+
 }  // namespace
