@@ -10,15 +10,7 @@
 
 namespace simdisk {
 
-std::string toHex(const uint8_t* p, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s(n * 2, '0');
-    for (size_t i = 0; i < n; ++i) {
-        s[2 * i] = digits[p[i] >> 4];
-        s[2 * i + 1] = digits[p[i] & 15];
-    }
-    return s;
-}
+std::string toHex(const uint8_t* p, size_t n) { return devcrypto::BytesToHex({p, n}); }
 
 static int nibble(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,13 +21,8 @@ static int nibble(char c) {
 
 bool fromHex(std::string_view hex, Bytes& out) {
     out.clear();
-    if (hex.size() % 2) return false;
-    out.reserve(hex.size() / 2);
-    for (size_t i = 0; i < hex.size(); i += 2) {
-        int h = nibble(hex[i]), l = nibble(hex[i + 1]);
-        if (h < 0 || l < 0) return false;
-        out.push_back(uint8_t(h * 16 + l));
-    }
+    if (hex.size() % 2 || !devcrypto::IsHexText(hex)) return false;
+    out = devcrypto::HexToBytes(hex);
     return true;
 }
 
