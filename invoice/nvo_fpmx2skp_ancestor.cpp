@@ -66,6 +66,21 @@ bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decima
     return true;
 }
 
+int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const std::string& as_disknumber,
+                int ai_swyy, int ai_fplx, const std::string& as_fpdm, const std::string& as_fphm,
+                const std::optional<rt::Decimal>& adc_hjje, const std::optional<rt::DateTime>& adt_zfrq,
+                const std::optional<std::string>& as_zfr, bool trimName, bool ab_tip, std::string& as_returninfo)
+{
+    std::string record;
+    if (!buildVoidRecord(session, adc_hjje, adt_zfrq, as_zfr, as_fpdm, as_fphm, trimName, record)) {
+        as_returninfo = "作废发票时，发票金额超出范围！";
+        if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
+        return 0;
+    }
+    return session.of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
+                                       as_returninfo);
+}
+
 int checkIssueArguments(const std::optional<std::string>& as_fplx, std::span<rt::DataStore* const> ads_data,
                         bool ab_tip, std::string& as_returninfo, IssueHeader& h)
 {
@@ -451,14 +466,8 @@ int nvo_fpmx2skp_ancestor::of_fpkj_blankoutinvo0000(const std::string& as_nsrdm,
                                                     const std::optional<std::string>& as_zfr, bool ab_tip,
                                                     std::string& as_returninfo)
 {
-    std::string record;
-    if (!fiinvoice::buildVoidRecord(session(), adc_hjje, adt_zfrq, as_zfr, as_fpdm, as_fphm, false, record)) {
-        as_returninfo = "作废发票时，发票金额超出范围！";
-        tipBox(ab_tip, "提示信息", as_returninfo, rt::Icon::Exclamation);
-        return 0;
-    }
-    return session().of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
-                                         as_returninfo);
+    return fiinvoice::voidInvoice(session(), as_nsrdm, as_disknumber, ai_swyy, ai_fplx, as_fpdm, as_fphm, adc_hjje,
+                                  adt_zfrq, as_zfr, false, ab_tip, as_returninfo);
 }
 
 // ------------------------------------------------------------ XML helpers

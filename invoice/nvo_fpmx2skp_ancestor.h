@@ -49,6 +49,13 @@ std::string packExportHeader(const std::vector<std::string>& pairs);
 bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decimal>& adc_hjje,
                      const std::optional<rt::DateTime>& adt_zfrq, const std::optional<std::string>& as_zfr,
                      const std::string& as_fpdm, const std::string& as_fphm, bool trimName, std::string& record);
+// Builds that record and voids the invoice with it: 1 voided, 0 not (the
+// reason in as_returninfo; "作废发票时，发票金额超出范围！" for an amount
+// that does not fit).
+int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const std::string& as_disknumber,
+                int ai_swyy, int ai_fplx, const std::string& as_fpdm, const std::string& as_fphm,
+                const std::optional<rt::Decimal>& adc_hjje, const std::optional<rt::DateTime>& adt_zfrq,
+                const std::optional<std::string>& as_zfr, bool trimName, bool ab_tip, std::string& as_returninfo);
 }
 
 class nvo_fpmx2skp_ancestor : public nvo_ancestor {

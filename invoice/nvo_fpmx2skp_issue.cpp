@@ -96,14 +96,8 @@ int nvo_fpmx2skp_inherit::of_fpkj_blankoutinvo(const std::string& as_nsrdm, cons
                                                const std::optional<std::string>& as_zfr, bool ab_tip,
                                                std::string& as_returninfo)
 {
-    std::string record;
-    if (!fiinvoice::buildVoidRecord(session(), adc_hjje, adt_zfrq, as_zfr, as_fpdm, as_fphm, true, record)) {
-        as_returninfo = "作废发票时，发票金额超出范围！";
-        if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
-        return 0;
-    }
-    return session().of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
-                                         as_returninfo);
+    return fiinvoice::voidInvoice(session(), as_nsrdm, as_disknumber, ai_swyy, ai_fplx, as_fpdm, as_fphm, adc_hjje,
+                                  adt_zfrq, as_zfr, true, ab_tip, as_returninfo);
 }
 
 // ------------------------------------------------------------ XML

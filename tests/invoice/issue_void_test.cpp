@@ -262,6 +262,32 @@ TEST_F(IssueVoid, VoidIssuedAndBlankNumbers)
     EXPECT_EQ(nextNumber(), "00000003");
 }
 
+// Both voiding forms, the older one of the device reads included: an amount
+// wider than the record's field is refused before the device is asked, and a
+// blank number voids.
+TEST_F(IssueVoid, BothVoidFormsRefuseAnAmountTooWideAndVoidABlankNumber)
+{
+    const auto now = std::optional<rt::DateTime>(rt::DateTime::now());
+    const auto tooWide = std::optional<rt::Decimal>(rt::Decimal::fromString("2814749767106.56"));
+    std::string info;
+    EXPECT_EQ(codec.of_fpkj_blankoutinvo(kTaxpayer, kDisk, 1, 9, kCode, "00000001", tooWide, now, std::nullopt, false,
+                                         info),
+              0);
+    EXPECT_EQ(info, "作废发票时，发票金额超出范围！");
+    info.clear();
+    EXPECT_EQ(anc.of_fpkj_blankoutinvo0000(kTaxpayer, kDisk, 1, 9, kCode, "00000001", tooWide, now, std::nullopt,
+                                           false, info),
+              0);
+    EXPECT_EQ(info, "作废发票时，发票金额超出范围！");
+    EXPECT_EQ(nextNumber(), "00000001");
+
+    EXPECT_EQ(anc.of_fpkj_blankoutinvo0000(kTaxpayer, kDisk, 1, 9, kCode, "00000001", std::nullopt, now,
+                                           std::string("张三"), false, info),
+              1)
+        << info;
+    EXPECT_EQ(nextNumber(), "00000002");
+}
+
 TEST_F(IssueVoid, NegativeAmountKeepsTheVoidRecordsWidth)
 {
     InvoiceStores s;
