@@ -189,6 +189,9 @@ struct ObjectDef {
     std::string background{};
     int penWidth = 1;                // Line, Rectangle
     std::string report{};              // Report (nested definition name)
+    // A Text drawn and clicked as a push button (a caption on the button face,
+    // raised); a click raises clicked and then buttonclicked with its name.
+    bool pushButton = false;
 
     // An object of `kind` on `band` in the box (x, y, w, h); the factories below start from it.
     static ObjectDef placed(ObjectKind kind, std::string n, std::string band, int x, int y, int w, int h) {
@@ -203,6 +206,10 @@ struct ObjectDef {
     }
     static ObjectDef compute(std::string n, std::string band, std::string expr, int x, int y, int w, int h) {
         ObjectDef o = placed(ObjectKind::Compute, std::move(n), std::move(band), x, y, w, h); o.expression = std::move(expr); return o;
+    }
+    static ObjectDef button(std::string n, std::string band, std::string caption, int x, int y, int w, int h) {
+        ObjectDef o = label(std::move(n), std::move(band), std::move(caption), x, y, w, h);
+        o.pushButton = true; o.align = Align::Center; o.border = Border::Raised; o.background = "67108864"; return o;
     }
     static ObjectDef line(std::string n, std::string band, int x1, int y1, int x2, int y2) {
         ObjectDef o = placed(ObjectKind::Line, std::move(n), std::move(band), x1, y1, 0, 0); o.x2 = x2; o.y2 = y2; return o;

@@ -119,7 +119,10 @@ Control::~Control()
 
 void Control::applyGeometry()
 {
-    widget_->setGeometry(layoutToScreen(x_, y_, width_, height_));
+    QRect r = layoutToScreen(x_, y_, width_, height_);
+    // Layout positions on a window count from below its menu bar.
+    if (owner() && owner()->isWindow()) r.translate(0, static_cast<Window*>(owner())->clientTop());
+    widget_->setGeometry(r);
 }
 
 void Control::setPosition(int x, int y)

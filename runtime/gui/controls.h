@@ -76,6 +76,7 @@ public:
 protected:
     long raise(const char* event, const std::function<long()>& h);
     void applyGeometry();
+    friend class Window;   // re-places its controls when its menu bar comes or goes
 
 private:
     QWidget* widget_;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,8 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -54,6 +57,54 @@ public:
         QComboBox::showPopup();
     }
 };
+
+// The columns a drop-down data window shows when it drops: the visible
+// columns and computed fields of its child's detail band, left to right.
+std::vector<const ObjectDef*> dropDownListObjects(const DataWindowDef& child)
+{
+    std::vector<const ObjectDef*> out;
+    for (const ObjectDef& o : child.objects)
+        if (sameName(o.band, "detail") && o.visible && (o.kind == ObjectKind::Column || o.kind == ObjectKind::Compute))
+            out.push_back(&o);
+    std::stable_sort(out.begin(), out.end(), [](const ObjectDef* a, const ObjectDef* b) { return a->x < b->x; });
+    return out;
+}
+
+// Fills the list of a drop-down data window from its child's rows. One model
+// column per shown object; the display column keeps the raw display value
+// (what the edit field shows and accepttext looks up) with the data value
+// under Qt::UserRole, and is added as a hidden column when the child's
+// layout does not show it.
+void fillDropDownModel(QStandardItemModel& model, DataStore* child, const ColumnDef& c, int& displayModelColumn)
+{
+    model.setRowCount(0);
+    std::vector<const ObjectDef*> shown;
+    if (child && child->hasDef()) shown = dropDownListObjects(child->def());
+    displayModelColumn = -1;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->kind == ObjectKind::Column && sameName(shown[i]->name, c.edit.dddwDisplayColumn))
+            displayModelColumn = static_cast<int>(i);
+    const int columns = static_cast<int>(shown.size()) + (displayModelColumn < 0 ? 1 : 0);
+    if (displayModelColumn < 0) displayModelColumn = columns - 1;
+    model.setColumnCount(columns);
+    if (!child) return;
+    LayoutPainter painter(*child);
+    for (long r = 1; r <= child->rowcount(); ++r) {
+        QList<QStandardItem*> items;
+        for (int col = 0; col < columns; ++col) {
+            auto* item = new QStandardItem;
+            item->setEditable(false);
+            if (col == displayModelColumn) {
+                item->setText(QString::fromStdString(child->getitemstring(r, c.edit.dddwDisplayColumn)));
+                item->setData(QString::fromStdString(child->getitemstring(r, c.edit.dddwDataColumn)), Qt::UserRole);
+            } else {
+                item->setText(QString::fromStdString(painter.objectText(*shown[col], r)));
+            }
+            items.append(item);
+        }
+        model.appendRow(items);
+    }
+}
 
 // A mask like "####" as a validator that accepts every prefix.
 QValidator* maskValidator(const std::string& mask, QObject* parent)
@@ -511,12 +562,17 @@ void DataWindow::clickAt(QPoint pos, bool doubleClick)
     raiseEvent(doubleClick ? "doubleclicked" : "clicked", [&] {
         return doubleClick ? doubleclicked(pos.x(), pos.y(), row, object) : clicked(pos.x(), pos.y(), row, object);
     });
-    if (doubleClick || row < 1 || object.empty()) return;
+    const ObjectDef* clickedObject = object.empty() ? nullptr : store_->def().findObject(object);
+    const bool button = !doubleClick && clickedObject && clickedObject->pushButton;
+    auto raiseButton = [&] {
+        if (button) raiseEvent("buttonclicked", [&] { return buttonclicked(row, object); });
+    };
+    if (doubleClick || row < 1 || object.empty()) return raiseButton();
     const int col = store_->columnNumber(object);
     const auto seq = tabSequence();
     if (col < 1 || std::find(seq.begin(), seq.end(), col) == seq.end()) {
         if (row != getrow()) moveTo(row, column_, true);
-        return;
+        return raiseButton();
     }
     moveTo(row, col, true);
     if (getrow() != row || column_ != col) return;
@@ -541,6 +597,14 @@ void DataWindow::moveTo(long row, int column, bool viaUser)
         return;
     }
     if (accepttext() != 1 && viaUser) return;
+    // The owner may keep the current row (1), e.g. while it is incomplete.
+    if (row != oldRow && row >= 1 && row <= rowcount()) {
+        const long rc = raiseEvent("rowfocuschanging", [&] { return rowfocuschanging(oldRow, row); });
+        if (rc == 1) {
+            if (view_->hasFocus() || view_->editor) refreshEditor();
+            return;
+        }
+    }
     const bool wasEditing = view_->editor != nullptr;
     closeEditor();
     if (row != oldRow && row >= 1 && row <= rowcount()) {
@@ -749,21 +813,46 @@ void DataWindow::openEditor()
     case EditStyle::DropDownDW: {
         auto* cb = new DropDownCombo(view_->viewport());
         cb->setEditable(c.edit.allowEdit);
+        if (c.edit.allowEdit && c.edit.limit > 0) cb->lineEdit()->setMaxLength(c.edit.limit);
+        const bool dddw = c.edit.style == EditStyle::DropDownDW;
+        // A drop-down data window drops its child's rows with every column the
+        // child's layout shows (a name beside its taxpayer id), not only the
+        // display column.
+        QStandardItemModel* listModel = nullptr;
+        QTreeView* listView = nullptr;
+        if (dddw) {
+            listModel = new QStandardItemModel(cb);
+            listView = new QTreeView(cb);
+            listView->setHeaderHidden(true);
+            listView->setRootIsDecorated(false);
+            listView->setItemsExpandable(false);
+            listView->setUniformRowHeights(true);
+            listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+            listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            cb->setModel(listModel);
+            cb->setView(listView);
+            listView->header()->setStretchLastSection(false);
+        }
         // The dropped list may be wider than its column (a width in percent).
         if (c.edit.style == EditStyle::DropDownDW && c.edit.dddwWidthPercent > 100)
             cb->view()->setMinimumWidth(r.width() * c.edit.dddwWidthPercent / 100);
-        if (c.edit.allowEdit && c.edit.limit > 0) cb->lineEdit()->setMaxLength(c.edit.limit);
-        const bool dddw = c.edit.style == EditStyle::DropDownDW;
-        auto fillKeeping = [this, cb, colName, dddw](const QString& keep) {
+        auto fillKeeping = [this, cb, colName, dddw, listModel, listView](const QString& keep) {
             QSignalBlocker b(cb);
-            cb->clear();
             const ColumnDef& cc = store_->def().columns[store_->columnNumber(colName) - 1];
             if (!dddw) {
+                cb->clear();
                 for (const auto& e : cc.edit.codeTable) cb->addItem(QString::fromStdString(e.display), QString::fromStdString(e.data));
-            } else if (DataStore* child = store_->getchild(colName)) {
-                for (long rr = 1; rr <= child->rowcount(); ++rr)
-                    cb->addItem(QString::fromStdString(child->getitemstring(rr, cc.edit.dddwDisplayColumn)),
-                                QString::fromStdString(child->getitemstring(rr, cc.edit.dddwDataColumn)));
+            } else {
+                DataStore* child = store_->getchild(colName);
+                int displayColumn = 0;
+                fillDropDownModel(*listModel, child, cc, displayColumn);
+                cb->setModelColumn(displayColumn);
+                const auto shown = child && child->hasDef() ? dropDownListObjects(child->def()) : std::vector<const ObjectDef*>{};
+                for (int col = 0; col < listModel->columnCount(); ++col) {
+                    const bool visible = col < static_cast<int>(shown.size());
+                    listView->setColumnHidden(col, !visible && !shown.empty());
+                    if (visible) listView->setColumnWidth(col, std::max(1, int(unitsToPixelsX(shown[col]->width))));
+                }
             }
             if (cb->isEditable()) {
                 cb->setCurrentIndex(-1);

@@ -111,6 +111,8 @@ public:
     virtual long editchanged(long row, const std::string& column, const std::string& data) { return call(onEditChanged, row, column, data); }
     virtual long itemfocuschanged(long row, const std::string& column) { return call(onItemFocusChanged, row, column); }
     virtual long rowfocuschanged(long currentRow) { return call(onRowFocusChanged, currentRow); }
+    // Before the control moves to another row (by the user or setrow); 1 keeps the current row.
+    virtual long rowfocuschanging(long currentRow, long newRow) { return call(onRowFocusChanging, currentRow, newRow); }
     virtual long clicked(int x, int y, long row, const std::string& object) { return call(onClickedAt, x, y, row, object); }
     virtual long doubleclicked(int x, int y, long row, const std::string& object) { return call(onDoubleClickedAt, x, y, row, object); }
     virtual long losefocus() { return call(onLoseFocus); }
@@ -119,6 +121,8 @@ public:
     virtual long ue_lbuttonup(unsigned flags, int x, int y) { return call(onLButtonUp, flags, x, y); }
     virtual long dberror(const DbError& error) { return call(onDbError, error); }
     virtual long dropdown() { return call(onDropDown); }
+    // After clicked, when the object clicked is a push button of the layout.
+    virtual long buttonclicked(long row, const std::string& object) { return call(onButtonClicked, row, object); }
 
     // The owner's handlers.
     std::function<long(long row, const std::string& column, const std::string& data)> onItemChanged;
@@ -126,6 +130,7 @@ public:
     std::function<long(long row, const std::string& column, const std::string& data)> onEditChanged;
     std::function<long(long row, const std::string& column)> onItemFocusChanged;
     std::function<long(long currentRow)> onRowFocusChanged;
+    std::function<long(long currentRow, long newRow)> onRowFocusChanging;
     std::function<long(int x, int y, long row, const std::string& object)> onClickedAt;
     std::function<long(int x, int y, long row, const std::string& object)> onDoubleClickedAt;
     std::function<long()> onLoseFocus;
@@ -134,6 +139,7 @@ public:
     std::function<long(unsigned flags, int x, int y)> onLButtonUp;
     std::function<long(const DbError& error)> onDbError; // 0 show the message, 1 silent
     std::function<long()> onDropDown;                     // a drop-down list opens
+    std::function<long(long row, const std::string& object)> onButtonClicked;
 
     // Column numbers in tab order (visible, not protected, tab order > 0).
     std::vector<int> tabSequence() const;

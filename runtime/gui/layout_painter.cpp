@@ -232,7 +232,9 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         // Texts written by code carry the run time's CR LF line breaks.
         const QString text = QString::fromStdString(objectText(o, row)).replace("\r\n", "\n");
         p.setClipRect(r.adjusted(-1, -1, 1, 1));
-        p.drawText(textRect, int(alignOf(o.align) | Qt::AlignTop | Qt::TextWrapAnywhere), text);
+        // A button's caption sits in the middle of its face.
+        const Qt::Alignment vertical = o.pushButton ? Qt::AlignVCenter : Qt::AlignTop;
+        p.drawText(textRect, int(alignOf(o.align) | vertical | Qt::TextWrapAnywhere), text);
         p.setClipping(false);
         break;
     }

@@ -2,11 +2,14 @@
 
 #include "runtime/gui/application.h"
 #include "runtime/gui/controls.h"
+#include "runtime/gui/menu.h"
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/units.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QAction>
+#include <QMenuBar>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -50,7 +53,8 @@ protected:
     {
         QWidget::resizeEvent(e);
         const int w = static_cast<int>(std::lround(pixelsToUnitsX(e->size().width())));
-        const int h = static_cast<int>(std::lround(pixelsToUnitsY(e->size().height())));
+        const int h = static_cast<int>(std::lround(pixelsToUnitsY(e->size().height() - window_.clientTop())));
+        if (QMenuBar* bar = window_.menuBar()) bar->setGeometry(0, 0, e->size().width(), window_.clientTop());
         window_.trigger(window_.name(), "resize", [&] { window_.resize(w, h); });
     }
     void closeEvent(QCloseEvent* e) override
@@ -120,8 +124,36 @@ void Window::setSize(int width, int height)
     width_ = width;
     height_ = height;
     const QRect r = layoutToScreen(0, 0, width, height);
-    if (!resizable_) widget_->setFixedSize(r.size());
-    else widget_->resize(r.size());
+    const QSize size(r.width(), r.height() + clientTop());
+    if (!resizable_) widget_->setFixedSize(size);
+    else widget_->resize(size);
+}
+
+int Window::clientTop() const
+{
+    return menuBar_ ? std::max(1, menuBar_->sizeHint().height()) : 0;
+}
+
+int Window::changemenu(Menu* menu)
+{
+    if (menuBar_) {
+        // The actions belong to the menu; the old bar only lets go of them.
+        for (QAction* a : menuBar_->actions()) menuBar_->removeAction(a);
+        delete menuBar_;
+        menuBar_ = nullptr;
+    }
+    menu_ = menu;
+    if (menu_) {
+        menuBar_ = menu_->menuBar(widget_.get());
+        menuBar_->setGeometry(0, 0, widget_->width(), clientTop());
+        menuBar_->show();
+    }
+    // The client area moved: the window grows (or shrinks) by the bar and
+    // every control directly on it follows.
+    setSize(width_, height_);
+    for (Control* c : controls_)
+        if (c->owner() == this) c->applyGeometry();
+    return 1;
 }
 
 void Window::move(int x, int y)

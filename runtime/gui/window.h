@@ -17,10 +17,12 @@
 
 class QWidget;
 class QEventLoop;
+class QMenuBar;
 
 namespace rt {
 
 class Control;
+class Menu;
 class UserObject;
 class WindowWidget;
 
@@ -88,6 +90,18 @@ public:
     // this window closes.
     void setHidesOpener(bool on) { hidesOpener_ = on; }
 
+    // --- menu bar -----------------------------------------------------------
+    // Shows `menu` as the window's menu bar, replacing the one shown before;
+    // nullptr takes the bar away. The bar sits above the client area: the
+    // controls keep their layout positions below it and the window grows by
+    // the bar's height. The menu must outlive the window or be changed first.
+    // 1 always (the run time's changemenu).
+    int changemenu(Menu* menu);
+    Menu* menuid() const { return menu_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    // Pixels the menu bar takes above the client area (0 without a bar).
+    int clientTop() const;
+
     // --- state --------------------------------------------------------------
     bool isOpen() const { return open_; }
     bool visible() const;
@@ -148,6 +162,8 @@ private:
     std::any parm_;
     QEventLoop* modalLoop_ = nullptr;
     class QTimer* timer_ = nullptr;
+    Menu* menu_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
     int width_ = 837, height_ = 704;
     bool centered_ = true;
     bool moved_ = false;

@@ -12,8 +12,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <string>
 #include <vector>
@@ -260,6 +263,150 @@ TEST_F(DataWindowTest, DropDownListFollowsTheSharedFilterOfItsSource)
     // A name that is not in the list is kept as typed.
     EXPECT_EQ(dw->accepttext(), 1);
     EXPECT_EQ(dw->getitemstring(1, "xmmc"), "北");
+}
+
+// A party list whose layout shows a computed "id, then name" field and not
+// the id column itself, the id being the column's display and data value.
+rt::DataWindowDefPtr partyFormDef()
+{
+    static const rt::DataWindowDefPtr child = [] {
+        auto d = rt::makeDef({
+            .name = "d_test_party",
+            .columns = {ColumnDef::text("nsrmc", 255), ColumnDef::text("nsrdm", 100)},
+            .presentation = rt::Presentation::Grid,
+            .objects = {ObjectDef::compute("mc_dm", "detail", "nsrdm + ' ' + nsrmc", 0, 0, 1600, 64),
+                        ObjectDef::column("nsrdm", "detail", 1600, 0, 400, 64).hidden()},
+        });
+        rt::registerDef(d);
+        return d;
+    }();
+    return rt::makeDef({
+        .name = "d_test_form",
+        .columns = {ColumnDef::text("shrdm", 100).tab(10).dddw("d_test_party", "nsrdm", "nsrdm", true),
+                    ColumnDef::text("bz", 255).tab(20)},
+        .presentation = rt::Presentation::Freeform,
+        .objects = {ObjectDef::column("shrdm", "detail", 0, 0, 600, 64), ObjectDef::column("bz", "detail", 0, 100, 600, 64)},
+    });
+}
+
+TEST_F(DataWindowTest, DropDownDataWindowDropsEveryColumnItsListShows)
+{
+    struct Case {
+        const char* what;
+        bool partyForm;
+        std::vector<std::vector<std::string>> shownRows;   // texts of the visible list columns
+        const char* displayOfRow2;
+    };
+    const Case cases[] = {
+        {"two plain columns", false, {{"北京运输", "110101"}, {"上海货运", "310101"}}, "上海货运"},
+        {"a computed field, display column hidden", true, {{"110101 北京运输"}, {"310101 上海货运"}}, "310101"},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        rt::DataWindow* target = dw.get();
+        std::unique_ptr<rt::DataWindow> form;
+        if (tc.partyForm) {
+            form = std::make_unique<rt::DataWindow>(host, "dw_data1");
+            form->place(0, 1700, 2000, 250);
+            ASSERT_EQ(form->setDataObject(partyFormDef()), 1);
+            form->insertrow(0);
+            target = form.get();
+        }
+        const std::string col = tc.partyForm ? "shrdm" : "xmmc";
+        rt::DataStore* child = nullptr;
+        ASSERT_EQ(target->getchild(col, child), 1);
+        for (auto [name, id] : {std::pair{"北京运输", "110101"}, std::pair{"上海货运", "310101"}}) {
+            const long r = child->insertrow(0);
+            child->setitem(r, "nsrmc", name);
+            child->setitem(r, "nsrdm", id);
+        }
+        target->setfocus();
+        target->setcolumn("bz");
+        target->setcolumn(col);
+        auto* cb = qobject_cast<QComboBox*>(target->editorWidget());
+        ASSERT_NE(cb, nullptr);
+        auto* view = qobject_cast<QTreeView*>(cb->view());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(cb->count(), 2);
+        for (int r = 0; r < 2; ++r) {
+            std::vector<std::string> shown;
+            for (int c = 0; c < cb->model()->columnCount(); ++c)
+                if (!view->isColumnHidden(c)) shown.push_back(cb->model()->index(r, c).data().toString().toStdString());
+            EXPECT_EQ(shown, tc.shownRows[r]);
+        }
+        // Picking a row puts its display value in the field and its data value in the column.
+        std::string changed;
+        target->onItemChanged = [&](long, const std::string&, const std::string& d) { changed = d; return 0L; };
+        cb->setCurrentIndex(1);
+        emit cb->activated(1);
+        EXPECT_EQ(cb->currentText().toStdString(), tc.displayOfRow2);
+        EXPECT_EQ(changed, tc.partyForm ? "310101" : "上海货运");
+        EXPECT_EQ(target->getitemstring(1, col), changed);
+        child->reset();
+    }
+}
+
+TEST_F(DataWindowTest, ButtonInTheLayoutIsClickedWithItsRowAndDrawnAsAButton)
+{
+    auto def = rt::makeDef({
+        .name = "d_test_buttons",
+        .columns = {ColumnDef::text("xmmc", 255).tab(10), ColumnDef::text("bz", 255).tab(20)},
+        .presentation = rt::Presentation::Grid,
+        .bands = {{"header", 0}, {"detail", 80}, {"summary", 0}, {"footer", 0}},
+        .objects = {ObjectDef::column("xmmc", "detail", 0, 0, 600, 80), ObjectDef::button("b_xmmc", "detail", "", 600, 0, 160, 80),
+                    ObjectDef::column("bz", "detail", 800, 0, 600, 80)},
+    });
+    rt::DataWindow list(host, "dw_list");
+    list.place(0, 1700, 2000, 280);
+    ASSERT_EQ(list.setDataObject(def), 1);
+    for (int i = 0; i < 3; ++i) list.insertrow(0);
+    list.setfocus();
+    std::vector<std::string> events;
+    list.onClickedAt = [&](int, int, long row, const std::string& o) { events.push_back("clicked " + std::to_string(row) + " " + o); return 0L; };
+    list.onButtonClicked = [&](long row, const std::string& o) {
+        events.push_back("buttonclicked " + std::to_string(row) + " " + o + " current " + std::to_string(list.getrow()));
+        return 0L;
+    };
+    // The button lies right of the first cell of its row.
+    const QRect cell = list.cellRect(2, 1);
+    ASSERT_FALSE(cell.isEmpty());
+    list.clickAt(QPoint(cell.right() + 10, cell.center().y()));
+    list.clickAt(cell.center());   // a plain cell raises no buttonclicked
+    EXPECT_EQ(events, (std::vector<std::string>{"clicked 2 b_xmmc", "buttonclicked 2 b_xmmc current 2", "clicked 2 xmmc"}));
+
+    // It is painted with the button face and a raised edge, not as a bare text.
+    rt::DataStore& store = list.store();
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        rt::LayoutPainter(store).paintBand(p, "detail", 1, {96, 96, QPointF(0, 0)});
+    }
+    const QRect face = rt::layoutToScreen(600, 0, 160, 80);
+    const QColor buttonFace = rt::definitionColor("67108864");
+    ASSERT_TRUE(buttonFace.isValid());
+    EXPECT_EQ(image.pixelColor(face.center()), buttonFace);
+    bool darkLowerEdge = false;
+    for (int y = face.center().y(); y <= face.bottom() + 1; ++y)
+        darkLowerEdge = darkLowerEdge || image.pixelColor(face.center().x(), y) == QColor(Qt::darkGray);
+    EXPECT_TRUE(darkLowerEdge);
+}
+
+TEST_F(DataWindowTest, RowFocusChangingCanKeepTheCurrentRow)
+{
+    dw->setrow(1);
+    log.clear();
+    dw->onRowFocusChanging = [this](long from, long to) {
+        log.push_back("changing " + std::to_string(from) + ">" + std::to_string(to));
+        return to == 3 ? 1L : 0L;
+    };
+    dw->clickAt(dw->cellRect(3, 1).center());   // refused: nothing moves
+    EXPECT_EQ(dw->getrow(), 1);
+    EXPECT_EQ(dw->setrow(3), -1);
+    EXPECT_EQ(dw->getrow(), 1);
+    dw->keyPress(Qt::Key_Return);                // allowed
+    EXPECT_EQ(dw->getrow(), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"changing 1>3", "changing 1>3", "changing 1>2", "row 2", "item 2 xmmc"}));
 }
 
 TEST_F(DataWindowTest, EditChangedOnEveryKeystroke)

@@ -1,12 +1,16 @@
 // Windows, posted events, response windows, the error net and the pointer.
 #include "runtime/gui/application.h"
 #include "runtime/gui/controls.h"
+#include "runtime/gui/menu.h"
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -297,6 +301,57 @@ TEST_F(WindowTest, TopmostHintAndSizeInLayoutUnits)
     fixed.setResizable(false);
     fixed.setSize(1618, 1016);
     EXPECT_EQ(fixed.widget()->size(), QSize(354, 254));
+}
+
+TEST_F(WindowTest, MenuBarSitsAboveTheClientAreaAndRunsItsItems)
+{
+    rt::Menu menu("m_x_menu");
+    auto& file = menu.addItem("m_file", "文件");
+    auto& exit = file.addItem("m_exit", "退出系统");
+    auto& help = menu.addItem("m_help", "帮助");
+    help.addItem("m_support", "技术支持").setEnabled(false);
+    std::vector<std::string> ran;
+    exit.onClicked = [&] { ran.push_back("exit"); return 0L; };
+
+    struct Sized : rt::Window {
+        Sized() : rt::Window("w_frame") { setSize(2912, 1840); }
+        int height = 0;
+        long resize(int, int h) override { height = h; return 0; }
+    } w;
+    rt::CommandButton cb(w, "cb_ok");
+    cb.place(0, 0, 400, 100);
+    rt::open(w);
+    const int clientTop = cb.widget()->y();
+    ASSERT_EQ(clientTop, 0);
+
+    ASSERT_EQ(w.changemenu(&menu), 1);
+    EXPECT_EQ(w.menuid(), &menu);
+    QMenuBar* bar = w.menuBar();
+    ASSERT_NE(bar, nullptr);
+    const int barHeight = w.clientTop();
+    ASSERT_GT(barHeight, 0);
+    std::vector<std::string> titles;
+    for (QAction* a : bar->actions()) titles.push_back(a->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"文件", "帮助"}));
+    // The control keeps its layout position, now below the bar, and the
+    // window grows by the bar so that its client area stays the same.
+    EXPECT_EQ(cb.widget()->y(), barHeight);
+    EXPECT_GE(bar->geometry().bottom(), 0);
+    EXPECT_LE(bar->geometry().bottom(), cb.widget()->y());
+    EXPECT_EQ(w.widget()->height(), 460 + barHeight);
+    EXPECT_EQ(w.height, 1840);   // the client height, bar left out
+
+    // An item chosen from the bar runs its event; a disabled one shows so.
+    bar->actions()[0]->menu()->actions()[0]->trigger();
+    EXPECT_EQ(ran, (std::vector<std::string>{"exit"}));
+    EXPECT_FALSE(bar->actions()[1]->menu()->actions()[0]->isEnabled());
+
+    // Taking the menu away gives the space back.
+    w.changemenu(nullptr);
+    EXPECT_EQ(w.menuBar(), nullptr);
+    EXPECT_EQ(cb.widget()->y(), 0);
+    EXPECT_EQ(w.widget()->height(), 460);
+    EXPECT_TRUE(menu.item("m_exit")->action() != nullptr);   // the menu itself is untouched
 }
 
 } // namespace
