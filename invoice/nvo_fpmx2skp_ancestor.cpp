@@ -451,7 +451,10 @@ int nvo_fpmx2skp_ancestor::of_fpkj_makeoutinvo0000(const std::string& as_nsrdm, 
     if (session().of_skp_readinvodetail(true, true, as_disknumber, ai_swyy, ai_fplx, 0, h.kprq, h.kprq, h.jddm, h.jdhm,
                                         h.jdhm, back, false, as_returninfo) != 1)
         return 1;
-    if (back.size() < 14 || back.substr(14) != as_fpmx + answer) {
+    // The answer ends with the invoice code and number; the read-back holds
+    // the record and the tax-control code before them only.
+    const std::string skm = fiinvoice::taxControlCode(answer, h.jddm.size() + h.jdhm.size());
+    if (!fiinvoice::readBackMatches(back, as_fpmx, skm)) {
         as_returninfo = "税控盘内部数据异常，请迅速与厂商联系！";
         tipBox(ab_tip, "提示信息", as_returninfo, rt::Icon::Exclamation);
     }

@@ -172,4 +172,10 @@ struct IssueHeader {
 };
 int checkIssueArguments(const std::optional<std::string>& as_fplx, std::span<rt::DataStore* const> ads_data,
                         bool ab_tip, std::string& as_returninfo, IssueHeader& header);
+// The issue answer is the tax-control code followed by the invoice code and
+// number (`tail` characters); the code alone, or "" when the answer is shorter.
+std::string taxControlCode(const std::string& answer, std::size_t tail);
+// True when the invoice read back after issuing holds, after the device's
+// head, the record sent and its tax-control code `skm`.
+bool readBackMatches(const std::string& back, const std::string& record, const std::string& skm);
 }

@@ -13,19 +13,29 @@
 
 namespace {
 constexpr std::size_t kRateEntry = 174;   // one entry of record "04": 87 bytes
-constexpr std::size_t kReadBackHead = 14; // the device's head before the record read back
-// The read-back holds the record sent and the tax-control code. The device
-// library hands the code's leading code-version number back filled to the
-// field's whole width, two digits wider than in the issue answer ("03" and
-// the number's digits): the same value with two more leading zeros counts as
-// the same code. Everything else must match exactly.
-bool sameAsSent(const std::string& tail, const std::string& record, const std::string& skm)
+} // namespace
+
+namespace fiinvoice {
+
+std::string taxControlCode(const std::string& answer, std::size_t tail)
 {
+    return answer.size() > tail ? answer.substr(0, answer.size() - tail) : std::string();
+}
+
+bool readBackMatches(const std::string& back, const std::string& record, const std::string& skm)
+{
+    constexpr std::size_t kReadBackHead = 14; // the device's head before the record read back
+    if (back.size() <= kReadBackHead) return false;
+    const std::string tail = back.substr(kReadBackHead);
+    // The device library hands the code's leading code-version number back
+    // filled to the field's whole width, two digits wider than in the issue
+    // answer ("03" and the number's digits): the same value with two more
+    // leading zeros counts as the same code. Everything else must match exactly.
     if (tail == record + skm) return true;
     return skm.size() >= 2 && tail == record + skm.substr(0, 2) + "00" + skm.substr(2);
 }
 
-} // namespace
+} // namespace fiinvoice
 
 int nvo_fpmx2skp_inherit::of_read_skp_szsm(const std::string& as_disknumber, int ai_swyy, int ai_fplx,
                                            rt::DataStore& ads_data, bool ab_tip, std::string& as_returninfo)
@@ -71,7 +81,7 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
 
     // The answer is the tax-control code followed by the invoice code and number.
     const std::size_t tail = static_cast<std::size_t>(std::max(lc, 0) + std::max(ln, 0));
-    const std::string skm = answer.size() > tail ? answer.substr(0, answer.size() - tail) : std::string();
+    const std::string skm = fiinvoice::taxControlCode(answer, tail);
     as_skm = skm;
 
     // From here the invoice is on the device: nothing below may undo it.
@@ -80,7 +90,7 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
                                         h.jdhm, back, false, as_returninfo) != 1)
         return 1;
     const std::string sent = record + skm;
-    if (back.size() <= kReadBackHead || !sameAsSent(back.substr(kReadBackHead), record, skm)) {
+    if (!fiinvoice::readBackMatches(back, record, skm)) {
         invo_fpmx2skp.invo_auxifunc.of_write_report(gs_fpbm, h.jqbh, h.kprq, h.jddm, h.jdhm, sent, back);
         as_returninfo = "税控盘内部数据异常，请迅速与厂商联系！";
         if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);

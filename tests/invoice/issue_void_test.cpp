@@ -117,6 +117,25 @@ TEST_F(IssueVoid, IssueReadsBackTheSameRecord)
     EXPECT_EQ(nextNumber(), "00000002");
 }
 
+// The older form takes the record ready-made; an invoice the disk stored as
+// sent is no internal-data alarm there either.
+TEST_F(IssueVoid, OlderIssueFormReadsBackTheSameRecordWithoutAlarm)
+{
+    InvoiceStores s;
+    prepare(s, "00000001");
+    int lc = 0, ln = 0, ltc = 0, ltn = 0;
+    std::string record, skm, info;
+    ASSERT_EQ(anc.of_read_skp_fpmb(kDisk, 1, 9, lc, ln, ltc, ltn, false, info), 1) << info;
+    ASSERT_TRUE(codec.of_fpmx2skp_switch_fpmx(lc, ln, ltc, ltn, s.span(), "0", record, false, info)) << info;
+    ASSERT_EQ(anc.of_fpkj_makeoutinvo0000(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), record, skm, true, info),
+              1)
+        << info;
+    EXPECT_FALSE(skm.empty());
+    EXPECT_EQ(info, "");
+    EXPECT_EQ(boxes.callCount(), 0u);
+    EXPECT_EQ(nextNumber(), "00000002");
+}
+
 TEST_F(IssueVoid, NegativeInvoiceReversesAnEarlierOne)
 {
     InvoiceStores s;
