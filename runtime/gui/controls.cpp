@@ -262,13 +262,12 @@ std::string SingleLineEdit::selectedtext() const { return edit_->selectedText().
 
 EditMask::EditMask(Object& owner, std::string name) : SingleLineEdit(owner, std::move(name)) {}
 
-void EditMask::setMask(const std::string& mask, MaskType type)
+void applyEditMask(QLineEdit* edit, const std::string& mask, EditMask::MaskType type)
 {
-    mask_ = mask;
-    type_ = type;
+    using MaskType = EditMask::MaskType;
     const QString m = QString::fromStdString(mask);
-    edit()->setValidator(nullptr);
-    edit()->setInputMask(QString());
+    edit->setValidator(nullptr);
+    edit->setInputMask(QString());
     if (type == MaskType::Date || type == MaskType::DateTime || type == MaskType::Time) {
         // Fixed positions: the letters are digits, the separators stand.
         QString qmask;
@@ -277,7 +276,7 @@ void EditMask::setMask(const std::string& mask, MaskType type)
             else if (QString("09AaNnXx<>!\\").contains(c)) qmask += QString("\\") + c;
             else qmask += c;
         }
-        edit()->setInputMask(qmask + ";_");
+        edit->setInputMask(qmask + ";_");
         return;
     }
     if (type == MaskType::Number) {
@@ -288,7 +287,7 @@ void EditMask::setMask(const std::string& mask, MaskType type)
             else if (c == '#' || c == '0') (decimals >= 0 ? ++decimals : ++digits);
         }
         const QString re = QString("^-?[0-9]{0,%1}").arg(digits) + (decimals > 0 ? QString("(\\.[0-9]{0,%1})?$").arg(decimals) : QString("$"));
-        edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(re), edit()));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(re), edit));
         return;
     }
     // Every prefix of the mask is acceptable input, so a clerk can type the
@@ -305,21 +304,31 @@ void EditMask::setMask(const std::string& mask, MaskType type)
         }
     }
     for (int i = parts.size() - 1; i >= 0; --i) pattern = parts[i] + (pattern.isEmpty() ? "" : "(?:" + pattern + ")?");
-    edit()->setValidator(new QRegularExpressionValidator(QRegularExpression("^(?:" + pattern + ")?$"), edit()));
-    edit()->setMaxLength(static_cast<int>(m.size()));
-    if (m.contains('!')) setUpperCase(true);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("^(?:" + pattern + ")?$"), edit));
+    edit->setMaxLength(static_cast<int>(m.size()));
 }
 
-std::string EditMask::text() const
+std::string maskedText(const QLineEdit* edit, EditMask::MaskType type)
 {
-    if (type_ == MaskType::String || type_ == MaskType::Number) return edit()->text().trimmed().toStdString();
+    using MaskType = EditMask::MaskType;
+    if (type == MaskType::String || type == MaskType::Number) return edit->text().trimmed().toStdString();
     // An empty date field reads as empty, not as its separators.
-    const QString t = edit()->text();
+    const QString t = edit->text();
     bool anyDigit = false;
     for (QChar c : t)
         if (c.isDigit()) anyDigit = true;
     return anyDigit ? t.toStdString() : std::string();
 }
+
+void EditMask::setMask(const std::string& mask, MaskType type)
+{
+    mask_ = mask;
+    type_ = type;
+    applyEditMask(edit(), mask, type);
+    if (type == MaskType::String && mask.find('!') != std::string::npos) setUpperCase(true);
+}
+
+std::string EditMask::text() const { return maskedText(edit(), type_); }
 
 Value EditMask::value() const
 {

@@ -141,6 +141,14 @@ private:
     MaskType type_ = MaskType::String;
 };
 
+// Sets a line edit up for a mask of `type`: fixed date and time positions,
+// digits of a number, or the text mask's positions (every prefix accepted).
+// EditMask and the edit field of a data-window column both use it.
+void applyEditMask(QLineEdit* edit, const std::string& mask, EditMask::MaskType type);
+// What a masked line edit holds: a date or time field without a digit is
+// empty, not its separators; text and number fields are trimmed.
+std::string maskedText(const QLineEdit* edit, EditMask::MaskType type);
+
 class MultiLineEdit : public Control {
 public:
     MultiLineEdit(Object& owner, std::string name);

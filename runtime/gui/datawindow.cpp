@@ -106,23 +106,18 @@ void fillDropDownModel(QStandardItemModel& model, DataStore* child, const Column
     }
 }
 
-// A mask like "####" as a validator that accepts every prefix.
-QValidator* maskValidator(const std::string& mask, QObject* parent)
+// The kind of mask a column's edit mask is, by the column's type.
+EditMask::MaskType maskTypeOf(ColType t)
 {
-    QString pattern;
-    const QString m = QString::fromStdString(mask);
-    for (int i = m.size() - 1; i >= 0; --i) {
-        QString part;
-        switch (m[i].unicode()) {
-        case '#': part = "[0-9]"; break;
-        case 'a': part = "[A-Za-z0-9]"; break;
-        case 'x':
-        case '!': part = "."; break;
-        default: part = QRegularExpression::escape(QString(m[i])); break;
-        }
-        pattern = part + (pattern.isEmpty() ? "" : "(?:" + pattern + ")?");
+    switch (t) {
+    case ColType::Date: return EditMask::MaskType::Date;
+    case ColType::DateTime: return EditMask::MaskType::DateTime;
+    case ColType::Time: return EditMask::MaskType::Time;
+    case ColType::Long:
+    case ColType::Decimal:
+    case ColType::Number: return EditMask::MaskType::Number;
+    default: return EditMask::MaskType::String;
     }
-    return new QRegularExpressionValidator(QRegularExpression("^(?:" + pattern + ")?$"), parent);
 }
 
 } // namespace
@@ -890,9 +885,15 @@ void DataWindow::openEditor()
     default: {
         auto* e = new QLineEdit(view_->viewport());
         e->setFrame(false);
-        if (c.edit.style == EditStyle::EditMask && !c.edit.mask.empty()) {
-            e->setValidator(maskValidator(c.edit.mask, e));
-            e->setMaxLength(static_cast<int>(QString::fromStdString(c.edit.mask).size()));
+        const bool masked = c.edit.style == EditStyle::EditMask && !c.edit.mask.empty();
+        const EditMask::MaskType maskType = masked ? maskTypeOf(c.type) : EditMask::MaskType::String;
+        if (masked) {
+            applyEditMask(e, c.edit.mask, maskType);
+            // A number is edited as its plain digits, not in its display format.
+            if (maskType == EditMask::MaskType::Number) {
+                const Value v = store_->getitem(row, column_);
+                editOriginal_ = v.isNull() ? std::string() : v.toString();
+            }
         } else if (c.edit.limit > 0) {
             e->setMaxLength(c.edit.limit);
         }
@@ -908,7 +909,11 @@ void DataWindow::openEditor()
             }
             raiseEditChanged(e->text());
         });
-        view_->editorText = [e] { return e->text().toStdString(); };
+        // A date field whose positions are all blank is empty.
+        const bool fixedPositions = masked && maskType != EditMask::MaskType::String && maskType != EditMask::MaskType::Number;
+        view_->editorText = [e, fixedPositions, maskType] {
+            return fixedPositions ? maskedText(e, maskType) : e->text().toStdString();
+        };
         view_->setEditorText = [e](const std::string& t) { QSignalBlocker b(e); e->setText(QString::fromStdString(t)); };
         view_->editor = e;
         break;

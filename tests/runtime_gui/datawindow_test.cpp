@@ -409,6 +409,72 @@ TEST_F(DataWindowTest, RowFocusChangingCanKeepTheCurrentRow)
     EXPECT_EQ(log, (std::vector<std::string>{"changing 1>3", "changing 1>3", "changing 1>2", "row 2", "item 2 xmmc"}));
 }
 
+TEST_F(DataWindowTest, DateAndNumberMasksTakeTheirKeysAndGiveTypedValues)
+{
+    auto def = rt::makeDef({
+        .name = "d_test_masks",
+        .columns = {ColumnDef::date("kprq").tab(10).masked("yyyy-mm-dd"), ColumnDef::decimal("je", 2).tab(20).masked("###,##0.00"),
+                    ColumnDef::text("fphm", 8).tab(30).masked("########")},
+        .presentation = rt::Presentation::Freeform,
+        .objects = {ObjectDef::column("kprq", "detail", 0, 0, 600, 64), ObjectDef::column("je", "detail", 0, 100, 600, 64),
+                    ObjectDef::column("fphm", "detail", 0, 200, 600, 64)},
+    });
+    struct Case {
+        const char* column;
+        const char* typed;
+        int accepted;            // accepttext's answer
+        const char* stored;      // getitemstring afterwards
+    };
+    const Case cases[] = {
+        {"kprq", "20261217", 1, "2026-12-17"},
+        {"kprq", "202612", -1, ""},        // incomplete date: itemerror, nothing stored
+        {"kprq", "20261341", -1, ""},      // no such date
+        {"je", "1234.567", 1, "1234.56"},  // two decimals at most
+        {"je", "-12a", 1, "-12"},          // letters are not taken
+        {"fphm", "00123456789", 1, "00123456"},   // digits as text, leading zeros kept
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(std::string(tc.column) + " " + tc.typed);
+        rt::DataWindow form(host, "dw_masks");
+        form.place(0, 1700, 2000, 280);
+        ASSERT_EQ(form.setDataObject(def), 1);
+        form.insertrow(0);
+        form.setfocus();
+        form.setcolumn(tc.column);
+        int itemErrors = 0;
+        form.onItemError = [&](long, const std::string&, const std::string&) { ++itemErrors; return 1L; };
+        auto* edit = qobject_cast<QLineEdit*>(form.editorWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->setCursorPosition(0);
+        testkeys::type(edit, QString::fromUtf8(tc.typed));
+        EXPECT_EQ(form.accepttext(), tc.accepted);
+        EXPECT_EQ(itemErrors, tc.accepted == 1 ? 0 : 1);
+        EXPECT_EQ(form.getitemstring(1, tc.column), tc.stored);
+    }
+}
+
+TEST_F(DataWindowTest, EmptyDateFieldLeavesTheCellAlone)
+{
+    auto def = rt::makeDef({
+        .name = "d_test_date_only",
+        .columns = {ColumnDef::date("kprq").tab(10).masked("yyyy-mm-dd"), ColumnDef::text("bz", 20).tab(20)},
+        .presentation = rt::Presentation::Freeform,
+        .objects = {ObjectDef::column("kprq", "detail", 0, 0, 600, 64), ObjectDef::column("bz", "detail", 0, 100, 600, 64)},
+    });
+    rt::DataWindow form(host, "dw_dates");
+    form.place(0, 1700, 2000, 280);
+    ASSERT_EQ(form.setDataObject(def), 1);
+    form.insertrow(0);
+    form.setfocus();
+    form.setcolumn("kprq");
+    int changes = 0;
+    form.onItemChanged = [&](long, const std::string&, const std::string&) { ++changes; return 0L; };
+    EXPECT_EQ(form.gettext(), "");
+    EXPECT_EQ(form.setcolumn("bz"), 1);   // nothing typed: no itemchanged, no error
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(form.getitemstring(1, "kprq"), "");
+}
+
 TEST_F(DataWindowTest, EditChangedOnEveryKeystroke)
 {
     dw->setcolumn("bz");
