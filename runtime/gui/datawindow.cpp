@@ -571,8 +571,17 @@ void DataWindow::clickAt(QPoint pos, bool doubleClick)
     }
     moveTo(row, col, true);
     if (getrow() != row || column_ != col) return;
-    // A check box changes with the click itself.
     const ColumnDef& c = store_->def().columns[col - 1];
+    // A radio button column takes the choice under the pointer.
+    if (c.edit.style == EditStyle::RadioButtons && !c.edit.codeTable.empty()) {
+        const QRect cell = cellRect(row, col);
+        if (cell.width() <= 0) return;
+        const int n = static_cast<int>(c.edit.codeTable.size());
+        const int index = std::clamp((pos.x() - cell.left()) * n / cell.width(), 0, n - 1);
+        chooseRadio(row, col, index);
+        return;
+    }
+    // A check box changes with the click itself.
     if (c.edit.style == EditStyle::CheckBox) {
         const bool on = store_->getitem(row, col) == c.edit.onValue;
         const Value next = on ? c.edit.offValue : c.edit.onValue;
@@ -581,6 +590,24 @@ void DataWindow::clickAt(QPoint pos, bool doubleClick)
         rc = raiseEvent("itemchanged", [&] { return itemchanged(row, c.name, data); });
         if (rc == 0) store_->setitem(row, col, next);
     }
+}
+
+void DataWindow::chooseRadio(long row, int col, int index)
+{
+    const ColumnDef& c = store_->def().columns[col - 1];
+    if (index < 0 || index >= static_cast<int>(c.edit.codeTable.size())) return;
+    const std::string data = c.edit.codeTable[static_cast<size_t>(index)].data;
+    const Value current = store_->getitem(row, col);
+    if (!current.isNull() && current.toString() == data) return;
+    const std::optional<Value> value = Value(data).convertTo(c.type);
+    if (!value) {
+        itemErrorAnswer(row, c.name, data);
+        return;
+    }
+    long rc = 0;
+    rc = raiseEvent("itemchanged", [&] { return itemchanged(row, c.name, data); });
+    if (rc == 0) store_->setitem(row, col, *value);
+    view_->viewport()->update();
 }
 
 void DataWindow::moveTo(long row, int column, bool viaUser)
@@ -643,6 +670,18 @@ void DataWindow::tabMove(bool backward)
 void DataWindow::handleKey(int key, Qt::KeyboardModifiers mods)
 {
     raiseEvent("ue_keydown", [&] { return ue_keydown(key, mods); });
+    // The arrow keys move between the choices of a radio button column.
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && column_ >= 1 && getrow() >= 1 && store_->hasDef()) {
+        const ColumnDef& c = store_->def().columns[column_ - 1];
+        if (c.edit.style == EditStyle::RadioButtons && !c.edit.codeTable.empty()) {
+            const Value v = store_->getitem(getrow(), column_);
+            int index = -1;
+            for (size_t i = 0; i < c.edit.codeTable.size(); ++i)
+                if (!v.isNull() && c.edit.codeTable[i].data == v.toString()) index = static_cast<int>(i);
+            chooseRadio(getrow(), column_, index < 0 ? 0 : index + (key == Qt::Key_Right ? 1 : -1));
+            return;
+        }
+    }
     switch (key) {
     case Qt::Key_Tab:
         tabMove(mods & Qt::ShiftModifier);
@@ -781,7 +820,8 @@ void DataWindow::openEditor()
 
     switch (c.edit.style) {
     case EditStyle::CheckBox:
-        return;   // changed by clicking, no edit field
+    case EditStyle::RadioButtons:
+        return;   // changed by clicking (or the arrow keys), no edit field
     case EditStyle::MultiLine: {
         auto* e = new QPlainTextEdit(view_->viewport());
         e->setPlainText(QString::fromStdString(editOriginal_));
@@ -804,7 +844,6 @@ void DataWindow::openEditor()
         break;
     }
     case EditStyle::CodeTable:
-    case EditStyle::RadioButtons:
     case EditStyle::DropDownDW: {
         auto* cb = new DropDownCombo(view_->viewport());
         cb->setEditable(c.edit.allowEdit);

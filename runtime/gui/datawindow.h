@@ -155,6 +155,7 @@ private:
     void closeEditor();
     void refreshEditor();
     void moveTo(long row, int column, bool viaUser);
+    void chooseRadio(long row, int col, int index);
     void tabMove(bool backward);
     void handleKey(int key, Qt::KeyboardModifiers mods);
     void focusLost();

@@ -218,6 +218,30 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         if (o.kind == ObjectKind::Column && row > 0) {
             const int col = store_.columnNumber(o.name);
             const ColumnDef* c = col > 0 ? &store_.def().columns[col - 1] : nullptr;
+            // Radio buttons: one circle and caption per choice, side by side
+            // in equal parts of the cell; the stored value's choice is filled.
+            if (c && c->edit.style == EditStyle::RadioButtons && !c->edit.codeTable.empty()) {
+                const auto& choices = c->edit.codeTable;
+                const Value v = store_.getitem(row, col);
+                const std::string current = v.isNull() ? std::string() : v.toString();
+                const double part = r.width() / double(choices.size());
+                const double side = std::min(r.height(), 13.0 * t.dpiY / 96.0);
+                p.setClipRect(r.adjusted(-1, -1, 1, 1));
+                for (size_t i = 0; i < choices.size(); ++i) {
+                    const QRectF cellPart(r.left() + part * double(i), r.top(), part, r.height());
+                    const QRectF circle(cellPart.left(), cellPart.top() + (cellPart.height() - side) / 2, side, side);
+                    p.setBrush(Qt::NoBrush);
+                    p.drawEllipse(circle);
+                    if (!v.isNull() && choices[i].data == current) {
+                        p.setBrush(ink);
+                        p.drawEllipse(circle.adjusted(side * 0.3, side * 0.3, -side * 0.3, -side * 0.3));
+                    }
+                    p.drawText(cellPart.adjusted(side * 4 / 3, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
+                               QString::fromStdString(choices[i].display));
+                }
+                p.setClipping(false);
+                break;
+            }
             if (c && c->edit.style == EditStyle::CheckBox) {
                 const double side = std::min(r.height(), 13.0 * t.dpiY / 96.0);
                 QRectF box(r.left(), r.top() + (r.height() - side) / 2, side, side);

@@ -475,6 +475,62 @@ TEST_F(DataWindowTest, EmptyDateFieldLeavesTheCellAlone)
     EXPECT_EQ(form.getitemstring(1, "kprq"), "");
 }
 
+TEST_F(DataWindowTest, RadioButtonColumnTakesTheClickedChoice)
+{
+    auto def = rt::makeDef({
+        .name = "d_test_radio",
+        .columns = {[] {
+                        auto c = ColumnDef::text("fpbz", 1).tab(10);
+                        c.edit.style = rt::EditStyle::RadioButtons;
+                        c.edit.codeTable = {{"正数", "0"}, {"作废", "1"}, {"负数", "2"}};
+                        return c;
+                    }(),
+                    ColumnDef::text("bz", 20).tab(20)},
+        .presentation = rt::Presentation::Freeform,
+        .objects = {ObjectDef::column("fpbz", "detail", 0, 0, 1200, 64), ObjectDef::column("bz", "detail", 0, 100, 600, 64)},
+    });
+    rt::DataWindow form(host, "dw_radio");
+    form.place(0, 1700, 2000, 280);
+    ASSERT_EQ(form.setDataObject(def), 1);
+    form.insertrow(0);
+    form.setitem(1, "fpbz", "0");
+    form.setfocus();
+    std::vector<std::string> changes;
+    form.onItemChanged = [&](long, const std::string&, const std::string& d) {
+        changes.push_back(d);
+        return d == "2" ? 1L : 0L;   // the owner refuses a negative invoice here
+    };
+    const QRect cell = form.cellRect(1, 1);
+    ASSERT_FALSE(cell.isEmpty());
+    auto third = [&](int i) { return QPoint(cell.left() + cell.width() * (2 * i + 1) / 6, cell.center().y()); };
+    form.clickAt(third(1));
+    EXPECT_EQ(form.getitemstring(1, "fpbz"), "1");
+    EXPECT_EQ(form.editorWidget(), nullptr);        // no drop-down list stands in for the buttons
+    form.clickAt(third(1));                          // the checked one again: no change
+    form.clickAt(third(2));                          // refused by itemchanged
+    EXPECT_EQ(form.getitemstring(1, "fpbz"), "1");
+    form.keyPress(Qt::Key_Left);
+    EXPECT_EQ(form.getitemstring(1, "fpbz"), "0");
+    form.keyPress(Qt::Key_Left);                     // no choice left of the first
+    EXPECT_EQ(changes, (std::vector<std::string>{"1", "2", "0"}));
+
+    // The checked choice is the one drawn filled.
+    QImage image(400, 40, QImage::Format_RGB32);
+    auto darkPixelsIn = [&](int i) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        rt::LayoutPainter(form.store()).paintBand(p, "detail", 1, {96, 96, QPointF(0, 0)});
+        p.end();
+        const QRect box = rt::layoutToScreen(0, 0, 1200, 64);
+        const int side = std::min(box.height(), 13);
+        const QPoint centre(box.left() + box.width() * i / 3 + side / 2, box.top() + box.height() / 2);
+        return image.pixelColor(centre) != QColor(Qt::white);
+    };
+    EXPECT_TRUE(darkPixelsIn(0));
+    EXPECT_FALSE(darkPixelsIn(1));
+    EXPECT_FALSE(darkPixelsIn(2));
+}
+
 TEST_F(DataWindowTest, EditChangedOnEveryKeystroke)
 {
     dw->setcolumn("bz");
