@@ -176,7 +176,43 @@ public:
                 right = std::max(right, o.kind == ObjectKind::Line ? std::max(o.x, o.x2) : o.x + o.width);
         return layoutToScreen(0, 0, right, 0).width();
     }
-    int rowTop(long row) const { return headerHeight() + static_cast<int>(row - dw_.firstRow_) * detailHeight(); }
+    int rowTop(long row) const
+    {
+        if (grouped() && row >= dw_.firstRow_) {
+            int end = headerHeight();
+            for (const ShownBand& b : shownBands()) {
+                if (b.band == "detail" && b.row == row) return b.top;
+                end = b.top + b.height;
+            }
+            return end;
+        }
+        return headerHeight() + static_cast<int>(row - dw_.firstRow_) * detailHeight();
+    }
+
+    // With groups the rows are laid out with their group headers and
+    // trailers between them, as printing does; without, at equal steps.
+    bool grouped() const { return dw_.store_->hasDef() && !dw_.store_->def().groups.empty(); }
+    struct ShownBand {
+        std::string band;
+        long row;
+        int top, height;
+    };
+    // The bands from the first shown row on, with their tops in pixels.
+    std::vector<ShownBand> shownBands() const
+    {
+        std::vector<ShownBand> out;
+        int y = headerHeight();
+        const LayoutPainter lp(*dw_.store_);
+        const long rows = dw_.store_->rowcount();
+        for (const BandPlacement& b : bandFlow(*dw_.store_, lp, kScreenDpi)) {
+            if (b.row < dw_.firstRow_ || (b.band == "summary" && rows < dw_.firstRow_)) continue;
+            const int h = b.band == "detail" ? detailHeight() : static_cast<int>(b.height + 0.5);
+            if (h <= 0) continue;
+            out.push_back({b.band, b.row, y, h});
+            y += h;
+        }
+        return out;
+    }
 
 protected:
     bool event(QEvent* e) override
@@ -234,7 +270,26 @@ protected:
         const std::string editCol = editor ? dw_.getcolumnname() : std::string();
         const long rows = dw_.store_->rowcount();
         long last = dw_.firstRow_ - 1;
-        for (long r = dw_.firstRow_; r <= rows; ++r) {
+        int afterRows = hh;
+        if (grouped()) {
+            for (const ShownBand& b : shownBands()) {
+                if (b.top >= h - fh) break;
+                const PaintTarget at{kScreenDpi, kScreenDpi, QPointF(-dx(), b.top)};
+                if (b.band != "detail") {
+                    lp.paintBand(p, b.band, b.row, at);
+                    continue;
+                }
+                if (dw_.isselected(b.row)) p.fillRect(QRect(0, b.top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
+                lp.paintBand(p, "detail", b.row, at, b.row == dw_.getrow() ? editCol : std::string());
+                if (grid) {
+                    p.setPen(QColor(0xc0, 0xc0, 0xc0));
+                    p.drawLine(0, b.top + dh - 1, viewport()->width(), b.top + dh - 1);
+                }
+                last = b.row;
+                afterRows = b.top + dh;
+            }
+        }
+        for (long r = dw_.firstRow_; r <= rows && !grouped(); ++r) {
             const int top = rowTop(r);
             if (top >= h - fh) break;
             if (dw_.isselected(r)) p.fillRect(QRect(0, top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
@@ -245,8 +300,10 @@ protected:
             }
             last = r;
         }
-        const int afterRows = rowTop(last + 1);
-        if (last == rows) lp.paintBand(p, "summary", rows, {kScreenDpi, kScreenDpi, QPointF(-dx(), afterRows)});
+        if (!grouped()) {
+            afterRows = rowTop(last + 1);
+            if (last == rows) lp.paintBand(p, "summary", rows, {kScreenDpi, kScreenDpi, QPointF(-dx(), afterRows)});
+        }
         if (hh > 0) {
             p.fillRect(QRect(0, 0, viewport()->width(), hh), viewport()->palette().color(QPalette::Window));
             lp.paintBand(p, "header", dw_.firstRow_ <= rows ? dw_.firstRow_ : 0, {kScreenDpi, kScreenDpi, QPointF(-dx(), 0)});
@@ -448,6 +505,12 @@ int DataWindow::setfocus()
 int DataWindow::rowsPerPage() const
 {
     const int avail = view_->viewport()->height() - view_->headerHeight() - view_->footerHeight();
+    if (view_->grouped()) {
+        int fit = 0;
+        for (const auto& b : view_->shownBands())
+            if (b.band == "detail" && b.top + b.height <= view_->headerHeight() + avail) ++fit;
+        return std::max(1, fit);
+    }
     return std::max(1, avail / view_->detailHeight());
 }
 
@@ -528,7 +591,18 @@ std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
     std::string band = "header";
     long row = 0;
     int top = 0;
-    if (pos.y() >= hh) {
+    if (pos.y() >= hh && view_->grouped()) {
+        band.clear();
+        for (const auto& b : view_->shownBands())
+            if (pos.y() >= b.top && pos.y() < b.top + b.height) {
+                // A group header or trailer answers the row it stands for.
+                band = b.band;
+                row = b.band == "summary" ? 0 : b.row;
+                top = b.top;
+                break;
+            }
+        if (band.empty()) return {0, {}};
+    } else if (pos.y() >= hh) {
         const long r = firstRow_ + (pos.y() - hh) / dh;
         if (r <= rowcount()) {
             band = "detail";

@@ -301,4 +301,54 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
     p.restore();
 }
 
+namespace {
+
+std::string groupKey(const DataStore& store, const GroupDef& g, long row)
+{
+    std::string key;
+    for (const auto& c : g.columns) key += store.getitemstring(row, c) + '\x1f';
+    return key;
+}
+
+double bandHeightAt(const LayoutPainter& lp, const std::string& band, double dpiY)
+{
+    return layoutToDevice({0, 0, 0, double(lp.bandHeight(band))}, 96, dpiY).height();
+}
+
+} // namespace
+
+std::vector<BandPlacement> bandFlow(const DataStore& store, const LayoutPainter& lp, double dpiY)
+{
+    std::vector<GroupDef> groups = store.def().groups;
+    std::sort(groups.begin(), groups.end(), [](const GroupDef& a, const GroupDef& b) { return a.level < b.level; });
+    std::vector<BandPlacement> out;
+    const long rows = store.rowcount();
+    for (long r = 1; r <= rows; ++r) {
+        // The outermost group whose key changes here; every group inside it
+        // starts again with it.
+        size_t changed = groups.size();
+        for (size_t g = 0; g < groups.size(); ++g)
+            if (r == 1 || groupKey(store, groups[g], r) != groupKey(store, groups[g], r - 1)) {
+                changed = g;
+                break;
+            }
+        if (r > 1)
+            for (size_t g = groups.size(); g-- > changed;) {
+                const std::string band = "trailer." + std::to_string(groups[g].level);
+                out.push_back({band, r - 1, bandHeightAt(lp, band, dpiY)});
+            }
+        for (size_t g = changed; g < groups.size(); ++g) {
+            const std::string band = "header." + std::to_string(groups[g].level);
+            out.push_back({band, r, bandHeightAt(lp, band, dpiY), groups[g].newPage && r > 1});
+        }
+        out.push_back({"detail", r, bandHeightAt(lp, "detail", dpiY)});
+    }
+    for (size_t g = groups.size(); g-- > 0 && rows > 0;) {
+        const std::string band = "trailer." + std::to_string(groups[g].level);
+        out.push_back({band, rows, bandHeightAt(lp, band, dpiY)});
+    }
+    out.push_back({"summary", rows, bandHeightAt(lp, "summary", dpiY)});
+    return out;
+}
+
 } // namespace rt

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -53,5 +54,17 @@ public:
 private:
     DataStore& store_;
 };
+
+// One band placed in the flow of the rows, with its height in device units
+// at `dpiY`: group headers where a group starts, each detail row, group
+// trailers where a group ends, then the summary. Print and screen lay their
+// bands out from it.
+struct BandPlacement {
+    std::string band;
+    long row = 0;
+    double height = 0;
+    bool breakBefore = false;   // a group that starts on a new page
+};
+std::vector<BandPlacement> bandFlow(const DataStore& store, const LayoutPainter& lp, double dpiY);
 
 } // namespace rt

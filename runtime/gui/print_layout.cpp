@@ -42,66 +42,16 @@ QPageSize pageSizeOf(const PrintDef& p)
     }
 }
 
-// One band placed in the flow of a print: its name, the row it shows and its
-// height in device units.
-struct Placement {
-    std::string band;
-    long row = 0;
-    double height = 0;
-    bool breakBefore = false;   // a group that starts on a new page
-};
+using Placement = BandPlacement;
 
 struct Page {
     long firstRow = 0, lastRow = 0;
     std::vector<Placement> bands;
 };
 
-std::string groupKey(const DataStore& store, const GroupDef& g, long row)
-{
-    std::string key;
-    for (const auto& c : g.columns) key += store.getitemstring(row, c) + '\x1f';
-    return key;
-}
-
 double bandHeightOn(const LayoutPainter& lp, const std::string& band, double dpiY)
 {
     return layoutToDevice({0, 0, 0, double(lp.bandHeight(band))}, 96, dpiY).height();
-}
-
-// The bands of the whole print in order: group headers where a group starts,
-// each detail row, group trailers where a group ends, then the summary.
-std::vector<Placement> flow(const DataStore& store, const LayoutPainter& lp, double dpiY)
-{
-    std::vector<GroupDef> groups = store.def().groups;
-    std::sort(groups.begin(), groups.end(), [](const GroupDef& a, const GroupDef& b) { return a.level < b.level; });
-    std::vector<Placement> out;
-    const long rows = store.rowcount();
-    for (long r = 1; r <= rows; ++r) {
-        // The outermost group whose key changes here; every group inside it
-        // starts again with it.
-        size_t changed = groups.size();
-        for (size_t g = 0; g < groups.size(); ++g)
-            if (r == 1 || groupKey(store, groups[g], r) != groupKey(store, groups[g], r - 1)) {
-                changed = g;
-                break;
-            }
-        if (r > 1)
-            for (size_t g = groups.size(); g-- > changed;) {
-                const std::string band = "trailer." + std::to_string(groups[g].level);
-                out.push_back({band, r - 1, bandHeightOn(lp, band, dpiY)});
-            }
-        for (size_t g = changed; g < groups.size(); ++g) {
-            const std::string band = "header." + std::to_string(groups[g].level);
-            out.push_back({band, r, bandHeightOn(lp, band, dpiY), groups[g].newPage && r > 1});
-        }
-        out.push_back({"detail", r, bandHeightOn(lp, "detail", dpiY)});
-    }
-    for (size_t g = groups.size(); g-- > 0 && rows > 0;) {
-        const std::string band = "trailer." + std::to_string(groups[g].level);
-        out.push_back({band, rows, bandHeightOn(lp, band, dpiY)});
-    }
-    out.push_back({"summary", rows, bandHeightOn(lp, "summary", dpiY)});
-    return out;
 }
 
 // Lays the flow out on pages between the page header and footer.
@@ -166,7 +116,7 @@ int PrintLayout::pageCount(QPrinter& printer) const
     const double dpi = printer.resolution();
     const QRect paint = printableArea(printer);
     return static_cast<int>(
-        paginate(flow(store_, lp, dpi), paint.height(), bandHeightOn(lp, "header", dpi), bandHeightOn(lp, "footer", dpi)).size());
+        paginate(bandFlow(store_, lp, dpi), paint.height(), bandHeightOn(lp, "header", dpi), bandHeightOn(lp, "footer", dpi)).size());
 }
 
 int PrintLayout::render(QPrinter& printer)
@@ -177,7 +127,7 @@ int PrintLayout::render(QPrinter& printer)
     const QRect paint = printableArea(printer);
     const LayoutPainter lp(store_);
     const double header = bandHeightOn(lp, "header", dpi), footer = bandHeightOn(lp, "footer", dpi);
-    const std::vector<Page> pages = paginate(flow(store_, lp, dpi), paint.height(), header, footer);
+    const std::vector<Page> pages = paginate(bandFlow(store_, lp, dpi), paint.height(), header, footer);
     const PageInfo before = store_.pageInfo();
     const QPointF origin = paint.topLeft();
     auto band = [&](const std::string& name, long row, double top, double height) {

@@ -531,6 +531,42 @@ TEST_F(DataWindowTest, RadioButtonColumnTakesTheClickedChoice)
     EXPECT_FALSE(darkPixelsIn(2));
 }
 
+TEST_F(DataWindowTest, GroupBandsStandBetweenTheRowsOnScreen)
+{
+    auto def = rt::makeDef({
+        .name = "d_test_groups",
+        .columns = {ColumnDef::text("kpfdm", 10), ColumnDef::decimal("je", 2).tab(10)},
+        .presentation = rt::Presentation::Grid,
+        .bands = {{"header", 80}, {"header.1", 80}, {"detail", 80}, {"trailer.1", 120}, {"summary", 0}, {"footer", 0}},
+        .groups = {{.level = 1, .columns = {"kpfdm"}}},
+        .objects = {ObjectDef::column("kpfdm", "header.1", 0, 0, 400, 64), ObjectDef::column("je", "detail", 0, 0, 400, 64),
+                    ObjectDef::compute("je_sum", "trailer.1", "sum(je for group 1)", 0, 0, 400, 64)},
+    });
+    rt::DataWindow list(host, "dw_groups");
+    list.place(0, 1700, 2000, 280);
+    ASSERT_EQ(list.setDataObject(def), 1);
+    for (auto [k, je] : {std::pair{"A", 1}, std::pair{"A", 2}, std::pair{"B", 3}}) {
+        const long r = list.insertrow(0);
+        list.setitem(r, "kpfdm", k);
+        list.setitem(r, "je", rt::Value(rt::Decimal(je)));
+    }
+    list.place(0, 1700, 2000, 1600);
+    const int header = 20, group = 20, detail = 20, trailer = 30;   // pixels: units / 4
+    struct Row { long row; int top; };
+    for (const Row& tc : {Row{1, header + group}, Row{2, header + group + detail},
+                          Row{3, header + group + 2 * detail + trailer + group}}) {
+        SCOPED_TRACE(tc.row);
+        EXPECT_EQ(list.cellRect(tc.row, 2).top(), tc.top);
+        EXPECT_EQ(list.objectAt(QPoint(10, tc.top + 5)), (std::pair<long, std::string>{tc.row, "je"}));
+    }
+    // The bands between the rows answer for the group they close or open.
+    EXPECT_EQ(list.objectAt(QPoint(10, header + group + 2 * detail + 5)), (std::pair<long, std::string>{2, "je_sum"}));
+    EXPECT_EQ(list.objectAt(QPoint(10, header + group + 2 * detail + trailer + 5)), (std::pair<long, std::string>{3, "kpfdm"}));
+    // A click on a row below a group band makes that row current.
+    list.clickAt(QPoint(10, header + group + 2 * detail + trailer + group + 5));
+    EXPECT_EQ(list.getrow(), 3);
+}
+
 TEST_F(DataWindowTest, EditChangedOnEveryKeystroke)
 {
     dw->setcolumn("bz");
