@@ -1,12 +1,16 @@
 #include "runtime/gui/menu.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/controls.h"
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/runtime_error.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QIcon>
 #include <QMenuBar>
+#include <QPointer>
+#include <QToolBar>
 
 namespace rt {
 
@@ -25,6 +29,7 @@ MenuItem::MenuItem(Menu& menu, std::string name, std::string text)
 MenuItem::~MenuItem()
 {
     items_.clear();
+    delete toolAction_;
     delete submenu_;
     delete action_;
 }
@@ -39,12 +44,21 @@ void MenuItem::setEnabled(bool on)
 {
     enabled_ = on;
     action_->setEnabled(on);
+    if (toolAction_) toolAction_->setEnabled(on);
 }
 
 void MenuItem::setVisible(bool on)
 {
     visible_ = on;
     action_->setVisible(on);
+    if (toolAction_) toolAction_->setVisible(on);
+}
+
+void MenuItem::setToolbarItem(const std::string& text, const std::string& picture)
+{
+    onToolbar_ = true;
+    toolbarText_ = text;
+    toolbarPicture_ = picture;
 }
 
 MenuItem& MenuItem::addItem(const std::string& name, const std::string& text)
@@ -121,6 +135,32 @@ QMenuBar* Menu::menuBar(QWidget* window)
     auto* bar = new QMenuBar(window);
     applyStyle(bar);
     for (auto& i : items_) bar->addAction(i->action());
+    return bar;
+}
+
+QToolBar* Menu::toolBar(QWidget* window)
+{
+    std::vector<MenuItem*> marked;
+    std::function<void(const std::vector<std::unique_ptr<MenuItem>>&)> collect = [&](const auto& items) {
+        for (const auto& i : items) {
+            if (i->onToolbar_) marked.push_back(i.get());
+            collect(i->items_);
+        }
+    };
+    collect(items_);
+    if (marked.empty()) return nullptr;
+    auto* bar = new QToolBar(window);
+    applyStyle(bar);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (MenuItem* i : marked) {
+        delete i->toolAction_;
+        const std::string picture = i->toolbarPicture_.empty() ? std::string() : resolvePictureFile(i->toolbarPicture_);
+        i->toolAction_ = new QAction(QIcon(QString::fromStdString(picture)), toQt(i->toolbarText_));
+        i->toolAction_->setEnabled(i->enabled_);
+        i->toolAction_->setVisible(i->visible_);
+        QObject::connect(i->toolAction_, &QAction::triggered, i->toolAction_, [i] { i->clicked(); });
+        bar->addAction(i->toolAction_);
+    }
     return bar;
 }
 

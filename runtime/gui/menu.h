@@ -10,6 +10,7 @@
 
 class QMenu;
 class QMenuBar;
+class QToolBar;
 class QAction;
 class QWidget;
 
@@ -30,6 +31,13 @@ public:
     MenuItem* item(const std::string& name);
     const std::vector<std::unique_ptr<MenuItem>>& items() const { return items_; }
 
+    // The item also stands on the toolbar built from its menu, as a button
+    // with this text and picture (a file relative to the installation).
+    void setToolbarItem(const std::string& text, const std::string& picture);
+    bool onToolbar() const { return onToolbar_; }
+    const std::string& toolbarText() const { return toolbarText_; }
+    const std::string& toolbarPicture() const { return toolbarPicture_; }
+
     std::function<long()> onClicked;
     long clicked();   // raises the event as a choice of the user does
 
@@ -41,7 +49,10 @@ private:
     class Menu& menu_;
     std::string name_, text_;
     bool enabled_ = true, visible_ = true;
+    bool onToolbar_ = false;
+    std::string toolbarText_, toolbarPicture_;
     QAction* action_ = nullptr;
+    QAction* toolAction_ = nullptr;   // its button on the toolbar, once built
     QMenu* submenu_ = nullptr;
     std::vector<std::unique_ptr<MenuItem>> items_;
 };
@@ -72,6 +83,10 @@ public:
 
     // The menu as a bar on a window, or as a pop-up at a screen position.
     QMenuBar* menuBar(QWidget* window);
+    // The toolbar of the items marked for it, in menu order; nullptr when
+    // no item is. A button runs its item's clicked and follows its enabled
+    // and visible states.
+    QToolBar* toolBar(QWidget* window);
     QMenu* popupMenu();
     void popmenu(int x, int y);
 

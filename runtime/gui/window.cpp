@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QAction>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -54,7 +55,7 @@ protected:
         QWidget::resizeEvent(e);
         const int w = static_cast<int>(std::lround(pixelsToUnitsX(e->size().width())));
         const int h = static_cast<int>(std::lround(pixelsToUnitsY(e->size().height() - window_.clientTop())));
-        if (QMenuBar* bar = window_.menuBar()) bar->setGeometry(0, 0, e->size().width(), window_.clientTop());
+        window_.placeBars();
         window_.trigger(window_.name(), "resize", [&] { window_.resize(w, h); });
     }
     void closeEvent(QCloseEvent* e) override
@@ -131,7 +132,14 @@ void Window::setSize(int width, int height)
 
 int Window::clientTop() const
 {
-    return menuBar_ ? std::max(1, menuBar_->sizeHint().height()) : 0;
+    return (menuBar_ ? std::max(1, menuBar_->sizeHint().height()) : 0) + (toolBar_ ? std::max(1, toolBar_->sizeHint().height()) : 0);
+}
+
+void Window::placeBars()
+{
+    const int menuHeight = menuBar_ ? std::max(1, menuBar_->sizeHint().height()) : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, widget_->width(), menuHeight);
+    if (toolBar_) toolBar_->setGeometry(0, menuHeight, widget_->width(), std::max(1, toolBar_->sizeHint().height()));
 }
 
 int Window::changemenu(Menu* menu)
@@ -142,11 +150,15 @@ int Window::changemenu(Menu* menu)
         delete menuBar_;
         menuBar_ = nullptr;
     }
+    delete toolBar_;   // its buttons belong to the menu's items
+    toolBar_ = nullptr;
     menu_ = menu;
     if (menu_) {
         menuBar_ = menu_->menuBar(widget_.get());
-        menuBar_->setGeometry(0, 0, widget_->width(), clientTop());
         menuBar_->show();
+        toolBar_ = menu_->toolBar(widget_.get());
+        if (toolBar_) toolBar_->show();
+        placeBars();
     }
     // The client area moved: the window grows (or shrinks) by the bar and
     // every control directly on it follows.

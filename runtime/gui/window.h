@@ -18,6 +18,7 @@
 class QWidget;
 class QEventLoop;
 class QMenuBar;
+class QToolBar;
 
 namespace rt {
 
@@ -99,7 +100,10 @@ public:
     int changemenu(Menu* menu);
     Menu* menuid() const { return menu_; }
     QMenuBar* menuBar() const { return menuBar_; }
-    // Pixels the menu bar takes above the client area (0 without a bar).
+    // The toolbar built from the menu's toolbar items, under the menu bar
+    // (nullptr when the menu marks none).
+    QToolBar* toolBar() const { return toolBar_; }
+    // Pixels the menu bar and toolbar take above the client area.
     int clientTop() const;
 
     // --- state --------------------------------------------------------------
@@ -152,6 +156,7 @@ private:
     int doClose(bool fromUser);
     void applyTabOrder();
     void applyFlags();
+    void placeBars();
 
     WindowType type_ = WindowType::Main;
     std::unique_ptr<WindowWidget> widget_;
@@ -164,6 +169,7 @@ private:
     class QTimer* timer_ = nullptr;
     Menu* menu_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     int width_ = 837, height_ = 704;
     bool centered_ = true;
     bool moved_ = false;

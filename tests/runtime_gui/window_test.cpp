@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -352,6 +353,50 @@ TEST_F(WindowTest, MenuBarSitsAboveTheClientAreaAndRunsItsItems)
     EXPECT_EQ(cb.widget()->y(), 0);
     EXPECT_EQ(w.widget()->height(), 460);
     EXPECT_TRUE(menu.item("m_exit")->action() != nullptr);   // the menu itself is untouched
+}
+
+TEST_F(WindowTest, ToolbarBuiltFromTheMenuRunsItsItemsAndFollowsThem)
+{
+    rt::Menu menu("m_frame");
+    auto& file = menu.addItem("m_file", "文件");
+    auto& open = file.addItem("m_open", "打开");
+    auto& exit = file.addItem("m_exit", "退出系统");
+    file.addItem("m_plain", "不在工具条");
+    open.setToolbarItem("打开", "");
+    exit.setToolbarItem("退出", "");
+    std::vector<std::string> ran;
+    open.onClicked = [&] { ran.push_back("open"); return 0L; };
+    exit.onClicked = [&] { ran.push_back("exit"); return 0L; };
+
+    Recorder w("w_frame");
+    w.setSize(2912, 1840);
+    rt::CommandButton cb(w, "cb_ok");
+    cb.place(0, 0, 400, 100);
+    rt::open(w);
+    w.changemenu(&menu);
+    QToolBar* tools = w.toolBar();
+    ASSERT_NE(tools, nullptr);
+    std::vector<std::string> buttons;
+    for (QAction* a : tools->actions()) buttons.push_back(a->text().toStdString());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"打开", "退出"}));
+    // Menu bar, then toolbar, then the client area.
+    EXPECT_EQ(tools->geometry().top(), w.menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(cb.widget()->y(), tools->geometry().bottom() + 1);
+
+    tools->actions()[1]->trigger();
+    EXPECT_EQ(ran, (std::vector<std::string>{"exit"}));
+    exit.setEnabled(false);
+    EXPECT_FALSE(tools->actions()[1]->isEnabled());
+    open.setVisible(false);
+    EXPECT_FALSE(tools->actions()[0]->isVisible());
+
+    // A menu without toolbar items gives no toolbar.
+    rt::Menu plain("m_plain");
+    plain.addItem("m_help", "帮助");
+    w.changemenu(&plain);
+    EXPECT_EQ(w.toolBar(), nullptr);
+    EXPECT_EQ(cb.widget()->y(), w.clientTop());
+    w.changemenu(nullptr);
 }
 
 } // namespace
