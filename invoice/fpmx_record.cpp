@@ -5,6 +5,7 @@
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "runtime/transaction.h"
 #include "services/table_directory.h"
 
 #include <algorithm>
@@ -523,4 +524,11 @@ int nvo_fpmx2skp_inherit::of_read_fpmx_code(const std::string& as_disknumber, st
     as_returninfo = refusedText(refused) + "！";
     tip(ab_tip, as_returninfo);
     return -1;
+}
+
+void nvo_fpmx2skp_inherit::of_change_datastore(std::unique_ptr<rt::DataStore>& ads_data, const std::string&)
+{
+    ads_data = std::make_unique<rt::DataStore>();
+    ads_data->setDataObject("d_qdgl_fpqd_01");
+    ads_data->settransobject(rt::sqlca());
 }

@@ -24,6 +24,7 @@
 #include "runtime/decimal.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -131,6 +132,12 @@ public:
                           const std::string& as_swjgmc, const std::string& as_swjgdm, const std::string& as_fpdm,
                           const std::string& as_fphm_qs, const std::string& as_fphm_zz, DataStores ads_data,
                           bool ab_tip, std::string& as_returninfo);
+
+    // Makes ads_data a new store of the invoice list "d_qdgl_fpqd_01" bound to
+    // the shared transaction; as_type has no effect. Until a definition of that
+    // name is registered the new store has none (as the run time leaves a store
+    // whose data object does not exist).
+    void of_change_datastore(std::unique_ptr<rt::DataStore>& ads_data, const std::string& as_type);
 
     // ---- device-side operations (nvo_fpmx2skp_issue.cpp) --------------------
     // The tax-rate table (record "04") into the rows of ads_data, column slv,

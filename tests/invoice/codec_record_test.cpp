@@ -4,6 +4,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
+#include "runtime/transaction.h"
 #include "tests/invoice/invoice_stores.h"
 
 #include <gtest/gtest.h>
@@ -302,3 +303,24 @@ TEST_F(Records, TwoRecordsIntoTheSameStoresNumberLinesPerRecord)
 }
 
 }  // namespace
+
+TEST(InvoiceListStore, ChangeDataStoreGivesANewStoreOnTheSharedTransaction)
+{
+    nvo_fpmx2skp_inherit codec;
+    auto old = std::make_unique<rt::DataStore>();
+    const rt::DataStore* before = old.get();
+    std::unique_ptr<rt::DataStore> ads = std::move(old);
+    codec.of_change_datastore(ads, "any");
+    ASSERT_NE(ads, nullptr);
+    EXPECT_NE(ads.get(), before) << "a new store, not the caller's old one";
+    EXPECT_EQ(ads->transobject(), &rt::sqlca());
+    EXPECT_FALSE(ads->hasDef()) << "no invoice-list definition is registered";
+
+    auto def = std::make_shared<rt::DataWindowDef>();
+    def->name = "d_qdgl_fpqd_01";
+    def->columns.push_back(rt::ColumnDef::text("fphm", 8));
+    rt::registerDef(def);
+    codec.of_change_datastore(ads, "");
+    EXPECT_TRUE(ads->hasDef());
+    EXPECT_EQ(ads->describe("datawindow.column.count"), "1");
+}
