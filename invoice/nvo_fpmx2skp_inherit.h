@@ -19,6 +19,7 @@
 // hold) instead of writing a cut or wrapped record. The reader refuses a
 // record whose head, state code, hex digits or length do not make a whole
 // invoice ("数据异常！") before it appends any row.
+#include "base/nvo_ancestor.h"
 #include "runtime/datastore.h"
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
@@ -36,7 +37,7 @@ struct Field;
 struct Cursor;
 }  // namespace fpmxcodec
 
-class nvo_fpmx2skp_inherit {
+class nvo_fpmx2skp_inherit : public nvo_ancestor {
 public:
     using DataStores = std::span<rt::DataStore* const>;
 
