@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config git
-  qt6-base-dev qt6-charts-dev libqt6charts6-dev
+  cmake ninja-build g++ pkg-config git ccache
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev libzip-dev libpugixml-dev libxlsxwriter-dev
   libcpp-httplib-dev libssl-dev
