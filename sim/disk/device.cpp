@@ -1008,13 +1008,20 @@ DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
         r.sense = dev(0xD108);
         return r;
     }
+    // One state byte, as the issuing windows read it: the stored kind (00
+    // positive, 01 negative, 02 blank void, 03 and 04 voided), 10 for a
+    // number of the stock not issued yet, 11 for one this disk does not hold.
     for (auto& i : st_.invoices)
         if (i.code == code && i.number == number) {
-            result_ = {uint8_t(i.kind), uint8_t(i.reported ? 1 : 0)};
+            result_ = {uint8_t(i.kind)};
             haveResult_ = true;
             return r;
         }
-    r.sense = dev(0xD105);
+    bool inStock = false;
+    for (const Section& s : st_.sections)
+        inStock = inStock || (s.code == code && number >= s.next && uint64_t(number) < uint64_t(s.next) + s.remaining);
+    result_ = {uint8_t(inStock ? 0x10 : 0x11)};
+    haveResult_ = true;
     return r;
 }
 
