@@ -1074,8 +1074,13 @@ DiskSession::Reply DiskSession::currentSum() {
         }
     }
     std::string start = st_.periodStart.empty() ? clockDigits().substr(0, 8) : st_.periodStart;
-    r.out = fromHexOrEmpty(start + hexNumber(pc, 8) + hexNumber(pa, 12) + hexNumber(pt, 12) + hexNumber(nc, 8) +
-                           hexNumber(na, 12) + hexNumber(nt, 12) + hexNumber(vc, 8));
+    // 84 bytes as the issuing and query windows read them: the positive
+    // amount and tax (bytes 1-12, then room to byte 36), the negative ones
+    // (bytes 37-48, then room to byte 72), the three counts (73-84); the
+    // period's start date follows.
+    const std::string room(48, '0');
+    r.out = fromHexOrEmpty(hexNumber(pa, 12) + hexNumber(pt, 12) + room + hexNumber(na, 12) + hexNumber(nt, 12) +
+                           room + hexNumber(pc, 8) + hexNumber(nc, 8) + hexNumber(vc, 8) + start);
     return r;
 }
 

@@ -243,8 +243,8 @@ TEST_F(SimInvoices, ReadBackByNumberRangeAndByDate) {
 
     Answer sum = skp_.read(0x18);
     ASSERT_FALSE(sum.refused);
-    EXPECT_EQ(sum.hex(), today + "00000003" + hexNumber(30000, 12) + hexNumber(3300, 12) + "00000000" +
-                             std::string(24, '0') + "00000000");
+    EXPECT_EQ(sum.hex(), hexNumber(30000, 12) + hexNumber(3300, 12) + std::string(48, '0') + std::string(24, '0') +
+                             std::string(48, '0') + "00000003" + "00000000" + "00000000" + today);
 }
 
 // The printed code that the device library builds from the disk's answer
