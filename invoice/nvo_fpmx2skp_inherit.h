@@ -114,11 +114,13 @@ public:
 
     // ---- reading invoices back from the device -----------------------------
     // Both empty the stores first. 1: every read and every record came back;
-    // 0: unusable arguments (empty array, missing store, no date); the
-    // template read's own result when that fails; -1: the read was made but
-    // some days (by date) or the device read (by code) failed, or records
-    // were refused: the rows that did come back stay, and as_returninfo names
-    // what is missing (shown when ab_tip).
+    // a day without invoices or numbers the device holds nothing for (its
+    // "no data" answer), and a number range without a number in it, are
+    // reads that found no rows; 0: unusable arguments (empty array, missing
+    // store, no date); the template read's own result when that fails; -1:
+    // the read was made but some days (by date) or the device read (by code)
+    // failed, or records were refused: the rows that did come back stay, and
+    // as_returninfo names what is missing (shown when ab_tip).
     int of_read_fpmx_date(const std::string& as_disknumber, std::optional<int> ai_swyy, std::optional<int> ai_fplx,
                           const std::string& as_kplx, const std::string& as_dkdwmc, const std::string& as_dkdwdm,
                           const std::string& as_swjgmc, const std::string& as_swjgdm,
