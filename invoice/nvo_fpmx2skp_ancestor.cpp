@@ -44,6 +44,9 @@ bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decima
     const rt::Decimal amount = adc_hjje.value_or(rt::Decimal(0));
     std::string name = as_zfr.value_or(std::string());
     if (trimName) name = rt::trim(name);
+    // The field holds 20 bytes; a name cut there keeps whole characters only
+    // (the conversion fills the rest with blanks), never the first half of one.
+    name = rt::lefta(name, 20);
 
     std::string amountHex = session.of_other_switch_dec2hex(amount, 2, 12);
     // A negative amount comes back as sixteen digits of two's complement; the

@@ -43,7 +43,9 @@ const SpreadsheetExport& spreadsheetExport();
 std::string packExportHeader(const std::vector<std::string>& pairs);
 
 // The void record: void date, the amount twice, five zero amounts (12 hex
-// digits each), the voider (40 hex digits), then code and number as passed.
+// digits each), the voider (40 hex digits: the GBK bytes of the name's whole
+// characters that fit 20 bytes, filled with blanks), then code and number as
+// passed.
 // False when the amount does not fit 12 hex digits (a negative amount takes
 // the 48-bit two's complement, so no field ever widens).
 bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decimal>& adc_hjje,

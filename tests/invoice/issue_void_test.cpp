@@ -321,6 +321,30 @@ TEST_F(IssueVoid, NegativeAmountKeepsTheVoidRecordsWidth)
         << info;
 }
 
+// A voider's name longer than its field reaches the disk cut after a whole
+// character and comes back readable.
+TEST_F(IssueVoid, LongChineseVoiderNameIsStoredWhole)
+{
+    InvoiceStores s;
+    prepare(s, "00000001");
+    std::string skm, info;
+    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
+        << info;
+    const auto now = std::optional<rt::DateTime>(rt::DateTime::now());
+    ASSERT_EQ(codec.of_fpkj_blankoutinvo(kTaxpayer, kDisk, 1, 9, kCode, "00000001", rt::Decimal(1250), now,
+                                         std::string("A欧阳诸葛司马上官东方"), false, info),
+              1)
+        << info;
+    InvoiceStores back;
+    ASSERT_EQ(codec.of_read_fpmx_code(kDisk, 1, 9, "0", "", "", "", "", kCode, "00000001", "00000001", back.span(),
+                                      false, info),
+              1)
+        << info;
+    ASSERT_EQ(back.header.rowcount(), 1);
+    EXPECT_EQ(back.header.getitemstring(1, "fpbz"), "1");
+    EXPECT_EQ(back.header.getitemstring(1, "zfr"), "A欧阳诸葛司马上官东");
+}
+
 TEST_F(IssueVoid, VoidRecordLayout)
 {
     struct Case {
@@ -338,9 +362,14 @@ TEST_F(IssueVoid, VoidRecordLayout)
         {"blank voider", rt::Decimal(0), std::string("   "), "000000000000", blanks20},
         {"negative amount", rt::Decimal::fromString("-1234.56"), std::string("abc"), "fffffffe1dc0",
          "616263" + blanks20.substr(6)},
-        // 21 bytes: the 20th byte is the first half of a character.
+        // 21 bytes: the 20th byte would be the first half of a character,
+        // which stays out whole; a blank takes its place.
         {"long name", rt::Decimal(0), std::string("abcdefghijklmnopqrs张"), "000000000000",
-         rt::toHex(rt::toGbk("abcdefghijklmnopqrs"), false) + rt::toHex(rt::toGbk("张"), false).substr(0, 2)},
+         rt::toHex(rt::toGbk("abcdefghijklmnopqrs"), false) + "20"},
+        {"long Chinese name", rt::Decimal(0), std::string("欧阳诸葛司马上官东方令狐"), "000000000000",
+         rt::toHex(rt::toGbk("欧阳诸葛司马上官东方"), false)},
+        {"long Chinese name after a letter", rt::Decimal(0), std::string("A欧阳诸葛司马上官东方"), "000000000000",
+         rt::toHex(rt::toGbk("A欧阳诸葛司马上官东"), false) + "20"},
     };
     for (const Case& c : cases) {
         for (const auto& at : {rt::DateTime(rt::Date(2010, 5, 6), rt::Time(14, 30, 0)),
