@@ -80,8 +80,40 @@ int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const 
         if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
         return 0;
     }
-    return session.of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
-                                       as_returninfo);
+    if (session.of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
+                                    as_returninfo) == 1)
+        return kVoided;
+    // A refusal, or a void that never went out, leaves the number as it was.
+    // Without an answer the disk may have voided it: ask it what it holds.
+    const auto end = session.lastCallEnd();
+    if (end != nvo_skpcmd0::CallEnd::Lost && end != nvo_skpcmd0::CallEnd::Failed) return kNotVoided;
+    const rt::Date day = adt_zfrq ? adt_zfrq->date() : rt::Date::today();
+    const NumberOnDisk held = askDisk(session, as_disknumber, ai_swyy, ai_fplx, as_fpdm, as_fphm, day);
+    if (held.kind == NumberOnDisk::Present && (held.state() == "02" || held.state() == "03" || held.state() == "04")) {
+        as_returninfo.clear();
+        return kVoided;
+    }
+    if (held.kind != NumberOnDisk::Unknown) return kNotVoided;
+    as_returninfo = "作废发票时未收到税控盘的应答，也未能从税控盘查明发票（代码：" + as_fpdm + "，号码：" + as_fphm +
+                    "）是否已作废" + (held.why.empty() ? std::string() : "（" + held.why + "）") +
+                    "，请核对后再继续！";
+    if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
+    return kVoidInDoubt;
+}
+
+NumberOnDisk askDisk(nvo_skpcmd_inherit& session, const std::string& disknumber, int swyy, int fplx,
+                     const std::string& fpdm, const std::string& fphm, const rt::Date& day)
+{
+    NumberOnDisk held;
+    if (session.of_skp_readinvodetail(true, true, disknumber, swyy, fplx, 0, day, day, fpdm, fphm, fphm,
+                                      held.readBack, false, held.why) == 1) {
+        held.kind = held.readBack.size() >= 14 ? NumberOnDisk::Present : NumberOnDisk::Absent;
+        held.why.clear();
+    } else if (session.lastCallEnd() == nvo_skpcmd0::CallEnd::NoData) {
+        held.kind = NumberOnDisk::Absent;
+        held.why.clear();
+    }
+    return held;
 }
 
 int checkIssueArguments(const std::optional<std::string>& as_fplx, std::span<rt::DataStore* const> ads_data,
