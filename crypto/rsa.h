@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace devcrypto {
+namespace crypto {
 
 inline constexpr std::size_t kRsaBlockBytes = 128;
 
@@ -37,4 +37,4 @@ bool RsaPublicBlock(std::span<const std::uint8_t> input, std::span<const std::ui
 // refusal of RsaPublicBlock (out is then emptied).
 int RsaValidate(std::string_view blockHex, std::string_view keyHex, std::string& outHex);
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -1,8 +1,8 @@
-#include "device/crypto/des.h"
+#include "crypto/des.h"
 
 #include <cstring>
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 // Tables of FIPS 46-3, bit positions counted from 1.
@@ -290,4 +290,4 @@ bool TextCipherDes3Ecb(std::span<std::uint8_t> data, std::span<const std::uint8_
   return TripleDes(key, DesVariant::TextCipher).ecb(data, dir);
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -1,13 +1,13 @@
-#include "device/crypto/md5.h"
+#include "crypto/md5.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 constexpr std::uint32_t kT[64] = {
@@ -157,4 +157,4 @@ int Md5OfInput(std::uint8_t mode, const char* input, std::string& outHex) {
   return 0;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace devcrypto {
+namespace crypto {
 
 // Hex text -> printed alphabet; nullopt when a character is neither a digit nor
 // a-f/A-F (a failed build).
@@ -59,4 +59,4 @@ int CheckSkm(int codeType, std::string_view code, std::string& out);
 // Export GetPlainCheck: the CrcNibble of the text as one lower-case hex digit.
 char PlainCheckDigit(std::string_view text);
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace devcrypto {
+namespace crypto {
 
 // Two lower-case hex digits per byte, high half first.
 std::string BytesToHex(std::span<const std::uint8_t> bytes);
@@ -71,4 +71,4 @@ std::string Hex2Int(std::string_view hex);
 // len characters; a longer text is not cut.
 std::string Int2Hex(std::string_view deci, long len);
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/crc.h"
+#include "crypto/conversions.h"
+#include "crypto/crc.h"
 
 namespace {
 
-using namespace devcrypto;
+using namespace crypto;
 
 TEST(Checksums, KnownValues) {
   EXPECT_EQ(Crc16X25("123456789"), 0x906E);

@@ -1,10 +1,10 @@
-#include "device/crypto/rsa.h"
+#include "crypto/rsa.h"
 
 #include <algorithm>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 // Natural numbers as 32-bit digits, least significant first, without leading
@@ -191,4 +191,4 @@ int RsaValidate(std::string_view blockHex, std::string_view keyHex, std::string&
   return 0;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

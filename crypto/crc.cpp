@@ -1,8 +1,8 @@
-#include "device/crypto/crc.h"
+#include "crypto/crc.h"
 
 #include <array>
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 constexpr std::array<std::uint16_t, 256> MakeTable() {
@@ -48,4 +48,4 @@ std::uint32_t ByteSum(std::span<const std::uint8_t> data) {
   return s;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/rsa.h"
+#include "crypto/conversions.h"
+#include "crypto/rsa.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(ModExp, MatchesOpenSslForManyShapes) {
       mod[0] = round % 3 == 0 ? 0x01 : round % 3 == 1 ? 0x80 : static_cast<std::uint8_t>(mod[0] | 1);
       const Bytes base = RandomBytes(rng, std::min<std::size_t>(128, modLen + (round % 2)));
       const Bytes exp = RandomBytes(rng, 1 + round * 5 % 40);
-      const auto ours = devcrypto::ModExp(base, exp, mod, modLen);
+      const auto ours = crypto::ModExp(base, exp, mod, modLen);
       ASSERT_TRUE(ours.has_value());
       EXPECT_EQ(*ours, BnModExp(base, exp, mod, modLen)) << "modulus bytes " << modLen << " round " << round;
     }
@@ -56,11 +56,11 @@ TEST(ModExp, MatchesOpenSslForManyShapes) {
 
 TEST(ModExp, EdgeOperands) {
   const Bytes mod = {0x01, 0x00, 0x00, 0x00, 0x07};
-  EXPECT_EQ(*devcrypto::ModExp(Bytes{5}, Bytes{}, mod, 5), (Bytes{0, 0, 0, 0, 1}));  // x^0 = 1
-  EXPECT_EQ(*devcrypto::ModExp(Bytes{}, Bytes{3}, mod, 5), Bytes(5, 0));             // 0^3 = 0
-  EXPECT_EQ(*devcrypto::ModExp(Bytes{9}, Bytes{9}, Bytes{1}, 1), Bytes{0});         // mod 1
-  EXPECT_FALSE(devcrypto::ModExp(Bytes{2}, Bytes{2}, Bytes{0, 0}, 4).has_value());   // zero modulus
-  EXPECT_FALSE(devcrypto::ModExp(Bytes{1, 0, 0}, Bytes{2}, mod, 2).has_value());     // 2^32 needs 5 bytes
+  EXPECT_EQ(*crypto::ModExp(Bytes{5}, Bytes{}, mod, 5), (Bytes{0, 0, 0, 0, 1}));  // x^0 = 1
+  EXPECT_EQ(*crypto::ModExp(Bytes{}, Bytes{3}, mod, 5), Bytes(5, 0));             // 0^3 = 0
+  EXPECT_EQ(*crypto::ModExp(Bytes{9}, Bytes{9}, Bytes{1}, 1), Bytes{0});         // mod 1
+  EXPECT_FALSE(crypto::ModExp(Bytes{2}, Bytes{2}, Bytes{0, 0}, 4).has_value());   // zero modulus
+  EXPECT_FALSE(crypto::ModExp(Bytes{1, 0, 0}, Bytes{2}, mod, 2).has_value());     // 2^32 needs 5 bytes
 }
 
 struct RsaCase {
@@ -87,29 +87,29 @@ TEST(RsaValidate, MatchesOpenSslAndWritesAllDigits) {
     block[0] = static_cast<std::uint8_t>(k.modulus[0] - 1);  // below the modulus
     if (i == 0) block = Bytes(128, 0), block[127] = 2;      // small result keeps leading zeros
     std::string out;
-    ASSERT_EQ(devcrypto::RsaValidate(devcrypto::BytesToHex(block), devcrypto::BytesToHex(k.key), out), 0);
+    ASSERT_EQ(crypto::RsaValidate(crypto::BytesToHex(block), crypto::BytesToHex(k.key), out), 0);
     EXPECT_EQ(out.size(), 256u);
-    EXPECT_EQ(out, devcrypto::BytesToHex(BnModExp(block, e, k.modulus, 128)));
+    EXPECT_EQ(out, crypto::BytesToHex(BnModExp(block, e, k.modulus, 128)));
   }
 }
 
 TEST(RsaValidate, RefusesWrongLengthsAndBlocksNotBelowTheModulus) {
   std::mt19937 rng(5);
   const RsaCase k = MakeKey(rng);
-  const std::string keyHex = devcrypto::BytesToHex(k.key);
+  const std::string keyHex = crypto::BytesToHex(k.key);
   std::string out = "stale";
   const std::string ok(256, '1');
-  EXPECT_EQ(devcrypto::RsaValidate(ok.substr(0, 255), keyHex, out), -3);
+  EXPECT_EQ(crypto::RsaValidate(ok.substr(0, 255), keyHex, out), -3);
   EXPECT_EQ(out, "");
-  EXPECT_EQ(devcrypto::RsaValidate(ok + "1", keyHex, out), -3);
+  EXPECT_EQ(crypto::RsaValidate(ok + "1", keyHex, out), -3);
   // The key must supply modulus bytes 2..129 (260 digits).
-  EXPECT_EQ(devcrypto::RsaValidate(ok, keyHex.substr(0, 258), out), -3);
-  EXPECT_EQ(devcrypto::RsaValidate(devcrypto::BytesToHex(k.modulus), keyHex, out), -3);  // equal
+  EXPECT_EQ(crypto::RsaValidate(ok, keyHex.substr(0, 258), out), -3);
+  EXPECT_EQ(crypto::RsaValidate(crypto::BytesToHex(k.modulus), keyHex, out), -3);  // equal
   const Bytes above(128, 0xFF);
-  EXPECT_EQ(devcrypto::RsaValidate(devcrypto::BytesToHex(above), keyHex, out), -3);
+  EXPECT_EQ(crypto::RsaValidate(crypto::BytesToHex(above), keyHex, out), -3);
   Bytes below = k.modulus;
   below[127] = static_cast<std::uint8_t>(below[127] - 1);
-  EXPECT_EQ(devcrypto::RsaValidate(devcrypto::BytesToHex(below), keyHex + "ffee", out), 0);  // extra key digits ignored
+  EXPECT_EQ(crypto::RsaValidate(crypto::BytesToHex(below), keyHex + "ffee", out), 0);  // extra key digits ignored
 }
 
 }  // namespace

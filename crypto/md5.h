@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace devcrypto {
+namespace crypto {
 
 using Md5Value = std::array<std::uint8_t, 16>;
 
@@ -43,4 +43,4 @@ std::string Md5OfUpperText(std::string_view text);
 // else out = digest of the raw file bytes. Result 0 on success.
 int Md5OfInput(std::uint8_t mode, const char* input, std::string& outHex);
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "device/crypto/cipher_direction.h"
+#include "crypto/cipher_direction.h"
 
-namespace devcrypto {
+namespace crypto {
 
 class Idea {
  public:
@@ -26,4 +26,4 @@ class Idea {
 // 0 bytes succeed without change.
 bool IdeaEcb(CipherDirection dir, std::span<const std::uint8_t, 16> key, std::span<std::uint8_t> data);
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "device/crypto/reed_solomon.h"
+#include "crypto/reed_solomon.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes CodeWord(const Bytes& data) {
-  const int rs = devcrypto::RsCheckBytes(data);
+  const int rs = crypto::RsCheckBytes(data);
   EXPECT_GE(rs, 0);
   Bytes word = data;
   word.push_back(static_cast<std::uint8_t>(rs >> 8));  // first check byte first
@@ -22,13 +22,13 @@ Bytes CodeWord(const Bytes& data) {
 }
 
 TEST(ReedSolomon, CheckBytesLimitsAndZeroBlock) {
-  EXPECT_EQ(devcrypto::RsCheckBytes(Bytes(254, 1)), -1);
-  EXPECT_GE(devcrypto::RsCheckBytes(Bytes(253, 1)), 0);
-  EXPECT_EQ(devcrypto::RsCheckBytes(Bytes(16, 0)), 0);
-  EXPECT_EQ(devcrypto::RsCheckBytes(Bytes{}), 0);
+  EXPECT_EQ(crypto::RsCheckBytes(Bytes(254, 1)), -1);
+  EXPECT_GE(crypto::RsCheckBytes(Bytes(253, 1)), 0);
+  EXPECT_EQ(crypto::RsCheckBytes(Bytes(16, 0)), 0);
+  EXPECT_EQ(crypto::RsCheckBytes(Bytes{}), 0);
   // A single 1 in the lowest data position: the remainder of x^2 by the
   // generator x^2 + g1 x + g0 is g1 x + g0, i.e. (alpha^5 + alpha^6, alpha^11).
-  EXPECT_EQ(devcrypto::RsCheckBytes(Bytes{1}), 0xE860);
+  EXPECT_EQ(crypto::RsCheckBytes(Bytes{1}), 0xE860);
 }
 
 TEST(ReedSolomon, CleanWordsPass) {
@@ -37,7 +37,7 @@ TEST(ReedSolomon, CleanWordsPass) {
     Bytes data(n);
     for (auto& b : data) b = static_cast<std::uint8_t>(rng());
     Bytes word = CodeWord(data);
-    EXPECT_EQ(devcrypto::RsCorrect(word, nullptr), 0) << n;
+    EXPECT_EQ(crypto::RsCorrect(word, nullptr), 0) << n;
   }
 }
 
@@ -51,7 +51,7 @@ TEST(ReedSolomon, CorrectsEverySingleByteErrorOfACodeWord) {
       for (int err = 1; err < 256; ++err) {
         Bytes bad = word;
         bad[idx] = static_cast<std::uint8_t>(bad[idx] ^ err);
-        const int r = devcrypto::RsCorrect(bad, nullptr);
+        const int r = crypto::RsCorrect(bad, nullptr);
         const int want = (word[idx] << 16) | (static_cast<int>(idx) << 8) | 1;
         ASSERT_EQ(r, want) << "length " << word.size() << " index " << idx << " error " << err;
         ASSERT_EQ(bad, word);
@@ -75,13 +75,13 @@ TEST(ReedSolomon, TwoErrorsAreRefusedOrMisread) {
     if (b == a) b = (a + 1) % bad.size();
     bad[a] ^= static_cast<std::uint8_t>(1 + rng() % 255);
     bad[b] ^= static_cast<std::uint8_t>(1 + rng() % 255);
-    const int r = devcrypto::RsCorrect(bad, nullptr);
+    const int r = crypto::RsCorrect(bad, nullptr);
     ASSERT_NE(r, 0);
     if (r == 2) {
       ++refused;
     } else {
       EXPECT_EQ(r & 0xFF, 1);
-      EXPECT_EQ(devcrypto::RsCorrect(bad, nullptr), 0);  // a false correction yields a code word
+      EXPECT_EQ(crypto::RsCorrect(bad, nullptr), 0);  // a false correction yields a code word
     }
   }
   EXPECT_GT(refused, 0);
@@ -101,7 +101,7 @@ TEST(ReedSolomon, LocationPastTheShortenedWordIsRefusedAndLogged) {
       char* text = nullptr;
       std::size_t size = 0;
       std::FILE* log = open_memstream(&text, &size);
-      const int r = devcrypto::RsCorrect(bad, log);
+      const int r = crypto::RsCorrect(bad, log);
       std::fclose(log);
       const std::string logged(text, size);
       std::free(text);
@@ -124,7 +124,7 @@ TEST(ReedSolomon, CorrectionWritesLocationsOnlyToAGivenStream) {
   Bytes bad = word;
   bad[3] ^= 0x40;
   ::testing::internal::CaptureStdout();
-  const int quiet = devcrypto::RsCorrect(bad);
+  const int quiet = crypto::RsCorrect(bad);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(quiet & 0xFFFF, (3 << 8) | 1);
   EXPECT_EQ(bad, word);
@@ -133,7 +133,7 @@ TEST(ReedSolomon, CorrectionWritesLocationsOnlyToAGivenStream) {
   char* text = nullptr;
   std::size_t size = 0;
   std::FILE* log = open_memstream(&text, &size);
-  EXPECT_EQ(devcrypto::RsCorrect(bad, log), quiet);
+  EXPECT_EQ(crypto::RsCorrect(bad, log), quiet);
   std::fclose(log);
   const std::string logged(text, size);
   std::free(text);

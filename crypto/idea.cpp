@@ -1,6 +1,6 @@
-#include "device/crypto/idea.h"
+#include "crypto/idea.h"
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 // Multiplication modulo 65537 with 0 standing for 65536.
@@ -106,4 +106,4 @@ bool IdeaEcb(CipherDirection dir, std::span<const std::uint8_t, 16> key, std::sp
   return Idea(key).ecb(data, dir);
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

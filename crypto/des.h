@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <span>
 
-#include "device/crypto/cipher_direction.h"
+#include "crypto/cipher_direction.h"
 
-namespace devcrypto {
+namespace crypto {
 
 inline constexpr std::size_t kDesBlockSize = 8;
 
@@ -68,4 +68,4 @@ bool DesEcb(std::span<std::uint8_t> data, std::span<const std::uint8_t, 8> key, 
 bool TextCipherDes3Ecb(std::span<std::uint8_t> data, std::span<const std::uint8_t, 16> key,
                        CipherDirection dir);
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace devcrypto {
+namespace crypto {
 
 // B = bytes of r1Hex, XORed with the bytes of r2Hex over r2's length when r2
 // is not empty; B enciphered with IDEA under messageKey; D = MD5 of the
@@ -19,4 +19,4 @@ std::optional<std::string> ProxyCheckValue(std::string_view text, std::string_vi
                                            std::string_view r2Hex,
                                            std::span<const std::uint8_t, 16> messageKey);
 
-}  // namespace devcrypto
+}  // namespace crypto

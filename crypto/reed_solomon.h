@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <span>
 
-namespace devcrypto {
+namespace crypto {
 
 // The two check bytes of up to 253 data bytes, first check byte in the high
 // half. Appended to the data, the first check byte comes first.
@@ -24,4 +24,4 @@ int RsCheckBytes(std::span<const std::uint8_t> data);
 // whose standard output nobody reads, so by default nothing is written.
 int RsCorrect(std::span<std::uint8_t> received, std::FILE* locationLog = nullptr);
 
-}  // namespace devcrypto
+}  // namespace crypto

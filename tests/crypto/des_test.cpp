@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "device/crypto/des.h"
+#include "crypto/des.h"
 
 namespace {
 
-using devcrypto::CipherDirection;
+using crypto::CipherDirection;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
@@ -63,15 +63,15 @@ TEST(TripleDes, MatchesOpenSslTwoKeyEcbBothWays) {
     const Bytes key = RandomBytes(rng, 16);
     const Bytes plain = RandomBytes(rng, blocks * 8);
     Bytes data = plain;
-    ASSERT_TRUE(devcrypto::Des3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
+    ASSERT_TRUE(crypto::Des3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
                                    CipherDirection::Encipher));
     EXPECT_EQ(data, OpenSslEcb("DES-EDE-ECB", key, plain, true)) << blocks << " blocks";
-    ASSERT_TRUE(devcrypto::Des3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
+    ASSERT_TRUE(crypto::Des3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
                                    CipherDirection::Decipher));
     EXPECT_EQ(data, plain);
     // Deciphering arbitrary data must agree too, not only undo our own output.
     Bytes other = plain;
-    devcrypto::Des3Ecb(other, std::span<const std::uint8_t, 16>(key.data(), 16), CipherDirection::Decipher);
+    crypto::Des3Ecb(other, std::span<const std::uint8_t, 16>(key.data(), 16), CipherDirection::Decipher);
     EXPECT_EQ(other, OpenSslEcb("DES-EDE-ECB", key, plain, false));
   }
 }
@@ -82,10 +82,10 @@ TEST_F(LegacyProvider, SingleDesMatchesOpenSsl) {
     const Bytes key = RandomBytes(rng, 8);
     const Bytes plain = RandomBytes(rng, 64);
     Bytes data = plain;
-    ASSERT_TRUE(devcrypto::DesEcb(data, std::span<const std::uint8_t, 8>(key.data(), 8),
+    ASSERT_TRUE(crypto::DesEcb(data, std::span<const std::uint8_t, 8>(key.data(), 8),
                                   CipherDirection::Encipher));
     EXPECT_EQ(data, OpenSslEcb("DES-ECB", key, plain, true, ctx_));
-    devcrypto::DesEcb(data, std::span<const std::uint8_t, 8>(key.data(), 8), CipherDirection::Decipher);
+    crypto::DesEcb(data, std::span<const std::uint8_t, 8>(key.data(), 8), CipherDirection::Decipher);
     EXPECT_EQ(data, plain);
   }
 }
@@ -99,9 +99,9 @@ TEST(TripleDes, EqualHalvesAreSingleDesAndParityBitsDoNotCount) {
   for (auto& b : flipped) b ^= 0x01;  // the parity bit of every key byte
   const Bytes plain = RandomBytes(rng, 40);
   Bytes triple = plain, single = plain, parity = plain;
-  devcrypto::Des3Ecb(triple, std::span<const std::uint8_t, 16>(k16.data(), 16), CipherDirection::Encipher);
-  devcrypto::DesEcb(single, std::span<const std::uint8_t, 8>(k.data(), 8), CipherDirection::Encipher);
-  devcrypto::Des3Ecb(parity, std::span<const std::uint8_t, 16>(flipped.data(), 16), CipherDirection::Encipher);
+  crypto::Des3Ecb(triple, std::span<const std::uint8_t, 16>(k16.data(), 16), CipherDirection::Encipher);
+  crypto::DesEcb(single, std::span<const std::uint8_t, 8>(k.data(), 8), CipherDirection::Encipher);
+  crypto::Des3Ecb(parity, std::span<const std::uint8_t, 16>(flipped.data(), 16), CipherDirection::Encipher);
   EXPECT_EQ(triple, single);
   EXPECT_EQ(parity, triple);
 }
@@ -110,12 +110,12 @@ TEST(TripleDes, RefusesPartialBlocksAndLeavesThemAlone) {
   const Bytes key(16, 0x5A);
   for (std::size_t n : {1u, 7u, 9u, 15u}) {
     Bytes data(n, 0x11);
-    EXPECT_FALSE(devcrypto::Des3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
+    EXPECT_FALSE(crypto::Des3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
                                     CipherDirection::Encipher));
     EXPECT_EQ(data, Bytes(n, 0x11));
   }
   Bytes empty;
-  EXPECT_TRUE(devcrypto::Des3Ecb(empty, std::span<const std::uint8_t, 16>(key.data(), 16),
+  EXPECT_TRUE(crypto::Des3Ecb(empty, std::span<const std::uint8_t, 16>(key.data(), 16),
                                  CipherDirection::Encipher));
 }
 
@@ -123,7 +123,7 @@ TEST(TripleDes, PublishedSingleDesVector) {
   // The worked example of the standard's literature: key 133457799BBCDFF1.
   const Bytes key = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
   Bytes data = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
-  devcrypto::DesEcb(data, std::span<const std::uint8_t, 8>(key.data(), 8), CipherDirection::Encipher);
+  crypto::DesEcb(data, std::span<const std::uint8_t, 8>(key.data(), 8), CipherDirection::Encipher);
   EXPECT_EQ(data, (Bytes{0x85, 0xE8, 0x13, 0x54, 0x0F, 0x0A, 0xB4, 0x05}));
 }
 

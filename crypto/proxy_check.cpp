@@ -1,13 +1,13 @@
-#include "device/crypto/proxy_check.h"
+#include "crypto/proxy_check.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/idea.h"
-#include "device/crypto/md5.h"
+#include "crypto/conversions.h"
+#include "crypto/idea.h"
+#include "crypto/md5.h"
 
-namespace devcrypto {
+namespace crypto {
 
 std::optional<std::string> ProxyCheckValue(std::string_view text, std::string_view r1Hex,
                                            std::string_view r2Hex,
@@ -28,4 +28,4 @@ std::optional<std::string> ProxyCheckValue(std::string_view text, std::string_vi
   return out;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace devcrypto {
+namespace crypto {
 
 // CRC-16/X-25: reflected polynomial 0x1021 (0x8408), start 0xFFFF, final
 // inversion. Check value of "123456789" = 0x906E.
@@ -21,4 +21,4 @@ std::uint8_t CrcNibble(std::string_view text);
 // Sum of the bytes.
 std::uint32_t ByteSum(std::span<const std::uint8_t> data);
 
-}  // namespace devcrypto
+}  // namespace crypto

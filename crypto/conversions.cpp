@@ -1,9 +1,9 @@
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 constexpr char kLowerHex[] = "0123456789abcdef";
@@ -271,4 +271,4 @@ std::string Int2Hex(std::string_view deci, long len) {
   return out;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

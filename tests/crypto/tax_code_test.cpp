@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/crc.h"
-#include "device/crypto/tax_code.h"
+#include "crypto/conversions.h"
+#include "crypto/crc.h"
+#include "crypto/tax_code.h"
 
 namespace {
 
-using namespace devcrypto;
+using namespace crypto;
 
 std::string RandomHex(std::mt19937& rng, std::size_t n) {
   std::string s;

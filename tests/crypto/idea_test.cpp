@@ -4,11 +4,11 @@
 #include <random>
 #include <vector>
 
-#include "device/crypto/idea.h"
+#include "crypto/idea.h"
 
 namespace {
 
-using devcrypto::CipherDirection;
+using crypto::CipherDirection;
 using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kKey = {0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04,
@@ -17,15 +17,15 @@ std::span<const std::uint8_t, 16> K(const Bytes& k) { return std::span<const std
 
 TEST(Idea, PublishedVectorBothWays) {
   Bytes data = {0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03};
-  ASSERT_TRUE(devcrypto::IdeaEcb(CipherDirection::Encipher, K(kKey), data));
+  ASSERT_TRUE(crypto::IdeaEcb(CipherDirection::Encipher, K(kKey), data));
   EXPECT_EQ(data, (Bytes{0x11, 0xFB, 0xED, 0x2B, 0x01, 0x98, 0x6D, 0xE5}));
-  ASSERT_TRUE(devcrypto::IdeaEcb(CipherDirection::Decipher, K(kKey), data));
+  ASSERT_TRUE(crypto::IdeaEcb(CipherDirection::Decipher, K(kKey), data));
   EXPECT_EQ(data, (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03}));
 }
 
 TEST(Idea, EcbBlocksAreIndependent) {
   Bytes data = {0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 1, 0, 2, 0, 3};
-  ASSERT_TRUE(devcrypto::IdeaEcb(CipherDirection::Encipher, K(kKey), data));
+  ASSERT_TRUE(crypto::IdeaEcb(CipherDirection::Encipher, K(kKey), data));
   EXPECT_TRUE(std::equal(data.begin(), data.begin() + 8, data.begin() + 8));
 }
 
@@ -39,9 +39,9 @@ TEST(Idea, RoundTripsWithZeroAndAllOnesWords) {
       Bytes plain(32);
       for (auto& b : plain) b = static_cast<std::uint8_t>(i % 3 == 0 ? 0 : rng());
       Bytes data = plain;
-      devcrypto::IdeaEcb(CipherDirection::Encipher, K(key), data);
+      crypto::IdeaEcb(CipherDirection::Encipher, K(key), data);
       EXPECT_NE(data, plain);
-      devcrypto::IdeaEcb(CipherDirection::Decipher, K(key), data);
+      crypto::IdeaEcb(CipherDirection::Decipher, K(key), data);
       EXPECT_EQ(data, plain);
     }
   }
@@ -49,11 +49,11 @@ TEST(Idea, RoundTripsWithZeroAndAllOnesWords) {
 
 TEST(Idea, LengthRules) {
   Bytes twelve(12, 0x42);
-  EXPECT_FALSE(devcrypto::IdeaEcb(CipherDirection::Encipher, K(kKey), twelve));
+  EXPECT_FALSE(crypto::IdeaEcb(CipherDirection::Encipher, K(kKey), twelve));
   EXPECT_EQ(twelve, Bytes(12, 0x42));
   Bytes none;
-  EXPECT_TRUE(devcrypto::IdeaEcb(CipherDirection::Encipher, K(kKey), none));
-  EXPECT_EQ(devcrypto::DirectionFromFlag(7), CipherDirection::Decipher);
+  EXPECT_TRUE(crypto::IdeaEcb(CipherDirection::Encipher, K(kKey), none));
+  EXPECT_EQ(crypto::DirectionFromFlag(7), CipherDirection::Decipher);
 }
 
 }  // namespace

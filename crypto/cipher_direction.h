@@ -1,6 +1,6 @@
 #pragma once
 
-namespace devcrypto {
+namespace crypto {
 
 // Direction of a block cipher call. The device library's routines take 0 for
 // enciphering and anything else for deciphering; callers convert with
@@ -11,4 +11,4 @@ constexpr CipherDirection DirectionFromFlag(int flag) {
   return flag == 0 ? CipherDirection::Encipher : CipherDirection::Decipher;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto

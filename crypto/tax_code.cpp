@@ -1,13 +1,13 @@
-#include "device/crypto/tax_code.h"
+#include "crypto/tax_code.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/crc.h"
-#include "device/crypto/reed_solomon.h"
+#include "crypto/conversions.h"
+#include "crypto/crc.h"
+#include "crypto/reed_solomon.h"
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 constexpr char kPrinted[] = "*+<->/";  // stand for a-f
@@ -193,4 +193,4 @@ int CheckSkm(int codeType, std::string_view code, std::string& out) {
 
 char PlainCheckDigit(std::string_view text) { return kLowerHex[CrcNibble(text)]; }
 
-}  // namespace devcrypto
+}  // namespace crypto

@@ -1,8 +1,8 @@
-#include "device/crypto/reed_solomon.h"
+#include "crypto/reed_solomon.h"
 
 #include <array>
 
-namespace devcrypto {
+namespace crypto {
 namespace {
 
 constexpr int kN = 255;           // symbols of the full code word
@@ -148,4 +148,4 @@ int RsCorrect(std::span<std::uint8_t> received, std::FILE* locationLog) {
   return (static_cast<int>(byte) << 16) + (index << 8) + 1;
 }
 
-}  // namespace devcrypto
+}  // namespace crypto
