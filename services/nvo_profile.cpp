@@ -317,6 +317,26 @@ std::string freshNameBeside(const fs::path& target)
     return {};
 }
 
+// Writes the checked copy back into the live database through the engine,
+// not by renaming a file over it: connections still open on the database
+// (this program's own among them) then go on with the new content, where a
+// renamed file would leave them writing into the unlinked old one. The
+// engine does it in one unit of work with its journal beside the file, so a
+// failure part-way (a folder that refuses the journal, a full disk, a lock)
+// rolls back and leaves the live file as it was.
+bool copyBackInto(const std::string& copy, const std::string& live)
+{
+    rt::Transaction from, to;
+    if (!from.connect(copy) || !to.connect(live))
+        return false;
+    sqlite3_backup* b = sqlite3_backup_init(to.dbhandle(), "main", from.dbhandle(), "main");
+    if (!b)
+        return false;
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    return step == SQLITE_DONE && finish == SQLITE_OK;
+}
+
 } // namespace
 
 namespace svc {
@@ -393,17 +413,8 @@ bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbna
         return discard();
     syncDir(target.parent_path());
 
-    if (ab_replace) {
-        // Back into the source through the engine (not by copying the file), so
-        // that a connection still open on it sees the new content consistently.
-        rt::Transaction from, to;
-        if (from.connect(target.string()) && to.connect(*source)) {
-            if (sqlite3_backup* b = sqlite3_backup_init(to.dbhandle(), "main", from.dbhandle(), "main")) {
-                sqlite3_backup_step(b, -1);
-                sqlite3_backup_finish(b);
-            }
-        }
-    }
+    if (ab_replace && !copyBackInto(target.string(), *source))
+        return false;
     return true;
 }
 

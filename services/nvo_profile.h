@@ -41,7 +41,8 @@ public:
     // only then renamed over an earlier backup, so a failure never costs the
     // old backup. A target that is the source itself is refused. With
     // ab_replace the checked copy is then written back into the source through
-    // the database engine. The password arguments are kept for the callers;
+    // the database engine in one unit of work; when that fails the result is
+    // false and the source is left as it was (the backup stays). The password arguments are kept for the callers;
     // the database files carry no password of their own.
     bool of_compactandrepairaccessdb(const std::string& as_source_mdbname, const std::string& as_source_password,
                                      const std::string& as_target_dir, const std::string& as_target_mdbname,
