@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 #include "tools/ventam/buffer_cipher.h"
 
 namespace {
@@ -55,7 +55,7 @@ Bytes Recover(const Bytes& out, const ventam::Key& key) {
 }
 
 ventam::Key KeyOf(std::string_view hex) {
-    const auto b = devcrypto::HexToBytes(hex);
+    const auto b = crypto::HexToBytes(hex);
     ventam::Key k{};
     std::copy(b.begin(), b.end(), k.begin());
     return k;
@@ -153,11 +153,11 @@ TEST_F(Installation, RefusesNegativeLengthAndMissingBuffers) {
 // The FIPS 197 example block through the library's path.
 TEST_F(Installation, Fips197ExampleBlock) {
     WriteKey("000102030405060708090a0b0c0d0e0f");
-    const Bytes in = devcrypto::HexToBytes("00112233445566778899aabbccddeeff");
+    const Bytes in = crypto::HexToBytes("00112233445566778899aabbccddeeff");
     int result = 0;
     const Bytes out = Call(in, result);
     ASSERT_EQ(result, 64);
-    EXPECT_EQ(devcrypto::BytesToHex(std::span(out.data() + 32, 16)), "69c4e0d86a7b0430d8cdb78070b4c55a");
+    EXPECT_EQ(crypto::BytesToHex(std::span(out.data() + 32, 16)), "69c4e0d86a7b0430d8cdb78070b4c55a");
 }
 
 TEST_F(Installation, KeyFileOpenToOthersIsRefused) {

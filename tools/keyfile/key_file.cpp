@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 
 namespace keyfile {
 namespace {
@@ -30,14 +30,16 @@ void CreateKeyFile(const std::string& path, const Key& key) {
     const std::string tmp = path + ".new." + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    const bool ok = WriteAll(fd, devcrypto::BytesToHex(key) + "\n") && ::fsync(fd) == 0;
+    const bool ok = WriteAll(fd, crypto::BytesToHex(key) + "\n") && ::fsync(fd) == 0;
     ::close(fd);
     if (ok) (void)::link(tmp.c_str(), path.c_str());
     ::unlink(tmp.c_str());
 }
 
+// Opened without following a link and without waiting on a pipe; what was
+// opened is then checked, so nothing can be swapped in between.
 std::optional<std::string> ReadOwnerOnlyFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 ||
@@ -83,8 +85,8 @@ std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& 
     const auto space = std::string_view(" \t\r\n");
     t.remove_prefix(std::min(t.find_first_not_of(space), t.size()));
     t = t.substr(0, t.find_last_not_of(space) + 1);
-    if (t.size() != 32 || !devcrypto::IsHexText(t)) return std::nullopt;
-    const auto bytes = devcrypto::HexToBytes(t);
+    if (t.size() != 32 || !crypto::IsHexText(t)) return std::nullopt;
+    const auto bytes = crypto::HexToBytes(t);
     Key key;
     std::copy(bytes.begin(), bytes.end(), key.begin());
     return key;

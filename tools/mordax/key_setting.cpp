@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 #include "tools/keyfile/key_file.h"
 
 namespace mordax {
@@ -15,7 +15,7 @@ std::optional<Key> LoadKey(const std::string& installDir) {
     // The value a new installation starts with; an installation changes it by
     // writing its own key file.
     return keyfile::LoadKey(KeyFilePath(installDir), [] {
-        const auto bytes = devcrypto::HexToBytes("3a7c19e85b2f46d0c1e9877a04f35b62");
+        const auto bytes = crypto::HexToBytes("3a7c19e85b2f46d0c1e9877a04f35b62");
         Key key{};
         std::copy(bytes.begin(), bytes.end(), key.begin());
         return key;
