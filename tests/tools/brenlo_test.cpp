@@ -42,7 +42,7 @@ struct WithApplication {
     WithApplication() { rt::ensureApplication(); }
 };
 
-class Grid : public ::testing::Test, private WithApplication {
+class SorvekGrid : public ::testing::Test, private WithApplication {
 protected:
     void SetUp() override {
         grid_.resize(318, 199);
@@ -51,7 +51,7 @@ protected:
     TSorvek grid_;
 };
 
-TEST_F(Grid, CellTextsAndColours) {
+TEST_F(SorvekGrid, CellTextsAndColours) {
     struct Case {
         Date date;
         const char* lunar;
@@ -86,7 +86,7 @@ TEST_F(Grid, CellTextsAndColours) {
     }
 }
 
-TEST_F(Grid, OutsideTheLunarYearsOnlyCentredDayNumbers) {
+TEST_F(SorvekGrid, OutsideTheLunarYearsOnlyCentredDayNumbers) {
     for (const Date& d : {Date(1900, 12, 1), Date(2051, 1, 1), Date(1, 1, 1)}) {
         SCOPED_TRACE(d.toString());
         grid_.setDate(d);
@@ -101,7 +101,7 @@ TEST_F(Grid, OutsideTheLunarYearsOnlyCentredDayNumbers) {
     }
 }
 
-TEST_F(Grid, WeekendColumnsAndHeader) {
+TEST_F(SorvekGrid, WeekendColumnsAndHeader) {
     struct Case {
         int startOfWeek;
         int saturday;
@@ -126,7 +126,7 @@ TEST_F(Grid, WeekendColumnsAndHeader) {
     EXPECT_EQ(grid_.CellText(5, 5), "");
 }
 
-TEST_F(Grid, MovesKeepTheDayWhereTheMonthHasIt) {
+TEST_F(SorvekGrid, MovesKeepTheDayWhereTheMonthHasIt) {
     struct Case {
         Date from;
         void (TSorvek::*move)();
@@ -148,7 +148,7 @@ TEST_F(Grid, MovesKeepTheDayWhereTheMonthHasIt) {
     }
 }
 
-TEST_F(Grid, PaintsWithoutTrouble) {
+TEST_F(SorvekGrid, PaintsWithoutTrouble) {
     grid_.setDate(Date(2024, 2, 10));
     QImage image(grid_.size(), QImage::Format_ARGB32);
     grid_.render(&image);
@@ -158,22 +158,22 @@ TEST_F(Grid, PaintsWithoutTrouble) {
     EXPECT_EQ(image.pixelColor(r.left() + r.width() / 2, r.top() + 1), grid_.palette().color(QPalette::Highlight));
 }
 
-class Window : public ::testing::Test {
+class BrenloWindow : public ::testing::Test {
 protected:
     void SetUp() override { rt::ensureApplication(); }
     static Date s_today;
     static Date Today() { return s_today; }
     std::unique_ptr<TMainform> Open(const Date& today) {
         s_today = today;
-        auto form = std::make_unique<TMainform>(&Window::Today);
+        auto form = std::make_unique<TMainform>(&BrenloWindow::Today);
         form->setAnimationMs(0);
         return form;
     }
     static QStringList Lines(const calendar::TTextFader* f) { return f->lines(); }
 };
-Date Window::s_today;
+Date BrenloWindow::s_today;
 
-TEST_F(Window, DateLinesOfToday) {
+TEST_F(BrenloWindow, DateLinesOfToday) {
     struct Case {
         Date today;
         const char* line1;
@@ -197,12 +197,12 @@ TEST_F(Window, DateLinesOfToday) {
     }
 }
 
-TEST_F(Window, WeekDayTexts) {
+TEST_F(BrenloWindow, WeekDayTexts) {
     const char* names[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(calendar::WeekDayText(Date(2024, 5, 20 + i)), QString::fromUtf8(names[i]));
 }
 
-TEST_F(Window, ButtonsMoveTheGridAndItsLine) {
+TEST_F(BrenloWindow, ButtonsMoveTheGridAndItsLine) {
     auto form = Open(Date(1901, 1, 15));
     form->SpeedButton(2)->click();  // back a month: December 1900
     EXPECT_EQ(form->Sorvek1()->date(), Date(1900, 12, 15));
@@ -220,7 +220,7 @@ TEST_F(Window, ButtonsMoveTheGridAndItsLine) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(form->SpeedButton(i + 1)->toolTip(), QString::fromUtf8(hints[i]));
 }
 
-TEST_F(Window, ClickOnADayChangesTheToolBarLines) {
+TEST_F(BrenloWindow, ClickOnADayChangesTheToolBarLines) {
     auto form = Open(Date(2024, 5, 23));
     form->show();
     TSorvek* grid = form->Sorvek1();
@@ -239,7 +239,7 @@ TEST_F(Window, ClickOnADayChangesTheToolBarLines) {
     EXPECT_EQ(grid->date(), Date(2024, 5, 10));
 }
 
-TEST_F(Window, YearAndMonthText) {
+TEST_F(BrenloWindow, YearAndMonthText) {
     struct Case {
         Date from;
         const char* text;
@@ -264,7 +264,7 @@ TEST_F(Window, YearAndMonthText) {
 
 // The dialog itself: its starting text, typed input taken on Enter, Esc
 // leaving the grid alone.
-TEST_F(Window, YearAndMonthDialog) {
+TEST_F(BrenloWindow, YearAndMonthDialog) {
     auto form = Open(Date(2024, 5, 23));
     form->Sorvek1()->setDate(Date(987, 3, 5));
     QString seen;
@@ -304,7 +304,7 @@ TEST_F(Window, YearAndMonthDialog) {
     EXPECT_EQ(form->Sorvek1()->date(), Date(2025, 1, 5));
 }
 
-TEST_F(Window, FixedWindowAndAboutHint) {
+TEST_F(BrenloWindow, FixedWindowAndAboutHint) {
     auto form = Open(Date(2024, 5, 23));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Sorvek Ver 2.0"));
     EXPECT_EQ(form->size(), QSize(320, 258));
@@ -316,7 +316,7 @@ TEST_F(Window, FixedWindowAndAboutHint) {
 }
 
 // Fading lines: each held 2000 ms, then cross-faded in 4 % steps of 30 ms.
-TEST_F(Window, FaderTiming) {
+TEST_F(BrenloWindow, FaderTiming) {
     calendar::TTextFader fader;
     fader.addLine("a");
     fader.addLine("b");
@@ -346,7 +346,7 @@ TEST_F(Window, FaderTiming) {
     EXPECT_EQ(fader.currentLine(), 0);
 }
 
-TEST_F(Window, ClosesAfterFadingOut) {
+TEST_F(BrenloWindow, ClosesAfterFadingOut) {
     auto form = Open(Date(2024, 5, 23));
     form->setAnimationMs(60);
     form->show();

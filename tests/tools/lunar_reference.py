@@ -9,9 +9,10 @@ difference between the two libraries can be told from a fault of ours.
 Days: the first and the last day of every lunar month that has a day in 1901
 to 2050, and 3,000 random days of those years (fixed seed).
 """
-import ctypes
 import datetime
+import os
 import random
+import sys
 
 from lunardate import LunarDate
 
@@ -20,26 +21,17 @@ LAST = datetime.date(2050, 12, 31)
 
 
 def other_library():
+    """liblunar-date through the tables' generator, or None without it."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
     try:
-        lib = ctypes.CDLL('liblunar-date-3.0.so.1')
-        glib = ctypes.CDLL('libglib-2.0.so.0')
-    except OSError:
+        from gen_lunar_tables import Library
+        lib = Library()
+    except (ImportError, OSError):
         return None
-    lib.lunar_date_new.restype = ctypes.c_void_p
-    lib.lunar_date_set_solar_date.argtypes = [ctypes.c_void_p, ctypes.c_uint16, ctypes.c_int,
-                                              ctypes.c_uint8, ctypes.c_uint8, ctypes.c_void_p]
-    lib.lunar_date_strftime.restype = ctypes.c_void_p
-    lib.lunar_date_strftime.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-    glib.g_free.argtypes = [ctypes.c_void_p]
-    handle = lib.lunar_date_new()
 
     def ask(d):
-        err = ctypes.c_void_p()
-        lib.lunar_date_set_solar_date(handle, d.year, d.month, d.day, 0, ctypes.byref(err))
-        p = lib.lunar_date_strftime(handle, b'%(yue) %(ri)')
-        month, day = ctypes.string_at(p).decode().split()
-        glib.g_free(p)
-        return '%d,%d,%d' % (int(month.lstrip('*')), int(day), 1 if month.startswith('*') else 0)
+        month, day, leap = lib.lunar(d)
+        return '%d,%d,%d' % (month, day, 1 if leap else 0)
     return ask
 
 

@@ -64,7 +64,7 @@ ventam::Key KeyOf(std::string_view hex) {
 std::int64_t g_now = 0;
 std::int64_t FixedClock() { return g_now; }
 
-class Installation : public ::testing::Test {
+class VentamInstallation : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(Handle(), nullptr) << dlerror();
@@ -93,13 +93,13 @@ protected:
     std::filesystem::path dir_;
 };
 
-TEST_F(Installation, OnlyTheDecoratedExportIsVisible) {
+TEST_F(VentamInstallation, OnlyTheDecoratedExportIsVisible) {
     EXPECT_EQ(dlsym(Handle(), "GetData"), nullptr);
 }
 
 // Through the export on the system clock: calls within one second share
 // their header.
-TEST_F(Installation, CallsInOneSecondShareTheHeader) {
+TEST_F(VentamInstallation, CallsInOneSecondShareTheHeader) {
     WriteKey("000102030405060708090a0b0c0d0e0f");
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::time_t before = std::time(nullptr);
@@ -115,7 +115,7 @@ TEST_F(Installation, CallsInOneSecondShareTheHeader) {
 
 // Lengths of the output for the edge lengths, exactly that many bytes
 // written, and the input back by AES-128-ECB from offset 32.
-TEST_F(Installation, LengthsAndRoundTrip) {
+TEST_F(VentamInstallation, LengthsAndRoundTrip) {
     const std::string hex = "2b7e151628aed2a6abf7158809cf4f3c";
     WriteKey(hex);
     for (const int len : {0, 1, 15, 16, 17, 31, 32, 100}) {
@@ -140,7 +140,7 @@ TEST_F(Installation, LengthsAndRoundTrip) {
     EXPECT_EQ(r17, 64);
 }
 
-TEST_F(Installation, RefusesNegativeLengthAndMissingBuffers) {
+TEST_F(VentamInstallation, RefusesNegativeLengthAndMissingBuffers) {
     Bytes out(64, 0xEE);
     unsigned char in[4] = {1, 2, 3, 4};
     EXPECT_EQ(GetData()(in, -1, out.data()), -1);
@@ -151,7 +151,7 @@ TEST_F(Installation, RefusesNegativeLengthAndMissingBuffers) {
 }
 
 // The FIPS 197 example block through the library's path.
-TEST_F(Installation, Fips197ExampleBlock) {
+TEST_F(VentamInstallation, Fips197ExampleBlock) {
     WriteKey("000102030405060708090a0b0c0d0e0f");
     const Bytes in = crypto::HexToBytes("00112233445566778899aabbccddeeff");
     int result = 0;
@@ -160,7 +160,7 @@ TEST_F(Installation, Fips197ExampleBlock) {
     EXPECT_EQ(crypto::BytesToHex(std::span(out.data() + 32, 16)), "69c4e0d86a7b0430d8cdb78070b4c55a");
 }
 
-TEST_F(Installation, KeyFileOpenToOthersIsRefused) {
+TEST_F(VentamInstallation, KeyFileOpenToOthersIsRefused) {
     WriteKey("000102030405060708090a0b0c0d0e0f", 0644);
     Bytes out(48, 0xEE);
     EXPECT_EQ(GetData()(nullptr, 0, out.data()), -2);
@@ -170,7 +170,7 @@ TEST_F(Installation, KeyFileOpenToOthersIsRefused) {
 }
 
 // A missing key is made once from the random source, owner-only, and kept.
-TEST_F(Installation, MissingKeyIsCreatedOwnerOnly) {
+TEST_F(VentamInstallation, MissingKeyIsCreatedOwnerOnly) {
     const auto path = dir_ / "ini" / "ventam.key";
     int result = 0;
     const Bytes in(20, 7);
@@ -186,7 +186,7 @@ TEST_F(Installation, MissingKeyIsCreatedOwnerOnly) {
     EXPECT_EQ(ventam::LoadKey(dir_.string()), key);
 }
 
-class FixedTime : public ::testing::Test {
+class VentamClock : public ::testing::Test {
 protected:
     void SetUp() override { ventam::SetClock(&FixedClock); }
     void TearDown() override { ventam::SetClock(nullptr); }
@@ -194,7 +194,7 @@ protected:
 };
 
 // For seed 1 the generator's first draws are 41, 18467, 6334, 26500, ...
-TEST_F(FixedTime, HeaderOfSeedOne) {
+TEST_F(VentamClock, HeaderOfSeedOne) {
     g_now = 1;
     const Bytes out = ventam::EncipherBuffer({}, key_);
     ventam::SeedRandom(1);
@@ -211,7 +211,7 @@ TEST_F(FixedTime, HeaderOfSeedOne) {
     EXPECT_EQ(out[17], 0x84);
 }
 
-TEST_F(FixedTime, HeaderFollowsTheSecond) {
+TEST_F(VentamClock, HeaderFollowsTheSecond) {
     const Bytes in(40, 0x5A);
     g_now = 1700000000;
     const Bytes a = ventam::EncipherBuffer(in, key_);
@@ -226,7 +226,7 @@ TEST_F(FixedTime, HeaderFollowsTheSecond) {
     EXPECT_EQ(Bytes(ventam::EncipherBuffer(in, key_)).at(0), 0x29);
 }
 
-TEST_F(FixedTime, EqualBlocksGiveEqualCipherBlocks) {
+TEST_F(VentamClock, EqualBlocksGiveEqualCipherBlocks) {
     Bytes in(48);
     for (std::size_t i = 0; i < 16; ++i) in[i] = in[16 + i] = static_cast<std::uint8_t>(i);
     in[32] = 1;
