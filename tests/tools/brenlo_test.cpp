@@ -309,7 +309,7 @@ TEST_F(BrenloWindow, FixedWindowAndAboutHint) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Sorvek Ver 2.0"));
     EXPECT_EQ(form->size(), QSize(320, 258));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(form->Panel2()->toolTip().count('\r'), 3);
+    EXPECT_EQ(form->Panel2()->toolTip().count('\n'), 3);
     EXPECT_TRUE(form->Panel2()->toolTip().contains(QStringLiteral("作者：")));
     EXPECT_TRUE(form->Panel2()->toolTip().contains(QStringLiteral("E-Mail: ")));
     EXPECT_EQ(form->Sorvek1()->startOfWeek(), 1);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -146,6 +147,7 @@ TEST_F(VentamInstallation, RefusesNegativeLengthAndMissingBuffers) {
     EXPECT_EQ(GetData()(in, -1, out.data()), -1);
     EXPECT_EQ(GetData()(in, 4, nullptr), -1);
     EXPECT_EQ(GetData()(nullptr, 4, out.data()), -1);
+    EXPECT_EQ(GetData()(in, INT_MAX, out.data()), -1);  // its size would not fit the result
     EXPECT_EQ(out, Bytes(64, 0xEE));
     EXPECT_EQ(GetData()(nullptr, 0, out.data()), 48);
 }

@@ -139,7 +139,6 @@ TMainform::TMainform(Clock today, QWidget* parent) : QWidget(parent, Qt::Window)
     curDate_->setGeometry(137, 7, 174, 15);
     curDate_->setFont(PixelFont("宋体", 12));
     SetTextColour(curDate_, Qt::black);
-    curDate_->setTransparent(true);
 
     sorvek1_ = new TSorvek(this);
     sorvek1_->setGeometry(1, 58, 318, 199);
@@ -156,7 +155,8 @@ void TMainform::FormCreate() {
         const QRect s = screen->availableGeometry();
         move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
     }
-    panel2_->setToolTip(QStringLiteral("  万年历 Sorvek\r  作者：货运发票客户端开发组\r  运输发票开具系统\r"
+    // Qt breaks a hint's lines at line feeds only.
+    panel2_->setToolTip(QStringLiteral("  万年历 Sorvek\n  作者：货运发票客户端开发组\n  运输发票开具系统\n"
                                        "  E-Mail: calendar@example.com"));
     const rt::Date today = today_();
     todayDate_->clearLines();

@@ -24,7 +24,7 @@
 
 #define VENTAM_EXPORT __attribute__((visibility("default")))
 
-#define VENTAM_BAD_ARGUMENT (-1) /* a pointer is missing or len is negative */
+#define VENTAM_BAD_ARGUMENT (-1) /* a pointer is missing, len is negative or its output exceeds INT_MAX */
 #define VENTAM_NO_KEY (-2)       /* the key setting cannot be read or created */
 #define VENTAM_FAILED (-3)       /* the cipher could not be set up */
 
