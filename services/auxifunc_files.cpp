@@ -295,14 +295,14 @@ std::optional<std::string> reportFile(const nvo_auxifunc::Text& fpbm, const nvo_
 
 } // namespace
 
-void nvo_auxifunc::of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
+bool nvo_auxifunc::of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                                    const Text& as_fpdm, const Text& as_fphm, const Text& as_front,
                                    const Text& as_after) const
 {
     const auto path = reportFile(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
-    if (!path) return;
-    of_writetxtfile(*path,
-                    reportText(*as_fpbm, *as_skpbh, *as_date, *as_fpdm, *as_fphm, as_front, as_after), false);
+    if (!path) return false;
+    return of_writetxtfile(*path,
+                           reportText(*as_fpbm, *as_skpbh, *as_date, *as_fpdm, *as_fphm, as_front, as_after), false);
 }
 
 bool nvo_auxifunc::of_write_report_note(const Text& as_fpbm, const Text& as_skpbh,
