@@ -87,6 +87,17 @@ struct IssueVoid : ::testing::Test {
         s.header.setitem(1, "kpsj", now);
     }
 
+    // Issues a sample invoice under `number`; its tax-control code.
+    std::string issued(const std::string& number)
+    {
+        InvoiceStores s;
+        prepare(s, number);
+        std::string skm, info;
+        EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
+            << info;
+        return skm;
+    }
+
     std::string nextNumber()
     {
         std::string code, number, info;
@@ -150,11 +161,8 @@ TEST_F(IssueVoid, OlderIssueFormReadsBackTheSameRecordWithoutAlarm)
 
 TEST_F(IssueVoid, NegativeInvoiceReversesAnEarlierOne)
 {
-    InvoiceStores s;
-    prepare(s, "00000001");
-    std::string skm, info;
-    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
-        << info;
+    ASSERT_FALSE(issued("00000001").empty());
+    std::string info;
 
     InvoiceStores n;
     prepare(n, "00000002");
@@ -171,7 +179,7 @@ TEST_F(IssueVoid, NegativeInvoiceReversesAnEarlierOne)
     for (long r = 1; r <= n.cargo.rowcount(); ++r)
         for (const char* col : {"bhsje", "sjje"})
             n.cargo.setitem(r, col, rt::Value(rt::Decimal(0) - n.cargo.getitemdecimal(r, col)));
-    skm.clear();
+    std::string skm;
     EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("2"), n.span(), skm, false, info), 1)
         << info;
     EXPECT_FALSE(skm.empty());
@@ -312,11 +320,8 @@ TEST_F(IssueVoid, FailedIssueIsMinusThreeWithTheDevicesText)
 
 TEST_F(IssueVoid, VoidIssuedAndBlankNumbers)
 {
-    InvoiceStores s;
-    prepare(s, "00000001");
-    std::string skm, info;
-    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
-        << info;
+    ASSERT_FALSE(issued("00000001").empty());
+    std::string info;
 
     const auto now = std::optional<rt::DateTime>(rt::DateTime::now());
     const auto amount = std::optional<rt::Decimal>(rt::Decimal::fromString("1250.00"));
@@ -366,11 +371,8 @@ TEST_F(IssueVoid, BothVoidFormsRefuseAnAmountTooWideAndVoidABlankNumber)
 
 TEST_F(IssueVoid, NegativeAmountKeepsTheVoidRecordsWidth)
 {
-    InvoiceStores s;
-    prepare(s, "00000001");
-    std::string skm, info;
-    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
-        << info;
+    ASSERT_FALSE(issued("00000001").empty());
+    std::string info;
     const auto now = std::optional<rt::DateTime>(rt::DateTime::now());
     EXPECT_EQ(codec.of_fpkj_blankoutinvo(kTaxpayer, kDisk, 1, 9, kCode, "00000001",
                                          rt::Decimal::fromString("-1234.56"), now, std::string("abc"), false, info),
@@ -382,11 +384,8 @@ TEST_F(IssueVoid, NegativeAmountKeepsTheVoidRecordsWidth)
 // character and comes back readable.
 TEST_F(IssueVoid, LongChineseVoiderNameIsStoredWhole)
 {
-    InvoiceStores s;
-    prepare(s, "00000001");
-    std::string skm, info;
-    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
-        << info;
+    ASSERT_FALSE(issued("00000001").empty());
+    std::string info;
     const auto now = std::optional<rt::DateTime>(rt::DateTime::now());
     ASSERT_EQ(codec.of_fpkj_blankoutinvo(kTaxpayer, kDisk, 1, 9, kCode, "00000001", rt::Decimal(1250), now,
                                          std::string("A欧阳诸葛司马上官东方"), false, info),
