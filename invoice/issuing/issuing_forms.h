@@ -9,6 +9,8 @@
 // column position. Registered by name when the issuing library starts.
 #include "runtime/dwdef.h"
 
+#include <span>
+
 namespace fiinvoice {
 
 rt::DataWindowDefPtr d_dzkj_zskj_01();
@@ -19,5 +21,15 @@ rt::DataWindowDefPtr d_dzkj_fskj_02();
 rt::DataWindowDefPtr d_dzkj_fskj_03();
 
 void registerIssuingForms();
+
+// The printed boxes of the invoice sample the header form lies on, in the
+// form's layout units: a caption and the frame it stands in. The
+// installation's picture ".\image\p_发票票样.jpg" draws them; the form's
+// fields lie inside them.
+struct SampleBox {
+    const char* caption;
+    int x, y, w, h;
+};
+std::span<const SampleBox> invoiceSampleBoxes();
 
 } // namespace fiinvoice
