@@ -6,7 +6,9 @@
 #include "runtime/text.h"
 #include "sim/disk/faults.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 
 using namespace issuingtest;
 
@@ -202,4 +204,39 @@ TEST(IssuingOpeningRefusals, EachShowsItsMessageAndClosesOrDisables)
         }
         if (c.after == After::Closed) EXPECT_FALSE(w.ids_print) << "closed before its stores were made";
     }
+}
+
+TEST_F(PositiveOpening, TheFormTakesKeysAndClicksOverItsPicture)
+{
+    gs_kplx = "1";
+    addTaxpayer("001", "广州收货贸易有限公司", "440100000000000002");
+    Probe<w_dzkj_zskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        rt::DataWindow& h = win.dw_data1;
+        ASSERT_EQ(h.getcolumnname(), "shrmc");
+        // The party's list drops wider than its field.
+        h.setfocus();
+        auto* combo = qobject_cast<QComboBox*>(h.editorWidget());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_GE(combo->view()->minimumWidth(), h.cellRect(1, h.store().columnNumber("shrmc")).width() * 2);
+        // Tab walks the fields the clerk fills, in their order.
+        const char* order[] = {"shrdm", "fhrmc", "fhrdm", "spfmc", "spfdm", "dz", "slv", "czch",
+                               "ccdw",  "skr",   "fhr",   "kpr",   "qtxm1", "bz"};
+        for (const char* next : order) {
+            h.keyPress(Qt::Key_Tab);
+            EXPECT_EQ(h.getcolumnname(), next);
+        }
+        // A click on the picker button beside the consignee reaches the form
+        // with the button's name.
+        std::string clicked;
+        h.onClickedAt = [&](int, int, long, const std::string& object) {
+            clicked = object;
+            return 0L;
+        };
+        const QRect name = h.cellRect(1, h.store().columnNumber("shrmc"));
+        h.clickAt(QPoint(name.right() + 8, name.center().y()));
+        EXPECT_EQ(clicked, "b_shr");
+        // The item list lies over the form and takes its own clicks.
+        EXPECT_TRUE(win.dw_data2.widget()->geometry().intersects(h.widget()->geometry()));
+    }));
 }
