@@ -13,7 +13,7 @@ rt::Decimal dec(const char* s) { return rt::Decimal::fromString(s); }
 simdisk::DiskSpec onDay(const char* ymd, const char* endDate, const char* startDate = "20000101")
 {
     simdisk::DiskSpec s = stockedDisk();
-    s.clockOffset = clockOffsetFor(std::string(ymd) + "100000");
+    simdisk::clockOffsetFor(std::string(ymd) + "100000", s.clockOffset);
     s.issueEndDate = endDate;
     s.startDate = startDate;
     s.singleLimit = 100000;   // 1,000.00
@@ -21,20 +21,6 @@ simdisk::DiskSpec onDay(const char* ymd, const char* endDate, const char* startD
     s.negativeLimit = 50000;
     s.negativeDays = 30;
     return s;
-}
-
-void storeInvoice(IssuingGround& g, int kind, uint32_t number, const char* code = kCode)
-{
-    g.editDisk([&](simdisk::DiskState& st) {
-        simdisk::StoredInvoice i;
-        i.serial = st.nextSerial++;
-        i.kind = kind;
-        i.invoType = 9;
-        i.code = code;
-        i.number = number;
-        i.date = "20100601";
-        st.invoices.push_back(i);
-    });
 }
 
 struct Expect {
@@ -58,8 +44,8 @@ void expectBox(IssuingGround& g, std::size_t before, const char* message)
 TEST(PositiveChecks, NumberStatesAndLimits)
 {
     IssuingGround g(onDay("20100630", "20100701"));
-    storeInvoice(g, simdisk::kPositive, 9);
-    storeInvoice(g, simdisk::kVoidedNegative, 8);
+    g.storeInvoice(simdisk::kPositive, 9);
+    g.storeInvoice(simdisk::kVoidedNegative, 8);
     Probe<w_dzkj_zskj> w;
     w.inspect = [&](w_dzkj_zskj& win) {
         struct Case {

@@ -9,7 +9,6 @@
 #include "runtime/transaction.h"
 #include "tests/invoice/invoice_stores.h"
 
-#include <ctime>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -28,19 +27,6 @@ simdisk::DiskSpec stockedDisk()
     s.positiveLimit = 100000000;   // 1000000.00
     s.negativeLimit = 100000000;
     return s;
-}
-
-int64_t clockOffsetFor(const std::string& s)
-{
-    std::tm tm{};
-    tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
-    tm.tm_mon = std::stoi(s.substr(4, 2)) - 1;
-    tm.tm_mday = std::stoi(s.substr(6, 2));
-    tm.tm_hour = std::stoi(s.substr(8, 2));
-    tm.tm_min = std::stoi(s.substr(10, 2));
-    tm.tm_sec = std::stoi(s.substr(12, 2));
-    tm.tm_isdst = -1;
-    return int64_t(std::mktime(&tm)) - int64_t(std::time(nullptr));
 }
 
 IssuingGround::IssuingGround(const simdisk::DiskSpec& spec) : disks(spec)
@@ -85,6 +71,20 @@ void IssuingGround::editDisk(const std::function<void(simdisk::DiskState&)>& cha
     ASSERT_TRUE(simdisk::loadState(disks.taxControl(), st));
     change(st);
     ASSERT_TRUE(simdisk::saveState(disks.taxControl(), st));
+}
+
+void IssuingGround::storeInvoice(int kind, uint32_t number, const char* code)
+{
+    editDisk([&](simdisk::DiskState& st) {
+        simdisk::StoredInvoice i;
+        i.serial = st.nextSerial++;
+        i.kind = kind;
+        i.invoType = 9;
+        i.code = code;
+        i.number = number;
+        i.date = "20100601";
+        st.invoices.push_back(i);
+    });
 }
 
 std::string IssuingGround::issuePositive()

@@ -26,8 +26,6 @@ extern const char* const kTaxpayer;     // the issuing unit's taxpayer id
 
 // A disk spec with stock and limits that let invoices through.
 simdisk::DiskSpec stockedDisk();
-// The seconds to add to the host clock for the disk's clock to read `ymdhms`.
-int64_t clockOffsetFor(const std::string& ymdhms);
 
 // A window whose opening is followed by the test's look, then closed.
 template <class W>
@@ -73,6 +71,8 @@ public:
 
     // Changes the disk's stored state (records, invoices) directly.
     void editDisk(const std::function<void(simdisk::DiskState&)>& change);
+    // Stores an invoice record of `kind` (simdisk::RecordKind) under the number.
+    void storeInvoice(int kind, uint32_t number, const char* code = kCode);
     // Issues a positive invoice of 1387.50 yuan on the disk at its current
     // number; answers that number.
     std::string issuePositive();

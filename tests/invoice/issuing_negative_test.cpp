@@ -91,19 +91,9 @@ TEST_F(NegativeWindow, LoadsAnIssuedInvoiceAsItsReversal)
 
 TEST_F(NegativeWindow, RefusesInvoicesThatMayNotBeReversed)
 {
-    editDisk([](simdisk::DiskState& st) {
-        for (auto [kind, number] : {std::pair{int(simdisk::kNegative), 5u}, {int(simdisk::kBlankVoid), 6u},
-                                    {int(simdisk::kVoidedPositive), 8u}}) {
-            simdisk::StoredInvoice i;
-            i.serial = st.nextSerial++;
-            i.kind = kind;
-            i.invoType = 9;
-            i.code = kCode;
-            i.number = number;
-            i.date = "20240101";
-            st.invoices.push_back(i);
-        }
-    });
+    storeInvoice(simdisk::kNegative, 5);
+    storeInvoice(simdisk::kBlankVoid, 6);
+    storeInvoice(simdisk::kVoidedPositive, 8);
     Probe<w_dzkj_fskj> w;
     ASSERT_TRUE(openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) {
         struct Case {

@@ -156,18 +156,7 @@ TEST(IssuingOpeningRefusals, EachShowsItsMessageAndClosesOrDisables)
          // The disk lists no section with invoices left: the device layer says so.
          nullptr, "提示信息－－09D106", "操作税控盘错误：查询发票段信息时，没有找到指定的数据！", After::Disabled},
         {"next number used", nullptr,
-         [](IssuingGround& g) {
-             g.editDisk([](simdisk::DiskState& st) {
-                 simdisk::StoredInvoice i;
-                 i.serial = st.nextSerial++;
-                 i.kind = simdisk::kBlankVoid;
-                 i.invoType = 9;
-                 i.code = kCode;
-                 i.number = 1;
-                 i.date = "20240101";
-                 st.invoices.push_back(i);
-             });
-         },
+         [](IssuingGround& g) { g.storeInvoice(simdisk::kBlankVoid, 1); },
          nullptr, "提示信息",
          "发票代码为：144031100001  发票号码为：00000001 的发票已经作废，不能开具此张发票！", After::Disabled},
     };
