@@ -4,6 +4,7 @@
 #include "runtime/gui/window.h"
 #include "runtime/predicate.h"
 #include "runtime/text.h"
+#include "runtime/unit_of_work.h"
 #include "services/lookup_layouts.h"
 
 #include <functional>
@@ -26,31 +27,10 @@ bool run(rt::Transaction& tx, const char* sql, const rt::Params& params)
     return tx.execute(sql, params) == 0 && tx.sqlnrows > 0;
 }
 
-// Runs the statements of one catalogue write in a savepoint of its own. Alone
-// on the transaction it commits, and a failed commit is a failure; with other
-// work pending it only releases its savepoint, so that work is neither
-// committed nor undone here.
+// A catalogue write never ends other pending work (see writeInOwnUnit).
 bool catalogueWrite(rt::Transaction& tx, const std::function<bool()>& statements)
 {
-    const bool ownUnit = !tx.inTransaction();
-    bool ok = false;
-    {
-        rt::Savepoint sp(tx);
-        if (sp.ok()) {
-            if (statements()) ok = sp.release();
-            else sp.rollback();
-        }
-    }
-    if (!ownUnit) return ok;
-    if (!ok) {
-        tx.rollback();
-        return false;
-    }
-    if (tx.commit() != 0) {
-        tx.rollback();
-        return false;
-    }
-    return true;
+    return rt::writeInOwnUnit(tx, statements);
 }
 
 void setCells(rt::DataStore& ds, long row, const Cells& cells)
