@@ -19,9 +19,8 @@ namespace rt {
 
 namespace {
 
-// Paper numbers 1 to 41 are those of Windows (9 A4, 12 B4 of JIS); Qt knows
-// each of them by that number. 0 and any number Qt does not know take the
-// printer's own default paper (A4 for a file).
+// 0 and any number that names no page take the printer's own default paper
+// (A4 for a file).
 QPageSize pageSizeOf(const PrintDef& p, const QPrinter& printer)
 {
     if (p.paperSize == 256) {
@@ -30,12 +29,7 @@ QPageSize pageSizeOf(const PrintDef& p, const QPrinter& printer)
                              QString(), QPageSize::ExactMatch);
         return QPageSize(QPageSize::A4);
     }
-    if (p.paperSize >= 1 && p.paperSize <= 41) {
-        // Folio (14) is the one Qt does not list under its Windows number:
-        // 8.5 by 13 inches, the size of the German legal fanfold.
-        const QPageSize::PageSizeId id = p.paperSize == 14 ? QPageSize::FanFoldGermanLegal : QPageSize::id(p.paperSize);
-        if (id != QPageSize::Custom) return QPageSize(id);
-    }
+    if (const QPageSize page = windowsPaper(p.paperSize); page.isValid()) return page;
     if (printer.outputFormat() == QPrinter::NativeFormat) {
         const QPageSize own = QPrinterInfo(printer).defaultPageSize();
         if (own.isValid()) return own;
@@ -79,6 +73,15 @@ std::vector<Page> paginate(const std::vector<Placement>& bands, double pageHeigh
 }
 
 } // namespace
+
+QPageSize windowsPaper(int paperSize)
+{
+    if (paperSize < 1 || paperSize > 41) return QPageSize();
+    // Folio (14) is the one Qt does not list under its Windows number:
+    // 8.5 by 13 inches, the size of the German legal fanfold.
+    const QPageSize::PageSizeId id = paperSize == 14 ? QPageSize::FanFoldGermanLegal : QPageSize::id(paperSize);
+    return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
+}
 
 void PrintLayout::setUpPrinter(QPrinter& printer) const
 {

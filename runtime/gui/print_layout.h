@@ -9,10 +9,16 @@
 
 #include <string>
 
+#include <QPageSize>
+
 class QPrinter;
 class QWidget;
 
 namespace rt {
+
+// The page of a Windows paper number 1 to 41 (9 A4, 12 B4 of JIS); an
+// invalid page for any other number.
+QPageSize windowsPaper(int paperSize);
 
 class PrintLayout {
 public:
