@@ -5,6 +5,7 @@
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "tests/support/read_only_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,28 @@ TEST_F(IssueReport, SameInvoiceReplacesTheFormerReport)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 1);
 }
 
+// A note about the same invoice joins its report file; a note alone makes one.
+TEST_F(IssueReport, NotesFollowTheReportOfTheSameInvoice)
+{
+    const auto report = write("AAAA", "B");
+    ASSERT_TRUE(f.of_write_report_note("00010001", "661234567890", date, "4400081140", "00012345", "未能核对：原因"));
+    const auto lines = splitLines(rt::fromGbk(bytesOf(reportFile())));
+    // The report stays whole in front of the note.
+    ASSERT_EQ(lines.size(), report.size() + 1);
+    EXPECT_TRUE(std::equal(report.begin(), report.end() - 1, lines.begin()));
+    EXPECT_EQ(lines[lines.size() - 2], "发票类型：00010001    开票日期：2026-03-09    税控盘编号：661234567890    "
+                                       "发票代码：4400081140    发票号码：00012345    未能核对：原因");
+
+    fs::remove(reportFile());
+    ASSERT_TRUE(f.of_write_report_note("00010001", "661234567890", date, "4400081140", "00012345", "一"));
+    ASSERT_TRUE(f.of_write_report_note("00010001", "661234567890", date, "4400081140", "00012345", "二"));
+    const auto notes = splitLines(rt::fromGbk(bytesOf(reportFile())));
+    ASSERT_EQ(notes.size(), 3u);   // two lines and the empty rest after the last line end
+    EXPECT_EQ(notes[1].substr(notes[1].size() - 3), "二");
+    EXPECT_FALSE(f.of_write_report_note(std::nullopt, "66", date, "44", "1", "x"));
+    EXPECT_EQ(boxes.callCount(), 0u);
+}
+
 TEST_F(IssueReport, NamePartsFromOutsideStayInsideTheReportFolder)
 {
     struct Case { std::string fpbm, skpbh, fpdm, fphm; std::string name; };
@@ -295,10 +318,25 @@ TEST_F(IssueReport, NamePartsFromOutsideStayInsideTheReportFolder)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 3);
 }
 
-TEST_F(IssueReport, FolderThatCannotBeMadeWritesNothing)
+TEST_F(IssueReport, AReportThatCannotBeWrittenSaysSo)
 {
+    EXPECT_TRUE(f.of_write_report("00010001", "66", date, "44", "1", "a", "b"));
+    EXPECT_FALSE(f.of_write_report(std::nullopt, "66", date, "44", "1", "a", "b"));
+
+    // A report folder that takes no files.
+    const auto before = bytesOf(dir / "report" / "00010001_20260309_66_44_1.txt");
+    const int code = fitest::inReadOnlyFolder(dir / "report", [&] {
+        return f.of_write_report("00010001", "66", date, "44", "1", "new", "text") ? 1 : 0;
+    });
+    if (code != fitest::kCannotMakeReadOnly) {
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytesOf(dir / "report" / "00010001_20260309_66_44_1.txt"), before);
+    }
+
+    // A file where the folder should be.
+    fs::remove_all(dir / "report");
     put(dir / "report", "a file where the folder should be");
-    f.of_write_report("00010001", "66", date, "44", "1", "a", "b");
+    EXPECT_FALSE(f.of_write_report("00010001", "66", date, "44", "1", "a", "b"));
     EXPECT_TRUE(fs::is_regular_file(dir / "report"));
     EXPECT_EQ(boxes.callCount(), 0u);
 }
