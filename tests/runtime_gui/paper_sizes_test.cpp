@@ -50,7 +50,8 @@ TEST(PaperSizes, WindowsNumbersMapToQtPages)
     // Every number up to 41 is a page of its own, never the fallback.
     EXPECT_EQ(pageFor(ds, 14), QPageSize::FanFoldGermanLegal);   // Folio, 8.5 x 13 in
     for (int n = 1; n <= 41; ++n) {
-        if (n != 9 && n != 10) EXPECT_NE(pageFor(ds, n), QPageSize::A4) << n;
+        if (n == 9 || n == 10) continue;   // A4 and A4 small
+        EXPECT_NE(pageFor(ds, n), QPageSize::A4) << n;
     }
 }
 
