@@ -85,34 +85,43 @@ double nvo_fpmx2print::of_update_printer_value(const std::string& as_fpbm, const
     return adc_default;
 }
 
+void nvo_fpmx2print::eachItem(int& ai_top, int& ai_bottom, int& ai_left, int& ai_right, int& ai_papersize,
+                              const std::function<double(const std::string&, double, int)>& step)
+{
+    struct Item {
+        int& arg;
+        const std::string& key;
+        double fallback;
+    };
+    for (const Item& i : {Item{ai_top, is_top, idc_top}, Item{ai_bottom, is_bottom, idc_bottom},
+                          Item{ai_left, is_left, idc_left}, Item{ai_right, is_right, idc_right},
+                          Item{ai_papersize, is_papersize, idc_papersize}})
+        i.arg = toInteger(step(i.key, i.fallback, i.arg));
+}
+
 void nvo_fpmx2print::of_initial_printer_value(int& ai_top, int& ai_bottom, int& ai_left, int& ai_right,
                                               int& ai_papersize)
 {
-    ai_top = toInteger(of_read_printer_value(gs_fpbm, is_top, idc_top));
-    ai_bottom = toInteger(of_read_printer_value(gs_fpbm, is_bottom, idc_bottom));
-    ai_left = toInteger(of_read_printer_value(gs_fpbm, is_left, idc_left));
-    ai_right = toInteger(of_read_printer_value(gs_fpbm, is_right, idc_right));
-    ai_papersize = toInteger(of_read_printer_value(gs_fpbm, is_papersize, idc_papersize));
+    eachItem(ai_top, ai_bottom, ai_left, ai_right, ai_papersize, [&](const std::string& key, double fallback, int) {
+        return of_read_printer_value(gs_fpbm, key, fallback);
+    });
 }
 
 void nvo_fpmx2print::of_modify_printer_value(int& ai_top, int& ai_bottom, int& ai_left, int& ai_right,
                                              int& ai_papersize)
 {
-    ai_top = toInteger(of_update_printer_value(gs_fpbm, is_top, ai_top, idc_top));
-    ai_bottom = toInteger(of_update_printer_value(gs_fpbm, is_bottom, ai_bottom, idc_bottom));
-    ai_left = toInteger(of_update_printer_value(gs_fpbm, is_left, ai_left, idc_left));
-    ai_right = toInteger(of_update_printer_value(gs_fpbm, is_right, ai_right, idc_right));
-    ai_papersize = toInteger(of_update_printer_value(gs_fpbm, is_papersize, ai_papersize, idc_papersize));
+    eachItem(ai_top, ai_bottom, ai_left, ai_right, ai_papersize,
+             [&](const std::string& key, double fallback, int value) {
+                 return of_update_printer_value(gs_fpbm, key, value, fallback);
+             });
 }
 
 void nvo_fpmx2print::of_restore_printer_value(int& ai_top, int& ai_bottom, int& ai_left, int& ai_right,
                                               int& ai_papersize)
 {
-    ai_top = toInteger(of_update_printer_value(gs_fpbm, is_top, idc_top, idc_top));
-    ai_bottom = toInteger(of_update_printer_value(gs_fpbm, is_bottom, idc_bottom, idc_bottom));
-    ai_left = toInteger(of_update_printer_value(gs_fpbm, is_left, idc_left, idc_left));
-    ai_right = toInteger(of_update_printer_value(gs_fpbm, is_right, idc_right, idc_right));
-    ai_papersize = toInteger(of_update_printer_value(gs_fpbm, is_papersize, idc_papersize, idc_papersize));
+    eachItem(ai_top, ai_bottom, ai_left, ai_right, ai_papersize, [&](const std::string& key, double fallback, int) {
+        return of_update_printer_value(gs_fpbm, key, fallback, fallback);
+    });
 }
 
 bool nvo_fpmx2print::of_printer_setup(rt::DataStore& ads_data, std::optional<bool> ab_tip,

@@ -14,6 +14,7 @@
 #include "runtime/datastore.h"
 #include "runtime/transaction.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,10 @@ private:
     struct Stored;
     Stored read(const std::string& code, const std::string& key);
     bool write(const char* sql, const rt::Params& params);
+    // Runs `step` (key, default, argument) over the five items in their
+    // order and puts each answer, as an integer, into the item's argument.
+    void eachItem(int& ai_top, int& ai_bottom, int& ai_left, int& ai_right, int& ai_papersize,
+                  const std::function<double(const std::string&, double, int)>& step);
 
     rt::Transaction* tx_;
 };
