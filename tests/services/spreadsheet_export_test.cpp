@@ -5,6 +5,9 @@
 #include "runtime/default_program.h"
 #include "runtime/dwdef.h"
 #include "runtime/file_dialog.h"
+#include "runtime/gui/application.h"
+#include "runtime/gui/datawindow.h"
+#include "runtime/gui/window.h"
 #include "runtime/text.h"
 #include "services/nvo_auxifunc.h"
 #include "services/spreadsheet_export.h"
@@ -330,6 +333,27 @@ TEST_F(SpreadsheetExport, DefaultExtensionIsAdded)
     messages.queueAnswer(2);
     EXPECT_TRUE(exportList(rt::Value("T"), ""));
     EXPECT_EQ(folder(), (std::vector<std::string>{"report.xlsx"}));
+}
+
+TEST_F(SpreadsheetExport, DataWindowExportsTheRowsItShows)
+{
+    rt::ensureApplication();
+    struct Host : rt::Window {
+        Host() : rt::Window("w_host") {}
+    } host;
+    rt::DataWindow dw(host, "dw_list");
+    ASSERT_EQ(dw.setDataObject(listDef()), 1);
+    for (const char* number : {"00000001", "00000002", "00000003"}) dw.setitem(dw.insertrow(0), "jdhm", number);
+    dw.store().setfilter("jdhm <> '00000002'");
+    dw.store().filter();
+    files.queueAnswer(target());
+    messages.queueAnswer(2);
+    ASSERT_TRUE(aux.of_saveto_excel(dw, std::string(), std::string()));
+    const auto sheet = readXlsx(target());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text("B2"), "00000001");
+    EXPECT_EQ(sheet->text("B3"), "00000003");
+    EXPECT_EQ(sheet->lastRow, 4);   // two rows and the totals
 }
 
 TEST(ExportHeader, ParserIsBounded)
