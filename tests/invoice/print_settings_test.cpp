@@ -76,8 +76,9 @@ struct PrintSettings : ::testing::Test {
 
     fs::path dir;
     std::string savedFpbm;
-    rt::Transaction tx;
-    nvo_fpmx2print store{tx};
+    // The module's shared transaction, as the windows use it.
+    rt::Transaction& tx = rt::sqlca();
+    nvo_fpmx2print store;
 };
 
 } // namespace
