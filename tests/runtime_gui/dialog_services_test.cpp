@@ -1,11 +1,13 @@
 // The Qt save-file dialog behind the run time's getfilesavename, driven
-// headless: a name typed and accepted, and a cancel.
+// headless: a name typed and accepted, and a cancel; the printer dialogs
+// on a machine without printers.
 #include "runtime/file_dialog.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/qt_dialog_services.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -70,4 +72,13 @@ TEST_F(QtFileDialog, CancelLeavesTheTextsAlone)
     EXPECT_EQ(rt::getfilesavename("保存文件", path, file, "xlsx", "Excel文件(*.xlsx),*.xlsx"), 0);
     EXPECT_EQ(path, "/somewhere");
     EXPECT_EQ(file, "kept");
+}
+
+TEST(QtPrinterDialogs, NoPrinterMeansNoDialog)
+{
+    rt::ensureApplication();
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    rt::QtPrinterDialogService qt;
+    EXPECT_FALSE(qt.printSetup(0));
+    EXPECT_FALSE(qt.pageSetup(0));
 }
