@@ -13,6 +13,7 @@
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
 #include "device/uo_toolbar.h"
+#include "invoice/nvo_fpmx2print.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datetime.h"
@@ -58,6 +59,7 @@ public:
     nvo_auxifunc invo_auxifunc;
     nvo_instance<nvo_fpmx2skp_ancestor> invo_fpmx2skp_ancestor;
     nvo_instance<nvo_fpmx2skp_inherit> invo_fpmx2skp_inherit;
+    nvo_instance<nvo_fpmx2print> invo_fpmx2print;
     nvo_datastore invo_datastore;
     nvo_datades invo_datades;
     long il_fpsyzs = 0;
