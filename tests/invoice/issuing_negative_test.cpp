@@ -121,3 +121,19 @@ TEST_F(NegativeWindow, RefusesInvoicesThatMayNotBeReversed)
         }
     }));
 }
+
+TEST_F(NegativeWindow, WithoutAFreshInvoiceTheQueryBarStaysUsable)
+{
+    storeInvoice(simdisk::kBlankVoid, 1);   // the device's next number is used already
+    Probe<w_dzkj_fskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) {
+        EXPECT_FALSE(win.pb_make.enabled());
+        EXPECT_FALSE(win.dw_data1.enabled());
+        EXPECT_TRUE(win.pb_query.enabled());
+        EXPECT_TRUE(win.em_fpdm.enabled());
+        // The painted masks stay: the template's were never applied.
+        EXPECT_EQ(win.em_fpdm.mask(), std::string(10, '#'));
+        EXPECT_EQ(win.em_fphm.mask(), std::string(8, '#'));
+        EXPECT_TRUE(win.ib_check_data);
+    }));
+}
