@@ -182,6 +182,10 @@ TEST(IssuingOpeningRefusals, EachShowsItsMessageAndClosesOrDisables)
             EXPECT_EQ(win.dw_data1.getitemstring(1, "jddm"), "");
             // The input limits of the settings were not applied; the form's own hold.
             EXPECT_EQ(win.dw_data1.describe("dz.edit.limit"), "255");
+            // Exit works, and closing releases only what was made.
+            win.pb_exit.clicked();
+            EXPECT_FALSE(win.isOpen());
+            EXPECT_FALSE(win.ids_print);
         };
         rt::open(w);
         EXPECT_EQ(looked, c.after == After::Disabled);
