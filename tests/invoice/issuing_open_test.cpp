@@ -195,7 +195,9 @@ TEST(IssuingOpeningRefusals, EachShowsItsMessageAndClosesOrDisables)
             EXPECT_EQ(g.boxes.lastCall().title, c.title);
             EXPECT_EQ(g.boxes.lastCall().text, c.text);
         }
-        if (c.after == After::Closed) EXPECT_FALSE(w.ids_print) << "closed before its stores were made";
+        if (c.after == After::Closed) {
+            EXPECT_FALSE(w.ids_print) << "closed before its stores were made";
+        }
     }
 }
 

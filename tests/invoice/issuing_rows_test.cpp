@@ -107,7 +107,9 @@ TEST_F(IssuingHelpers, TheRemainingInvoiceHintAtTheClerksThreshold)
             EXPECT_TRUE(win.pb_make.enabled());
         }));
         ASSERT_EQ(boxes.callCount(), c.shown ? 1u : 0u);
-        if (c.shown) EXPECT_EQ(boxes.lastCall().text, "发票剩余张数为 10 张！");
+        if (c.shown) {
+            EXPECT_EQ(boxes.lastCall().text, "发票剩余张数为 10 张！");
+        }
     }
 }
 
