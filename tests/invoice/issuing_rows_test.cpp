@@ -3,6 +3,7 @@
 // that cannot be read.
 #include "tests/invoice/issuing_fixture.h"
 
+#include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
 #include "runtime/transaction.h"
 
@@ -137,4 +138,40 @@ TEST_F(IssuingHelpers, ACatalogueThatCannotBeReadIsReportedAndTheWindowOpens)
     ASSERT_EQ(boxes.callCount(), 1u);
     EXPECT_EQ(boxes.lastCall().text, "读取纳税人信息失败！");
     EXPECT_EQ(gstr_datastore.l_nsr_rowcount, -1);
+}
+
+TEST_F(IssuingHelpers, SaveLayoutsReadOneInvoiceByCodeAndNumber)
+{
+    rt::DataStore head(fiinvoice::d_fpzf_zfzz_01()), fees(fiinvoice::d_fpzf_zfzz_02());
+    head.settransobject(rt::sqlca());
+    fees.settransobject(rt::sqlca());
+    EXPECT_EQ(head.def().columns.size(), 60u);
+    EXPECT_EQ(fiinvoice::d_fpzf_zfzz_03()->columns.size(), 10u);
+    for (const char* number : {"00000001", "00000002"}) {
+        const long r = head.insertrow(0);
+        head.setitem(r, "jddm", kCode);
+        head.setitem(r, "jdhm", number);
+        head.setitem(r, "jshj", dec("-1387.50"));
+    }
+    const struct {
+        const char* number;
+        long xh;
+        const char* name;
+    } lines[] = {{"00000001", 2, "装卸费"}, {"00000002", 1, "其他"}, {"00000001", 1, "运费"}};
+    for (const auto& l : lines) {
+        const long r = fees.insertrow(0);
+        fees.setitem(r, "jddm", kCode);
+        fees.setitem(r, "jdhm", l.number);
+        fees.setitem(r, "xh", static_cast<long long>(l.xh));
+        fees.setitem(r, "xmmc", l.name);
+    }
+    ASSERT_EQ(head.update(), 1) << head.errorText();
+    ASSERT_EQ(fees.update(), 1) << fees.errorText();
+    rt::sqlca().commit();
+
+    ASSERT_EQ(head.retrieve({rt::Value(kCode), rt::Value("00000001")}), 1);
+    EXPECT_EQ(head.getitem(1, "jshj").toDecimal(), dec("-1387.50"));
+    ASSERT_EQ(fees.retrieve({rt::Value(kCode), rt::Value("00000001")}), 2);
+    EXPECT_EQ(fees.getitemstring(1, "xmmc"), "运费");
+    EXPECT_EQ(fees.getitemstring(2, "xmmc"), "装卸费");
 }
