@@ -8,15 +8,6 @@ namespace {
 
 constexpr char kLowerHex[] = "0123456789abcdef";
 
-// The device library's digit value: any character outside 0-9 and a-f gives
-// its code minus 0x37, so A-F read as 10-15 and nothing is refused.
-std::uint8_t LooseDigit(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  return static_cast<std::uint8_t>(c - 0x37);
-}
-
 int StrictHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -94,6 +85,13 @@ std::string GroupDigits(std::uint64_t value, int kind, int count) {
 
 }  // namespace
 
+std::uint8_t LooseHexDigit(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  return static_cast<std::uint8_t>(c - 0x37);
+}
+
 std::string BytesToHex(std::span<const std::uint8_t> bytes) {
   std::string s;
   s.reserve(bytes.size() * 2);
@@ -107,9 +105,9 @@ std::string BytesToHex(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> HexToBytes(std::string_view hex) {
   std::vector<std::uint8_t> out((hex.size() + 1) / 2);
   std::size_t i = 0, o = 0;
-  if (hex.size() % 2 == 1) out[o++] = LooseDigit(hex[i++]);
+  if (hex.size() % 2 == 1) out[o++] = LooseHexDigit(hex[i++]);
   for (; i < hex.size(); i += 2) {
-    out[o++] = static_cast<std::uint8_t>(LooseDigit(hex[i]) * 16 + LooseDigit(hex[i + 1]));
+    out[o++] = static_cast<std::uint8_t>(LooseHexDigit(hex[i]) * 16 + LooseHexDigit(hex[i + 1]));
   }
   return out;
 }
@@ -237,9 +235,9 @@ std::string Hex2Asc(std::string_view hex) {
   out.reserve((hex.size() + 1) / 2);
   std::size_t i = 0;
   for (; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<char>(LooseDigit(hex[i]) * 16 + LooseDigit(hex[i + 1])));
+    out.push_back(static_cast<char>(LooseHexDigit(hex[i]) * 16 + LooseHexDigit(hex[i + 1])));
   }
-  if (i < hex.size()) out.push_back(static_cast<char>(LooseDigit(hex[i])));
+  if (i < hex.size()) out.push_back(static_cast<char>(LooseHexDigit(hex[i])));
   return out;
 }
 

@@ -12,6 +12,10 @@
 
 namespace crypto {
 
+// The device library's digit value: 0-9 and a-f as usual, any other character
+// its code minus 0x37 (so A-F read as 10-15 and nothing is refused).
+std::uint8_t LooseHexDigit(char c);
+
 // Two lower-case hex digits per byte, high half first.
 std::string BytesToHex(std::span<const std::uint8_t> bytes);
 

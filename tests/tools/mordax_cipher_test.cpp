@@ -371,4 +371,12 @@ TEST_F(TextCipher, MissingKeyFileIsCreatedOwnerOnlyWithTheDefault) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ini"));
 }
 
+TEST_F(TextCipher, KeyFileThatIsAFifoIsRefusedWithoutWaiting) {
+  const auto path = dir_ / "ini" / "mordax.key";
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(mordax_test::WithinSeconds(path, [&] { return En("abc").first; }), -3);
+  EXPECT_EQ(mordax_test::WithinSeconds(path, [&] { return De("00").first; }), -3);
+}
+
 }  // namespace

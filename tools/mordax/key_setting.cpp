@@ -41,7 +41,9 @@ void CreateDefaultKeyFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadOwnerOnlyFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Opened without waiting, so that a FIFO or a device in the key file's place
+  // is refused by the check below instead of blocking the caller for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 ||
