@@ -2,7 +2,6 @@
 // against a literal bit-by-bit model of the cipher that is itself checked
 // against OpenSSL's DES when run in the standard's conventions.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 
 #include "crypto/conversions.h"
 #include "crypto/des.h"
+#include "crypto/text_encoding.h"
 #include "mordax_test_support.h"
 
 namespace {
@@ -170,17 +170,7 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
   return b;
 }
 
-std::string Gbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* o = out.data();
-  std::size_t inLeft = utf8.size(), outLeft = out.size();
-  iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+std::string Gbk(const std::string& utf8) { return crypto::Utf8ToGbk(utf8).value(); }
 
 const std::string kKeyHex = "0123456789abcdeffedcba9876543210";
 
