@@ -1,5 +1,5 @@
 // The simulated disks' session, one command family (the transport and the
-// dispatch are in device.cpp): The clock module inside the tax-control disk.
+// dispatch are in device.cpp): the clock module inside the tax-control disk.
 #include "sim/disk/answers.h"
 #include "sim/disk/commands.h"
 #include "sim/disk/device.h"

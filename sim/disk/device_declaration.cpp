@@ -1,5 +1,5 @@
 // The simulated disks' session, one command family (the transport and the
-// dispatch are in device.cpp): Declaration data and the tax-reporting disk's data sets.
+// dispatch are in device.cpp): declaration data and the tax-reporting disk's data sets.
 #include "sim/disk/answers.h"
 #include "sim/disk/commands.h"
 #include "sim/disk/device.h"

@@ -1,5 +1,5 @@
 // The simulated disks' session, one command family (the transport and the
-// dispatch are in device.cpp): Invoices: issuing, voiding, stock sections and the reads of stored invoices.
+// dispatch are in device.cpp): invoices: issuing, voiding, stock sections and the reads of stored invoices.
 #include "sim/disk/answers.h"
 #include "sim/disk/commands.h"
 #include "sim/disk/device.h"

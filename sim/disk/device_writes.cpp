@@ -1,5 +1,5 @@
 // The simulated disks' session, one command family (the transport and the
-// dispatch are in device.cpp): Authorised and administrative writes.
+// dispatch are in device.cpp): authorised and administrative writes.
 #include "crypto/crc.h"
 #include "sim/disk/answers.h"
 #include "sim/disk/commands.h"
