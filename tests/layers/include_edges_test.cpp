@@ -44,7 +44,10 @@ const std::vector<Layer>& layers()
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},
-        {"tools/mordax/", {"tools/mordax/", "crypto/"}, false},
+        // The cipher libraries and the key-file code they share.
+        {"tools/keyfile/", {"tools/keyfile/", "crypto/"}, false},
+        {"tools/mordax/", {"tools/mordax/", "tools/keyfile/", "crypto/"}, false},
+        {"tools/ventam/", {"tools/ventam/", "tools/keyfile/", "crypto/"}, false},
         {"sim/", {"sim/", "crypto/", kReaderHeader}, false},
         // The programs' windows and the tools sit on top of everything but the
         // simulations.
@@ -130,6 +133,8 @@ TEST(IncludeEdges, TheRulesRefuseEdgesThatPointUpOrIntoTheSimulations)
         {"sim/disk/device.cpp", "QByteArray", true, false},
         {"crypto/des.cpp", "runtime/text.h", false, false},
         {"tools/mordax/exports.cpp", "runtime/text.h", false, false},
+        {"tools/mordax/key_setting.cpp", "tools/keyfile/key_file.h", false, true},
+        {"tools/keyfile/key_file.cpp", "tools/mordax/mordax.h", false, false},
         {"frame/w_frame.cpp", "invoice/w_main.h", false, true},
         {"frame/w_frame.cpp", "tests/support/temp_folder.h", false, false},
         {"base/w_ancestor.cpp", "services/nvo_database.h", false, false},
