@@ -7,7 +7,9 @@
 #include "crypto/md5.h"
 #include "crypto/rsa.h"
 #include "crypto/tax_code.h"
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/records.h"
 #include "device/quillet/quillet.h"
 
 #include <cctype>

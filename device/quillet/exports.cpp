@@ -1,7 +1,9 @@
 // The C boundary: every export copies its answer into the caller's room only
 // when it fits, so nothing is ever written past the room, and every export
 // runs inside the guard below, so no exception ever reaches a C caller.
-#include "device/quillet/internal.h"
+#include "device/quillet/clock_module.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 
 #include <cstring>
@@ -254,9 +256,9 @@ int MakeoutInvo(int binvotype, int bdkflag, const char* sinvodetail, char* sresp
         // lost to the caller, so a room that is too small is refused before the
         // disk is asked.
         {
-            detail::Lock lk(detail::lib().mu);
+            detail::UnitGuard guard(0);
             size_t need = makeoutAnswerWidth();
-            if (detail::checkUnit(0) == 0 && need > 0 && (cap <= 0 || size_t(cap) < need + 1)) {
+            if (guard && need > 0 && (cap <= 0 || size_t(cap) < need + 1)) {
                 if (srespbuffer && cap > 0) srespbuffer[0] = '\0';
                 return -3;
             }

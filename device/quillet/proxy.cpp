@@ -4,7 +4,9 @@
 
 #include "crypto/proxy_check.h"
 #include "crypto/text_encoding.h"
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 
 #include <arpa/inet.h>

@@ -128,7 +128,7 @@ TEST(IncludeEdges, TheRulesRefuseEdgesThatPointUpOrIntoTheSimulations)
         {"invoice/w_main.cpp", "device/nvo_skpcmd_inherit.h", false, true},
         {"invoice/w_main.cpp", "sim/disk/setup.h", false, false},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/wdcrwv.h", false, true},
-        {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/internal.h", false, false},
+        {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/transport.h", false, false},
         {"sim/proxy/proxy_server.cpp", "runtime/text.h", false, false},
         {"sim/disk/device.cpp", "QByteArray", true, false},
         {"crypto/des.cpp", "runtime/text.h", false, false},
