@@ -102,6 +102,49 @@ std::string BytesToHex(std::span<const std::uint8_t> bytes) {
   return s;
 }
 
+std::string BytesToUpperHex(std::span<const std::uint8_t> bytes) {
+  constexpr char kUpperHex[] = "0123456789ABCDEF";
+  std::string s;
+  s.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    s.push_back(kUpperHex[b >> 4]);
+    s.push_back(kUpperHex[b & 15]);
+  }
+  return s;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::vector<std::uint8_t> out(hex.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int hi = StrictHexDigit(hex[2 * i]), lo = StrictHexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return out;
+}
+
+std::optional<std::uint64_t> ParseHexNumber(std::string_view hex) {
+  if (hex.empty() || hex.size() > 16) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : hex) {
+    const int d = StrictHexDigit(c);
+    if (d < 0) return std::nullopt;
+    v = v * 16 + static_cast<std::uint64_t>(d);
+  }
+  return v;
+}
+
+std::string HexNumber(std::uint64_t v, int width) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
+  std::string out = buf;
+  if (width > 0 && out.size() < static_cast<std::size_t>(width)) {
+    out.insert(out.begin(), static_cast<std::size_t>(width) - out.size(), '0');
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> HexToBytes(std::string_view hex) {
   std::vector<std::uint8_t> out((hex.size() + 1) / 2);
   std::size_t i = 0, o = 0;
@@ -260,13 +303,7 @@ std::string Int2Hex(std::string_view deci, long len) {
     v = v * 10 + static_cast<std::uint64_t>(deci[i] - '0');
   }
   if (negative) v = 0 - v;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
-  std::string out = buf;
-  if (len > 0 && out.size() < static_cast<std::size_t>(len)) {
-    out.insert(out.begin(), static_cast<std::size_t>(len) - out.size(), '0');
-  }
-  return out;
+  return HexNumber(v, len > 0x7fffffffL ? 0x7fffffff : static_cast<int>(len));
 }
 
 }  // namespace crypto

@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include "crypto/conversions.h"
 #include "crypto/text_encoding.h"
 
 #include <utility>
@@ -95,17 +96,6 @@ std::size_t previousChar(std::string_view s, std::size_t end)
 bool isTrimmed(char c, bool all)
 {
     return c == ' ' || (all && (c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'));
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -452,43 +442,23 @@ std::string padLeftBytes(std::string_view s, std::size_t n, char fillChar)
 
 std::string toHex(std::string_view bytes, bool upper)
 {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    out.resize(bytes.size() * 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        out[2 * i] = digits[b >> 4];
-        out[2 * i + 1] = digits[b & 0x0F];
-    }
-    return out;
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return upper ? crypto::BytesToUpperHex(b) : crypto::BytesToHex(b);
 }
 
 std::string toHex(const std::vector<std::uint8_t>& bytes, bool upper)
 {
-    return toHex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), upper);
+    return upper ? crypto::BytesToUpperHex(bytes) : crypto::BytesToHex(bytes);
 }
 
 std::optional<std::string> fromHex(std::string_view text)
 {
-    if (text.size() % 2 != 0)
+    auto b = crypto::ParseHexBytes(text);
+    if (!b)
         return std::nullopt;
-    std::string out;
-    out.resize(text.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const int hi = hexDigit(text[2 * i]), lo = hexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        out[i] = char((hi << 4) | lo);
-    }
-    return out;
+    return std::string(b->begin(), b->end());
 }
 
-std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text)
-{
-    auto s = fromHex(text);
-    if (!s)
-        return std::nullopt;
-    return std::vector<std::uint8_t>(s->begin(), s->end());
-}
+std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text) { return crypto::ParseHexBytes(text); }
 
 } // namespace rt
