@@ -92,26 +92,23 @@ std::uint8_t LooseHexDigit(char ch) {
   return static_cast<std::uint8_t>(c - 0x37);
 }
 
-std::string BytesToHex(std::span<const std::uint8_t> bytes) {
+namespace {
+
+std::string HexWith(const char* digits, std::span<const std::uint8_t> bytes) {
   std::string s;
   s.reserve(bytes.size() * 2);
   for (std::uint8_t b : bytes) {
-    s.push_back(kLowerHex[b >> 4]);
-    s.push_back(kLowerHex[b & 15]);
+    s.push_back(digits[b >> 4]);
+    s.push_back(digits[b & 15]);
   }
   return s;
 }
 
-std::string BytesToUpperHex(std::span<const std::uint8_t> bytes) {
-  constexpr char kUpperHex[] = "0123456789ABCDEF";
-  std::string s;
-  s.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    s.push_back(kUpperHex[b >> 4]);
-    s.push_back(kUpperHex[b & 15]);
-  }
-  return s;
-}
+}  // namespace
+
+std::string BytesToHex(std::span<const std::uint8_t> bytes) { return HexWith(kLowerHex, bytes); }
+
+std::string BytesToUpperHex(std::span<const std::uint8_t> bytes) { return HexWith("0123456789ABCDEF", bytes); }
 
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view hex) {
   if (hex.size() % 2 != 0) return std::nullopt;

@@ -37,6 +37,11 @@ bool parseCodeNumber(const std::string& hex, std::string& code, uint32_t& number
 
 // Two dates of four packed bytes each, both real days.
 bool packedDates(const uint8_t* p, std::string& from, std::string& to);
+// The same from bytes 2-9 of a command block, and the first not after the second.
+inline bool packedDateRange(const uint8_t cdb[16], std::string& from, std::string& to)
+{
+    return packedDates(cdb + 2, from, to) && from <= to;
+}
 
 // Two-key triple DES in ECB mode, in place, without padding.
 bool tripleDes(const Bytes& key16, Bytes& data, bool encrypt);

@@ -382,7 +382,7 @@ DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
 DiskSession::Reply DiskSession::usedRanges(const uint8_t cdb[16]) {
     Reply r;
     std::string from, to;
-    if (!packedDates(cdb + 2, from, to) || from > to) {
+    if (!packedDateRange(cdb, from, to)) {
         r.sense = dev(0xD107);
         return r;
     }
@@ -434,7 +434,7 @@ DiskSession::Reply DiskSession::currentSum() {
 DiskSession::Reply DiskSession::signature(const uint8_t cdb[16]) {
     Reply r;
     std::string from, to;
-    if (!packedDates(cdb + 2, from, to) || from > to) {
+    if (!packedDateRange(cdb, from, to)) {
         r.sense = dev(0xD11B);
         return r;
     }
