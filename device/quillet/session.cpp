@@ -1,5 +1,6 @@
 // Opening and closing the disks, PIN, tax application, status, clock, space,
 // version and management data.
+#include "crypto/conversions.h"
 #include "device/quillet/clock_module.h"
 #include "device/quillet/fields.h"
 #include "device/quillet/library_state.h"
@@ -338,7 +339,7 @@ int currentTaxApp(int unit, int& app)
 {
     std::string hex;
     if (int r = queryCurTaxApp(unit, hex)) return r;
-    app = int(std::strtoul(hex.c_str(), nullptr, 16));
+    app = int(crypto::ParseHexNumber(hex).value_or(0));
     return 0;
 }
 

@@ -24,12 +24,7 @@ std::string textField(const std::string& utf8, size_t bytes) {
     return h;
 }
 
-bool isHex12(const std::string& s) {
-    if (s.size() != 12) return false;
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
+bool isHex12(const std::string& s) { return s.size() == 12 && crypto::IsHexText(s); }
 
 bool allDigits(const std::string& s) {
     for (char c : s)
