@@ -99,8 +99,11 @@ TEST_F(PositiveOpening, OpensReadyForEntryWithTheDevicesInvoice)
 TEST_F(PositiveOpening, AnAgentIsTheCarrierAndStartsOnTheConsignee)
 {
     gs_kplx = "1";
+    gs_fpmc.clear();
+    gs_linkchar.clear();
     Probe<w_dzkj_zskj> w;
     ASSERT_TRUE(openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        EXPECT_EQ(win.title(), "正数发票开具");
         EXPECT_EQ(win.dw_data1.getitemstring(1, "cyrmc"), "深圳示例运输有限公司");
         EXPECT_EQ(win.dw_data1.getitemstring(1, "cyrdm"), kTaxpayer);
         EXPECT_EQ(win.dw_data1.getcolumnname(), "shrmc");
