@@ -15,16 +15,6 @@ using rt::ColumnDef;
 using rt::FontDef;
 using rt::ObjectDef;
 
-// "VARCHAR(255)" -> 255; 0 when the type has no width.
-int widthOf(std::string_view type)
-{
-    const auto open = type.find('('), close = type.find(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) return 0;
-    int w = 0;
-    for (char c : type.substr(open + 1, close - open - 1)) w = w * 10 + (c - '0');
-    return w;
-}
-
 std::string columnList(const std::vector<ColumnDef>& cols)
 {
     std::string s;
@@ -209,7 +199,7 @@ std::vector<ColumnDef> invoiceTableColumns(std::string_view table)
         const std::string_view type = f.type;
         ColumnDef c;
         if (type.rfind("VARCHAR", 0) == 0 || type.rfind("CHAR", 0) == 0)
-            c = ColumnDef::text(f.name, widthOf(type));
+            c = ColumnDef::text(f.name, svc::typeWidth(type));
         else if (type == "TIMESTAMP")
             c = ColumnDef::datetime(f.name);
         else if (type == "CURRENCY")
