@@ -103,11 +103,21 @@ std::string IssuingGround::issuePositive()
     return number;
 }
 
-void IssuingGround::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
+void IssuingGround::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id,
+                                const std::string& pyjm)
 {
     rt::Transaction& tx = rt::sqlca();
     tx.execute("INSERT INTO tn000201 (kpfdm, bm, pyjm, nsrmc, nsrdm, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
-               {kTaxpayer, bm, "py", name, id});
+               {kTaxpayer, bm, pyjm, name, id});
+    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+}
+
+void IssuingGround::addFeeItem(const std::string& bm, const std::string& name, const std::string& pyjm)
+{
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("INSERT INTO tn000203 (kpfdm, xmlx, bm, pyjm, xmmc, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
+               {kTaxpayer, gs_xmlx_qtxm1, bm, pyjm, name});
     ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
     tx.commit();
 }

@@ -77,7 +77,10 @@ public:
     // number; answers that number.
     std::string issuePositive();
     // Adds a taxpayer to the catalogue of the issuing unit.
-    void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id);
+    void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id,
+                     const std::string& pyjm = "py");
+    // Adds a fee item of the module's item type to the catalogue.
+    void addFeeItem(const std::string& bm, const std::string& name, const std::string& pyjm);
 
     std::filesystem::path install;
     simdisk::TempSimDisk disks;
