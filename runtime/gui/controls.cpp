@@ -164,6 +164,18 @@ int Control::setFocus()
 
 bool Control::hasFocus() const { return widget_->hasFocus(); }
 
+void Control::setPointer(Pointer p)
+{
+    pointer_ = p;
+    switch (p) {
+    case Pointer::Hand: widget_->setCursor(Qt::PointingHandCursor); break;
+    case Pointer::HourGlass: widget_->setCursor(Qt::WaitCursor); break;
+    case Pointer::Arrow: widget_->unsetCursor(); break;
+    }
+}
+
+void Control::bringToTop() { widget_->raise(); }
+
 void Control::setFont(const FontSpec& f)
 {
     font_ = f;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace rt {
 
@@ -365,6 +366,51 @@ int closewithreturn(Window& w, std::any value)
     const int rc = w.doClose(false);
     if (rc != 1) message().returnValue = std::move(previous);
     return rc;
+}
+
+// --- windows by class name -------------------------------------------------------
+
+namespace {
+struct WindowClasses {
+    std::mutex mutex;
+    std::map<std::string, WindowFactory> factories;
+};
+WindowClasses& windowClasses()
+{
+    static WindowClasses r;
+    return r;
+}
+} // namespace
+
+void registerWindowClass(const std::string& className, WindowFactory factory)
+{
+    std::lock_guard lock(windowClasses().mutex);
+    windowClasses().factories[className] = std::move(factory);
+}
+
+void unregisterWindowClass(const std::string& className)
+{
+    std::lock_guard lock(windowClasses().mutex);
+    windowClasses().factories.erase(className);
+}
+
+bool windowClassExists(const std::string& className)
+{
+    if (className.empty()) return false;
+    std::lock_guard lock(windowClasses().mutex);
+    return windowClasses().factories.count(className) != 0;
+}
+
+std::unique_ptr<Window> createWindow(const std::string& className)
+{
+    WindowFactory f;
+    {
+        std::lock_guard lock(windowClasses().mutex);
+        auto it = windowClasses().factories.find(className);
+        if (it == windowClasses().factories.end()) return nullptr;
+        f = it->second;
+    }
+    return f ? f() : nullptr;
 }
 
 // --- user objects by class name -------------------------------------------------
