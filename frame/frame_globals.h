@@ -1,13 +1,13 @@
 #pragma once
-// The frame program's globals. The user name `gs_yhmc` and the database
-// version text `gs_database_version` are the program-wide ones of
-// services/module_globals.h (one per program, shared with the services).
+// The frame program's globals. The database version text
+// `gs_database_version` is the program-wide one of services/module_globals.h.
 #include "runtime/datastore.h"
 #include "services/module_globals.h"
 
 #include <memory>
 #include <string>
 
+extern std::string gs_yhmc;             // the logged-in user
 extern std::string gs_yhlx;             // "1" administrator, "2" clerk
 extern std::string gs_type;             // style: "0" iniA, "1" iniB
 extern std::string gs_appversion;       // from the frame's own description
