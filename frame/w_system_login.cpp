@@ -144,10 +144,11 @@ void w_system_login::ue_open()
     // tick shows whether that name is the remembered one.
     long chosen = added == 1 ? 1 : (flagged == 1 ? flaggedRow : 0);
     if (chosen > 0) {
-        ddlb_name.setText(ids_data->getitemstring(chosen, "yhmc"));
+        ddlb_name.selectitem(static_cast<int>(chosen));
         cbx_yhkl.setChecked(remembered(chosen));
         sle_passwd.setFocus();
     } else {
+        ddlb_name.setText("");
         ddlb_name.setFocus();
     }
 }

@@ -610,6 +610,7 @@ std::string DropDownListBox::text() const { return combo_->currentText().toStdSt
 void DropDownListBox::setText(const std::string& t)
 {
     if (combo_->isEditable()) combo_->setEditText(QString::fromStdString(t));
+    else if (t.empty()) combo_->setCurrentIndex(-1);   // a pick-only list then shows no choice
     else selectitem(t);
 }
 void DropDownListBox::setAllowEdit(bool on) { combo_->setEditable(on); }

@@ -2,10 +2,13 @@
 
 #include "frame/nvo_database.h"
 #include "runtime/gui/application.h"
+#include "runtime/gui/window.h"
 #include "runtime/installation.h"
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 #include "services/module_description.h"
+
+#include <QTimer>
 
 #include <fstream>
 #include <stdexcept>
@@ -106,4 +109,18 @@ std::string descriptionXml(const std::string& xmlCode, const std::string& user,
     }
     s += "</Module>\r\n";
     return s;
+}
+
+void openAndRun(rt::Window& w, const std::function<void()>& script)
+{
+    QTimer timer;
+    bool ran = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (ran || !w.isOpen()) return;
+        ran = true;
+        timer.stop();
+        script();
+    });
+    timer.start(20);
+    rt::open(w);
 }

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -29,6 +32,11 @@ protected:
     rt::ScriptedMessageService messages;
     std::unique_ptr<rt::ScopedMessageService> scopedMessages;
 };
+
+// Opens `w` modally and runs `script` once it is open and its posted opening
+// work has run, as a user acting on the window would.
+namespace rt { class Window; }
+void openAndRun(rt::Window& w, const std::function<void()>& script);
 
 // A description text with the given items (name, value) and Auxi entries
 // ("name|serial|type|classname" each); Other is the placeholder "@CRC@".
