@@ -85,6 +85,11 @@ public:
     // cannot be made, a part is null or the file cannot be written.
     bool of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                          const Text& as_fpdm, const Text& as_fphm, const Text& as_front, const Text& as_after) const;
+    // Adds one line to the same file: the invoice (type, issue date, disk,
+    // code, number) and as_note, for a check that could not be made. False
+    // when the file could not be written (or a part is null).
+    bool of_write_report_note(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
+                              const Text& as_fpdm, const Text& as_fphm, const std::string& as_note) const;
     // The path of_write_report writes to (nullopt when a part is null).
     static std::optional<std::string> reportPath(const Text& as_fpbm, const Text& as_skpbh,
                                                  const std::optional<rt::Date>& as_date, const Text& as_fpdm,
@@ -93,6 +98,16 @@ public:
     static std::string reportText(const std::string& fpbm, const std::string& skpbh, const rt::Date& date,
                                   const std::string& fpdm, const std::string& fphm, const Text& as_front,
                                   const Text& as_after);
+
+    // --- spreadsheet export -------------------------------------------------------
+    // Saves the rows as an .xlsx workbook the user names (see
+    // spreadsheet_export.h for the sheet): "没有找到符合条件的数据！" with no
+    // rows; false when the dialog is cancelled or an existing file is not to
+    // be replaced; "保存数据失败" and false when the file cannot be written
+    // (an existing one is then left whole). After a save it offers to open
+    // the file with the desktop's program. as_param is the packed header text.
+    bool of_saveto_excel(rt::DataStore& ads_data, const Text& as_title, const Text& as_param) const;
+    bool of_saveto_excel(rt::DataWindow& adw_data, const Text& as_title, const Text& as_param) const;
 
     // --- edit masks and declared no-ops -----------------------------------------
     // Pairs of column name and digit count: one modify of "<col>.editmask.mask = \"###\" ".
