@@ -1,6 +1,7 @@
 #include "frame/frame_start.h"
 
 #include "base/w_system_error.h"
+#include "device/uo_toolbar.h"
 #include "frame/frame_globals.h"
 #include "frame/nvo_database.h"
 #include "frame/w_system_login.h"
@@ -19,11 +20,18 @@ void installFrameErrorWindow()
     SystemErrorContext context;
     context.fpmc = [] { return std::string(); };
     context.linkchar = [] { return std::string(); };
-    context.systemdir = [] { return rt::installDir(); };
+    // No folder of its own: after printing it returns to the folder it had.
     context.wrap = [](const std::string& text, long width) { return nvo_auxifunc().of_get_string(text, width); };
     context.terminate = [] {
         nvo_database db;
         db.of_database_close(true);
+    };
+    // The frame's own toolbar strip and buttons.
+    context.strip = [](rt::Object& owner, const std::string& name) -> std::unique_ptr<uo_ancestor> {
+        return std::make_unique<uo_toolbar>(owner, name);
+    };
+    context.button = [](rt::Object& owner, const std::string& name) -> std::unique_ptr<uo_picturebutton> {
+        return std::make_unique<uo_toolbar_button>(owner, name);
     };
     w_system_error::setContext(std::move(context));
     w_system_error::install();
