@@ -5,6 +5,7 @@
 // Exit codes: 0 logged in (or cancelled at the login), 3 the database could
 // not be opened or its system tables built.
 #include "frame/frame_start.h"
+#include "frame/frame_windows.h"
 #include "frame/nvo_database.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/qt_message_service.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     rt::installQtMessageService();
     frm::installFrameErrorWindow();
+    frm::registerFrameWindows();
     switch (frm::startFrame()) {
     case frm::StartResult::DatabaseFailed: return 3;
     case frm::StartResult::Cancelled: return 0;

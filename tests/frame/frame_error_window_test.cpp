@@ -4,6 +4,7 @@
 #include "base/w_system_error.h"
 #include "device/uo_toolbar.h"
 #include "frame/frame_start.h"
+#include "frame/frame_windows.h"
 #include "frame/nvo_database.h"
 #include "frame_fixture.h"
 #include "runtime/gui/application.h"
@@ -91,6 +92,21 @@ TEST_F(FrameErrorWindow, ExitRollsBackAndEndsThroughTheFramesService)
     ASSERT_TRUE(row);
     EXPECT_EQ((*row)[0].toLong(), 0);
     EXPECT_EQ(messages.callCount(), 0u);
+}
+
+TEST(FrameWindows, OpenByClassName)
+{
+    rt::ensureApplication();
+    frm::registerFrameWindows();
+    for (const char* cls : {"w_system_splash", "w_system_login", "w_system_locking", "w_system_identity",
+                            "w_system_error"}) {
+        ASSERT_TRUE(rt::windowClassExists(cls)) << cls;
+        auto w = rt::createWindow(cls);
+        ASSERT_NE(w, nullptr) << cls;
+        EXPECT_EQ(w->className(), cls);
+    }
+    EXPECT_FALSE(rt::windowClassExists("w_x_workspace"));
+    EXPECT_EQ(rt::createWindow("w_x_workspace"), nullptr);
 }
 
 } // namespace
