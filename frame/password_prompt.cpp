@@ -20,12 +20,7 @@ PasswordPrompt::PasswordPrompt(std::string className, std::string secondName, co
 {
     setWindowType(rt::WindowType::Response);
     setSize(3209, 1600);
-    setTitle("");
-    setTitleBar(false);
-    setControlMenu(false);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    setBare();
 
     p_back.setPicture(".\\image\\p_系统解锁口令界面.jpg");
     p_back.setOriginalSize(false);

@@ -67,12 +67,7 @@ w_system_login::w_system_login()
 {
     setWindowType(rt::WindowType::Response);
     setSize(3209, 1600);
-    setTitle("");
-    setTitleBar(false);
-    setControlMenu(false);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    setBare();
 
     p_back.setPicture(".\\image\\p_系统登录界面.jpg");
     p_back.setOriginalSize(false);

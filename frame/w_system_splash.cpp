@@ -38,12 +38,7 @@ w_system_splash::w_system_splash()
 {
     setWindowType(rt::WindowType::Response);
     setSize(4581, 3008);
-    setTitle("");
-    setTitleBar(false);
-    setControlMenu(false);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    setBare();
 
     p_splash.setPicture(".\\image\\p_splash.jpg");
     p_splash.setOriginalSize(false);

@@ -179,6 +179,16 @@ void Window::move(int x, int y)
 
 void Window::setTitle(const std::string& title) { widget_->setWindowTitle(QString::fromStdString(title)); }
 std::string Window::title() const { return widget_->windowTitle().toStdString(); }
+void Window::setBare()
+{
+    setTitle("");
+    setTitleBar(false);
+    setControlMenu(false);
+    setMinBox(false);
+    setMaxBox(false);
+    setResizable(false);
+}
+
 void Window::setTitleBar(bool on) { titleBar_ = on; applyFlags(); }
 void Window::setControlMenu(bool on) { controlMenu_ = on; applyFlags(); }
 void Window::setMinBox(bool on) { minBox_ = on; applyFlags(); }

@@ -83,6 +83,9 @@ public:
     void setMaxBox(bool on);
     void setResizable(bool on);
     void setCentered(bool on) { centered_ = on; }
+    // A window drawn as its own picture: empty title, no title bar, control
+    // menu or min/max boxes, fixed size.
+    void setBare();
     void setBackColor(unsigned rgb);            // 0xRRGGBB
     // Topmost band: stays above windows that are not topmost.
     void setTopmost(bool on);
