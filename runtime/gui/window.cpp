@@ -381,45 +381,32 @@ int closewithreturn(Window& w, std::any value)
 // --- windows by class name -------------------------------------------------------
 
 namespace {
-struct WindowClasses {
-    std::mutex mutex;
-    std::map<std::string, WindowFactory> factories;
-};
-WindowClasses& windowClasses()
+// Windows live on the GUI thread, and so does the table that makes them.
+std::map<std::string, WindowFactory>& windowClasses()
 {
-    static WindowClasses r;
-    return r;
+    static std::map<std::string, WindowFactory> m;
+    return m;
 }
 } // namespace
 
 void registerWindowClass(const std::string& className, WindowFactory factory)
 {
-    std::lock_guard lock(windowClasses().mutex);
-    windowClasses().factories[className] = std::move(factory);
+    windowClasses()[className] = std::move(factory);
 }
 
-void unregisterWindowClass(const std::string& className)
-{
-    std::lock_guard lock(windowClasses().mutex);
-    windowClasses().factories.erase(className);
-}
+void unregisterWindowClass(const std::string& className) { windowClasses().erase(className); }
 
 bool windowClassExists(const std::string& className)
 {
-    if (className.empty()) return false;
-    std::lock_guard lock(windowClasses().mutex);
-    return windowClasses().factories.count(className) != 0;
+    return !className.empty() && windowClasses().count(className) != 0;
 }
 
 std::unique_ptr<Window> createWindow(const std::string& className)
 {
-    WindowFactory f;
-    {
-        std::lock_guard lock(windowClasses().mutex);
-        auto it = windowClasses().factories.find(className);
-        if (it == windowClasses().factories.end()) return nullptr;
-        f = it->second;
-    }
+    auto it = windowClasses().find(className);
+    if (it == windowClasses().end()) return nullptr;
+    // A copy: the window made may register or unregister others.
+    WindowFactory f = it->second;
     return f ? f() : nullptr;
 }
 
