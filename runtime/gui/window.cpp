@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 namespace rt {
 
