@@ -40,6 +40,7 @@ PasswordPrompt::PasswordPrompt(std::string className, std::string secondName, co
     sle_passwd.setTabOrder(10);
     sle_passwd.setFont(f14);
     sle_passwd.setBackColor(0xFFFFFF);
+    sle_passwd.setText("");
 
     p_ok.setPicture(".\\image\\p_系统解锁口令界面_确认1.jpg");
     p_ok.setOriginalSize(false);

@@ -92,6 +92,7 @@ w_system_login::w_system_login()
     pictureButton(p_ok, ".\\image\\p_系统登录界面_确定1.jpg", 2350, 1012, 645, 184);
     pictureButton(p_cancel, ".\\image\\p_系统登录界面_取消1.jpg", 2350, 1208, 645, 184);
     passwordBox(sle_passwd, 1591, 576);
+    sle_passwd.setText("");
 
     for (rt::Control* c : {static_cast<rt::Control*>(&cbx_yhkl), static_cast<rt::Control*>(&ddlb_name),
                            static_cast<rt::Control*>(&p_ok), static_cast<rt::Control*>(&p_cancel),
