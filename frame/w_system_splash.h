@@ -5,6 +5,7 @@
 #include "base/uo_listbox.h"
 #include "base/uo_picture.h"
 #include "base/w_ancestor.h"
+#include "frame/nvo_cst_crc.h"
 #include "runtime/datastore.h"
 #include "services/nvo_auxifunc.h"
 #include "services/nvo_profile.h"
@@ -21,6 +22,7 @@ public:
     uo_listbox lb_file;
     nvo_profile invo_profile;
     nvo_auxifunc invo_auxifunc;
+    nvo_cst_crc invo_crc;   // offered to the window; the description check uses crc_16
 
     long open() override;
     void ue_open() override;
