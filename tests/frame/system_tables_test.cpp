@@ -95,6 +95,18 @@ TEST_F(SystemTables, UpgradeKeepsRowsAndLostTablesComeBack)
     EXPECT_EQ(count("select count(*) from tn000001"), 8);
 }
 
+TEST_F(SystemTables, UnregisteredTableWithRowsIsKeptAndRegistered)
+{
+    openDatabase();
+    addUser("张三", "x", "1", "10");
+    rt::sqlca().execute("delete from tn000001 where tablename = 'tn000003'");
+    ASSERT_EQ(rt::sqlca().commit(), 0);
+    frm::nvo_database db;
+    EXPECT_TRUE(db.of_database_create());
+    EXPECT_EQ(count("select count(*) from tn000003"), 1);
+    EXPECT_EQ(count("select version from tn000001 where tablename = 'tn000003'"), 1);
+}
+
 TEST_F(SystemTables, MissingRegisterIsCreated)
 {
     frm::nvo_database db;
