@@ -2,6 +2,7 @@
 
 #include "frame/frame_globals.h"
 #include "runtime/messagebox.h"
+#include "runtime/predicate.h"
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 #include "services/password_hash.h"
@@ -151,11 +152,10 @@ void w_system_login::ue_open()
 
 long w_system_login::findUser(const std::string& name) const
 {
-    // Exact comparison: whole texts, letter case counts.
-    const long rows = ids_data ? ids_data->rowcount() : 0;
-    for (long r = 1; r <= rows; ++r)
-        if (ids_data->getitemstring(r, "yhmc") == name) return r;
-    return 0;
+    // The typed name is data, compared exactly (letter case and blanks count).
+    if (!ids_data || ids_data->rowcount() < 1) return 0;
+    const long row = ids_data->find(rt::pred::eq("yhmc", rt::Value(name)), 1, ids_data->rowcount());
+    return row > 0 ? row : 0;
 }
 
 long w_system_login::ddlb_name_selectionchanged()
