@@ -15,10 +15,10 @@ if [ -x "$build/bin/simdisk" ] && [ ! -e "$demo/simdisk/flashdisk1/disk.state" ]
 fi
 # Plain stand-ins for the pictures an installation ships (invoice sample,
 # toolbar buttons), made once.
-if [ -x "$build/bin/demo_images" ] && [ ! -e "$demo/image/p_发票票样.jpg" ]; then
+if [ -x "$build/bin/demo_images" ] && { [ ! -e "$demo/image/p_发票票样.jpg" ] || [ ! -e "$demo/image/p_splash.jpg" ]; }; then
   QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null
 fi
-# What the frame needs: stand-in pictures, the module's description in the
+# What the frame needs: the module's description in the
 # standard style folder stamped with its check value, and a first user
 # (password DEMO_USER_PASSWORD, stored as a salted hash; made once).
 if [ -x "$build/bin/fi-frame-setup" ]; then
@@ -27,7 +27,6 @@ if [ -x "$build/bin/fi-frame-setup" ]; then
     demo=$(cd "$demo" && pwd)
     cd "$demo"
     export FI_INSTALL_DIR="$demo"
-    "$build/bin/fi-frame-setup" pictures
     [ -e ini/config.ini ] || printf '[TOLVMERN]\r\nStyle=0\r\n' > ini/config.ini
     [ -e kesrmodule ] || ln -s "$build/bin/kesrmodule" kesrmodule
     if [ ! -e iniA/10001.xml ]; then

@@ -6,11 +6,8 @@
 //   fi-frame-setup user NAME TYPE         adds or replaces a user of tn000003;
 //                                         the password is read from standard
 //                                         input and stored as a salted hash
-//   fi-frame-setup pictures               writes the stand-in pictures
 // The installation folder is FI_INSTALL_DIR or the current folder.
 #include "frame/nvo_database.h"
-#include "frame/stand_in_pictures.h"
-#include "runtime/gui/application.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
@@ -31,7 +28,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE | pictures\n");
+    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE\n");
     return 2;
 }
 
@@ -120,11 +117,5 @@ int main(int argc, char** argv)
     if (argc < 2) return usage();
     if (std::strcmp(argv[1], "stamp") == 0) return stamp(argc, argv);
     if (std::strcmp(argv[1], "user") == 0) return user(argc, argv);
-    if (std::strcmp(argv[1], "pictures") == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        rt::ensureApplication();
-        const auto dir = rt::installPath("image");
-        return dir && frm::writeStandInPictures(*dir) ? 0 : 1;
-    }
     return usage();
 }

@@ -81,8 +81,10 @@ TEST_F(FrameStart, LaysOutWithTheToolAndLogsIn)
     writeFile("iniA/10001.xml", rt::toGbk(descriptionXml("10001", "1", {}, {"纳税人|01|K|w_cyxx_nsr_lb"})));
     ASSERT_EQ(run("'" + tool + "' stamp '" + (dir / "iniA" / "10001.xml").string() + "'"), "0");
     ASSERT_EQ(run("echo 'se cret' | '" + tool + "' user admin 1"), "0");
-    ASSERT_EQ(run("'" + tool + "' pictures"), "0");
+    const std::string images = std::string(std::getenv("FI_BIN_DIR")) + "/demo_images";
+    ASSERT_EQ(run("'" + images + "' '" + (dir / "image").string() + "'"), "0");
     EXPECT_TRUE(fs::exists(dir / "image" / "p_splash.jpg"));
+    EXPECT_TRUE(fs::exists(dir / "image" / "p_系统登录界面_确定1.jpg"));
 
     answerLogin("se cret", "p_ok");
     EXPECT_EQ(frm::startFrame(), frm::StartResult::LoggedIn);
