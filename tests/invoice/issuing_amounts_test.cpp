@@ -215,7 +215,9 @@ TEST_F(AmountsTest, CheckRefusesStoredTotalsThatDoNotMatchTheLines)
             ASSERT_EQ(boxes.callCount(), 1u) << c.what;
             EXPECT_EQ(boxes.lastCall().title, "错误信息");
             EXPECT_EQ(boxes.lastCall().text, c.message) << c.what;
-            if (!c.lines.empty()) EXPECT_EQ(w.dw_data2.getrow(), 1) << c.what;
+            if (!c.lines.empty()) {
+                EXPECT_EQ(w.dw_data2.getrow(), 1) << c.what;
+            }
             EXPECT_EQ(w.dw_data2.getcolumnname(), c.focus) << c.what;
             EXPECT_TRUE(w.dw_data2.enabled()) << "the window stays usable";
         }

@@ -193,8 +193,9 @@ TEST_F(ReversalTest, NegativeTotalIsHeldAgainstTheReversedTotal)
             std::string kprq = "x";
             EXPECT_EQ(win.wf_dzkj_check_tpje(kCode, c.number, c.total, kprq), c.tpje.result);
             expectBox(*this, before, c.tpje.message);
-            if (!c.tpje.message.empty())
+            if (!c.tpje.message.empty()) {
                 EXPECT_EQ(boxes.lastCall().title, c.tpje.result == 2 ? "错误信息" : "提示信息");
+            }
             EXPECT_EQ(kprq, c.kprq);
         }
     }));
