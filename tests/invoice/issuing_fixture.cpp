@@ -87,7 +87,7 @@ void IssuingGround::storeInvoice(int kind, uint32_t number, const char* code)
     });
 }
 
-std::string IssuingGround::issuePositive()
+std::string IssuingGround::issuePositive(const std::function<void(InvoiceStores&)>& adjust)
 {
     nvo_fpmx2skp_ancestor anc;
     std::string code, number, why;
@@ -96,6 +96,7 @@ std::string IssuingGround::issuePositive()
     stores.fillSample(code, number);
     stores.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date(), rt::Time()));
     stores.header.setitem(1, "kpsj", rt::DateTime::now());
+    if (adjust) adjust(stores);
     nvo_fpmx2skp_inherit codec;
     std::string skm;
     EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), stores.span(), skm, false, why), 1)

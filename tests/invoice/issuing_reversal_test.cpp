@@ -5,7 +5,6 @@
 #include "tests/invoice/invoice_stores.h"
 
 #include "invoice/module_globals.h"
-#include "invoice/nvo_fpmx2skp_inherit.h"
 #include "sim/disk/faults.h"
 
 using namespace issuingtest;
@@ -15,26 +14,6 @@ namespace {
 rt::Decimal dec(const char* s) { return rt::Decimal::fromString(s); }
 
 const std::string kLead = std::string("发票代码为：") + kCode + "  发票号码为：";
-
-// Issues a positive invoice of 1387.50 (1250.00 without tax) whose record
-// names an earlier negative invoice against it; answers its number.
-std::string issueNaming(const std::string& tpdm, const std::string& tphm)
-{
-    nvo_fpmx2skp_ancestor anc;
-    std::string code, number, why;
-    EXPECT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, code, number, false, false, why), 1) << why;
-    InvoiceStores stores;
-    stores.fillSample(code, number);
-    stores.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date(), rt::Time()));
-    stores.header.setitem(1, "kpsj", rt::DateTime::now());
-    stores.header.setitem(1, "tpdm", tpdm);
-    stores.header.setitem(1, "tphm", tphm);
-    nvo_fpmx2skp_inherit codec;
-    std::string skm;
-    EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), stores.span(), skm, false, why), 1)
-        << why;
-    return number;
-}
 
 struct Expect {
     int result;
@@ -52,6 +31,16 @@ void expectBox(IssuingGround& g, std::size_t before, const std::string& message)
 }
 
 struct ReversalTest : IssuingTest {
+    // A positive invoice of 1387.50 (1250.00 without tax) whose record names
+    // an earlier negative invoice against it; answers its number.
+    std::string issueNaming(const std::string& tpdm, const std::string& tphm)
+    {
+        return issuePositive([&](InvoiceStores& stores) {
+            stores.header.setitem(1, "tpdm", tpdm);
+            stores.header.setitem(1, "tphm", tphm);
+        });
+    }
+
     void inNegativeWindow(const std::function<void(w_dzkj_fskj&)>& body)
     {
         Probe<w_dzkj_fskj> w;
@@ -204,22 +193,13 @@ TEST_F(ReversalTest, NegativeTotalIsHeldAgainstTheReversedTotal)
 TEST_F(ReversalTest, AReversedTotalOfZeroAdmitsOnlyZero)
 {
     // A record whose total is 0 no longer lets any negative total through.
-    nvo_fpmx2skp_ancestor anc;
-    std::string code, number, why;
-    ASSERT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, code, number, false, false, why), 1) << why;
-    InvoiceStores stores;
-    stores.fillSample(code, number);
-    stores.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date(), rt::Time()));
-    stores.header.setitem(1, "kpsj", rt::DateTime::now());
-    for (const char* amount : {"xmje1", "xmje2", "hjje", "se", "jshj"}) stores.header.setitem(1, amount, dec("0"));
-    for (long r = 1; r <= stores.fees.rowcount(); ++r) {
-        stores.fees.setitem(r, "sjje", dec("0"));
-        stores.fees.setitem(r, "bhsje", dec("0"));
-    }
-    nvo_fpmx2skp_inherit codec;
-    std::string skm;
-    ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), stores.span(), skm, false, why), 1)
-        << why;
+    const std::string number = issuePositive([](InvoiceStores& stores) {
+        for (const char* amount : {"xmje1", "xmje2", "hjje", "se", "jshj"}) stores.header.setitem(1, amount, dec("0"));
+        for (long r = 1; r <= stores.fees.rowcount(); ++r) {
+            stores.fees.setitem(r, "sjje", dec("0"));
+            stores.fees.setitem(r, "bhsje", dec("0"));
+        }
+    });
     Probe<w_dzkj_fskj> w;
     ASSERT_TRUE(openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) {
         std::string kprq;
