@@ -254,6 +254,7 @@ TEST_F(EntryTest, AChosenNameFillsItsIdFromTheRowsTheListShows)
             testkeys::type(f->lineEdit(), QString::fromStdString(m.typed));
             testkeys::key(f->lineEdit(), Qt::Key_Tab);
             EXPECT_EQ(h.getitemstring(1, m.other), m.kept) << m.typed;
+            EXPECT_EQ(h.getitemstring(1, m.col), m.typed) << "what is not in the list stays as typed";
         }
         // Found when the list shows it again.
         w.ids_nsr->setfilter("");
@@ -298,6 +299,16 @@ TEST_F(EntryTest, AmountsFollowEveryKeystrokeAndEveryLossOfFocus)
         l.setitem(3, "sjje", dec("1"));
         h.losefocus();
         EXPECT_EQ(h.getitem(1, "jshj").toDecimal(), dec("-204.00"));
+        // A negative amount typed is kept as its size.
+        l.setrow(3);
+        l.setcolumn("sjje");
+        auto* third = qobject_cast<QLineEdit*>(l.editorWidget());
+        ASSERT_NE(third, nullptr);
+        third->selectAll();
+        testkeys::type(third, "-8");
+        l.losefocus();
+        EXPECT_EQ(l.getitem(3, "sjje").toDecimal(), dec("8"));
+        EXPECT_EQ(h.getitem(1, "jshj").toDecimal(), dec("-211.00"));
     });
 }
 
