@@ -126,6 +126,17 @@ public:
     long dw_data2_clicked(long row, const std::string& object);
     long dw_data2_doubleclicked(long row);
 
+    // ---- the whole-invoice check --------------------------------------------------------
+    // Everything an invoice must pass before it may go to the disk, the
+    // device's own checks last; false after the first failure's message.
+    bool wf_dzkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
+                            rt::DataWindow& adw_data3, long al_data3);
+    // The header's rate against the rates the device allows.
+    bool wf_dzkj_check_slv(rt::DataWindow& adw_data);
+    // The field rules of the header and the fee lines (first failure reported).
+    bool wf_dzkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
+                            rt::DataWindow& adw_data3, long al_data3);
+
     // ---- the fresh invoice ---------------------------------------------------------
     bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
 
@@ -160,6 +171,16 @@ protected:
     // "当前开具的发票累计金额 " ... for a sum over its limit.
     static std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
                                      const rt::Decimal& limit);
+
+    // The negative window trusts the amounts of a loaded reversal.
+    virtual bool checksAmounts() const { return true; }
+    // The reversed invoice's checks of the negative window, with the focus
+    // moves they ask for; false stops the issue. Fills its issue date.
+    virtual bool checkReversal(rt::DataWindow&, rt::DataWindow&, long, const std::optional<rt::Decimal>&,
+                               std::string&)
+    {
+        return true;
+    }
 
     // The steps of the opening that differ between the windows.
     virtual void afterEnterpriseChecked() {}

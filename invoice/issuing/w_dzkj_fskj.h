@@ -42,6 +42,9 @@ protected:
     bool compareJksj(const std::string& as_jksj, const std::optional<rt::Decimal>& adc_hjje,
                      const std::string& as_fpkjrq) override;
     bool afterTemplateRead() override;
+    bool checksAmounts() const override { return ib_check_data; }
+    bool checkReversal(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_row,
+                       const std::optional<rt::Decimal>& adc_hjje, std::string& as_kprq) override;
     void afterFirstInvoice() override;
     void beforeFreshInvoice() override { ib_check_data = true; }
 };

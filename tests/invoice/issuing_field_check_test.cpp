@@ -1,0 +1,393 @@
+// The field check of an invoice before issuing, run as each issuing window
+// runs it: the message box, then the focus on the failed field or the window
+// locked, and the values the check tidied in the forms.
+#include "tests/invoice/issuing_fixture.h"
+
+#include "invoice/invoice_field_check.h"
+#include "invoice/module_globals.h"
+
+#include <functional>
+#include <optional>
+
+using namespace issuingtest;
+
+namespace {
+
+rt::Decimal dec(const char* s) { return rt::Decimal::fromString(s); }
+
+// What the window's fresh invoice took from the device and the window.
+struct Fresh {
+    static constexpr const char* kColumns[] = {"kprq", "kpsj", "jddm", "jdhm", "jqbh",
+                                               "dkdwmc", "dkdwdm", "swjgmc", "swjgdm"};
+    explicit Fresh(IssuingWindow& w)
+    {
+        for (const char* c : kColumns) values.push_back(w.dw_data1.getitem(1, c));
+    }
+    std::vector<rt::Value> values;
+};
+
+// A header and one fee line that pass every rule, on the window's fresh
+// invoice (code, number, device, agent, tax office as it set them).
+void fillValid(IssuingWindow& w, const Fresh& fresh)
+{
+    rt::DataWindow& h = w.dw_data1;
+    for (std::size_t i = 0; i < fresh.values.size(); ++i) h.setitem(1, Fresh::kColumns[i], fresh.values[i]);
+    const struct {
+        const char* column;
+        const char* value;
+    } texts[] = {
+        {"cyrmc", "深圳示例运输有限公司"}, {"cyrdm", "440301123456789"},
+        {"spfmc", "广州受票贸易有限公司"}, {"spfdm", "440106987654321"},
+        {"shrmc", "广州收货贸易有限公司"}, {"shrdm", "44010611112222X"},
+        {"fhrmc", "深圳发货实业有限公司"}, {"fhrdm", "440300333344445"},
+        {"qyd", "深圳"}, {"jyd", ""}, {"ddd", "广州"}, {"dz", "深圳－广州"}, {"qtxm1", "电子元件"},
+        {"czch", "粤B12345"}, {"ccdw", "10吨"}, {"bz", ""}, {"skr", "收款"}, {"fhr", "复核"},
+        {"kpr", "开票员"}, {"fpbz", w.is_fpbz.c_str()}, {"xzbz", "0"},
+        {"tpdm", kCode}, {"tphm", "00000001"},
+    };
+    for (const auto& t : texts) h.setitem(1, t.column, std::string(t.value));
+    const rt::Decimal sign(w.ii_sign);
+    h.setitem(1, "slv", rt::Value(11.0));
+    h.setitem(1, "xmje1", rt::Decimal(0));
+    h.setitem(1, "xmje2", rt::Decimal(0));
+    h.setitem(1, "hjje", sign * dec("100"));
+    h.setitem(1, "se", sign * dec("11"));
+    h.setitem(1, "jshj", sign * dec("111"));
+    w.dw_data2.reset();
+    const long r = w.dw_data2.insertrow(0);
+    w.dw_data2.setitem(r, "xmmc", std::string("运费"));
+    w.dw_data2.setitem(r, "sjje", dec("111"));
+    w.dw_data2.setitem(r, "sfhs", std::string("1"));
+}
+
+void unlock(IssuingWindow& w)
+{
+    for (rt::Control* c : std::initializer_list<rt::Control*>{&w.dw_data1, &w.dw_data2, &w.dw_data3, &w.pb_make,
+                                                              &w.pb_print, &w.pb_next, &w.pb_setup})
+        c->setEnabled(true);
+}
+
+void addFees(IssuingWindow& w, int count, const char* name = "运费")
+{
+    while (w.dw_data2.rowcount() < count) {
+        const long r = w.dw_data2.insertrow(0);
+        w.dw_data2.setitem(r, "xmmc", std::string(name));
+        w.dw_data2.setitem(r, "sjje", dec("1"));
+    }
+}
+
+std::string chinese(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "运";
+    return s;
+}
+
+enum : int { Both = 0, PositiveOnly = 1, NegativeOnly = -1 };
+enum class At { Header, Items, Locked, None };
+
+struct Case {
+    const char* name;
+    int window;
+    std::function<void(IssuingWindow&)> change;
+    const char* message;   // "" passes
+    At at = At::None;
+    long row = 1;
+    const char* column = "";   // "" the current column is not looked at
+    std::function<void(IssuingWindow&)> after = {};
+};
+
+const char* kAgentMissing = "代开单位名称不能为空！";
+
+std::vector<Case> cases()
+{
+    auto set = [](const char* column, rt::Value v) {
+        return [column, v](IssuingWindow& w) { w.dw_data1.setitem(1, column, v); };
+    };
+    auto setSigned = [](const char* column, const char* amount) {
+        return [column, amount](IssuingWindow& w) {
+            w.dw_data1.setitem(1, column, rt::Decimal(w.ii_sign) * dec(amount));
+        };
+    };
+    auto text = [](const char* column) {
+        return [column](IssuingWindow& w) { return w.dw_data1.getitemstring(1, column); };
+    };
+    const rt::Value null;
+    return {
+        {"a valid invoice", Both, {}, ""},
+        {"no issue date", Both, set("kprq", null), "无法正确获取日期！", At::Locked},
+        {"no issue time", Both, set("kpsj", null), "无法正确获取时间！", At::Locked},
+        {"empty invoice code", Both, set("jddm", ""), "机打代码为数字！", At::Locked},
+        {"a letter in the number", Both, set("jdhm", "1234567a"), "机打号码为数字！", At::Locked},
+        {"full-width digits in the number", Both, set("jdhm", "１２３"), "机打号码为数字！", At::Locked},
+        {"no device number", Both, set("jqbh", null), "机器编号为数字！", At::Locked},
+        {"agent of blanks", Both, set("dkdwmc", "   "), kAgentMissing, At::Locked},
+        {"agent id missing", Both, set("dkdwdm", ""), "代开单位纳税人识别号不能为空！", At::Locked},
+        {"tax office code of 12 digits", Both, set("swjgdm", "123456789012"), "主管税务机关代码只能是１１位以内数字！",
+         At::Locked},
+        {"tax office code with a leading blank", Both, set("swjgdm", " 1234"),
+         "主管税务机关代码只能是１１位以内数字！", At::Locked},
+        {"clerk of blanks", Both, set("kpr", "  "), "开票人不能为空！", At::Locked},
+        {"clerk with a middle dot", Both, set("kpr", "张·三"), "开票人内容中含有非法字符：·", At::Locked},
+        {"positive state with blanks", PositiveOnly, set("fpbz", " 0 "), ""},
+        {"negative state in the positive window", PositiveOnly, set("fpbz", "2"), "发票标志错误！", At::Locked},
+        {"positive state in the negative window", NegativeOnly, set("fpbz", "0"), "发票标志错误！", At::Locked},
+        {"choice flag 1", Both, set("xzbz", "1"), "选择标志错误！", At::Locked},
+        {"choice flag 0 with blanks", Both, set("xzbz", " 0 "), ""},
+        {"reversed code too long", NegativeOnly, set("tpdm", "14403110000"), "原始发票代码长度为 12 位数字！",
+         At::Header, 1, "tpdm"},
+        {"reversed number of 7 digits", NegativeOnly, set("tphm", "0000001"), "原始发票号码长度为 8 位数字！",
+         At::Header, 1, "tphm"},
+        {"reversed code not looked at in the positive window", PositiveOnly, set("tpdm", "x"), ""},
+        {"carrier id of letters under the party rules", Both, set("cyrdm", "abc"),
+         "承运人纳税人识别号只能是１５－２０位数字或字母！", At::Header, 1},
+        {"carrier kind: id only required, stored upper-cased", Both,
+         [](IssuingWindow& w) {
+             gs_kplx = "1";
+             w.dw_data1.setitem(1, "cyrdm", std::string(" abc "));
+             w.dw_data1.setitem(1, "cyrmc", std::string(chinese(60)));
+         },
+         "", At::None, 1, "",
+         [text](IssuingWindow& w) {
+             gs_kplx = "0";
+             EXPECT_EQ(text("cyrdm")(w), "ABC");
+         }},
+        {"carrier kind: name of blanks", Both,
+         [](IssuingWindow& w) {
+             gs_kplx = "1";
+             w.dw_data1.setitem(1, "cyrmc", std::string("  "));
+         },
+         "承运人不能为空！", At::Header, 1, "", [](IssuingWindow&) { gs_kplx = "0"; }},
+        {"recipient of 21 characters at 40", Both,
+         [](IssuingWindow& w) {
+             gi_len_spfmc = 40;
+             w.dw_data1.setitem(1, "spfmc", "  " + chinese(21) + " ");
+         },
+         "受票方内容最长不超过 40 个字符与数字或 20 个汉字！", At::Header, 1, "spfmc",
+         [text](IssuingWindow& w) { EXPECT_EQ(text("spfmc")(w), chinese(21)); }},
+        {"recipient of 20 characters at 40", Both,
+         [](IssuingWindow& w) {
+             gi_len_spfmc = 40;
+             w.dw_data1.setitem(1, "spfmc", chinese(20));
+         },
+         ""},
+        {"recipient of 41 letters at 41", Both,
+         [](IssuingWindow& w) {
+             gi_len_spfmc = 41;
+             w.dw_data1.setitem(1, "spfmc", std::string(42, 'a'));
+         },
+         "受票方内容最长不超过 41 个字符与数字或 20.5 个汉字！", At::Header, 1, "spfmc"},
+        {"consignee id of 14", Both, set("shrdm", "44010611112222"), "收货人纳税人识别号只能是１５－２０位数字或字母！",
+         At::Header, 1, "shrdm"},
+        {"consignee id with a trailing blank", Both, set("shrdm", "44010611112222X "),
+         "收货人纳税人识别号只能是１５－２０位数字或字母！", At::Header, 1, "shrdm"},
+        {"consignor id of 20 in lower case", Both, set("fhrdm", "4403003333444455556x"), "", At::None, 1, "",
+         [text](IssuingWindow& w) { EXPECT_EQ(text("fhrdm")(w), "4403003333444455556X"); }},
+        {"consignor name missing", Both, set("fhrmc", null), "发货人不能为空！", At::Header, 1, "fhrmc"},
+        {"via with an accent", Both, set("jyd", "Café"), "经由内容中含有非法字符：é", At::Header, 1},
+        {"route null and blanks pass as empty", Both,
+         [](IssuingWindow& w) {
+             w.dw_data1.setitem(1, "qyd", rt::Value());
+             w.dw_data1.setitem(1, "ddd", std::string("   "));
+         },
+         "", At::None, 1, "",
+         [](IssuingWindow& w) {
+             EXPECT_FALSE(w.dw_data1.getitem(1, "qyd").isNull());
+             EXPECT_EQ(w.dw_data1.getitemstring(1, "ddd"), "");
+         }},
+        {"goods too long", Both,
+         [](IssuingWindow& w) {
+             gi_len_qtxm2 = 4;
+             w.dw_data1.setitem(1, "qtxm1", std::string("abcde"));
+             w.dw_data1.setitem(1, "qyd", std::string(" 深圳 "));
+         },
+         "运输货物信息内容最长不超过 4 个字符与数字或 2 个汉字！", At::Header, 1, "qtxm1",
+         [text](IssuingWindow& w) { EXPECT_EQ(text("qyd")(w), "深圳"); }},
+        {"total of zero", Both, set("hjje", rt::Decimal(0)), "合计金额错误！", At::Items, 1, "sjje"},
+        {"total pointing the wrong way", Both, setSigned("hjje", "-100"), "合计金额错误！", At::Items, 1, "sjje"},
+        {"other amount missing", Both, set("xmje2", null), "合计金额错误！", At::Items, 1, "sjje"},
+        {"other amount zero", Both, set("xmje1", rt::Decimal(0)), ""},
+        {"negative rate", Both, set("slv", rt::Value(-1.0)), "税率错误！", At::Header, 1, "slv"},
+        {"tax zero", Both, set("se", rt::Decimal(0)), ""},
+        {"tax pointing the wrong way", Both, setSigned("se", "-1"), "税额错误！", At::Items, 1},
+        {"total with tax zero", Both, set("jshj", rt::Decimal(0)), "价税合计错误！", At::Items, 1},
+        {"remarks, vehicle and signatures empty or null", Both,
+         [](IssuingWindow& w) {
+             for (const char* c : {"czch", "ccdw", "bz", "skr", "fhr"}) w.dw_data1.setitem(1, c, rt::Value());
+         },
+         "", At::None, 1, "",
+         [](IssuingWindow& w) {
+             for (const char* c : {"czch", "ccdw", "bz", "skr", "fhr"}) EXPECT_FALSE(w.dw_data1.getitem(1, c).isNull());
+         }},
+        {"reviewer held to the signature limit", Both,
+         [](IssuingWindow& w) {
+             gi_len_tpr = 41;
+             w.dw_data1.setitem(1, "fhr", std::string(42, 'x'));
+         },
+         "复核人内容最长不超过 41 个字符与数字或 20.5 个汉字！", At::Header, 1, "fhr"},
+        {"remarks with a no-break blank", Both, set("bz", "备\u00a0注"), "备注内容中含有非法字符：\u00a0", At::Header, 1,
+         "bz"},
+        {"fee name of blanks on row 3", Both,
+         [](IssuingWindow& w) {
+             addFees(w, 4);
+             w.dw_data2.setitem(3, "xmmc", std::string("   "));
+             w.dw_data2.setitem(3, "xh", 77LL);
+         },
+         "费用项目不能为空！", At::Items, 3, "xmmc",
+         [](IssuingWindow& w) {
+             EXPECT_EQ(w.dw_data2.getitem(2, "xh").toDecimal(), rt::Decimal(2));
+             EXPECT_EQ(w.dw_data2.getitemstring(2, "jdhm"), w.dw_data1.getitemstring(1, "jdhm"));
+             EXPECT_EQ(w.dw_data2.getitemstring(3, "xmmc"), "   ");
+             EXPECT_EQ(w.dw_data2.getitem(3, "xh").toDecimal(), rt::Decimal(77));
+         }},
+        {"fee amount of zero", Both, [](IssuingWindow& w) { w.dw_data2.setitem(1, "sjje", rt::Decimal(0)); },
+         "费用项目金额错误！", At::Items, 1, "sjje"},
+        {"fee amount missing", Both, [](IssuingWindow& w) { w.dw_data2.setitem(1, "sjje", rt::Value()); },
+         "费用项目金额错误！", At::Items, 1, "sjje"},
+        {"fee amount over the maximum", Both,
+         [](IssuingWindow& w) { w.dw_data2.setitem(1, "sjje", dec("1000000000.00")); }, "费用项目金额错误！",
+         At::Items, 1, "sjje"},
+        {"fee amount at the maximum and a cent", Both,
+         [](IssuingWindow& w) {
+             addFees(w, 2);
+             w.dw_data2.setitem(1, "sjje", dec("999999999.99"));
+             w.dw_data2.setitem(2, "sjje", dec("0.01"));
+             w.dw_data2.setitem(2, "xmmc", std::string(" 装卸费 "));
+         },
+         "", At::None, 1, "",
+         [](IssuingWindow& w) {
+             EXPECT_EQ(w.dw_data2.getitemstring(2, "xmmc"), "装卸费");
+             EXPECT_EQ(w.dw_data2.getitemstring(2, "jddm"), kCode);
+         }},
+        {"ten fee names at the short-list limit", Both,
+         [](IssuingWindow& w) {
+             gi_len_qtxm11 = 4;
+             gi_len_qtxm12 = 2;
+             addFees(w, 10, "运费");
+         },
+         ""},
+        {"eleven fee names at the long-list limit", Both,
+         [](IssuingWindow& w) {
+             gi_len_qtxm11 = 4;
+             gi_len_qtxm12 = 2;
+             addFees(w, 11, "运费");
+         },
+         "费用项目内容最长不超过 2 个字符与数字或 1 个汉字！", At::Items, 1, "xmmc"},
+    };
+}
+
+void runCases(IssuingGround& g, IssuingWindow& w, int window)
+{
+    const Fresh fresh(w);
+    struct Limits {
+        int spfmc = gi_len_spfmc, qtxm2 = gi_len_qtxm2, tpr = gi_len_tpr, qtxm11 = gi_len_qtxm11,
+            qtxm12 = gi_len_qtxm12;
+        std::string kplx = gs_kplx;
+        void restore() const
+        {
+            gi_len_spfmc = spfmc;
+            gi_len_qtxm2 = qtxm2;
+            gi_len_tpr = tpr;
+            gi_len_qtxm11 = qtxm11;
+            gi_len_qtxm12 = qtxm12;
+            gs_kplx = kplx;
+        }
+    } const limits;
+    for (const Case& c : cases()) {
+        if (c.window != Both && c.window != window) continue;
+        SCOPED_TRACE(c.name);
+        limits.restore();
+        unlock(w);
+        fillValid(w, fresh);
+        if (c.change) c.change(w);
+        const std::size_t before = g.boxes.callCount();
+        const bool passed = w.wf_dzkj_check_data(w.dw_data1, w.dw_data2, w.dw_data2.rowcount(), w.dw_data3, 0);
+        if (!*c.message) {
+            EXPECT_TRUE(passed);
+            EXPECT_EQ(g.boxes.callCount(), before) << g.boxes.lastCall().text;
+        } else {
+            EXPECT_FALSE(passed);
+            ASSERT_EQ(g.boxes.callCount(), before + 1);
+            EXPECT_EQ(g.boxes.lastCall().title, "错误信息");
+            EXPECT_EQ(g.boxes.lastCall().text, c.message);
+            EXPECT_EQ(w.pb_make.enabled(), c.at != At::Locked);
+            EXPECT_EQ(w.dw_data1.enabled(), c.at != At::Locked);
+            EXPECT_TRUE(w.pb_exit.enabled());
+            if (c.at == At::Header || c.at == At::Items) {
+                rt::DataWindow& dw = c.at == At::Header ? w.dw_data1 : w.dw_data2;
+                EXPECT_EQ(dw.getrow(), c.row);
+                if (*c.column) {
+                    EXPECT_EQ(dw.getcolumnname(), c.column);
+                }
+            }
+        }
+        if (c.after) c.after(w);
+    }
+    limits.restore();
+}
+
+struct FieldCheckTest : IssuingTest {};
+
+} // namespace
+
+TEST(FieldCheckText, HalfTheLimitIsWrittenWithoutAFractionWhenWhole)
+{
+    EXPECT_EQ(fiinvoice::tooLongText("承运人", 40), "承运人内容最长不超过 40 个字符与数字或 20 个汉字！");
+    EXPECT_EQ(fiinvoice::tooLongText("承运人", 41), "承运人内容最长不超过 41 个字符与数字或 20.5 个汉字！");
+    EXPECT_EQ(fiinvoice::tooLongText("备注", 0), "备注内容最长不超过 0 个字符与数字或 0 个汉字！");
+}
+
+TEST_F(FieldCheckTest, RulesOfThePositiveWindow)
+{
+    Probe<w_dzkj_zskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) { runCases(*this, win, PositiveOnly); }));
+}
+
+TEST_F(FieldCheckTest, RulesOfTheNegativeWindow)
+{
+    Probe<w_dzkj_fskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) { runCases(*this, win, NegativeOnly); }));
+}
+
+TEST_F(FieldCheckTest, WriteBacksOfAValidInvoiceAndOnlyTheFirstFaultReported)
+{
+    Probe<w_dzkj_zskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        const Fresh fresh(win);
+        fillValid(win, fresh);
+        rt::DataWindow& h = win.dw_data1;
+        h.setitem(1, "dkdwmc", std::string("  代开单位  "));
+        h.setitem(1, "dkdwdm", std::string(" abc"));
+        h.setitem(1, "swjgmc", std::string(" 税务局 "));
+        h.setitem(1, "spfmc", std::string(" 受票方 "));
+        h.setitem(1, "spfdm", std::string("440106987654321ab"));
+        ASSERT_TRUE(win.wf_dzkj_check_data(h, win.dw_data2, 1, win.dw_data3, 0)) << boxes.lastCall().text;
+        EXPECT_EQ(h.getitemstring(1, "dkdwmc"), "代开单位");
+        EXPECT_EQ(h.getitemstring(1, "dkdwdm"), " ABC");   // upper-cased, not trimmed
+        EXPECT_EQ(h.getitemstring(1, "swjgmc"), "税务局");
+        EXPECT_EQ(h.getitemstring(1, "spfmc"), "受票方");
+        EXPECT_EQ(h.getitemstring(1, "spfdm"), "440106987654321AB");
+        EXPECT_EQ(win.dw_data2.getitem(1, "xh").toDecimal(), rt::Decimal(1));
+        EXPECT_EQ(win.dw_data2.getitemstring(1, "jdhm"), h.getitemstring(1, "jdhm"));
+
+        // Two faults: a bad code and an empty clerk give only the first message,
+        // and the agent trimmed before the second stays trimmed.
+        unlock(win);
+        fillValid(win, fresh);
+        h.setitem(1, "dkdwmc", std::string(" 代开 "));
+        h.setitem(1, "kpr", std::string(""));
+        h.setitem(1, "swjgdm", std::string("x"));
+        const std::size_t before = boxes.callCount();
+        EXPECT_FALSE(win.wf_dzkj_check_data(h, win.dw_data2, 1, win.dw_data3, 0));
+        EXPECT_EQ(boxes.callCount(), before + 1);
+        EXPECT_EQ(boxes.lastCall().text, "主管税务机关代码只能是１１位以内数字！");
+        EXPECT_EQ(h.getitemstring(1, "dkdwmc"), "代开");
+
+        // No fee line counted: nothing read, nothing stamped.
+        unlock(win);
+        fillValid(win, fresh);
+        win.dw_data2.setitem(1, "xmmc", std::string(""));
+        EXPECT_TRUE(win.wf_dzkj_check_data(h, win.dw_data2, 0, win.dw_data3, 0));
+        EXPECT_TRUE(win.dw_data2.getitem(1, "xh").isNull());
+    }));
+}
