@@ -5,6 +5,7 @@
 
 #include "invoice/invoice_field_check.h"
 #include "invoice/module_globals.h"
+#include "tests/invoice/invoice_stores.h"
 
 #include <functional>
 #include <optional>
@@ -389,5 +390,159 @@ TEST_F(FieldCheckTest, WriteBacksOfAValidInvoiceAndOnlyTheFirstFaultReported)
         win.dw_data2.setitem(1, "xmmc", std::string(""));
         EXPECT_TRUE(win.wf_dzkj_check_data(h, win.dw_data2, 0, win.dw_data3, 0));
         EXPECT_TRUE(win.dw_data2.getitem(1, "xh").isNull());
+    }));
+}
+
+// ---------------------------------------------------------------- the whole-invoice check
+
+namespace {
+
+struct Step {
+    const char* name;
+    std::function<void(IssuingWindow&, long& fees, long& cargo)> change;
+    const char* message;   // "" passes without a box
+    At at = At::None;
+    long row = 1;
+    const char* column = "";
+};
+
+void runSteps(IssuingGround& g, IssuingWindow& w, const std::vector<Step>& steps)
+{
+    const Fresh fresh(w);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        unlock(w);
+        if (w.dw_data1.rowcount() == 0) w.dw_data1.insertrow(0);
+        fillValid(w, fresh);
+        long fees = 1, cargo = 0;
+        if (s.change) s.change(w, fees, cargo);
+        const std::size_t before = g.boxes.callCount();
+        const bool passed = w.wf_dzkj_check_fpmx(w.dw_data1, w.dw_data2, fees, w.dw_data3, cargo);
+        EXPECT_EQ(passed, !*s.message && s.at == At::None);
+        if (*s.message) {
+            ASSERT_EQ(g.boxes.callCount(), before + 1);
+            EXPECT_EQ(g.boxes.lastCall().text, s.message);
+        } else if (s.at == At::None) {
+            EXPECT_EQ(g.boxes.callCount(), before) << g.boxes.lastCall().text;
+        }
+        EXPECT_EQ(w.pb_make.enabled(), s.at != At::Locked);
+        if (s.at == At::Header || s.at == At::Items) {
+            rt::DataWindow& dw = s.at == At::Header ? w.dw_data1 : w.dw_data2;
+            EXPECT_EQ(dw.getrow(), s.row);
+            if (*s.column) {
+                EXPECT_EQ(dw.getcolumnname(), s.column);
+            }
+        }
+    }
+}
+
+std::vector<Step> commonSteps()
+{
+    return {
+        {"no header row", [](IssuingWindow& w, long&, long&) { w.dw_data1.reset(); }, "数据内容有问题！"},
+        {"no item rows", [](IssuingWindow&, long& f, long&) { f = 0; }, "项目清单列表最少为 1 条！"},
+        {"one fee line over the limit",
+         [](IssuingWindow& w, long& f, long&) {
+             addFees(w, gi_num_qtxm1 + 1);
+             f = gi_num_qtxm1 + 1;
+         },
+         "项目清单列表最多为 3 条！"},
+        {"too many cargo lines", [](IssuingWindow&, long&, long& c) { c = gi_num_qtxm2 + 1; },
+         ("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！").c_str()},
+        {"a rate the device does not allow",
+         [](IssuingWindow& w, long&, long&) {
+             w.dw_data1.setitem(1, "slv", rt::Value(99.0));
+             w.dw_data1.setitem(1, "hjje", dec("7"));
+         },
+         "税率错误！", At::Header, 1, "slv"},
+        {"no rate", [](IssuingWindow& w, long&, long&) { w.dw_data1.setitem(1, "slv", rt::Value()); }, "税率错误！",
+         At::Header, 1, "slv"},
+        {"a field rule", [](IssuingWindow& w, long&, long&) { w.dw_data1.setitem(1, "kpr", std::string()); },
+         "开票人不能为空！", At::Locked},
+        {"a valid invoice at the fee-line limit",
+         [](IssuingWindow& w, long& f, long&) {
+             addFees(w, gi_num_qtxm1);
+             f = gi_num_qtxm1;
+         },
+         ""},
+    };
+}
+
+struct WholeCheckTest : IssuingTest {};
+
+} // namespace
+
+TEST_F(WholeCheckTest, PositiveWindowStopsAtEachStep)
+{
+    std::vector<Step> steps = commonSteps();
+    const std::string tooMany = "项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！";
+    steps[3].message = tooMany.c_str();
+    Probe<w_dzkj_zskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        runSteps(*this, win, steps);
+        // A passed invoice's rows carry its key; the rate check let the
+        // amounts be recomputed from the lines.
+        EXPECT_EQ(win.dw_data2.getitemstring(3, "jdhm"), win.dw_data1.getitemstring(1, "jdhm"));
+        EXPECT_EQ(win.dw_data2.getitem(3, "xh").toDecimal(), rt::Decimal(3));
+        EXPECT_EQ(win.dw_data1.getitem(1, "jshj").toDecimal(), dec("113"));
+
+        // The number was issued meanwhile: the device refuses it and the
+        // window locks, leaving only exit.
+        storeInvoice(simdisk::kPositive, std::stoul(win.dw_data1.getitemstring(1, "jdhm")));
+        runSteps(*this, win,
+                 {{"the number already issued", {},
+                   ("发票代码为：" + std::string(kCode) + "  发票号码为：" + win.dw_data1.getitemstring(1, "jdhm") +
+                    " 的发票已经开具，不能对此张发票再次开具！")
+                       .c_str(),
+                   At::Locked}});
+        EXPECT_TRUE(win.pb_exit.enabled());
+        EXPECT_EQ(win.dw_data2.getitem(1, "xh").toDecimal(), rt::Decimal(1));
+    }));
+}
+
+TEST(WholeCheck, AnAmountOverTheLimitPutsTheClerkOnTheFirstAmount)
+{
+    simdisk::DiskSpec spec = stockedDisk();
+    spec.singleLimit = 9999;   // 99.99
+    IssuingGround g(spec);
+    Probe<w_dzkj_zskj> w;
+    ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        runSteps(g, win,
+                 {{"over the single limit", {}, "当前开具的发票合计金额 100.00 大于单张发票开票金额限额 99.99 ！", At::Items, 1,
+                   "sjje"}});
+    }));
+}
+
+TEST_F(WholeCheckTest, NegativeWindowChecksTheReversalAndTrustsALoadedOne)
+{
+    // Last month's invoice: one of this month may not be reversed.
+    const std::string issued = issuePositive([](InvoiceStores& s) {
+        const rt::Date today = rt::DateTime::now().date();
+        s.header.setitem(1, "kprq", rt::DateTime(today.addMonths(-1), rt::Time()));
+    });
+    std::vector<Step> steps = commonSteps();
+    const std::string tooMany = "项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！";
+    steps[3].message = tooMany.c_str();
+    Probe<w_dzkj_fskj> w;
+    ASSERT_TRUE(openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) {
+        win.ib_check_data = true;
+        runSteps(*this, win, steps);
+        EXPECT_EQ(win.dw_data1.getitem(1, "hjje").toDecimal(), dec("-101.80"));
+
+        // A loaded reversal keeps its amounts as they stand.
+        const std::string lead = std::string("发票代码为：") + kCode + "  发票号码为：";
+        runSteps(*this, win,
+                 {{"loaded amounts are not recomputed",
+                   [](IssuingWindow& x, long&, long&) {
+                       static_cast<w_dzkj_fskj&>(x).ib_check_data = false;
+                       x.dw_data1.setitem(1, "hjje", dec("-50"));
+                   },
+                   ""}});
+        EXPECT_EQ(win.dw_data1.getitem(1, "hjje").toDecimal(), dec("-50"));
+        runSteps(*this, win,
+                 {{"the reversed invoice was never issued",
+                   [](IssuingWindow& x, long&, long&) { x.dw_data1.setitem(1, "tphm", std::string("00000009")); },
+                   (lead + "00000009 的发票未开具，不能对此张发票开具负数发票！").c_str(), At::Header, 1, "tpdm"}});
+        EXPECT_EQ(issued, "00000001");
     }));
 }
