@@ -137,6 +137,13 @@ public:
     bool wf_dzkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                             rt::DataWindow& adw_data3, long al_data3);
 
+    // ---- commands ------------------------------------------------------------------
+    // Issues the invoice on the form: checked, confirmed, saved enciphered in
+    // an open transaction, issued on the disk, committed, its tax-control code
+    // stored. An invoice the disk may hold is never dropped: it stays recorded
+    // as in flight and the window locks until it is settled.
+    long pb_make_clicked();
+
     // ---- the fresh invoice ---------------------------------------------------------
     bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
 
@@ -206,6 +213,14 @@ protected:
     void stackControls(std::initializer_list<rt::Control*> arrayOrder);
 
 private:
+    // The immediate upload after issuing belongs to the transfer client's
+    // business transactions; until they exist an issued invoice is uploaded
+    // with the others later.
+    void uploadIssuedInvoice(const std::string& fpdm, const std::string& fphm);
+    // Locks the window over an invoice the disk holds (or may hold) that is
+    // not fully saved, and tells the clerk.
+    void lockUnsettled(const std::string& text);
+
     void release();
     bool released_ = false;
 };

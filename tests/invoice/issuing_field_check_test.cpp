@@ -16,51 +16,6 @@ namespace {
 
 rt::Decimal dec(const char* s) { return rt::Decimal::fromString(s); }
 
-// What the window's fresh invoice took from the device and the window.
-struct Fresh {
-    static constexpr const char* kColumns[] = {"kprq", "kpsj", "jddm", "jdhm", "jqbh",
-                                               "dkdwmc", "dkdwdm", "swjgmc", "swjgdm"};
-    explicit Fresh(IssuingWindow& w)
-    {
-        for (const char* c : kColumns) values.push_back(w.dw_data1.getitem(1, c));
-    }
-    std::vector<rt::Value> values;
-};
-
-// A header and one fee line that pass every rule, on the window's fresh
-// invoice (code, number, device, agent, tax office as it set them).
-void fillValid(IssuingWindow& w, const Fresh& fresh)
-{
-    rt::DataWindow& h = w.dw_data1;
-    for (std::size_t i = 0; i < fresh.values.size(); ++i) h.setitem(1, Fresh::kColumns[i], fresh.values[i]);
-    const struct {
-        const char* column;
-        const char* value;
-    } texts[] = {
-        {"cyrmc", "深圳示例运输有限公司"}, {"cyrdm", "440301123456789"},
-        {"spfmc", "广州受票贸易有限公司"}, {"spfdm", "440106987654321"},
-        {"shrmc", "广州收货贸易有限公司"}, {"shrdm", "44010611112222X"},
-        {"fhrmc", "深圳发货实业有限公司"}, {"fhrdm", "440300333344445"},
-        {"qyd", "深圳"}, {"jyd", ""}, {"ddd", "广州"}, {"dz", "深圳－广州"}, {"qtxm1", "电子元件"},
-        {"czch", "粤B12345"}, {"ccdw", "10吨"}, {"bz", ""}, {"skr", "收款"}, {"fhr", "复核"},
-        {"kpr", "开票员"}, {"fpbz", w.is_fpbz.c_str()}, {"xzbz", "0"},
-        {"tpdm", kCode}, {"tphm", "00000001"},
-    };
-    for (const auto& t : texts) h.setitem(1, t.column, std::string(t.value));
-    const rt::Decimal sign(w.ii_sign);
-    h.setitem(1, "slv", rt::Value(11.0));
-    h.setitem(1, "xmje1", rt::Decimal(0));
-    h.setitem(1, "xmje2", rt::Decimal(0));
-    h.setitem(1, "hjje", sign * dec("100"));
-    h.setitem(1, "se", sign * dec("11"));
-    h.setitem(1, "jshj", sign * dec("111"));
-    w.dw_data2.reset();
-    const long r = w.dw_data2.insertrow(0);
-    w.dw_data2.setitem(r, "xmmc", std::string("运费"));
-    w.dw_data2.setitem(r, "sjje", dec("111"));
-    w.dw_data2.setitem(r, "sfhs", std::string("1"));
-}
-
 void unlock(IssuingWindow& w)
 {
     for (rt::Control* c : std::initializer_list<rt::Control*>{&w.dw_data1, &w.dw_data2, &w.dw_data3, &w.pb_make,
@@ -279,7 +234,7 @@ std::vector<Case> cases()
 
 void runCases(IssuingGround& g, IssuingWindow& w, int window)
 {
-    const Fresh fresh(w);
+    const FreshInvoice fresh(w);
     struct Limits {
         int spfmc = gi_len_spfmc, qtxm2 = gi_len_qtxm2, tpr = gi_len_tpr, qtxm11 = gi_len_qtxm11,
             qtxm12 = gi_len_qtxm12;
@@ -299,7 +254,7 @@ void runCases(IssuingGround& g, IssuingWindow& w, int window)
         SCOPED_TRACE(c.name);
         limits.restore();
         unlock(w);
-        fillValid(w, fresh);
+        fillValidInvoice(w, fresh);
         if (c.change) c.change(w);
         const std::size_t before = g.boxes.callCount();
         const bool passed = w.wf_dzkj_check_data(w.dw_data1, w.dw_data2, w.dw_data2.rowcount(), w.dw_data3, 0);
@@ -354,8 +309,8 @@ TEST_F(FieldCheckTest, WriteBacksOfAValidInvoiceAndOnlyTheFirstFaultReported)
 {
     Probe<w_dzkj_zskj> w;
     ASSERT_TRUE(openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
-        const Fresh fresh(win);
-        fillValid(win, fresh);
+        const FreshInvoice fresh(win);
+        fillValidInvoice(win, fresh);
         rt::DataWindow& h = win.dw_data1;
         h.setitem(1, "dkdwmc", std::string("  代开单位  "));
         h.setitem(1, "dkdwdm", std::string(" abc"));
@@ -374,7 +329,7 @@ TEST_F(FieldCheckTest, WriteBacksOfAValidInvoiceAndOnlyTheFirstFaultReported)
         // Two faults: a bad code and an empty clerk give only the first message,
         // and the agent trimmed before the second stays trimmed.
         unlock(win);
-        fillValid(win, fresh);
+        fillValidInvoice(win, fresh);
         h.setitem(1, "dkdwmc", std::string(" 代开 "));
         h.setitem(1, "kpr", std::string(""));
         h.setitem(1, "swjgdm", std::string("x"));
@@ -386,7 +341,7 @@ TEST_F(FieldCheckTest, WriteBacksOfAValidInvoiceAndOnlyTheFirstFaultReported)
 
         // No fee line counted: nothing read, nothing stamped.
         unlock(win);
-        fillValid(win, fresh);
+        fillValidInvoice(win, fresh);
         win.dw_data2.setitem(1, "xmmc", std::string(""));
         EXPECT_TRUE(win.wf_dzkj_check_data(h, win.dw_data2, 0, win.dw_data3, 0));
         EXPECT_TRUE(win.dw_data2.getitem(1, "xh").isNull());
@@ -408,12 +363,12 @@ struct Step {
 
 void runSteps(IssuingGround& g, IssuingWindow& w, const std::vector<Step>& steps)
 {
-    const Fresh fresh(w);
+    const FreshInvoice fresh(w);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         unlock(w);
         if (w.dw_data1.rowcount() == 0) w.dw_data1.insertrow(0);
-        fillValid(w, fresh);
+        fillValidInvoice(w, fresh);
         long fees = 1, cargo = 0;
         if (s.change) s.change(w, fees, cargo);
         const std::size_t before = g.boxes.callCount();
