@@ -1,0 +1,256 @@
+// The issue command of both windows, end to end on the simulated disk and
+// the installation's SQLite file: what the disk holds, what the database
+// holds, what the clerk is told and what the window still allows, for a
+// clean issue and for every fault on the way.
+#include "tests/invoice/issuing_fixture.h"
+
+#include "invoice/issue_journal.h"
+#include "invoice/module_globals.h"
+#include "runtime/transaction.h"
+#include "sim/disk/faults.h"
+#include "tests/invoice/invoice_stores.h"
+
+#include <sqlite3.h>
+
+using namespace issuingtest;
+
+namespace {
+
+// The invoice as the database holds it; nullopt when no header row.
+struct Stored {
+    std::string skm, fpbz, tphm, xmmc;
+    long fees = 0, cargo = 0;
+};
+
+std::optional<Stored> stored(const std::string& fphm)
+{
+    rt::Transaction& tx = rt::sqlca();
+    const auto head = tx.selectInto("SELECT skm, fpbz, tphm FROM ta000101 WHERE jddm = ? AND jdhm = ?", {kCode, fphm},
+                                    {rt::ColType::String, rt::ColType::String, rt::ColType::String});
+    if (!head) return std::nullopt;
+    Stored s;
+    s.skm = (*head)[0].toString();
+    s.fpbz = (*head)[1].toString();
+    s.tphm = (*head)[2].toString();
+    const auto fees = tx.selectInto("SELECT count(*), max(xmmc) FROM ta000102 WHERE jddm = ? AND jdhm = ?",
+                                    {kCode, fphm}, {rt::ColType::Long, rt::ColType::String});
+    s.fees = static_cast<long>((*fees)[0].toLong());
+    s.xmmc = (*fees)[1].toString();
+    const auto cargo = tx.selectInto("SELECT count(*) FROM ta000103 WHERE jddm = ? AND jdhm = ?", {kCode, fphm},
+                                     {rt::ColType::Long});
+    s.cargo = static_cast<long>((*cargo)[0].toLong());
+    tx.commit();
+    return s;
+}
+
+// The kind the disk holds the number as; -1 none.
+int onDisk(IssuingGround& g, const std::string& fphm)
+{
+    int kind = -1;
+    g.editDisk([&](simdisk::DiskState& st) {
+        for (const simdisk::StoredInvoice& i : st.invoices)
+            if (i.code == kCode && i.number == std::stoul(fphm)) kind = i.kind;
+    });
+    return kind;
+}
+
+// A second connection to the installation's database.
+struct OtherConnection {
+    explicit OtherConnection(const std::filesystem::path& install)
+    {
+        sqlite3_open((install / "database" / "tolvmern.mdb").c_str(), &db);
+    }
+    ~OtherConnection() { sqlite3_close(db); }
+    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    sqlite3* db = nullptr;
+};
+
+const char* const kSuccess = "发票开具成功！";
+
+std::string lead(const std::string& fphm)
+{
+    return std::string("发票代码为：") + kCode + "  发票号码为：" + fphm + " 的发票";
+}
+
+} // namespace
+
+TEST(IssueCommand, PositiveInvoiceIsSavedEncipheredIssuedAndCoded)
+{
+    IssuingGround g;
+    Probe<w_dzkj_zskj> w;
+    std::string number;
+    ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        fillValidInvoice(win, FreshInvoice(win));
+        // A trailing empty fee line is not saved.
+        win.dw_data2.insertrow(0);
+        number = win.dw_data1.getitemstring(1, "jdhm");
+
+        // No at the question: nothing stored anywhere.
+        g.boxes.queueAnswer(2);
+        win.pb_make_clicked();
+        EXPECT_EQ(g.boxes.lastCall().text, "是否开具发票？");
+        EXPECT_EQ(g.boxes.lastCall().buttons, rt::Buttons::YesNo);
+        EXPECT_EQ(g.boxes.lastCall().defaultButton, 2);
+        EXPECT_FALSE(stored(number));
+        EXPECT_EQ(onDisk(g, number), -1);
+        EXPECT_TRUE(win.pb_make.enabled());
+
+        g.boxes.queueAnswer(1);
+        win.pb_make_clicked();
+        EXPECT_EQ(g.boxes.lastCall().text, kSuccess);
+        EXPECT_EQ(g.boxes.lastCall().title, "提示信息");
+        const std::string skm = win.dw_data1.getitemstring(1, "skm");
+        EXPECT_FALSE(skm.empty());
+        EXPECT_FALSE(win.dw_data1.describe("t_skm.text").empty());
+        EXPECT_FALSE(win.pb_make.enabled());
+        EXPECT_FALSE(win.dw_data1.enabled());
+        EXPECT_FALSE(win.dw_data2.enabled());
+        EXPECT_TRUE(win.pb_print.enabled());
+        EXPECT_TRUE(win.pb_next.enabled());
+        EXPECT_TRUE(win.pb_setup.enabled());
+
+        const std::optional<Stored> s = stored(number);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->skm, skm);
+        EXPECT_EQ(s->fpbz, "0");
+        EXPECT_EQ(s->fees, 1);
+        EXPECT_EQ(s->cargo, 0);
+        EXPECT_NE(s->xmmc, "运费");   // the fee name is kept enciphered
+        EXPECT_FALSE(s->xmmc.empty());
+    }));
+    EXPECT_EQ(onDisk(g, number), simdisk::kPositive);
+    EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
+}
+
+TEST(IssueCommand, NegativeInvoiceReversesAnIssuedOne)
+{
+    IssuingGround g;
+    const std::string reversed = g.issuePositive([](InvoiceStores& s) {
+        s.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date().addMonths(-1), rt::Time()));
+    });
+    Probe<w_dzkj_fskj> w;
+    std::string number;
+    ASSERT_TRUE(g.openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) {
+        fillValidInvoice(win, FreshInvoice(win));
+        win.dw_data1.setitem(1, "tphm", reversed);
+        number = win.dw_data1.getitemstring(1, "jdhm");
+        g.boxes.queueAnswer(1);
+        win.pb_make_clicked();
+        EXPECT_EQ(g.boxes.lastCall().text, kSuccess);
+        const std::optional<Stored> s = stored(number);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->fpbz, "2");
+        EXPECT_EQ(s->tphm, reversed);
+        EXPECT_EQ(s->skm, win.dw_data1.getitemstring(1, "skm"));
+    }));
+    EXPECT_EQ(onDisk(g, number), simdisk::kNegative);
+}
+
+// Each fault on the road, on a fresh disk and database: the invoice is
+// either on the disk and in the database with its code, on neither, or on
+// the disk with its in-flight record kept and the window locked.
+TEST(IssueCommand, FaultsNeverLeaveAnInvoiceOnOneSideOnly)
+{
+    enum Outcome { Issued, NotIssued, SaveFailed, Unsettled };
+    struct Case {
+        const char* name;
+        std::function<void(IssuingGround&, std::unique_ptr<OtherConnection>&)> fault;
+        Outcome outcome;
+        const char* message;   // "" the device layer's own
+        bool rowKept = false;  // an unsettled invoice whose rows were committed
+    };
+    const std::string notSaved = "已开具到税控盘，但未能完整保存到数据库，请重新进入本功能！";
+    const std::string inDoubt = "无法确认是否已开具到税控盘，请检查税控盘后重新进入本功能！";
+    const Case cases[] = {
+        {"device refusal",
+         [](IssuingGround& g, auto&) { simdisk::injectRefusal(g.disks.taxControl(), 0x09, 0x05, 0x24, 0x00); },
+         NotIssued, ""},
+        {"transport failure", [](IssuingGround& g, auto&) { simdisk::injectTransportFailure(g.disks.taxControl(), 0x09); },
+         NotIssued, ""},
+        {"power loss before storing",
+         [](IssuingGround& g, auto&) { simdisk::injectPowerLoss(g.disks.taxControl(), 0x09, false); }, NotIssued, ""},
+        {"power loss after storing",
+         [](IssuingGround& g, auto&) { simdisk::injectPowerLoss(g.disks.taxControl(), 0x09, true); }, Issued,
+         kSuccess},
+        {"power loss after storing, disk not askable",
+         [](IssuingGround& g, auto&) {
+             simdisk::injectPowerLoss(g.disks.taxControl(), 0x09, true);
+             simdisk::injectTransportFailure(g.disks.taxControl(), 0x0e);
+         },
+         Unsettled, inDoubt.c_str()},
+        {"database save failure",
+         [](IssuingGround& g, std::unique_ptr<OtherConnection>& other) {
+             other = std::make_unique<OtherConnection>(g.install);
+             other->run("BEGIN IMMEDIATE");
+         },
+         SaveFailed, "数据保存到数据库过程中失败！"},
+        {"commit failure after acceptance",
+         [](IssuingGround& g, std::unique_ptr<OtherConnection>& other) {
+             other = std::make_unique<OtherConnection>(g.install);
+             other->run("BEGIN");
+             other->run("SELECT count(*) FROM ta000101");
+         },
+         Unsettled, notSaved.c_str()},
+        {"tax-control code not stored",
+         [](IssuingGround&, auto&) {
+             rt::Transaction& tx = rt::sqlca();
+             tx.execute("CREATE TRIGGER no_code BEFORE UPDATE OF skm ON ta000101 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+             ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+             tx.commit();
+         },
+         Unsettled, notSaved.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssuingGround g;
+        rt::sqlca().setBusyTimeout(20);
+        std::unique_ptr<OtherConnection> other;
+        Probe<w_dzkj_zskj> w;
+        std::string number;
+        ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+            fillValidInvoice(win, FreshInvoice(win));
+            number = win.dw_data1.getitemstring(1, "jdhm");
+            c.fault(g, other);
+            g.boxes.queueAnswer(1);
+            const std::size_t before = g.boxes.callCount();
+            win.pb_make_clicked();
+            ASSERT_GT(g.boxes.callCount(), before);
+            if (*c.message) {
+                const std::string want = c.outcome == Unsettled ? lead(number) + c.message : c.message;
+                EXPECT_EQ(g.boxes.lastCall().text, want);
+            } else {
+                EXPECT_NE(g.boxes.lastCall().text, kSuccess);
+            }
+            other.reset();
+            const bool locked = c.outcome == NotIssued || c.outcome == Unsettled;
+            EXPECT_EQ(win.pb_make.enabled(), !locked && c.outcome != Issued);
+            EXPECT_EQ(win.pb_setup.enabled(), !locked);
+            EXPECT_EQ(win.pb_print.enabled(), c.outcome == Issued);
+            EXPECT_TRUE(win.pb_exit.enabled());
+        }));
+        rt::sqlca().setBusyTimeout(5000);
+        const std::optional<Stored> s = stored(number);
+        const int kind = onDisk(g, number);
+        const bool recorded = fiinvoice::findInFlight(kCode, number).has_value();
+        switch (c.outcome) {
+        case Issued:
+            ASSERT_TRUE(s);
+            EXPECT_FALSE(s->skm.empty());
+            EXPECT_EQ(kind, simdisk::kPositive);
+            EXPECT_FALSE(recorded);
+            break;
+        case NotIssued:
+        case SaveFailed:
+            EXPECT_FALSE(s);
+            EXPECT_EQ(kind, -1);
+            EXPECT_FALSE(recorded);
+            break;
+        case Unsettled:
+            EXPECT_EQ(s.has_value(), c.rowKept);
+            if (s) EXPECT_EQ(s->skm, "");
+            EXPECT_EQ(kind, simdisk::kPositive);
+            EXPECT_TRUE(recorded);
+            break;
+        }
+    }
+}
