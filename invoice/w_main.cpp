@@ -1,6 +1,8 @@
 #include "invoice/w_main.h"
 
+
 #include "device/nvo_skpcmd_inherit.h"
+#include "invoice/issue_settling.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_params.h"
 #include "invoice/module_windows.h"
@@ -104,6 +106,9 @@ long w_main::open()
         return 0;
     }
     outcome_ = Outcome::FunctionRan;
+    // An issue that did not finish is settled against the disk before any
+    // function can issue again.
+    fiinvoice::settleInFlight(gnvo_skpcmd(), gs_skpbh, gi_swyy, gi_fpbm, true);
     wf_open_win(code, param);
     rt::close(*this);
     return 0;

@@ -5,6 +5,10 @@
 #include "tests/invoice/issuing_fixture.h"
 
 #include "invoice/issue_journal.h"
+#include "invoice/issue_settling.h"
+#include "invoice/nvo_fpmx2skp_ancestor.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
+#include "device/nvo_skpcmd_inherit.h"
 #include "invoice/module_globals.h"
 #include "runtime/transaction.h"
 #include "sim/disk/faults.h"
@@ -64,6 +68,37 @@ struct OtherConnection {
     void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
     sqlite3* db = nullptr;
 };
+
+// Every invoice the disk holds is in the database with the code the disk
+// reads back and as many fee lines, and the database holds no other.
+void expectSidesAgree(IssuingGround& g)
+{
+    std::vector<uint32_t> numbers;
+    g.editDisk([&](simdisk::DiskState& st) {
+        for (const simdisk::StoredInvoice& i : st.invoices)
+            if (i.code == kCode) numbers.push_back(i.number);
+    });
+    nvo_fpmx2skp_inherit codec;
+    for (uint32_t n : numbers) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08u", n);
+        SCOPED_TRACE(number);
+        InvoiceStores back;
+        std::string why;
+        ASSERT_EQ(codec.of_read_fpmx_code(kDisk, 1, 9, gs_kplx, "", "", "", "", kCode, number, number, back.span(),
+                                          false, why),
+                  1)
+            << why;
+        ASSERT_EQ(back.header.rowcount(), 1);
+        const std::optional<Stored> s = stored(number);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->skm, fiinvoice::codeFromReadBack(back.header.getitemstring(1, "skm")));
+        EXPECT_EQ(s->fees, back.fees.rowcount());
+    }
+    const auto rows = rt::sqlca().selectInto("SELECT count(*) FROM ta000101", {}, {rt::ColType::Long});
+    rt::sqlca().commit();
+    EXPECT_EQ(static_cast<std::size_t>((*rows)[0].toLong()), numbers.size());
+}
 
 const char* const kSuccess = "发票开具成功！";
 
@@ -252,5 +287,66 @@ TEST(IssueCommand, FaultsNeverLeaveAnInvoiceOnOneSideOnly)
             EXPECT_TRUE(recorded);
             break;
         }
+
+        // The next start settles what was left, and the one after finds nothing.
+        rt::sqlca().execute("DROP TRIGGER IF EXISTS no_code");
+        rt::sqlca().commit();
+        const std::size_t before = g.boxes.callCount();
+        const fiinvoice::SettledIssues settled = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+        EXPECT_EQ(settled.any(), c.outcome == Unsettled);
+        EXPECT_EQ(g.boxes.callCount(), before + (c.outcome == Unsettled ? 1 : 0));
+        if (c.outcome == Unsettled) {
+            EXPECT_EQ(c.rowKept ? settled.coded.size() : settled.restored.size(), 1u);
+            EXPECT_TRUE(settled.unsettled.empty());
+            EXPECT_EQ(g.boxes.lastCall().title, "提示信息");
+        }
+        expectSidesAgree(g);
+        EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
+        EXPECT_FALSE(fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true).any());
     }
+}
+
+TEST(IssueSettling, RestoresWhatTheDiskHoldsAndDropsWhatItNeverIssued)
+{
+    IssuingGround g;
+    // An invoice issued with its code answered, then lost from the database.
+    std::string skm;
+    const std::string issued = g.issuePositive([&](InvoiceStores&) {});
+    {
+        nvo_fpmx2skp_inherit codec;
+        InvoiceStores back;
+        std::string why;
+        ASSERT_EQ(codec.of_read_fpmx_code(kDisk, 1, 9, gs_kplx, "", "", "", "", kCode, issued, issued, back.span(),
+                                          false, why),
+                  1);
+        skm = fiinvoice::codeFromReadBack(back.header.getitemstring(1, "skm"));
+    }
+    std::string why;
+    ASSERT_TRUE(fiinvoice::recordInFlight({kDisk, 1, 9, kCode, issued, "0"}, why)) << why;
+    ASSERT_TRUE(fiinvoice::recordInFlight({kDisk, 1, 9, kCode, "00000002", "0"}, why)) << why;
+    // Another disk's record is left for that disk.
+    ASSERT_TRUE(fiinvoice::recordInFlight({"661000000009", 1, 9, kCode, "00000003", "0"}, why)) << why;
+
+    // The disk cannot be asked: both stay.
+    simdisk::injectTransportFailure(g.disks.taxControl(), -1);
+    fiinvoice::SettledIssues s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+    simdisk::clearFaults(g.disks.taxControl());
+    EXPECT_EQ(s.unsettled.size(), 2u);
+    EXPECT_EQ(g.boxes.lastCall().title, "出错信息");
+    EXPECT_EQ(fiinvoice::pendingInFlight().size(), 3u);
+
+    s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+    ASSERT_EQ(s.restored.size(), 1u);
+    ASSERT_EQ(s.dropped.size(), 1u);
+    EXPECT_EQ(g.boxes.lastCall().text, "以下发票已开具到税控盘，已从税控盘恢复保存到数据库：\n发票代码：" +
+                                           std::string(kCode) + "  发票号码：" + issued +
+                                           "\n以下发票未开具到税控盘，已取消：\n发票代码：" + kCode +
+                                           "  发票号码：00000002");
+    const std::optional<Stored> row = stored(issued);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->skm, skm);
+    EXPECT_EQ(row->fees, 2);
+    expectSidesAgree(g);
+    ASSERT_EQ(fiinvoice::pendingInFlight().size(), 1u);
+    EXPECT_EQ(fiinvoice::pendingInFlight()[0].disk, "661000000009");
 }
