@@ -91,6 +91,7 @@ long IssuingWindow::pb_make_clicked()
         return 0;
     }
 
+    if (onIssueStage) onIssueStage(IssueStage::Saved);
     std::string ls_skm, ls_returninfo;
     const int li_rtn = invo_fpmx2skp_inherit.of_fpkj_makeoutinvo(is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, is_fpbz,
                                                                  plain, ls_skm, true, ls_returninfo);
@@ -106,6 +107,7 @@ long IssuingWindow::pb_make_clicked()
         wf_dzkj_control_invalid();
         return 0;
     }
+    if (onIssueStage) onIssueStage(IssueStage::DeviceWritten);
     const std::string notSaved =
         invoiceLead(ls_fpdm, ls_fphm) + "已开具到税控盘，但未能完整保存到数据库，请重新进入本功能！";
     if (!commitChecked(tx)) {
@@ -114,6 +116,7 @@ long IssuingWindow::pb_make_clicked()
         return 0;
     }
 
+    if (onIssueStage) onIssueStage(IssueStage::Committed);
     if (gb_immediate_upload) uploadIssuedInvoice(ls_fpdm, ls_fphm);
 
     dw_data1.setitem(ll_row, "skm", ls_skm);
@@ -124,6 +127,7 @@ long IssuingWindow::pb_make_clicked()
         lockUnsettled(notSaved);
         return 0;
     }
+    if (onIssueStage) onIssueStage(IssueStage::CodeStored);
     fiinvoice::clearInFlight(ls_fpdm, ls_fphm);
     wf_dzkj_update();
 

@@ -24,6 +24,7 @@
 #include "transfer/client/uo_internet.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +144,10 @@ public:
     // stored. An invoice the disk may hold is never dropped: it stays recorded
     // as in flight and the window locks until it is settled.
     long pb_make_clicked();
+    // The points of the issue after which a stopped program leaves something
+    // to settle; tests stop the program there.
+    enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
+    std::function<void(IssueStage)> onIssueStage;
 
     // ---- the fresh invoice ---------------------------------------------------------
     bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);

@@ -15,6 +15,8 @@
 #include "tests/invoice/invoice_stores.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace issuingtest;
 
@@ -349,4 +351,60 @@ TEST(IssueSettling, RestoresWhatTheDiskHoldsAndDropsWhatItNeverIssued)
     expectSidesAgree(g);
     ASSERT_EQ(fiinvoice::pendingInFlight().size(), 1u);
     EXPECT_EQ(fiinvoice::pendingInFlight()[0].disk, "661000000009");
+}
+
+// The program stopped hard at each point of the issue (a child process that
+// ends there without unwinding anything), then a fresh start's settling.
+TEST(IssueSettling, AHardStopAnywhereIsSettledAtTheNextStart)
+{
+    using Stage = IssuingWindow::IssueStage;
+    struct Case {
+        const char* name;
+        Stage stage;
+        bool onDisk;
+        const char* settledAs;   // "restored", "coded", "dropped" or "" (nothing to tell)
+    } const cases[] = {
+        {"after the save", Stage::Saved, false, "dropped"},
+        {"after the device write", Stage::DeviceWritten, true, "restored"},
+        {"after the commit", Stage::Committed, true, "coded"},
+        {"after the code was stored", Stage::CodeStored, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssuingGround g;
+        Probe<w_dzkj_zskj> w;
+        std::string number;
+        ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+            fillValidInvoice(win, FreshInvoice(win));
+            number = win.dw_data1.getitemstring(1, "jdhm");
+            rt::sqlca().commit();
+            g.boxes.queueAnswer(1);
+            win.onIssueStage = [&c](Stage s) {
+                if (s == c.stage) ::_exit(0);
+            };
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                win.pb_make_clicked();
+                ::_exit(3);   // the stage was never reached
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        }));
+        EXPECT_EQ(onDisk(g, number) == simdisk::kPositive, c.onDisk);
+        EXPECT_TRUE(fiinvoice::findInFlight(kCode, number).has_value());
+
+        const fiinvoice::SettledIssues s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+        const std::string settled = !s.restored.empty() ? "restored"
+                                    : !s.coded.empty()  ? "coded"
+                                    : !s.dropped.empty() ? "dropped"
+                                                         : "";
+        EXPECT_EQ(settled, c.settledAs);
+        EXPECT_TRUE(s.unsettled.empty());
+        expectSidesAgree(g);
+        EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
+    }
 }
