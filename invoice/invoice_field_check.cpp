@@ -3,7 +3,6 @@
 // stop flag, and what is written back once the field passed its first test.
 #include "invoice/invoice_field_check.h"
 
-#include "invoice/module_globals.h"
 #include "runtime/text.h"
 
 #include <cstdlib>
@@ -50,7 +49,7 @@ struct Rule {
     Write write;
     bool stop;
     const char* message;   // the whole message, or the label the message is made of
-    int* limit = nullptr;
+    int FieldLimits::*limit = nullptr;
     Expect expect = Expect::None;
     Sign sign = Sign::NotNegative;
     Place place = Place::Header;   // where an amount failure points
@@ -77,30 +76,30 @@ const Rule kRules[] = {
     {"tphm",   When::Negative, Test::Digits,  Read::Raw,     Write::None,  false, "原始发票号码长度为 ", nullptr, Expect::TphmLen},
     {"cyrmc",  When::CarrierKind, Test::Required, Read::Trimmed, Write::Value,    false, "承运人不能为空！"},
     {"cyrdm",  When::CarrierKind, Test::Required, Read::Raw, Write::UpperTrimmed, false, "承运人纳税人识别号不能为空！"},
-    {"cyrmc",  When::PartyKind, Test::Name,       Read::Trimmed, Write::Value,    false, "承运人", &gi_len_cyrmc},
+    {"cyrmc",  When::PartyKind, Test::Name,       Read::Trimmed, Write::Value,    false, "承运人", &FieldLimits::cyrmc},
     {"cyrdm",  When::PartyKind, Test::TaxpayerId, Read::Raw, Write::UpperTrimmed, false, "承运人"},
-    {"spfmc",  When::Always, Test::Name,       Read::Trimmed, Write::Value,        false, "受票方", &gi_len_spfmc},
+    {"spfmc",  When::Always, Test::Name,       Read::Trimmed, Write::Value,        false, "受票方", &FieldLimits::spfmc},
     {"spfdm",  When::Always, Test::TaxpayerId, Read::Raw,     Write::UpperTrimmed, false, "受票方"},
-    {"shrmc",  When::Always, Test::Name,       Read::Trimmed, Write::Value,        false, "收货人", &gi_len_shrmc},
+    {"shrmc",  When::Always, Test::Name,       Read::Trimmed, Write::Value,        false, "收货人", &FieldLimits::shrmc},
     {"shrdm",  When::Always, Test::TaxpayerId, Read::Raw,     Write::UpperTrimmed, false, "收货人"},
-    {"fhrmc",  When::Always, Test::Name,       Read::Trimmed, Write::Value,        false, "发货人", &gi_len_fhrmc},
+    {"fhrmc",  When::Always, Test::Name,       Read::Trimmed, Write::Value,        false, "发货人", &FieldLimits::fhrmc},
     {"fhrdm",  When::Always, Test::TaxpayerId, Read::Raw,     Write::UpperTrimmed, false, "发货人"},
-    {"qyd",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "起运地", &gi_len_dzmc},
-    {"jyd",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "经由", &gi_len_dzmc},
-    {"ddd",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "到达地", &gi_len_dzmc},
-    {"dz",     When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "起运地、经由、到达地", &gi_len_dzmc},
-    {"qtxm1",  When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "运输货物信息", &gi_len_qtxm2},
+    {"qyd",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "起运地", &FieldLimits::dzmc},
+    {"jyd",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "经由", &FieldLimits::dzmc},
+    {"ddd",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "到达地", &FieldLimits::dzmc},
+    {"dz",     When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "起运地、经由、到达地", &FieldLimits::dzmc},
+    {"qtxm1",  When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "运输货物信息", &FieldLimits::qtxm2},
     {"xmje1",  When::Always, Test::Amount, Read::Raw, Write::None, false, "合计金额错误！", nullptr, Expect::None, Sign::NotNegative, Place::Items, "sjje"},
     {"xmje2",  When::Always, Test::Amount, Read::Raw, Write::None, false, "合计金额错误！", nullptr, Expect::None, Sign::NotNegative, Place::Items, "sjje"},
     {"hjje",   When::Always, Test::Amount, Read::Raw, Write::None, false, "合计金额错误！", nullptr, Expect::None, Sign::Positive, Place::Items, "sjje"},
     {"slv",    When::Always, Test::Amount, Read::Raw, Write::None, false, "税率错误！", nullptr, Expect::None, Sign::RateNotNegative, Place::Header, "slv"},
     {"se",     When::Always, Test::Amount, Read::Raw, Write::None, false, "税额错误！", nullptr, Expect::None, Sign::NotNegative, Place::Items, "se"},
     {"jshj",   When::Always, Test::Amount, Read::Raw, Write::None, false, "价税合计错误！", nullptr, Expect::None, Sign::Positive, Place::Items, "jshj"},
-    {"czch",   When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "车种车号", &gi_len_czch},
-    {"ccdw",   When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "车船吨位", &gi_len_ccdw},
-    {"bz",     When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "备注", &gi_len_bz},
-    {"skr",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "收款人", &gi_len_tpr},
-    {"fhr",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "复核人", &gi_len_tpr},
+    {"czch",   When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "车种车号", &FieldLimits::czch},
+    {"ccdw",   When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "车船吨位", &FieldLimits::ccdw},
+    {"bz",     When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "备注", &FieldLimits::bz},
+    {"skr",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "收款人", &FieldLimits::tpr},
+    {"fhr",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "复核人", &FieldLimits::tpr},
 };
 // clang-format on
 
@@ -119,8 +118,8 @@ bool applies(When w, const FieldCheckInput& in)
     switch (w) {
     case When::Always: return true;
     case When::Negative: return in.fpbz == "2";
-    case When::CarrierKind: return gs_kplx == "1";
-    case When::PartyKind: return gs_kplx != "1";
+    case When::CarrierKind: return in.limits.kplx == "1";
+    case When::PartyKind: return in.limits.kplx != "1";
     }
     return true;
 }
@@ -201,7 +200,7 @@ std::optional<FieldFailure> checkInvoiceFields(const FieldCheckInput& in)
         }
         if (r.write != Write::None && v) in.header.setitem(in.row, r.column, written(r.write, *v));
         if (r.limit) {
-            why = contentFault(in, r.message, *r.limit, v);
+            why = contentFault(in, r.message, in.limits.*r.limit, v);
             if (!why.empty()) return fail(Place::Header, in.row, r.column, r.stop, why);
         }
     }
@@ -209,7 +208,7 @@ std::optional<FieldFailure> checkInvoiceFields(const FieldCheckInput& in)
     // One name limit for the whole list: a longer list prints in narrower columns.
     const std::optional<std::string> jddm = textOf(in.header, in.row, "jddm", Read::Raw);
     const std::optional<std::string> jdhm = textOf(in.header, in.row, "jdhm", Read::Raw);
-    const int nameLimit = in.itemCount > 10 ? gi_len_qtxm12 : gi_len_qtxm11;
+    const int nameLimit = in.itemCount > 10 ? in.limits.qtxm12 : in.limits.qtxm11;
     for (long i = 1; i <= in.itemCount; ++i) {
         const Text name = textOf(in.items, i, "xmmc", Read::Trimmed);
         if (empty(name)) return fail(Place::Items, i, "xmmc", false, "费用项目不能为空！");

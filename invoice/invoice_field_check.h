@@ -24,6 +24,15 @@ struct FieldFailure {
     std::string message;
 };
 
+// The widths the free texts are held to (as of_string_len counts them) and
+// the issue kind ("1" checks the carrier by presence only); the module's
+// start settings give them.
+struct FieldLimits {
+    int cyrmc = 0, spfmc = 0, shrmc = 0, fhrmc = 0, dzmc = 0, qtxm2 = 0, czch = 0, ccdw = 0, bz = 0, tpr = 0,
+        qtxm11 = 0, qtxm12 = 0;
+    std::string kplx;
+};
+
 struct FieldCheckInput {
     rt::DataStore& header;
     long row;                     // the header row under check
@@ -34,6 +43,7 @@ struct FieldCheckInput {
     int lenTpdm = 0, lenTphm = 0; // digits of the reversed invoice's code and number
     std::optional<rt::Decimal> jeMax;   // the largest amount of one fee line
     const nvo_auxifunc& aux;
+    FieldLimits limits;
 };
 
 // The first failed rule, or none when the invoice passes.

@@ -7,6 +7,7 @@
 #include "invoice/issue_journal.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_globals.h"
+#include "invoice/module_windows.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
 
@@ -139,5 +140,18 @@ long IssuingWindow::pb_make_clicked()
     pb_print.setEnabled(true);
     pb_next.setEnabled(true);
     pb_next.setFocus();
+    return 0;
+}
+
+long IssuingWindow::pb_setup_clicked()
+{
+    hide();
+    if (std::unique_ptr<rt::Window> w = fiinvoice::createModuleWindow("w_print_setup")) {
+        rt::open(*w, this);
+        if (w->isOpen()) rt::close(*w);
+    } else {
+        rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
+    }
+    show();
     return 0;
 }

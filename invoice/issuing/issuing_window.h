@@ -146,6 +146,8 @@ public:
     long pb_make_clicked();
     // The points of the issue after which a stopped program leaves something
     // to settle; tests stop the program there.
+    // Opens the print settings of the invoice type, the window hidden meanwhile.
+    long pb_setup_clicked();
     enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
     std::function<void(IssueStage)> onIssueStage;
 

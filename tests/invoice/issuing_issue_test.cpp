@@ -5,7 +5,7 @@
 #include "tests/invoice/issuing_fixture.h"
 
 #include "invoice/issue_journal.h"
-#include "invoice/issue_settling.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "device/nvo_skpcmd_inherit.h"
@@ -284,7 +284,9 @@ TEST(IssueCommand, FaultsNeverLeaveAnInvoiceOnOneSideOnly)
             break;
         case Unsettled:
             EXPECT_EQ(s.has_value(), c.rowKept);
-            if (s) EXPECT_EQ(s->skm, "");
+            if (s) {
+                EXPECT_EQ(s->skm, "");
+            }
             EXPECT_EQ(kind, simdisk::kPositive);
             EXPECT_TRUE(recorded);
             break;
@@ -294,7 +296,7 @@ TEST(IssueCommand, FaultsNeverLeaveAnInvoiceOnOneSideOnly)
         rt::sqlca().execute("DROP TRIGGER IF EXISTS no_code");
         rt::sqlca().commit();
         const std::size_t before = g.boxes.callCount();
-        const fiinvoice::SettledIssues settled = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+        const fiinvoice::SettledIssues settled = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, gs_kplx, true);
         EXPECT_EQ(settled.any(), c.outcome == Unsettled);
         EXPECT_EQ(g.boxes.callCount(), before + (c.outcome == Unsettled ? 1 : 0));
         if (c.outcome == Unsettled) {
@@ -304,7 +306,7 @@ TEST(IssueCommand, FaultsNeverLeaveAnInvoiceOnOneSideOnly)
         }
         expectSidesAgree(g);
         EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
-        EXPECT_FALSE(fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true).any());
+        EXPECT_FALSE(fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, gs_kplx, true).any());
     }
 }
 
@@ -331,13 +333,13 @@ TEST(IssueSettling, RestoresWhatTheDiskHoldsAndDropsWhatItNeverIssued)
 
     // The disk cannot be asked: both stay.
     simdisk::injectTransportFailure(g.disks.taxControl(), -1);
-    fiinvoice::SettledIssues s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+    fiinvoice::SettledIssues s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, gs_kplx, true);
     simdisk::clearFaults(g.disks.taxControl());
     EXPECT_EQ(s.unsettled.size(), 2u);
     EXPECT_EQ(g.boxes.lastCall().title, "出错信息");
     EXPECT_EQ(fiinvoice::pendingInFlight().size(), 3u);
 
-    s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+    s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, gs_kplx, true);
     ASSERT_EQ(s.restored.size(), 1u);
     ASSERT_EQ(s.dropped.size(), 1u);
     EXPECT_EQ(g.boxes.lastCall().text, "以下发票已开具到税控盘，已从税控盘恢复保存到数据库：\n发票代码：" +
@@ -397,7 +399,7 @@ TEST(IssueSettling, AHardStopAnywhereIsSettledAtTheNextStart)
         EXPECT_EQ(onDisk(g, number) == simdisk::kPositive, c.onDisk);
         EXPECT_TRUE(fiinvoice::findInFlight(kCode, number).has_value());
 
-        const fiinvoice::SettledIssues s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, true);
+        const fiinvoice::SettledIssues s = fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, gs_kplx, true);
         const std::string settled = !s.restored.empty() ? "restored"
                                     : !s.coded.empty()  ? "coded"
                                     : !s.dropped.empty() ? "dropped"

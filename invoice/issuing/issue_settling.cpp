@@ -1,7 +1,6 @@
-#include "invoice/issue_settling.h"
+#include "invoice/issuing/issue_settling.h"
 
 #include "invoice/issue_journal.h"
-#include "invoice/module_globals.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
@@ -59,7 +58,8 @@ void tell(const SettledIssues& s)
 
 } // namespace
 
-SettledIssues settleInFlight(nvo_skpcmd_inherit& session, const std::string& disk, int swyy, int fpbm, bool ab_tip)
+SettledIssues settleInFlight(nvo_skpcmd_inherit& session, const std::string& disk, int swyy, int fpbm,
+                             const std::string& as_kplx, bool ab_tip)
 {
     SettledIssues out;
     std::vector<InFlightIssue> mine;
@@ -82,7 +82,7 @@ SettledIssues settleInFlight(nvo_skpcmd_inherit& session, const std::string& dis
             stores[i]->settransobject(tx);
         }
         rt::DataStore* const all[] = {stores[0].get(), stores[1].get(), stores[2].get()};
-        const bool read = enterprise && codec.of_read_fpmx_code(disk, swyy, fpbm, gs_kplx, dkdwmc, dkdwdm, swjgmc,
+        const bool read = enterprise && codec.of_read_fpmx_code(disk, swyy, fpbm, as_kplx, dkdwmc, dkdwdm, swjgmc,
                                                                 swjgdm, r.fpdm, r.fphm, r.fphm, all, false, why) == 1;
         if (!read) {
             out.unsettled.push_back(label(r));

@@ -19,7 +19,9 @@ struct SettledIssues {
 };
 
 // Settles the records of this disk, application and invoice type (others
-// stay); tells the clerk what was settled when ab_tip.
-SettledIssues settleInFlight(nvo_skpcmd_inherit& session, const std::string& disk, int swyy, int fpbm, bool ab_tip);
+// stay); a restored invoice takes the issue kind as_kplx. Tells the clerk
+// what was settled when ab_tip.
+SettledIssues settleInFlight(nvo_skpcmd_inherit& session, const std::string& disk, int swyy, int fpbm,
+                             const std::string& as_kplx, bool ab_tip);
 
 } // namespace fiinvoice
