@@ -410,3 +410,101 @@ TEST(IssueSettling, AHardStopAnywhereIsSettledAtTheNextStart)
         EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
     }
 }
+
+// ---------------------------------------------------------------- next, set-up, exit, query
+
+TEST(IssuingCommands, NextInvoiceAfterAnIssueAndWhenTheDiskCannotGiveOne)
+{
+    IssuingGround g;
+    Probe<w_dzkj_zskj> w;
+    ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+        fillValidInvoice(win, FreshInvoice(win));
+        const std::string first = win.dw_data1.getitemstring(1, "jdhm");
+        g.boxes.queueAnswer(1);
+        win.pb_make_clicked();
+        ASSERT_EQ(g.boxes.lastCall().text, kSuccess);
+
+        win.pb_next.onClicked();
+        EXPECT_EQ(std::stoul(win.dw_data1.getitemstring(1, "jdhm")), std::stoul(first) + 1);
+        EXPECT_EQ(win.dw_data1.getitemstring(1, "skm"), "");
+        EXPECT_EQ(win.dw_data1.describe("t_skm.text"), "");
+        EXPECT_EQ(win.dw_data2.getitemstring(1, "xmmc"), "");
+        EXPECT_TRUE(win.pb_make.enabled());
+        EXPECT_TRUE(win.dw_data1.enabled());
+        EXPECT_FALSE(win.pb_print.enabled());
+        EXPECT_FALSE(win.pb_next.enabled());
+
+        // Print set-up while typing: the settings window is not in this
+        // program yet, so the clerk is told and finds the invoice as typed.
+        win.dw_data1.setitem(1, "bz", std::string("备注"));
+        win.pb_setup.onClicked();
+        EXPECT_EQ(g.boxes.lastCall().text, "此功能目前无法使用！");
+        EXPECT_TRUE(win.visible());
+        EXPECT_EQ(win.dw_data1.getitemstring(1, "bz"), "备注");
+
+        // The disk cannot give the next number: locked but for exit.
+        simdisk::injectTransportFailure(g.disks.taxControl(), -1);
+        win.pb_next.onClicked();
+        simdisk::clearFaults(g.disks.taxControl());
+        EXPECT_FALSE(win.pb_make.enabled());
+        EXPECT_FALSE(win.pb_setup.enabled());
+        EXPECT_FALSE(win.dw_data1.enabled());
+        EXPECT_TRUE(win.pb_exit.enabled());
+        win.pb_exit.onClicked();
+        EXPECT_FALSE(win.isOpen());
+    }));
+}
+
+TEST(IssuingCommands, QueryOfTheInvoiceToReverse)
+{
+    IssuingGround g;
+    const std::string issued = g.issuePositive([](InvoiceStores& s) {
+        s.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date().addMonths(-1), rt::Time()));
+    });
+    Probe<w_dzkj_fskj> w;
+    ASSERT_TRUE(g.openAndLook<w_dzkj_fskj>(w, [&](w_dzkj_fskj& win) {
+        struct Input {
+            const char* code;
+            const char* number;
+            const char* message;
+        } const wrong[] = {
+            {"14403110000", "00000001", "发票代码为 12 位数字！"},
+            {kCode, "", "发票号码为 8 位数字！"},
+            {kCode, "0000001", "发票号码为 8 位数字！"},
+        };
+        for (const Input& in : wrong) {
+            SCOPED_TRACE(in.message);
+            win.em_fpdm.setText(in.code);
+            win.em_fphm.setText(in.number);
+            win.pb_query.onClicked();
+            EXPECT_EQ(g.boxes.lastCall().text, in.message);
+            EXPECT_EQ(g.boxes.lastCall().title, "出错信息");
+            EXPECT_EQ(win.em_fpdm.text(), in.code);   // kept for correcting
+        }
+
+        // Found: the reversal is loaded, ready to issue but not to edit.
+        win.em_fpdm.setText(kCode);
+        win.em_fphm.setText(issued);
+        win.pb_query.onClicked();
+        EXPECT_FALSE(win.ib_check_data);
+        EXPECT_EQ(win.dw_data1.getitemstring(1, "tphm"), issued);
+        EXPECT_FALSE(win.dw_data1.enabled());
+        EXPECT_FALSE(win.dw_data2.enabled());
+        EXPECT_TRUE(win.pb_make.enabled());
+        EXPECT_FALSE(win.pb_next.enabled());
+        EXPECT_EQ(win.em_fpdm.text(), "");
+        EXPECT_EQ(win.em_fphm.text(), "");
+
+        // Not issued on this disk: an empty negative invoice to type by hand.
+        const std::size_t before = g.boxes.callCount();
+        win.em_fpdm.setText(kCode);
+        win.em_fphm.setText("00000009");
+        win.pb_query.onClicked();
+        EXPECT_GT(g.boxes.callCount(), before);
+        EXPECT_TRUE(win.ib_check_data);
+        EXPECT_EQ(win.dw_data1.getitemstring(1, "tphm"), "");
+        EXPECT_TRUE(win.dw_data1.enabled());
+        EXPECT_TRUE(win.pb_make.enabled());
+        EXPECT_EQ(win.em_fphm.text(), "");
+    }));
+}
