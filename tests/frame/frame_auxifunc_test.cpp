@@ -229,7 +229,21 @@ TEST_F(FrameExport, QuestionsAndFailuresInTheFramesWords)
     EXPECT_EQ(readBytes(target()), "old");
     fiservices::setBeforeReplaceHook(nullptr);
 
-    // Yes, where the old file cannot be replaced.
+    // Yes, where what is in the way is no file.
+    const fs::path folderInTheWay = dir / "folder.xlsx";
+    fs::create_directories(folderInTheWay / "inside");
+    messages.clear();
+    files.queueAnswer(folderInTheWay.string());
+    messages.queueAnswer(1);
+    EXPECT_FALSE(aux.of_saveto_excel(list, std::string("T"), std::nullopt));
+    EXPECT_EQ(messages.lastCall().title, "出错信息");
+    EXPECT_EQ(messages.lastCall().text, "文件：" + folderInTheWay.string() +
+                                            " 删除失败；\r\n请确定磁盘未满或未被写保护且文件未被使用！");
+    EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign);
+    EXPECT_TRUE(fs::exists(folderInTheWay / "inside"));
+
+    // Yes, where the old file cannot be replaced (the owner of the folder
+    // could still do it, so only for another user).
     fs::create_directories(dir / "locked");
     const fs::path locked = dir / "locked" / "a.xlsx";
     std::ofstream(locked) << "kept";
