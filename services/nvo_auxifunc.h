@@ -102,6 +102,16 @@ public:
                                   const Text& as_after);
 
 protected:
+    // How a program's export talks to its user and lays out its sheet.
+    struct ExportManner {
+        bool exclamation = false;          // its questions and notes carry the exclamation icon
+        bool reportUnreplaceable = false;  // an existing target that cannot be replaced is named
+        bool stateNouns = false;           // see fiservices::ExportStyle
+        bool headerCountsCharacters = false;
+    };
+    bool saveToExcel(rt::DataStore& ads_data, const Text& as_title, const Text& as_param,
+                     const ExportManner& manner) const;
+
     // of_write_report under a file name led by `namePrefix`.
     bool writeReport(std::string_view namePrefix, const Text& as_fpbm, const Text& as_skpbh,
                      const std::optional<rt::Date>& as_date, const Text& as_fpdm, const Text& as_fphm,
