@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Cached {
-    std::string number;
-    int type;
-    int taxapp;
-    std::string pin;
-};
-
 QLineEdit* edit(rt::Control& c) { return qobject_cast<QLineEdit*>(c.widget()); }
 
 void key(QWidget* target, int k, const QString& text = {})
@@ -62,23 +55,7 @@ bool onTop(w_skp_welcome& w, rt::Control& c)
     return at && (at == c.widget() || c.widget()->isAncestorOf(at));
 }
 
-struct FramePinWindow : ::testing::Test {
-    void SetUp() override { rt::ensureApplication(); }
-
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    std::vector<Cached> cached;
-    pin_entry_window::CachePin cache = [this](const std::string& n, int t, int a, const std::string& p) {
-        cached.push_back({n, t, a, p});
-    };
-
-    static str_opendisk run(w_skp_welcome& w, const str_opendisk& request,
-                            std::vector<std::function<void(w_skp_welcome&)>> steps)
-    {
-        return runPinWindow(w, request, std::move(steps));
-    }
-    static str_opendisk request(int type, std::string passwd = "") { return pinRequest(type, std::move(passwd)); }
-};
+using FramePinWindow = PinWindowTest<w_skp_welcome>;
 
 TEST_F(FramePinWindow, TheBackgroundFollowsTheDeviceTypeUnderTheBoxesAndPictures)
 {

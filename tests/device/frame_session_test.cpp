@@ -5,6 +5,7 @@
 #include "device/nvo_skpcmd.h"
 #include "runtime/messagebox.h"
 #include "sim/disk/setup.h"
+#include "tests/device/session_simdisk_fixture.h"
 #include "tests/device/skpcmd_fake.h"
 
 #include <gtest/gtest.h>
@@ -188,38 +189,13 @@ TEST(FrameSession, CurrentTaxApplicationComesBackThroughTheInvoiceTypeArgument)
 
 // ---- on the simulated disks ------------------------------------------------------
 
-struct FrameSessionSimDisk : ::testing::Test {
-    FrameSessionSimDisk() { disks.useForThisProcess(); }
-    void SetUp() override
-    {
-        session.of_initial_datastore();
-        session.setPinPrompt([this](str_opendisk& r, const std::string&) {
-            asked.push_back(r.disknumber);
-            if (typed.empty()) return;
-            session.of_insert_row(r.disknumber, r.disktype, r.taxapp, typed);
-            r.passwd = typed;
-            r.value = 0;
-        });
-    }
-    void TearDown() override
-    {
-        session.nvo_skpcmd0::of_public_closedisk(0);
-        session.nvo_skpcmd0::of_public_closedisk(1);
-    }
-    bool wasOpen(int type) { return session.nvo_skpcmd0::of_public_closedisk(type); }
+struct FrameSessionSimDisk : SessionOnSimDisks<nvo_skpcmd> {
     std::string cachedPin(int type = 0)
     {
         std::string pin;
         session.of_other_get_passwd(kDisk, type, 1, pin);
         return pin;
     }
-
-    simdisk::TempSimDisk disks;
-    nvo_skpcmd session;
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    std::vector<std::string> asked;
-    std::string typed;
 };
 
 TEST_F(FrameSessionSimDisk, DiskNumberOfTheDiskPluggedInOpensTwiceAndClosesWhenAsked)

@@ -22,29 +22,7 @@
 
 namespace {
 
-struct Cached {
-    std::string number;
-    int type;
-    int taxapp;
-    std::string pin;
-};
-
-struct PinWindow : ::testing::Test {
-    void SetUp() override { rt::ensureApplication(); }
-
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    std::vector<Cached> cached;
-    pin_entry_window::CachePin cache = [this](const std::string& n, int t, int a, const std::string& p) {
-        cached.push_back({n, t, a, p});
-    };
-
-    static str_opendisk run(pin_entry_window& w, const str_opendisk& request,
-                            std::vector<std::function<void(pin_entry_window&)>> steps)
-    {
-        return runPinWindow(w, request, std::move(steps));
-    }
-    static str_opendisk request(int type, std::string passwd = "") { return pinRequest(type, std::move(passwd)); }
+struct PinWindow : PinWindowTest<pin_entry_window> {
     static std::function<void(pin_entry_window&)> type(std::string pin)
     {
         return [pin](pin_entry_window& w) { w.sle_passwd.setText(pin); };

@@ -13,6 +13,7 @@
 #include "services/module_globals.h"
 #include "services/spreadsheet_export.h"
 #include "services/utf16_units.h"
+#include "tests/support/export_dialogs.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -130,20 +131,7 @@ rt::DataWindowDefPtr listDef()
     return rt::makeDef(d);
 }
 
-struct FrameExport : FrameUtility {
-    void SetUp() override
-    {
-        FrameUtility::SetUp();
-        dialogs.emplace(rt::fileDialogService(), files);
-        viewing.emplace(rt::documentViewer(), viewer);
-    }
-    void TearDown() override
-    {
-        fiservices::setBeforeReplaceHook(nullptr);
-        viewing.reset();
-        dialogs.reset();
-        FrameUtility::TearDown();
-    }
+struct FrameExport : FrameUtility, ScriptedExportDialogs {
     void fill()
     {
         const struct { const char* hm; const char* je; const char* bz; } rows[] = {
@@ -159,10 +147,6 @@ struct FrameExport : FrameUtility {
     std::string target() const { return (dir / "导出.xlsx").string(); }
 
     rt::DataStore list{listDef()};
-    rt::ScriptedFileDialogService files;
-    rt::RecordingDocumentViewer viewer;
-    std::optional<rt::ScopedFileDialogService> dialogs;
-    std::optional<rt::ScopedDocumentViewer> viewing;
 };
 
 TEST_F(FrameExport, TheSheetIsReadBackWithTheParameterCountedInCharacters)
