@@ -2,6 +2,8 @@
 
 #include "runtime/profile.h"
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -71,18 +73,58 @@ bool applyProxy(CURL* curl, const ProxySettings& proxy)
     return true;
 }
 
-void applyTimeouts(CURL* curl, long recvTimeoutS)
+namespace {
+
+int watchProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    if (recvTimeoutS > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, recvTimeoutS);
+    auto* w = static_cast<ReceiveWatch*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != w->down || ulnow != w->up) {
+        w->down = dlnow;
+        w->up = ulnow;
+        w->lastChange = now;
+        return 0;
     }
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (w->timeoutS > 0 && now - w->lastChange >= std::chrono::seconds(w->timeoutS)) {
+        w->expired = true;
+        return 1;
+    }
+    return 0;
 }
 
-void applyTls(CURL* curl, const TlsSettings& tls)
+thread_local bool* tlsCertificateAsked = nullptr;
+
+// Called by OpenSSL when the server asks for a client certificate that the
+// handle was not given.
+int noClientCertificate(SSL*, X509**, EVP_PKEY**)
 {
+    if (tlsCertificateAsked != nullptr)
+        *tlsCertificateAsked = true;
+    return 0;
+}
+
+CURLcode setContext(CURL*, void* sslctx, void*)
+{
+    SSL_CTX_set_client_cert_cb(static_cast<SSL_CTX*>(sslctx), &noClientCertificate);
+    return CURLE_OK;
+}
+
+} // namespace
+
+void applyTimeouts(CURL* curl, ReceiveWatch& watch)
+{
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    watch.lastChange = std::chrono::steady_clock::now();
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &watchProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
+void applyTls(CURL* curl, const TlsSettings& tls, bool* certificateAsked)
+{
+    tlsCertificateAsked = certificateAsked;
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &setContext);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!tls.caFile.empty())

@@ -4,6 +4,7 @@
 // and the client certificate of the installation.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <string>
 
 namespace varn2 {
@@ -28,11 +29,18 @@ TlsSettings readTlsSettings(const std::string& installDir);
 // False for a proxy type without a session (anything but 0 to 3).
 bool applyProxy(CURL* curl, const ProxySettings& proxy);
 // Receive time-out: a transfer that moves no byte for this many seconds
-// ends; 0 or less waits as long as the system does.
-void applyTimeouts(CURL* curl, long recvTimeoutS);
+// ends (CURLE_ABORTED_BY_CALLBACK); 0 or less waits as long as the system does.
+struct ReceiveWatch {
+    long timeoutS = 0;
+    curl_off_t down = -1, up = -1;
+    std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
+    bool expired = false;
+};
+void applyTimeouts(CURL* curl, ReceiveWatch& watch);
 // Verifies the server always; offers the client certificate when one is set
-// and its file exists.
-void applyTls(CURL* curl, const TlsSettings& tls);
+// and its file exists. `certificateAsked` becomes true when the server asks
+// for a client certificate that we do not have.
+void applyTls(CURL* curl, const TlsSettings& tls, bool* certificateAsked = nullptr);
 
 // The URL of a server, port and object path.
 std::string makeUrl(const char* scheme, const std::string& server, long port, const std::string& object);

@@ -45,8 +45,9 @@ bool HttpsRequest::ConnectToHttpsServer(const std::string& verb)
         return false;
     }
     applyProxy(curl_, proxy);
-    applyTimeouts(curl_, m_lRecvTimeOutS);
-    applyTls(curl_, tls);
+    watch_.timeoutS = m_lRecvTimeOutS;
+    applyTimeouts(curl_, watch_);
+    applyTls(curl_, tls, &certificateAsked_);
     const std::string url = makeUrl("https", m_strServer, m_nPort, m_strObject);
     if (curl_easy_setopt(curl_, CURLOPT_URL, url.c_str()) != CURLE_OK) {
         m_strError = "ConnectToHttpsServer(). Cannot perform http request [ConnectToHttpsServer.HttpOpenRequest]";
@@ -80,6 +81,8 @@ bool HttpsRequest::send(const std::string* body, const char* prefix)
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &toString);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_);
     reply_.clear();
+    certificateAsked_ = false;
+    watch_.lastChange = std::chrono::steady_clock::now();
     const CURLcode rc = curl_easy_perform(curl_);
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
@@ -97,14 +100,17 @@ bool HttpsRequest::send(const std::string* body, const char* prefix)
         m_strError = strprintf("%s Cannot perform http request, the server answered with status %ld", prefix, status);
         return false;
     }
-    const bool alert = contains(err, "alert") || contains(err, "certificate required");
+    const bool alert = certificateAsked_ || contains(err, "alert") || contains(err, "certificate required");
     if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY) {
         m_strError = "ConnectToHttpsServer. Cannot connect to internet";
     } else if (rc == CURLE_PEER_FAILED_VERIFICATION && (contains(err, "expired") || contains(err, "not yet valid"))) {
         m_strError = p + " Cannot perform http request, ERROR_INTERNET_SEC_CERT_DATE_INVALID";
     } else if (rc == CURLE_PEER_FAILED_VERIFICATION) {
         m_strError = p + " Cannot perform http request, client authentication needed, invalid client certificate is used";
-    } else if (alert && tls.clientCert.empty()) {
+    } else if (rc == CURLE_ABORTED_BY_CALLBACK && watch_.expired) {
+        m_strError = strprintf("%s Cannot perform http request SendHttpsRequest().HttpSendRequest code=[%d][0x%x]",
+                               prefix, 12002, 12002u);   // the receive time-out's code
+    } else if (certificateAsked_) {
         m_strError = p + (withBody ? "Cannot perform http request, client authentication needed but couldnt detect "
                                      "required client certificate"
                                    : " Cannot perform http request, client authentication needed but couldnt detect "

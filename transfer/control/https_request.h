@@ -39,6 +39,8 @@ private:
     std::string verb_;
     std::string reply_;
     bool sent_ = false;
+    ReceiveWatch watch_;
+    bool certificateAsked_ = false;
 };
 
 } // namespace varn2

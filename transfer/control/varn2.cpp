@@ -245,14 +245,14 @@ bool Varn2::PostFileTo80AndSaveFile(const std::string& csServer, long lPort, con
     curl_easy_setopt(curl.h, CURLOPT_READDATA, in.f);
     curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
     curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
-    varn2::applyTimeouts(curl.h, m_lRecvTimeOutS);
+    varn2::ReceiveWatch watch;
+    watch.timeoutS = m_lRecvTimeOutS;
+    varn2::applyTimeouts(curl.h, watch);
     const CURLcode rc = curl_easy_perform(curl.h);
     long status = 0;
     curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
-    long uploaded = 0;
     curl_off_t sent = 0;
     curl_easy_getinfo(curl.h, CURLINFO_SIZE_UPLOAD_T, &sent);
-    (void)uploaded;
     if (std::fflush(out.f) != 0) {
         m_strLastError = "\nInternetReadFile failed";
         return false;
@@ -274,9 +274,9 @@ bool Varn2::PostFileTo80AndSaveFile(const std::string& csServer, long lPort, con
         return false;
     case CURLE_SEND_ERROR:
     case CURLE_READ_ERROR:
-    case CURLE_ABORTED_BY_CALLBACK:
         m_strLastError = "Error on InternetWriteFile ";
         return false;
+    case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_WRITE_ERROR:
@@ -314,7 +314,9 @@ bool Varn2::GetHttpToFile(const std::string& szUrl, const std::string& szFileNam
     curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
     curl_easy_setopt(curl.h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    varn2::applyTimeouts(curl.h, m_lRecvTimeOutS);
+    varn2::ReceiveWatch watch;
+    watch.timeoutS = m_lRecvTimeOutS;
+    varn2::applyTimeouts(curl.h, watch);
     varn2::applyTls(curl.h, varn2::readTlsSettings(installDir_));
     const CURLcode rc = curl_easy_perform(curl.h);
     long status = 0;
