@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 
 namespace mordax {
 namespace {
@@ -85,8 +85,8 @@ std::optional<Key> LoadKey(const std::string& installDir) {
   const auto space = std::string_view(" \t\r\n");
   t.remove_prefix(std::min(t.find_first_not_of(space), t.size()));
   t = t.substr(0, t.find_last_not_of(space) + 1);
-  if (t.size() != 32 || !devcrypto::IsHexText(t)) return std::nullopt;
-  const auto bytes = devcrypto::HexToBytes(t);
+  if (t.size() != 32 || !crypto::IsHexText(t)) return std::nullopt;
+  const auto bytes = crypto::HexToBytes(t);
   Key key;
   std::copy(bytes.begin(), bytes.end(), key.begin());
   return key;
