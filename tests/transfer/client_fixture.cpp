@@ -15,6 +15,7 @@ void ClientTest::SetUp()
     gs_fpbm = "kesr";
     gs_version = "1.0.3";
     std::filesystem::create_directories(folder.dir / "database");
+    std::filesystem::create_directories(folder.dir / "ini");
     rt::Transaction& tx = rt::sqlca();
     ASSERT_TRUE(tx.connect((folder.dir / "database" / "tolvmern.db").string(), rt::Transaction::OpenMode::Create));
     ASSERT_EQ(tx.execute("create table tn000031 (fpbm varchar(10) not null primary key, uploadhost varchar(100), "

@@ -64,10 +64,12 @@ std::optional<long> portNumber(const uo_internet::Text& t)
 }
 
 // The settings window opened by a failed check stays open after the check.
+// Kept past the program's end on purpose: a window must not outlive the
+// application object's destruction.
 std::unique_ptr<rt::Window>& settingsWindow()
 {
-    static std::unique_ptr<rt::Window> w;
-    return w;
+    static auto* w = new std::unique_ptr<rt::Window>();
+    return *w;
 }
 
 } // namespace
@@ -442,9 +444,11 @@ bool uo_internet::of_xml_ssl_write(const std::string& as_applicationid, const st
     return true;
 }
 
-bool uo_internet::of_xml_ssl_read(const std::string& as_xml, std::string& as_businesscontent,
+bool uo_internet::of_xml_ssl_read(const std::string& as_xml_in, std::string& as_businesscontent,
                                   std::string& as_returncode, std::string& as_returnmessage, bool ab_tip)
 {
+    // Callers pass one variable as both the reply and the content.
+    const std::string as_xml = as_xml_in;
     as_businesscontent.clear();
     std::string unwrapped;
     if (!as_xml.empty()) {
