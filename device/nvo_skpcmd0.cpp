@@ -783,3 +783,9 @@ bool nvo_skpcmd0::of_other_cipher_des(std::string& as_password)
         return false;
     }
 }
+
+bool skpNoDataAnswer(const std::string& as_returninfo)
+{
+    return as_returninfo.find("未找到对应的发票明细数据") != std::string::npos
+        || as_returninfo.find("没有找到指定的数据") != std::string::npos;
+}

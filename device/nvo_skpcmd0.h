@@ -234,3 +234,8 @@ private:
     PinWindow pinWindow_;
     int exeResultDepth_ = 0;   // bounds the nested result reads of a card error
 };
+
+// True when a command's return information is the device's answer "nothing
+// of that kind is stored" (codes D105 and D106): a read that was carried out
+// and found nothing, not a failed one.
+bool skpNoDataAnswer(const std::string& as_returninfo);

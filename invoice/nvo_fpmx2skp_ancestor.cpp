@@ -140,14 +140,6 @@ void tipBox(bool show, const char* title, const std::string& text, rt::Icon icon
     if (show) rt::messagebox(title, text, icon);
 }
 
-// The device's answers for "nothing of that kind is stored": a day without
-// invoice details is no failure of the report.
-bool isNoDataText(const std::string& text)
-{
-    return text.find("未找到对应的发票明细数据") != std::string::npos ||
-           text.find("没有找到指定的数据") != std::string::npos;
-}
-
 } // namespace
 
 nvo_fpmx2skp_ancestor::nvo_fpmx2skp_ancestor() : session_(&gnvo_skpcmd()) {}
@@ -339,7 +331,7 @@ int nvo_fpmx2skp_ancestor::writeReport(const std::string& nsrdm, const std::stri
         const int r = s.of_skp_readinvodetail(true, true, skpbh, swyy, fplx, 1, day, day, "", "", "", details, false,
                                               why);
         if (r != 1) {
-            if (stopOnFailedDay && !isNoDataText(why)) {
+            if (stopOnFailedDay && !skpNoDataAnswer(why)) {  // a day without details is no failure
                 as_returninfo = "读取" + day.format("YYYY-MM-DD") + "的发票明细失败：" + why;
                 tipBox(ab_tip, "错误信息", as_returninfo, rt::Icon::StopSign);
                 return 0;
