@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev libzip-dev libpugixml-dev libxlsxwriter-dev
   libcpp-httplib-dev libssl-dev
   tinyproxy microsocks zip unzip
+  liblunar-date-dev python3-lunardate
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei unicode-data poppler-utils
 )

@@ -140,7 +140,7 @@ bool uo_internet::of_read_uploadfpmx_fpmx(std::string& as_fpmx, bool ab_tip)
                 details += text;
                 continue;
             }
-            if (skpNoDataAnswer(info))
+            if (gnvo_skpcmd().lastCallEnd() == nvo_skpcmd0::CallEnd::NoData)
                 continue;   // the day holds no invoice: nothing to carry
             // A day that could not be read would leave a gap in what the
             // authority receives: the gathering stops and names the day.
