@@ -440,6 +440,9 @@ int TaxServer::start()
         return -1;
     }
     d.thread = std::thread([s = d.server.get()] { s->listen_after_bind(); });
+    // A stop before the accept loop runs would not reach it: wait for it.
+    for (int i = 0; i < 5000 && !d.server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -45,6 +46,16 @@ void writeAll(const fs::path& file, const std::string& bytes)
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string todaysLog(const fs::path& install)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d.LOG", &tm);
+    return readAll(install / "LOG" / buf);
 }
 
 const simtax::TestPki& testPki()
@@ -97,18 +108,17 @@ bool portAnswers(int port)
 
 } // namespace
 
-int runProgram(const std::vector<std::string>& argv, std::string* output)
+namespace {
+
+// Starts the program (no shell) with stdin from /dev/null and its output to `out`.
+pid_t spawn(const std::vector<std::string>& argv, int out)
 {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0)
-        return -1;
     const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
     if (pid == 0) {
-        ::dup2(pipefd[1], 1);
-        ::dup2(pipefd[1], 2);
-        ::close(pipefd[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(out < 0 ? null : out, 1);
+        ::dup2(out < 0 ? null : out, 2);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -116,7 +126,22 @@ int runProgram(const std::vector<std::string>& argv, std::string* output)
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+} // namespace
+
+int runProgram(const std::vector<std::string>& argv, std::string* output)
+{
+    int pipefd[2];
+    if (::pipe(pipefd) != 0)
+        return -1;
+    const pid_t pid = spawn(argv, pipefd[1]);
     ::close(pipefd[1]);
+    if (pid < 0) {
+        ::close(pipefd[0]);
+        return -1;
+    }
     std::string out;
     char buf[4096];
     ssize_t n;
@@ -134,22 +159,10 @@ ChildProxy::~ChildProxy() { stop(); }
 
 bool ChildProxy::launch(const std::vector<std::string>& argv)
 {
-    const pid_t pid = ::fork();
+    const pid_t pid = spawn(argv, -1);
     if (pid < 0) {
         why_ = "fork failed";
         return false;
-    }
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
     }
     pid_ = pid;
     for (int i = 0; i < 100; ++i) {

@@ -22,6 +22,9 @@ struct TempFolder {
 std::string readAll(const std::filesystem::path& file);
 void writeAll(const std::filesystem::path& file, const std::string& bytes);
 
+// The control's log file of today under an installation folder.
+std::string todaysLog(const std::filesystem::path& install);
+
 // Made on first use in a folder that lives as long as the test program.
 const simtax::TestPki& testPki();
 

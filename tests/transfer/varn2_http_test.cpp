@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace fs = std::filesystem;
 using simtax::Misbehaviour;
 using transfer_test::readAll;
+using transfer_test::todaysLog;
 using transfer_test::TempFolder;
 using transfer_test::testPki;
 using transfer_test::writeAll;
@@ -23,16 +23,6 @@ std::string bytesOf(std::size_t n)
     for (std::size_t i = 0; i < n; ++i)
         s[i] = char((i * 7 + 3) & 0xFF);
     return s;
-}
-
-std::string todaysLog(const fs::path& install)
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d.LOG", &tm);
-    return readAll(install / "LOG" / buf);
 }
 
 class HttpTest : public ::testing::Test {

@@ -8,25 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace fs = std::filesystem;
 using transfer_test::ChildProxy;
 using transfer_test::readAll;
+using transfer_test::todaysLog;
 using transfer_test::TempFolder;
 using transfer_test::writeAll;
 
 namespace {
-
-std::string todaysLog(const fs::path& install)
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d.LOG", &tm);
-    return readAll(install / "LOG" / buf);
-}
 
 class ProxyTest : public ::testing::Test {
 protected:

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 namespace fs = std::filesystem;
 using transfer_test::readAll;
@@ -142,16 +141,6 @@ TEST(Varn2Registration, WritesThePropertyPageKey)
     unsetenv("FI_REGISTRY_FILE");
 }
 
-std::string todayFileName()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d.LOG", &tm);
-    return buf;
-}
-
 TEST(TransferLog, AProxyFailureLineIsTimedGbkInTodaysFile)
 {
     TempFolder folder;
@@ -163,7 +152,7 @@ TEST(TransferLog, AProxyFailureLineIsTimedGbkInTodaysFile)
         EXPECT_FALSE(control.IsServerCanConnect("127.0.0.1", 80));
         control.flushLog();
     }
-    const std::string text = readAll(folder.dir / "LOG" / todayFileName());
+    const std::string text = transfer_test::todaysLog(folder.dir);
     const std::string head = rt::toGbk("与代理连接失败,ProxyServer:[127.0.0.1:" + std::to_string(closedPort) + "],错误代码:[");
     ASSERT_GE(text.size(), 20u);
     EXPECT_EQ(text[4], '-');

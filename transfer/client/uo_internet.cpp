@@ -347,67 +347,63 @@ bool uo_internet::prepareExchange(bool ab_tip1, bool ab_tip2, long& port)
     return of_ocx_isservercanconnect(is_uploadhost.value_or(""), port, ab_tip1, ab_tip2);
 }
 
-bool uo_internet::of_interactivehttpdata(const std::string& as_uploadxml, const std::string& as_uploadzip,
-                                         const std::string& as_downloadzip, const std::string& as_downloaddir,
-                                         bool ab_tip1, bool ab_tip2)
+bool uo_internet::exchange(bool https, const std::string& as_uploadxml, const std::string& as_uploadzip,
+                           const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip1,
+                           bool ab_tip2)
 {
     long port = 0;
     if (!prepareExchange(ab_tip1, ab_tip2, port))
         return false;
     if (!ib_upload_ssl && !of_ocx_addonefile(as_uploadxml, as_uploadzip, ab_tip1, ab_tip2))
         return false;
-    if (!of_ocx_postfileto80andsavefile(is_uploadhost.value_or(""), port, is_urlobj, as_uploadzip, as_downloadzip,
-                                        ab_tip1, ab_tip2))
+    const std::string host = is_uploadhost.value_or("");
+    const bool posted = https ? of_ocx_postfiletosslandsavefile(host, port, is_urlobj, as_uploadzip, as_downloadzip,
+                                                                ab_tip1, ab_tip2)
+                              : of_ocx_postfileto80andsavefile(host, port, is_urlobj, as_uploadzip, as_downloadzip,
+                                                               ab_tip1, ab_tip2);
+    if (!posted)
         return false;
-    if (!ib_upload_ssl && !of_ocx_extracefile(as_downloadzip, as_downloaddir, "", ab_tip1, ab_tip2))
-        return false;
-    return true;
+    return ib_upload_ssl || of_ocx_extracefile(as_downloadzip, as_downloaddir, "", ab_tip1, ab_tip2);
+}
+
+bool uo_internet::of_interactivehttpdata(const std::string& as_uploadxml, const std::string& as_uploadzip,
+                                         const std::string& as_downloadzip, const std::string& as_downloaddir,
+                                         bool ab_tip1, bool ab_tip2)
+{
+    return exchange(false, as_uploadxml, as_uploadzip, as_downloadzip, as_downloaddir, ab_tip1, ab_tip2);
 }
 
 bool uo_internet::of_interactivessldata(const std::string& as_uploadxml, const std::string& as_uploadzip,
                                         const std::string& as_downloadzip, const std::string& as_downloaddir,
                                         bool ab_tip1, bool ab_tip2)
 {
-    long port = 0;
+    return exchange(true, as_uploadxml, as_uploadzip, as_downloadzip, as_downloaddir, ab_tip1, ab_tip2);
+}
+
+std::optional<std::string> uo_internet::downloadTarget(const std::string& as_filename, bool ab_tip1, bool ab_tip2,
+                                                       long& port)
+{
     if (!prepareExchange(ab_tip1, ab_tip2, port))
-        return false;
-    if (!ib_upload_ssl && !of_ocx_addonefile(as_uploadxml, as_uploadzip, ab_tip1, ab_tip2))
-        return false;
-    if (!of_ocx_postfiletosslandsavefile(is_uploadhost.value_or(""), port, is_urlobj, as_uploadzip, as_downloadzip,
-                                         ab_tip1, ab_tip2))
-        return false;
-    if (!ib_upload_ssl && !of_ocx_extracefile(as_downloadzip, as_downloaddir, "", ab_tip1, ab_tip2))
-        return false;
-    return true;
+        return std::nullopt;
+    auto target = exchangeFile(as_filename);
+    if (!target && ab_tip1)
+        stopBox("文件下载失败！");
+    return target;
 }
 
 bool uo_internet::of_downloadhttpfile(const std::string& as_url, const std::string& as_filename, bool ab_tip1,
                                       bool ab_tip2)
 {
     long port = 0;
-    if (!prepareExchange(ab_tip1, ab_tip2, port))
-        return false;
-    const auto target = exchangeFile(as_filename);
-    if (!target) {
-        if (ab_tip1)
-            stopBox("文件下载失败！");
-        return false;
-    }
-    return of_ocx_gethttptofile(as_url, *target, ab_tip1, ab_tip2);
+    const auto target = downloadTarget(as_filename, ab_tip1, ab_tip2, port);
+    return target && of_ocx_gethttptofile(as_url, *target, ab_tip1, ab_tip2);
 }
 
 bool uo_internet::of_downloadsslfile(const std::string& as_filename, bool ab_tip1, bool ab_tip2)
 {
     long port = 0;
-    if (!prepareExchange(ab_tip1, ab_tip2, port))
-        return false;
-    const auto target = exchangeFile(as_filename);
-    if (!target) {
-        if (ab_tip1)
-            stopBox("文件下载失败！");
-        return false;
-    }
-    return of_ocx_getssltofile(is_uploadhost.value_or(""), port, is_urlobj, *target, ab_tip1, ab_tip2);
+    const auto target = downloadTarget(as_filename, ab_tip1, ab_tip2, port);
+    return target && of_ocx_getssltofile(is_uploadhost.value_or(""), port, is_urlobj, *target, ab_tip1, ab_tip2);
 }
 
 // ------------------------------------------------------------------ web-service envelope

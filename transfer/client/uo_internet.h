@@ -182,6 +182,10 @@ private:
     template <class Call>
     bool wrap(Call&& call, const char* failureText, bool ab_tip1, bool ab_tip2);
     bool prepareExchange(bool ab_tip1, bool ab_tip2, long& port);
+    bool exchange(bool https, const std::string& as_uploadxml, const std::string& as_uploadzip,
+                  const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip1, bool ab_tip2);
+    // The exchange folder's file a download goes to, after the check, set-up and test.
+    std::optional<std::string> downloadTarget(const std::string& as_filename, bool ab_tip1, bool ab_tip2, long& port);
 
     // Why a sealed proxy password did not open ("" when it did or was clear).
     std::string passwordFailure_;

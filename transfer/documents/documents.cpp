@@ -27,11 +27,17 @@ RequestFrame frame(const char* id, const std::string& skph, const std::string& n
     return f;
 }
 
-Items uploadItems(int fplx, const uo_internet::Text& sq, const uo_internet::Text& fpmx, const uo_internet::Text& fpdxx,
-                  const uo_internet::Text& fphz, const uo_internet::Text& szfphz, const uo_internet::Text& qtxx)
+using T = uo_internet::Text;
+
+// The invoice upload's frame: body with the module's version, seven items.
+RequestFrame uploadFrame(const T& skph, const T& nsrsbh, int fplx, const T& sq, const T& fpmx, const T& fpdxx,
+                         const T& fphz, const T& szfphz, const T& qtxx)
 {
-    return {{"fplx_dm", typeCodeText(fplx)}, {"sq", v(sq)},         {"fpmx", v(fpmx)}, {"fpdxx", v(fpdxx)},
-            {"fphz", v(fphz)},               {"szfphz", v(szfphz)}, {"qtxx", v(qtxx)}};
+    RequestFrame f = frame("KPXXSC", v(skph), v(nsrsbh),
+                           {{"fplx_dm", typeCodeText(fplx)}, {"sq", v(sq)}, {"fpmx", v(fpmx)}, {"fpdxx", v(fpdxx)},
+                            {"fphz", v(fphz)}, {"szfphz", v(szfphz)}, {"qtxx", v(qtxx)}});
+    f.version = gs_version;
+    return f;
 }
 
 } // namespace
@@ -41,9 +47,7 @@ bool uo_internet::of_xml_write_uploadfpmx(const std::string& as_filename, const 
                                           const Text& as_fpdxx, const Text& as_fphz, const Text& as_szfphz,
                                           const Text& as_qtxx, bool ab_tip)
 {
-    RequestFrame f = frame("KPXXSC", v(as_skph), v(as_nsrsbh),
-                           uploadItems(ai_fplx_dm, as_sq, as_fpmx, as_fpdxx, as_fphz, as_szfphz, as_qtxx));
-    f.version = gs_version;
+    const RequestFrame f = uploadFrame(as_skph, as_nsrsbh, ai_fplx_dm, as_sq, as_fpmx, as_fpdxx, as_fphz, as_szfphz, as_qtxx);
     return finishRequest(*this, *f.message, as_filename, textBuilt(f), v(as_nsrsbh), ab_tip);
 }
 
@@ -52,9 +56,7 @@ bool uo_internet::of_xml_write_uploadfpmx1(const std::string& as_filename, const
                                            const Text& as_fpdxx, const Text& as_fphz, const Text& as_szfphz,
                                            const Text& as_qtxx, bool ab_tip)
 {
-    RequestFrame f = frame("KPXXSC", v(as_skph), v(as_nsrsbh),
-                           uploadItems(ai_fplx_dm, as_sq, as_fpmx, as_fpdxx, as_fphz, as_szfphz, as_qtxx));
-    f.version = gs_version;
+    const RequestFrame f = uploadFrame(as_skph, as_nsrsbh, ai_fplx_dm, as_sq, as_fpmx, as_fpdxx, as_fphz, as_szfphz, as_qtxx);
     return finishRequest(*this, *f.message, as_filename, kitBuilt(f, "gbk"), v(as_nsrsbh), ab_tip);
 }
 
