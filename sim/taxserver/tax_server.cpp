@@ -2,9 +2,9 @@
 
 #include <httplib.h>
 
-#include "runtime/text.h"
+#include "crypto/text_encoding.h"
 #include "sim/disk/setup.h"
-#include "sim/tolvqendar/tolvqendar.h"
+#include "transfer/client/tolvqendar.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -78,20 +78,22 @@ std::string today()
 
 std::string gbkOrSame(const std::string& utf8)
 {
-    try {
-        return rt::toGbk(utf8);
-    } catch (const rt::EncodingError&) {
-        return utf8;
-    }
+    const auto gbk = crypto::Utf8ToGbk(utf8);
+    return gbk ? *gbk : utf8;
 }
 
 std::string utf8OrSame(const std::string& gbk)
 {
-    try {
-        return rt::fromGbk(gbk);
-    } catch (const rt::EncodingError&) {
-        return gbk;
-    }
+    const auto utf8 = crypto::GbkToUtf8(gbk);
+    return utf8 ? *utf8 : gbk;
+}
+
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
 }
 
 // The text inside an upload text of the envelope library, or nothing.
@@ -331,7 +333,7 @@ int TaxServer::start()
     auto record = [this](const httplib::Request& req) {
         Request r{req.method, req.path, req.body, {}};
         for (const auto& [k, v] : req.headers)
-            r.headers[rt::lower(k)] = v;
+            r.headers[lowerAscii(k)] = v;
         std::lock_guard lock(impl_->mutex);
         impl_->requests.push_back(std::move(r));
     };

@@ -1,4 +1,4 @@
-#include "sim/tolvqendar/tolvqendar.h"
+#include "transfer/client/tolvqendar.h"
 
 #include <cstdlib>
 #include <cstring>

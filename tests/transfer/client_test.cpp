@@ -364,7 +364,7 @@ TEST_F(ServerExchangeTest, AnEnvelopeRoundTripUploadsAnInvoiceAndTheCountQuerySe
                                                 true));
     ASSERT_TRUE(exchange());
     std::string reply, code, message, business;
-    ASSERT_TRUE(client->invo_auxifunc->of_readblobfile(down, reply, true));
+    ASSERT_TRUE(client->invo_auxifunc.of_readblobfile(down, reply, true));
     ASSERT_TRUE(client->of_xml_ssl_read(reply, business, code, message, true));
     EXPECT_EQ(code, "0");
     EXPECT_NE(business.find("<business id=\"KPXXSC\""), std::string::npos);

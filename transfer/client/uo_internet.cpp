@@ -14,7 +14,7 @@
 #include "services/nvo_auxifunc.h"
 #include "services/nvo_profile.h"
 #include "services/secret_text.h"
-#include "sim/tolvqendar/tolvqendar.h"
+#include "transfer/client/tolvqendar.h"
 #include "transfer/client/wait_shown.h"
 #include "transfer/control/varn2.h"
 
@@ -77,11 +77,7 @@ std::unique_ptr<rt::Window>& settingsWindow()
 // ------------------------------------------------------------------ lifecycle
 
 uo_internet::uo_internet(bool readtimeout_)
-    : readtimeout(readtimeout_),
-      invo_auxifunc(std::make_unique<nvo_auxifunc>()),
-      invo_fpmx2skp(std::make_unique<nvo_fpmx2skp_ancestor>()),
-      invo_skpcmd(std::make_unique<nvo_skpcmd_inherit>()),
-      invo_profile(std::make_unique<nvo_profile>())
+    : readtimeout(readtimeout_)
 {
     // 1-2: a control whose property page is not registered registers itself.
     const auto key = rt::registryGet(varn2::propertyPageKey(), "");
@@ -190,15 +186,15 @@ bool uo_internet::of_checkparameter(bool ab_tip)
             return Failure{"上传服务器端口号类型错误！", "09"};
         if (empty(is_proxytype))
             return Failure{"代理服务器类型错误！", "04"};
-        if (invo_profile->of_proxy_get_state(*is_proxytype) < 0)
+        if (invo_profile.of_proxy_get_state(*is_proxytype) < 0)
             return Failure{"代理服务器类型错误！", "04"};
-        if (!invo_profile->of_proxy_get_use(*is_proxytype))
+        if (!invo_profile.of_proxy_get_use(*is_proxytype))
             return std::nullopt;
         if (empty(is_proxyhost))
             return Failure{"代理服务器网址不能为空！", "05"};
         if (!portNumber(is_proxyport))
             return Failure{"代理服务器端口号不能为空！", "06"};
-        if (invo_profile->of_proxy_get_state(*is_proxytype) != 1)
+        if (invo_profile.of_proxy_get_state(*is_proxytype) != 1)
             return std::nullopt;
         if (empty(is_username))
             return Failure{"用户名称不能为空！", "07"};
@@ -234,12 +230,12 @@ bool uo_internet::of_setproxyservertype(const Text& as_proxytype, const Text& as
     bool result = true;
     {
         WaitShown wait(ab_tip2);
-        const int code = invo_profile->of_proxy_get_value(type);
-        if (invo_profile->of_proxy_get_state(type) == 1)
+        const int code = invo_profile.of_proxy_get_value(type);
+        if (invo_profile.of_proxy_get_state(type) == 1)
             ole_object->SetProxyServerType(code, as_username.value_or(""), as_userpasswd.value_or(""));
         else
             ole_object->SetProxyServerType(code, "", "");
-        if (invo_profile->of_proxy_get_use(type)) {
+        if (invo_profile.of_proxy_get_use(type)) {
             const auto port = wholeNumber(as_proxyport);
             result = ole_object->SetProxyIPPort(as_proxyhost.value_or(""), port ? long(*port) : 0);
         }

@@ -13,17 +13,16 @@
 // purpose kProxyPasswordPurpose; an old value stored in the clear is still
 // read. A sealed value that does not open is never used as an empty
 // password: the settings check reports it.
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "runtime/datastore.h"
+#include "services/nvo_auxifunc.h"
+#include "services/nvo_profile.h"
 #include "transfer/client/transfer_control.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-
-class nvo_auxifunc;
-class nvo_fpmx2skp_ancestor;
-class nvo_skpcmd_inherit;
-class nvo_profile;
 
 inline constexpr const char* kProxyPasswordPurpose = "tn000031/userpasswd";
 
@@ -34,7 +33,7 @@ public:
     // The constructor event: registers the control when its key is missing,
     // reads the settings, names the exchange files, makes the exchange folder.
     explicit uo_internet(bool readtimeout = true);
-    ~uo_internet();
+    virtual ~uo_internet();
     uo_internet(const uo_internet&) = delete;
     uo_internet& operator=(const uo_internet&) = delete;
 
@@ -60,10 +59,10 @@ public:
     std::string is_uploadzip = "upload.zip";
     std::string is_downloadxml = "download.xml";
     std::string is_downloadzip = "download.zip";
-    std::unique_ptr<nvo_auxifunc> invo_auxifunc;
-    std::unique_ptr<nvo_fpmx2skp_ancestor> invo_fpmx2skp;
-    std::unique_ptr<nvo_skpcmd_inherit> invo_skpcmd;
-    std::unique_ptr<nvo_profile> invo_profile;
+    nvo_auxifunc invo_auxifunc;
+    nvo_instance<nvo_fpmx2skp_ancestor> invo_fpmx2skp;
+    nvo_skpcmd_inherit invo_skpcmd;
+    nvo_profile invo_profile;
     std::string is_webpos = "SkpDo";
     int ii_swyy = 0;
     int ii_fpbm = 0;

@@ -100,14 +100,14 @@ bool finishRequest(uo_internet& client, const BusinessMessage& message, const st
         if (!client.of_xml_ssl_write("kesr_001", "kesr_wscb", "kesrwscb", nsrsbh, text, text, ab_tip))
             return false;
     }
-    return client.invo_auxifunc->of_writetxtfile(filename, text, ab_tip);
+    return client.invo_auxifunc.of_writetxtfile(filename, text, ab_tip);
 }
 
 bool readReply(uo_internet& client, const std::string& filename, const ReplyQuery& query,
                std::map<std::string, std::string>& values, bool ab_tip)
 {
     std::string text;
-    if (!client.invo_auxifunc->of_readblobfile(filename, text, ab_tip))
+    if (!client.invo_auxifunc.of_readblobfile(filename, text, ab_tip))
         return false;
     if (query.message->envelope && client.ib_upload_ssl) {
         std::string code, message;

@@ -195,7 +195,7 @@ bool uo_internet::of_xml_read_downloadtzlb(const std::string& as_filename, std::
                                            std::string& as_returncode, std::string& as_returnmessage, bool ab_tip)
 {
     std::string text;
-    if (!invo_auxifunc->of_readblobfile(as_filename, text, ab_tip))
+    if (!invo_auxifunc.of_readblobfile(as_filename, text, ab_tip))
         return false;
     ads_data.reset();
     std::string nsrsbh, fplx, zgswjg, code, message;
@@ -266,7 +266,7 @@ bool uo_internet::of_xml_read_downloadtzmx(const std::string& as_filename, std::
                                            std::string& as_returncode, std::string& as_returnmessage, bool ab_tip)
 {
     std::string text;
-    if (!invo_auxifunc->of_readblobfile(as_filename, text, ab_tip))
+    if (!invo_auxifunc.of_readblobfile(as_filename, text, ab_tip))
         return false;
     static const char* const kNames[] = {"ID", "TITLE", "CONTENT", "FBRQ", "FBJGMC", "FBJGDM", "SFBD", "SJLX"};
     std::map<std::string, std::string> values;
