@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 
 namespace fs = std::filesystem;
 using transfer_test::ChildProxy;
@@ -62,6 +69,76 @@ TEST_F(ProxyTest, TypeFourConnectsToTheProxyThenFailsTheTunnel)
     useProxy(4, server.port());
     EXPECT_FALSE(control.IsServerCanConnect("127.0.0.1", 443));
     EXPECT_NE(log().find("与服务器连接失败,Server:[127.0.0.1:443]"), std::string::npos) << log();
+}
+
+// Takes one CONNECT request on a loopback port and answers it with `answer`.
+class OneShotProxy {
+public:
+    explicit OneShotProxy(std::string answer) : answer_(std::move(answer))
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 1);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1)
+                return;
+            const int c = ::accept(fd_, nullptr, nullptr);
+            char buf[2048];
+            while (request_.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                request_.append(buf, std::size_t(n));
+            }
+            ::send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~OneShotProxy()
+    {
+        thread_.join();
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+    std::string request()
+    {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return request_;
+    }
+
+private:
+    std::string answer_, request_;
+    int fd_ = -1, port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(ProxyTest, TheConnectRequestCarriesTheCredentialsForTheProxyAloneOnOneLine)
+{
+    const std::string user(40, 'u'), password(40, 'p');   // encoded longer than one base64 line
+    OneShotProxy proxy("HTTP/1.0 200 Connection established\r\n\r\n");
+    useProxy(0, proxy.port(), user, password);
+    EXPECT_TRUE(control.IsServerCanConnect("tax.example", 443));
+    const std::string request = proxy.request();
+    const std::string pair = user + ":" + password;
+    std::string token = varn2::EncodeBase64(reinterpret_cast<const unsigned char*>(pair.data()), int(pair.size()));
+    std::erase(token, '\r');
+    std::erase(token, '\n');
+    EXPECT_EQ(request, "CONNECT tax.example:443 HTTP/1.1\r\nHost: tax.example:443\r\nProxy-Authorization: Basic " + token
+                           + "\r\n\r\n");
+
+    OneShotProxy plain("HTTP/1.1 407 Proxy Authentication Required\r\n\r\n");
+    useProxy(0, plain.port());
+    EXPECT_FALSE(control.IsServerCanConnect("tax.example", 443));
+    EXPECT_EQ(plain.request(), "CONNECT tax.example:443 HTTP/1.1\r\nUser-Agent: MyApp/0.1\r\n\r\n");
+    EXPECT_NE(log().find("错误信息:[ConnectByHttp HTTP/1.1 407 Proxy Authentication Required"), std::string::npos);
 }
 
 TEST_F(ProxyTest, TinyproxyTunnelsWithGoodCredentialsOnly)
