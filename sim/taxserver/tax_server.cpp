@@ -229,6 +229,16 @@ std::vector<Request> TaxServer::requests() const
 
 std::string TaxServer::answer(const std::string& request)
 {
+    Misbehaviour m;
+    {
+        std::lock_guard lock(impl_->mutex);
+        m = impl_->misbehaviour;
+    }
+    return answerWith(request, m);
+}
+
+std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
+{
     pugi::xml_document doc;
     if (!doc.load_string(request.c_str()))
         return responesReply("98", "报文格式错误");
@@ -250,7 +260,6 @@ std::string TaxServer::answer(const std::string& request)
     std::string message = "成功";
 
     std::lock_guard lock(impl_->mutex);
-    const Misbehaviour m = impl_->misbehaviour;
     if (m == Misbehaviour::Respones)
         return responesReply("91", "服务器拒绝了请求");
     if (m == Misbehaviour::OtherCode) {
@@ -389,7 +398,7 @@ int TaxServer::start()
             reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><body><returnCode>9</returnCode>"
                     "<returnMessage>" + gbkOrSame("纳税人未登记") + "</returnMessage></body>";
         else
-            reply = gbkOrSame(answer(utf8OrSame(document)));
+            reply = gbkOrSame(answerWith(utf8OrSame(document), m));
         const std::string out = wrapped ? wrap(reply) : reply;
         if (!transport(m, res, out, "text/xml"))
             res.set_content(out, "text/xml");
@@ -399,7 +408,7 @@ int TaxServer::start()
         record(req);
         const Misbehaviour m = impl_->take();
         const std::string document = readZipEntry(req.body);
-        const std::string reply = gbkOrSame(answer(utf8OrSame(document)));
+        const std::string reply = gbkOrSame(answerWith(utf8OrSame(document), m));
         const std::string zip =
             makeZip(m == Misbehaviour::ClimbingZip ? "../download.xml" : "download.xml", reply, impl_->scratch);
         if (!transport(m, res, zip, "application/zip"))

@@ -75,6 +75,7 @@ public:
     std::string answer(const std::string& request);
 
 private:
+    std::string answerWith(const std::string& request, Misbehaviour m);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int port_ = -1;

@@ -418,6 +418,36 @@ TEST_F(ServerExchangeTest, RefusedOrUnreadableEnvelopesAreRefusalsWithAMessage)
     EXPECT_EQ(messages.lastCall().text, "客户端与服务器交互信息失败！");
 }
 
+TEST_F(ServerExchangeTest, TheCountReaderHandsBackWhatAMisbehavingServerSays)
+{
+    struct Case {
+        simtax::Misbehaviour m;
+        int type;
+        const char* code;
+    };
+    const Case cases[] = {
+        {simtax::Misbehaviour::None, 9, "00"},
+        {simtax::Misbehaviour::OtherCode, 9, "99"},
+        {simtax::Misbehaviour::OtherType, 999, "00"},
+        {simtax::Misbehaviour::OtherDevice, 0, ""},
+        {simtax::Misbehaviour::Respones, 0, "91"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(client->of_xml_write_findfpsl(up, client->is_skpbh, client->is_dkdwdm, 9, rt::Date(2009, 3, 1),
+                                                  rt::Date(2009, 3, 31), true));
+        server.misbehave(c.m, true);
+        ASSERT_TRUE(exchange());
+        int type = -1;
+        long count = -1;
+        std::string code, message;
+        ASSERT_TRUE(client->of_xml_read_findfpsl(down, client->is_skpbh, client->is_dkdwdm, type, count, code, message,
+                                                 true));
+        EXPECT_EQ(type, c.type) << int(c.m);
+        EXPECT_EQ(code, c.code) << int(c.m);
+        EXPECT_EQ(count, 0) << int(c.m);
+    }
+}
+
 TEST_F(ServerExchangeTest, ZipModePacksPostsAndUnpacksAndRefusesAClimbingEntry)
 {
     client->ib_upload_ssl = false;

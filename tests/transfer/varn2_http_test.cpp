@@ -195,6 +195,12 @@ TEST_F(HttpsTest, ADemandedClientCertificateComesFromTheInstallationSetting)
     EXPECT_EQ(control.lastError(), "SendHttpsRequest(). Cannot perform http request, client authentication needed but "
                                    "couldnt detect required client certificate");
 
+    // A setting that names a file that is not there offers nothing either.
+    transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"), at("gone.pem"));
+    EXPECT_FALSE(post());
+    EXPECT_EQ(control.lastError(), "UseHttpSendReqEx().Cannot perform http request, client authentication needed but "
+                                   "couldnt detect required client certificate");
+
     transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"), pki.file("client.pem"), pki.file("client.key"));
     EXPECT_TRUE(post()) << control.lastError();
     transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"), pki.file("client.p12"));
