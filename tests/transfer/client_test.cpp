@@ -9,6 +9,9 @@
 #include "services/secret_text.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/transfer/client_fixture.h"
+#include "device/w_public_wait.h"
+#include "runtime/gui/window.h"
+#include "transfer/client/wait_shown.h"
 #include "transfer/control/varn2.h"
 
 namespace fs = std::filesystem;
@@ -333,6 +336,41 @@ TEST_F(UoInternetTest, WrappersShowTheirMessageOnlyWhenAsked)
         EXPECT_EQ(messages.lastCall().title, "错误信息");
     }
     EXPECT_EQ(rt::setpointer(rt::Pointer::Arrow), rt::Pointer::Arrow);
+}
+
+// Notes whether the wait window and the hour-glass were still there when a message came.
+class WaitWatchingMessages : public rt::MessageService {
+public:
+    int show(const rt::MessageRequest&) override
+    {
+        waitOpenAtMessage = fitransfer::publicWait().isOpen();
+        const rt::Pointer shown = rt::setpointer(rt::Pointer::Arrow);
+        rt::setpointer(shown);
+        hourGlassAtMessage = shown == rt::Pointer::HourGlass;
+        ++count;
+        return 1;
+    }
+    bool waitOpenAtMessage = true, hourGlassAtMessage = true;
+    int count = 0;
+};
+
+TEST_F(UoInternetTest, TheMessageComesAfterTheWaitWindowHasClosed)
+{
+    RecordingControl* control = nullptr;
+    auto client = recorded(control);
+    control->reachable = false;
+    WaitWatchingMessages watcher;
+    rt::ScopedMessageService scope(watcher);
+    fitransfer::publicWait();
+    EXPECT_FALSE(client->of_ocx_isservercanconnect("127.0.0.1", 80, true, true));
+    ASSERT_EQ(watcher.count, 1);
+    EXPECT_FALSE(watcher.waitOpenAtMessage);
+    EXPECT_FALSE(watcher.hourGlassAtMessage);
+    // Opened by the caller before: the wrapper's close still removes it.
+    rt::open(fitransfer::publicWait());
+    control->reachable = true;
+    EXPECT_TRUE(client->of_ocx_isservercanconnect("127.0.0.1", 80, false, true));
+    EXPECT_FALSE(fitransfer::publicWait().isOpen());
 }
 
 // ---- against the simulated server, through the real control
