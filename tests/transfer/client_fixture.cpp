@@ -9,15 +9,15 @@
 
 void ClientTest::SetUp()
 {
-    rt::setInstallDir(folder.dir.string());
-    setenv("FI_REGISTRY_FILE", (folder.dir / "registry.ini").c_str(), 1);
+    rt::setInstallDir(folder.path().string());
+    setenv("FI_REGISTRY_FILE", (folder.path() / "registry.ini").c_str(), 1);
     scoped = std::make_unique<rt::ScopedMessageService>(messages);
     gs_fpbm = "kesr";
     gs_version = "1.0.3";
-    std::filesystem::create_directories(folder.dir / "database");
-    std::filesystem::create_directories(folder.dir / "ini");
+    std::filesystem::create_directories(folder.path() / "database");
+    std::filesystem::create_directories(folder.path() / "ini");
     rt::Transaction& tx = rt::sqlca();
-    ASSERT_TRUE(tx.connect((folder.dir / "database" / "tolvmern.db").string(), rt::Transaction::OpenMode::Create));
+    ASSERT_TRUE(tx.connect((folder.path() / "database" / "tolvmern.db").string(), rt::Transaction::OpenMode::Create));
     ASSERT_EQ(tx.execute("create table tn000031 (fpbm varchar(10) not null primary key, uploadhost varchar(100), "
                          "uploadport varchar(10), uploadtype varchar(1), uploadwebpos varchar(100), "
                          "proxyhost varchar(100), proxyport varchar(10), proxytype varchar(10), username varchar(50), "

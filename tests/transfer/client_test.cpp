@@ -70,8 +70,8 @@ TEST_F(UoInternetTest, ConstructionRegistersTheControlOnceAndNamesTheExchangeFil
     EXPECT_EQ(client->is_uploadzip, "upload.xml");
     EXPECT_EQ(client->is_downloadzip, "download.xml");
     EXPECT_FALSE(client->ib_initial);
-    EXPECT_TRUE(fs::is_directory(folder.dir / "uploadfile"));
-    EXPECT_EQ(*client->exchangeFile("upload.xml"), (folder.dir / "uploadfile" / "upload.xml").string());
+    EXPECT_TRUE(fs::is_directory(folder.path() / "uploadfile"));
+    EXPECT_EQ(*client->exchangeFile("upload.xml"), (folder.path() / "uploadfile" / "upload.xml").string());
     EXPECT_FALSE(client->exchangeFile("../../etc/passwd").has_value());
 
     EXPECT_TRUE(client->of_initial_value(9, 2, "661", "671", "单位", "440300", "税局", "144"));
@@ -506,7 +506,7 @@ TEST_F(ServerExchangeTest, ZipModePacksPostsAndUnpacksAndRefusesAClimbingEntry)
     server.misbehave(simtax::Misbehaviour::ClimbingZip, true);
     EXPECT_FALSE(client->of_interactivehttpdata(up, zip, dzip, client->exchangeFolder(), true, false));
     EXPECT_EQ(messages.lastCall().text, "文件解压失败！");
-    EXPECT_FALSE(fs::exists(folder.dir / "download.xml"));
+    EXPECT_FALSE(fs::exists(folder.path() / "download.xml"));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ protected:
         client = makeClient();
         client->ib_upload_ssl = false;
     }
-    std::string file(const std::string& name) const { return folder / name; }
+    std::string file(const std::string& name) const { return (folder / name).string(); }
     // The file's bytes must be the GBK form of the expected text.
     void expectFile(const std::string& name, const std::string& expected)
     {

@@ -19,33 +19,12 @@ namespace fs = std::filesystem;
 
 namespace transfer_test {
 
-TempFolder::TempFolder()
-{
-    std::string tmpl = (fs::temp_directory_path() / "fi-transfer-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-}
-
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+std::string readAll(const fs::path& file) { return rttest::readBytes(file); }
 
 void writeAll(const fs::path& file, const std::string& bytes)
 {
     fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    rttest::writeBytes(file, bytes);
 }
 
 std::string todaysLog(const fs::path& install)
@@ -64,7 +43,7 @@ const simtax::TestPki& testPki()
     static simtax::TestPki pki;
     static bool made = [] {
         std::string why;
-        if (!simtax::makeTestPki(folder.dir.string(), pki, &why))
+        if (!simtax::makeTestPki(folder.path().string(), pki, &why))
             throw std::runtime_error(why);
         return true;
     }();

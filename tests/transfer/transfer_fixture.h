@@ -3,6 +3,7 @@
 // certificate authority (made once per test program), and the real proxies
 // started as child processes on loopback ports.
 #include "sim/taxserver/test_pki.h"
+#include "tests/runtime/temp_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -10,16 +11,10 @@
 
 namespace transfer_test {
 
-struct TempFolder {
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path dir;
-    std::string operator/(const std::string& name) const { return (dir / name).string(); }
-};
+using TempFolder = rttest::TempFolder;
 
 std::string readAll(const std::filesystem::path& file);
+// Writes the bytes, making the file's folders first.
 void writeAll(const std::filesystem::path& file, const std::string& bytes);
 
 // The control's log file of today under an installation folder.

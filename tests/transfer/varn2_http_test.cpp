@@ -30,8 +30,8 @@ protected:
     void SetUp() override { ASSERT_GT(server.start(), 0); }
     TempFolder folder;
     simtax::TaxServer server;
-    Varn2 control{folder.dir.string()};
-    std::string at(const std::string& name) const { return folder / name; }
+    Varn2 control{folder.path().string()};
+    std::string at(const std::string& name) const { return (folder / name).string(); }
 };
 
 TEST_F(HttpTest, PostSendsTheFileAsItIsAndSavesTheWholeReply)
@@ -138,16 +138,16 @@ protected:
     {
         return control.PostFileToSSLAndSaveFile("127.0.0.1", server->port(), "/echo", at("upload.xml"), at("download.xml"));
     }
-    std::string at(const std::string& name) const { return folder / name; }
+    std::string at(const std::string& name) const { return (folder / name).string(); }
     TempFolder folder;
     std::unique_ptr<simtax::TaxServer> server;
-    Varn2 control{folder.dir.string()};
+    Varn2 control{folder.path().string()};
 };
 
 TEST_F(HttpsTest, PostAndFetchWithTheInstallationsAuthority)
 {
     startServer("server.pem", "server.key");
-    transfer_test::writeTlsSettings(folder.dir, testPki().file("ca.pem"));
+    transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
     ASSERT_TRUE(post()) << control.lastError();
     EXPECT_EQ(readAll(at("download.xml")), "<request/>");
     EXPECT_EQ(server->requests().back().headers.at("user-agent"), "qmdvoretal");
@@ -162,21 +162,21 @@ TEST_F(HttpsTest, PostAndFetchWithTheInstallationsAuthority)
 TEST_F(HttpsTest, AnUntrustedOrExpiredServerIsRefusedAndLogged)
 {
     startServer("other-server.pem", "other-server.key");
-    transfer_test::writeTlsSettings(folder.dir, testPki().file("ca.pem"));
+    transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
     EXPECT_FALSE(post());
     EXPECT_EQ(control.lastError(),
               "UseHttpSendReqEx(). Cannot perform http request, client authentication needed, invalid client certificate is used");
     control.flushLog();
-    EXPECT_NE(todaysLog(folder.dir).find(rt::toGbk("\tPostFileToSSLAndSaveFile,错误信息:[UseHttpSendReqEx().")),
+    EXPECT_NE(todaysLog(folder.path()).find(rt::toGbk("\tPostFileToSSLAndSaveFile,错误信息:[UseHttpSendReqEx().")),
               std::string::npos);
 
     // Without the installation's authority even the right server is unknown.
-    transfer_test::writeTlsSettings(folder.dir, "");
+    transfer_test::writeTlsSettings(folder.path(), "");
     server->stop();
     startServer("server.pem", "server.key");
     EXPECT_FALSE(post());
 
-    transfer_test::writeTlsSettings(folder.dir, testPki().file("ca.pem"));
+    transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
     server->stop();
     startServer("expired.pem", "expired.key");
     EXPECT_FALSE(control.GetSSLToFile("127.0.0.1", server->port(), "/echo", at("d")));
@@ -187,7 +187,7 @@ TEST_F(HttpsTest, ADemandedClientCertificateComesFromTheInstallationSetting)
 {
     startServer("server.pem", "server.key", true);
     const simtax::TestPki& pki = testPki();
-    transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"));
+    transfer_test::writeTlsSettings(folder.path(), pki.file("ca.pem"));
     EXPECT_FALSE(post());
     EXPECT_EQ(control.lastError(), "UseHttpSendReqEx().Cannot perform http request, client authentication needed but "
                                    "couldnt detect required client certificate");
@@ -196,21 +196,21 @@ TEST_F(HttpsTest, ADemandedClientCertificateComesFromTheInstallationSetting)
                                    "couldnt detect required client certificate");
 
     // A setting that names a file that is not there offers nothing either.
-    transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"), at("gone.pem"));
+    transfer_test::writeTlsSettings(folder.path(), pki.file("ca.pem"), at("gone.pem"));
     EXPECT_FALSE(post());
     EXPECT_EQ(control.lastError(), "UseHttpSendReqEx().Cannot perform http request, client authentication needed but "
                                    "couldnt detect required client certificate");
 
-    transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"), pki.file("client.pem"), pki.file("client.key"));
+    transfer_test::writeTlsSettings(folder.path(), pki.file("ca.pem"), pki.file("client.pem"), pki.file("client.key"));
     EXPECT_TRUE(post()) << control.lastError();
-    transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"), pki.file("client.p12"));
+    transfer_test::writeTlsSettings(folder.path(), pki.file("ca.pem"), pki.file("client.p12"));
     EXPECT_TRUE(post()) << control.lastError();
 }
 
 TEST_F(HttpsTest, ProxyTypeOutsideTheSessionsFailsAndSlowRepliesTimeOut)
 {
     startServer("server.pem", "server.key");
-    transfer_test::writeTlsSettings(folder.dir, testPki().file("ca.pem"));
+    transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
     control.SetProxyServerType(5, "", "");
     EXPECT_FALSE(post());
     EXPECT_EQ(control.lastError(), "ConnectToHttpsServer(). Cannot open internet");

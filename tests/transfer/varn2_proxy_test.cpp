@@ -32,11 +32,11 @@ protected:
         ASSERT_GT(server.start(), 0);
         writeAll(at("upload.xml"), "<request>代理</request>");
     }
-    std::string at(const std::string& name) const { return folder / name; }
+    std::string at(const std::string& name) const { return (folder / name).string(); }
     std::string log()
     {
         control.flushLog();
-        return rt::fromGbk(todaysLog(folder.dir));
+        return rt::fromGbk(todaysLog(folder.path()));
     }
     void useProxy(long type, int port, const std::string& user = {}, const std::string& password = {})
     {
@@ -49,7 +49,7 @@ protected:
     }
     TempFolder folder;
     simtax::TaxServer server;
-    Varn2 control{folder.dir.string()};
+    Varn2 control{folder.path().string()};
 };
 
 TEST_F(ProxyTest, DirectReachabilitySendsTheProbeAndLogsNothing)
@@ -144,7 +144,7 @@ TEST_F(ProxyTest, TheConnectRequestCarriesTheCredentialsForTheProxyAloneOnOneLin
 TEST_F(ProxyTest, TinyproxyTunnelsWithGoodCredentialsOnly)
 {
     ChildProxy proxy;
-    if (!proxy.startTinyproxy(folder.dir, "clerk", "s3cret"))
+    if (!proxy.startTinyproxy(folder.path(), "clerk", "s3cret"))
         GTEST_SKIP() << "tinyproxy could not start: " << proxy.why();
     useProxy(0, proxy.port(), "clerk", "s3cret");
     EXPECT_TRUE(control.IsServerCanConnect("127.0.0.1", server.port()));
@@ -173,12 +173,12 @@ TEST_F(ProxyTest, TinyproxyTunnelsWithGoodCredentialsOnly)
 TEST_F(ProxyTest, TinyproxyCarriesHttpsWithoutCredentials)
 {
     ChildProxy proxy;
-    if (!proxy.startTinyproxy(folder.dir))
+    if (!proxy.startTinyproxy(folder.path()))
         GTEST_SKIP() << "tinyproxy could not start: " << proxy.why();
     const simtax::TestPki& pki = transfer_test::testPki();
     simtax::TaxServer tls({true, pki.file("server.pem"), pki.file("server.key"), {}});
     ASSERT_GT(tls.start(), 0);
-    transfer_test::writeTlsSettings(folder.dir, pki.file("ca.pem"));
+    transfer_test::writeTlsSettings(folder.path(), pki.file("ca.pem"));
     useProxy(0, proxy.port());
     EXPECT_TRUE(control.IsServerCanConnect("127.0.0.1", tls.port()));
     ASSERT_TRUE(control.PostFileToSSLAndSaveFile("127.0.0.1", tls.port(), "/echo", at("upload.xml"), at("download.xml")))

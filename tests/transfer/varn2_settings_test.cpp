@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ProxyInfoTest, OneProxyForEverythingSetsHttpAndHttpsButNotSocks)
 {
-    Varn2 control(folder.dir.string());
+    Varn2 control(folder.path().string());
     control.SetProxyIPPort("1.2.3.4", 99);
     systemProxy("10.1.1.1:8080");
     ASSERT_TRUE(control.GetProxyInfo());
@@ -79,7 +79,7 @@ TEST_F(ProxyInfoTest, OneProxyForEverythingSetsHttpAndHttpsButNotSocks)
 
 TEST_F(ProxyInfoTest, PerSchemeEntriesAreTakenCaseSensitively)
 {
-    Varn2 control(folder.dir.string());
+    Varn2 control(folder.path().string());
     systemProxy("http=a:81;https=b:82;ftp=c:83;socks=d:1080");
     ASSERT_TRUE(control.GetProxyInfo());
     EXPECT_EQ(control.httpProxy(), "a:81");
@@ -91,12 +91,12 @@ TEST_F(ProxyInfoTest, PerSchemeEntriesAreTakenCaseSensitively)
     EXPECT_EQ(control.socksHost(), "d");
     EXPECT_EQ(control.socksPort(), 1080);
 
-    Varn2 upper(folder.dir.string());
+    Varn2 upper(folder.path().string());
     systemProxy("HTTP=a:81");
     ASSERT_TRUE(upper.GetProxyInfo());
     EXPECT_EQ(upper.httpProxy(), "");
 
-    Varn2 bare(folder.dir.string());
+    Varn2 bare(folder.path().string());
     bare.SetProxyIPPort("old", 1);
     systemProxy("http=proxyhost");
     ASSERT_TRUE(bare.GetProxyInfo());
@@ -107,7 +107,7 @@ TEST_F(ProxyInfoTest, PerSchemeEntriesAreTakenCaseSensitively)
 
 TEST_F(ProxyInfoTest, MissingOrOverlongValueChangesNothing)
 {
-    Varn2 control(folder.dir.string());
+    Varn2 control(folder.path().string());
     control.SetProxyIPPort("10.0.0.5", 3128);
     EXPECT_FALSE(control.GetProxyInfo());
     systemProxy(std::string(300, 'a') + ":1");
@@ -120,7 +120,7 @@ TEST_F(ProxyInfoTest, MissingOrOverlongValueChangesNothing)
 TEST(Varn2Settings, InitialStateAndSetters)
 {
     TempFolder folder;
-    Varn2 control(folder.dir.string());
+    Varn2 control(folder.path().string());
     EXPECT_EQ(control.proxyType(), 3);
     EXPECT_EQ(control.recvTimeOutS(), 900);
     EXPECT_TRUE(control.SetProxyServerType(7, "", ""));
@@ -134,7 +134,7 @@ TEST(Varn2Settings, InitialStateAndSetters)
 TEST(Varn2Registration, WritesThePropertyPageKey)
 {
     TempFolder folder;
-    setenv("FI_REGISTRY_FILE", (folder.dir / "registry.ini").c_str(), 1);
+    setenv("FI_REGISTRY_FILE", (folder.path() / "registry.ini").c_str(), 1);
     EXPECT_FALSE(rt::registryGet(varn2::propertyPageKey(), "").has_value());
     EXPECT_EQ(DllRegisterServer(), 0);
     EXPECT_TRUE(rt::registryGet(varn2::propertyPageKey(), "").has_value());
@@ -146,13 +146,13 @@ TEST(TransferLog, AProxyFailureLineIsTimedGbkInTodaysFile)
     TempFolder folder;
     const int closedPort = transfer_test::freeLoopbackPort();
     {
-        Varn2 control(folder.dir.string());
+        Varn2 control(folder.path().string());
         control.SetProxyServerType(0, "", "");
         control.SetProxyIPPort("127.0.0.1", closedPort);
         EXPECT_FALSE(control.IsServerCanConnect("127.0.0.1", 80));
         control.flushLog();
     }
-    const std::string text = transfer_test::todaysLog(folder.dir);
+    const std::string text = transfer_test::todaysLog(folder.path());
     const std::string head = rt::toGbk("与代理连接失败,ProxyServer:[127.0.0.1:" + std::to_string(closedPort) + "],错误代码:[");
     ASSERT_GE(text.size(), 20u);
     EXPECT_EQ(text[4], '-');
@@ -167,7 +167,7 @@ TEST(TransferLog, StartKeepsTheThirtyNewestLogFilesAndNothingElseGoes)
 {
     for (const int count : {30, 31, 35}) {
         TempFolder folder;
-        const fs::path logs = folder.dir / "LOG";
+        const fs::path logs = folder.path() / "LOG";
         for (int i = 0; i < count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "2001-01-%02d.LOG", i + 1);
@@ -176,7 +176,7 @@ TEST(TransferLog, StartKeepsTheThirtyNewestLogFilesAndNothingElseGoes)
         writeAll(logs / "keep.txt", "mine");
         fs::create_directories(logs / "sub");
         {
-            Varn2 control(folder.dir.string());
+            Varn2 control(folder.path().string());
             control.flushLog();
         }
         int left = 0;

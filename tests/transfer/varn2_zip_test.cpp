@@ -20,8 +20,8 @@ protected:
             GTEST_SKIP() << "Info-ZIP zip and unzip are not installed (scripts/install-deps.sh installs them)";
     }
     TempFolder folder;
-    Varn2 control{folder.dir.string()};
-    std::string at(const std::string& name) const { return folder / name; }
+    Varn2 control{folder.path().string()};
+    std::string at(const std::string& name) const { return (folder / name).string(); }
 };
 
 TEST_F(ZipTest, AddOneFileMakesASingleEntryArchiveThatUnzipReadsBack)
