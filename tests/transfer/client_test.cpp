@@ -72,7 +72,8 @@ TEST_F(UoInternetTest, ConstructionRegistersTheControlOnceAndNamesTheExchangeFil
     EXPECT_FALSE(client->ib_initial);
     EXPECT_TRUE(fs::is_directory(folder.path() / "uploadfile"));
     EXPECT_EQ(*client->exchangeFile("upload.xml"), (folder.path() / "uploadfile" / "upload.xml").string());
-    EXPECT_FALSE(client->exchangeFile("../../etc/passwd").has_value());
+    for (const char* name : {"../../etc/passwd", "../database/x", "sub/a.xml", "..", ""})
+        EXPECT_FALSE(client->exchangeFile(name).has_value()) << name;
 
     EXPECT_TRUE(client->of_initial_value(9, 2, "661", "671", "单位", "440300", "税局", "144"));
     EXPECT_TRUE(client->ib_initial);
@@ -307,6 +308,35 @@ TEST_F(UoInternetTest, ExchangeCallsTheControlInOrderInBothModes)
     control->calls.clear();
     EXPECT_FALSE(client->of_interactivehttpdata(up, zip, dzip, client->exchangeFolder(), false, false));
     EXPECT_TRUE(control->calls.empty());
+}
+
+TEST_F(UoInternetTest, DownloadsGoToTheUploadServerAndLandInTheExchangeFolder)
+{
+    SettingsRow row;
+    row.uploadport = "8443";
+    putSettings(row);
+    RecordingControl* control = nullptr;
+    auto client = recorded(control);
+    ASSERT_TRUE(client->of_downloadsslfile("url.zip", true, false));
+    const std::string target = (folder.path() / "uploadfile" / "url.zip").string();
+    EXPECT_EQ(control->calls.back(),
+              "GetSSLToFile(127.0.0.1,8443,/velmarFramework/UniVelmarService," + target + ")");
+    ASSERT_TRUE(client->of_downloadhttpfile("http://127.0.0.1:1/x.zip", "url.zip", true, false));
+    EXPECT_EQ(control->calls.back(), "GetHttpToFile(http://127.0.0.1:1/x.zip," + target + ")");
+    EXPECT_EQ(control->calls[control->calls.size() - 2], "IsServerCanConnect(127.0.0.1,8443)");
+
+    // A name that would leave the exchange folder fetches nothing.
+    control->calls.clear();
+    EXPECT_FALSE(client->of_downloadhttpfile("http://127.0.0.1:1/x.zip", "../../escape.zip", true, false));
+    EXPECT_EQ(messages.lastCall().text, "文件下载失败！");
+    for (const std::string& call : control->calls)
+        EXPECT_EQ(call.rfind("GetHttpToFile", 0), std::string::npos);
+
+    // The reachability of the upload server comes first, whatever the URL names.
+    control->reachable = false;
+    control->calls.clear();
+    EXPECT_FALSE(client->of_downloadhttpfile("http://127.0.0.1:1/x.zip", "url.zip", false, false));
+    EXPECT_EQ(control->calls.back(), "IsServerCanConnect(127.0.0.1,8443)");
 }
 
 TEST_F(UoInternetTest, WrappersShowTheirMessageOnlyWhenAsked)

@@ -122,6 +122,9 @@ std::string uo_internet::exchangeFolder() const
 
 std::optional<std::string> uo_internet::exchangeFile(const std::string& name) const
 {
+    // A plain file name only: nothing may land beside the exchange folder.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
     return rt::installPath(is_pathname + "/" + name);
 }
 

@@ -81,8 +81,8 @@ public:
     bool of_initial_value(int ai_swyy, int ai_fpbm, const std::string& as_skpbh, const std::string& as_cspbh,
                           const std::string& as_dkdwmc, const std::string& as_dkdwdm, const std::string& as_swjgmc,
                           const std::string& as_swjgdm);
-    // Full path of a file of the exchange folder; nullopt for a name that
-    // would leave it.
+    // Full path of a file of the exchange folder; nullopt for anything but a
+    // plain file name.
     std::optional<std::string> exchangeFile(const std::string& name) const;
     std::string exchangeFolder() const;
 
