@@ -71,6 +71,12 @@ bool taxpayerToDisk(const std::string& id, std::string& hex26) {
     return true;
 }
 
+std::string monitorBlockHex(int taxApp, int invoiceType)
+{
+    return "5aff" + hexNumber(unsigned(taxApp) & 0xff, 2) + hexNumber(unsigned(invoiceType) & 0xff, 2) +
+           std::string(104, '0');
+}
+
 std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections) {
     std::string p = purchase48;
     p.resize(48, '0');
@@ -152,8 +158,7 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     skp.manage[6] = "";
     for (int a : spec.taxApps)
         for (int t : spec.invoiceTypes)
-            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] =
-                "5aff" + hexNumber(unsigned(a), 2) + hexNumber(unsigned(t), 2) + std::string(104, '0');
+            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] = monitorBlockHex(a, t);
     if (spec.stock) {
         Section s;
         s.purchase = spec.startDate + std::string(40, '0');

@@ -295,7 +295,8 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
         items.push_back({"gpxxmw", simdisk::sectionListHex(std::string(48, '0'),
                                                            {{in["fpdm"], uint32_t(first), uint32_t(count)}})});
     } else if (id == "JKHCQQ") {
-        items.push_back({"fpjkmw", std::string(112, '0')});
+        // The block the disk takes back: application 1 and the asked type.
+        items.push_back({"fpjkmw", simdisk::monitorBlockHex(1, int(std::strtol(in["fplx_dm"].c_str(), nullptr, 10)))});
         items.push_back({"szjkmw", std::string(32, '0')});
     } else if (id == "HQTZLB") {
         return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<business id=\"HQTZLB\">\r\n"

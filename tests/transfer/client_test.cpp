@@ -7,8 +7,10 @@
 #include "runtime/text.h"
 #include "services/nvo_auxifunc.h"
 #include "services/secret_text.h"
+#include "sim/disk/setup.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/transfer/client_fixture.h"
+#include "transfer/documents/business_document.h"
 #include "device/w_public_wait.h"
 #include "runtime/gui/window.h"
 #include "transfer/client/wait_shown.h"
@@ -514,6 +516,28 @@ TEST_F(ServerExchangeTest, TheCountReaderHandsBackWhatAMisbehavingServerSays)
         EXPECT_EQ(code, c.code) << int(c.m);
         EXPECT_EQ(count, 0) << int(c.m);
     }
+}
+
+TEST_F(ServerExchangeTest, PurchaseAndMonitoringRepliesCarryWhatTheDiskTakes)
+{
+    ASSERT_TRUE(client->of_xml_write_uploadgpgl_request(up, client->is_dkdwdm, client->is_skpbh, 9,
+                                                        std::string("144031100001"), std::string("00000101"),
+                                                        std::string("00000150"), 50, std::string(""), true));
+    ASSERT_TRUE(exchange());
+    std::map<std::string, std::string> values;
+    const fitransfer::ReplyQuery purchase{fitransfer::businessMessage("GPXPQQ"), {"fplx_dm", "gpxxmw"}, true,
+                                          client->is_skpbh, client->is_dkdwdm};
+    ASSERT_TRUE(fitransfer::readReply(*client, down, purchase, values, true));
+    EXPECT_EQ(values["returnCode"], "00");
+    EXPECT_EQ(values["gpxxmw"], simdisk::sectionListHex(std::string(48, '0'), {{"144031100001", 101, 50}}));
+
+    ASSERT_TRUE(client->of_xml_write_uploadjksj_request(up, client->is_dkdwdm, client->is_skpbh, 9, {}, {}, true));
+    ASSERT_TRUE(exchange());
+    const fitransfer::ReplyQuery monitoring{fitransfer::businessMessage("JKHCQQ"), {"fplx_dm", "fpjkmw"}, true,
+                                            client->is_skpbh, client->is_dkdwdm};
+    ASSERT_TRUE(fitransfer::readReply(*client, down, monitoring, values, true));
+    EXPECT_EQ(values["fplx_dm"], "009");
+    EXPECT_EQ(values["fpjkmw"], simdisk::monitorBlockHex(1, 9));
 }
 
 TEST_F(ServerExchangeTest, ZipModePacksPostsAndUnpacksAndRefusesAClimbingEntry)
