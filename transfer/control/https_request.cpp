@@ -93,10 +93,8 @@ bool HttpsRequest::send(const std::string* body, const char* prefix)
     const std::string p(prefix);
     const bool withBody = body != nullptr;
     if (rc == CURLE_OK) {
-        if (status >= 200 && status < 300) {
-            sent_ = true;
+        if (status >= 200 && status < 300)
             return true;
-        }
         m_strError = strprintf("%s Cannot perform http request, the server answered with status %ld", prefix, status);
         return false;
     }

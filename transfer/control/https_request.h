@@ -38,7 +38,6 @@ private:
     CURL* curl_ = nullptr;
     std::string verb_;
     std::string reply_;
-    bool sent_ = false;
     ReceiveWatch watch_;
     bool certificateAsked_ = false;
 };

@@ -343,11 +343,9 @@ bool Varn2::GetHttpToFile(const std::string& szUrl, const std::string& szFileNam
 
 namespace {
 
-bool sslExchange(Varn2& control, varn2::HttpsRequest& request, const std::string& server, long port,
-                 const std::string& object, const char* agent, const std::string* bodyFile,
-                 const std::string& saveFile)
+bool sslExchange(varn2::HttpsRequest& request, const std::string& server, long port, const std::string& object,
+                 const char* agent, const std::string* bodyFile, const std::string& saveFile)
 {
-    (void)control;
     request.m_strAgent = agent;
     request.m_strServer = server;
     request.m_nPort = std::uint16_t(port);
@@ -368,7 +366,7 @@ bool Varn2::PostFileToSSLAndSaveFile(const std::string& csServer, long lPort, co
                      m_proxyTunnel->m_strPassword};
     request.tls = varn2::readTlsSettings(installDir_);
     request.m_lRecvTimeOutS = m_lRecvTimeOutS;
-    if (sslExchange(*this, request, csServer, lPort, csUrlObj, "qmdvoretal", &csPostFile, csSaveFile))
+    if (sslExchange(request, csServer, lPort, csUrlObj, "qmdvoretal", &csPostFile, csSaveFile))
         return true;
     m_strLastError = request.m_strError;
     m_pLogThread->post(varn2::strprintf("PostFileToSSLAndSaveFile,错误信息:[%s]", m_strLastError.c_str()));
@@ -383,7 +381,7 @@ bool Varn2::GetSSLToFile(const std::string& szServer, long lPort, const std::str
                      m_proxyTunnel->m_strPassword};
     request.tls = varn2::readTlsSettings(installDir_);
     request.m_lRecvTimeOutS = m_lRecvTimeOutS;
-    if (sslExchange(*this, request, szServer, lPort, szUrlObj, "qmvoretal", nullptr, szSavePathFileName))
+    if (sslExchange(request, szServer, lPort, szUrlObj, "qmvoretal", nullptr, szSavePathFileName))
         return true;
     m_strLastError = request.m_strError;
     return false;
