@@ -5,6 +5,7 @@
 #include "device/skpcmd_library.h"
 #include "functions/w_skcx_fpdxx.h"
 #include "functions/w_skcx_jksj.h"
+#include "functions/w_skcx_skpcx.h"
 #include "functions/w_skcx_syzk.h"
 #include "functions/w_skcx_yhjbxx.h"
 #include "invoice/module_globals.h"
@@ -31,6 +32,23 @@ struct SwapLibrary : fidevice::SkpLibrary {
     std::optional<std::string> clock, totals, sections;
     std::optional<long long> space;
     bool sectionsFail = false;
+    std::optional<std::string> details;
+    int detailMode = -1;
+    std::string detailCondition;
+    int readinvodetaillength(int mode, const std::string& condition, std::string& room) override
+    {
+        if (!details) return fidevice::SkpLibrary::readinvodetaillength(mode, condition, room);
+        room = "000000000007";
+        return 0;
+    }
+    int readinvodetail(int mode, const std::string& condition, std::string& room) override
+    {
+        detailMode = mode;
+        detailCondition = condition;
+        if (!details) return fidevice::SkpLibrary::readinvodetail(mode, condition, room);
+        room = *details;
+        return 0;
+    }
     int getclock(int unit, std::string& room) override
     {
         if (!clock) return fidevice::SkpLibrary::getclock(unit, room);
@@ -272,10 +290,133 @@ TEST_F(Views, SegmentWindowStaysEmptyAndSilentWhenTheQueryFails)
     EXPECT_EQ(boxes.calls().size(), 0u);
 }
 
+TEST_F(Views, QueryWindowOpensInNumberModeWithTemplateMasks)
+{
+    w_skcx_skpcx w(session);
+    w.open();
+    EXPECT_EQ(w.title(), "货物运输业增值税专用发票－税控盘数据查询");
+    w.ue_open();
+    EXPECT_EQ(w.is_mask_fpdm, "############");
+    EXPECT_EQ(w.is_mask_fphm, "########");
+    EXPECT_EQ(w.em_1.mask(), w.is_mask_fpdm);
+    EXPECT_EQ(w.em_2.mask(), w.is_mask_fphm);
+    EXPECT_TRUE(w.rb_fpmx.checked());
+    EXPECT_TRUE(w.rb_fphm.checked()) << "each pair keeps its own choice";
+    EXPECT_EQ(w.idt_skpdate.date(), rt::Date::today());
+
+    // Other information keeps the typed texts but disables fields and mode buttons.
+    w.em_1.setText("144031100001");
+    w.rb_qtxx.clicked();
+    EXPECT_TRUE(w.rb_qtxx.checked());
+    EXPECT_FALSE(w.rb_fpmx.checked());
+    EXPECT_TRUE(w.rb_fphm.checked());
+    EXPECT_FALSE(w.em_1.enabled());
+    EXPECT_FALSE(w.rb_fprq.enabled());
+    EXPECT_EQ(w.em_1.text(), "144031100001");
+    w.rb_fpmx.clicked();
+    EXPECT_TRUE(w.em_1.enabled());
+    EXPECT_EQ(w.em_1.text(), "144031100001");
+
+    // Date mode: both dates show the device date, the code field hides, the fields move.
+    w.rb_fprq.clicked();
+    EXPECT_TRUE(w.rb_fprq.checked());
+    EXPECT_TRUE(w.rb_fpmx.checked());
+    EXPECT_EQ(w.em_2.text(), rt::Date::today().format());
+    EXPECT_EQ(w.em_3.text(), rt::Date::today().format());
+    EXPECT_FALSE(w.em_1.visible());
+    EXPECT_EQ(w.em_2.y(), 336);
+    EXPECT_EQ(w.em_3.y(), 532);
+    EXPECT_EQ(w.p_back.pictureName(), ".\\image\\p_税控盘信息查询_税控盘信息查询_开具日期.jpg");
+
+    // The reset from other information: invoice information, number mode, all empty.
+    w.rb_qtxx.clicked();
+    w.p_1.clicked();
+    EXPECT_TRUE(w.rb_fpmx.checked());
+    EXPECT_TRUE(w.rb_fphm.checked());
+    EXPECT_TRUE(w.em_1.visible());
+    EXPECT_TRUE(w.em_2.enabled());
+    EXPECT_EQ(w.em_1.text(), "");
+    EXPECT_EQ(w.em_2.text(), "");
+    EXPECT_EQ(w.em_2.y(), 452);
+    EXPECT_EQ(w.mle_result.text(), "");
+}
+
+TEST_F(Views, QueryChecksItsInputInOrderBeforeTheDevice)
+{
+    library.details = "RECORDS";
+    w_skcx_skpcx w(session);
+    w.ue_open();
+    struct Case { const char* code; const char* from; const char* to; const char* message; };
+    const Case cases[] = {
+        {"14403110000", "00000001", "00000002", "发票代码长度为 12 位数字！"},
+        {"144031100001", "0000001", "00000002", "发票起始号码长度为 8 位数字！"},
+        {"144031100001", "00000001", "0000002", "发票终止号码长度为 8 位数字！"},
+        {"144031100001", "00000003", "00000002", "发票起始号码不能大于发票终止号码！"},
+        {"144031100001", "00000001", "00065535", "发票起止号码错误！"},
+        {"144031100001", "00000001", "00065534", nullptr},
+        {"144031100001", "00000007", "00000007", nullptr},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        library.detailMode = -1;
+        w.em_1.setText(c.code);
+        w.em_2.setText(c.from);
+        w.em_3.setText(c.to);
+        w.p_2.clicked();
+        if (c.message) {
+            ASSERT_EQ(boxes.calls().size(), 1u) << c.message;
+            EXPECT_EQ(boxes.calls()[0].title, "错误信息");
+            EXPECT_EQ(boxes.calls()[0].text, c.message);
+            EXPECT_EQ(library.detailMode, -1) << "no device call on bad input";
+            EXPECT_EQ(w.mle_result.text(), "");
+        } else {
+            EXPECT_EQ(boxes.calls().size(), 0u) << c.to << (boxes.calls().empty() ? "" : boxes.calls()[0].text);
+            EXPECT_EQ(library.detailMode, 0);
+            EXPECT_EQ(w.mle_result.text(), std::string("发票起始号码为：") + c.from + " 终止号码为：" + c.to +
+                                                " 的数据信息\r\nRECORDS");
+        }
+    }
+
+    // By date: equal dates pass; a later start is refused.
+    w.rb_fprq.clicked();
+    boxes.clear();
+    w.p_2.clicked();
+    EXPECT_EQ(library.detailMode, 1);
+    const std::string today = rt::Date::today().format();
+    EXPECT_EQ(w.mle_result.text(),
+              "发票开具起始日期为：" + today + " 终止日期为：" + today + " 的数据信息\r\nRECORDS");
+    w.em_2.setText(rt::Date::today().addDays(1).format());
+    w.p_2.clicked();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "起始日期不能晚于终止日期！");
+
+    // Focusing the result selects all of it.
+    w.mle_result.setText("abc\r\ndef");
+    w.mle_result.onGetFocus();
+    EXPECT_EQ(w.mle_result.selectedtext(), "abc\r\ndef");
+}
+
+TEST_F(Views, QueryOfOtherInformationShowsTheRawRecordsUnderHeadings)
+{
+    library.records[1] = "";
+    library.sections = "";
+    w_skcx_skpcx w(session);
+    w.ue_open();
+    w.rb_qtxx.clicked();
+    w.p_2.clicked();
+    const std::string text = w.mle_result.text();
+    EXPECT_EQ(text.rfind("\r\n用户基本登记信息\r\n02", 0), 0u) << text.substr(0, 40);
+    EXPECT_NE(text.find("\r\n\r\n用户一般登记信息\r\n03"), std::string::npos);
+    EXPECT_NE(text.find("\r\n\r\n税种税目数据\r\n04"), std::string::npos);
+    const std::string tail = "\r\n\r\n发票段信息\r\n\r\n";
+    EXPECT_TRUE(text.ends_with(tail)) << "an empty segment text still shows its heading";
+    EXPECT_EQ(boxes.calls().size(), 1u) << "the refused record's device message";
+}
+
 TEST(SkcxRegistry, EveryViewOpensByItsModuleCode)
 {
     fifunctions::registerSkcxWindows();
-    for (const char* code : {"00060001", "00060003", "00060005", "00060007"}) {
+    for (const char* code : {"00050011", "00060001", "00060003", "00060005", "00060007"}) {
         const std::string cls = fiinvoice::classOfModuleCode(code);
         EXPECT_TRUE(fiinvoice::moduleWindowExists(cls)) << code;
         rt::ensureApplication();
