@@ -1,6 +1,6 @@
 #include "invoice/kesrmodule/function_windows.h"
 
-#include "functions/skcx_windows.h"
+#include "functions/disk_windows.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_windows.h"
 
@@ -10,7 +10,7 @@ namespace fiinvoice {
 void registerFunctionWindows()
 {
     registerIssuingWindows();
-    fifunctions::registerSkcxWindows();
+    fifunctions::registerDiskWindows();
 }
 
 } // namespace fiinvoice

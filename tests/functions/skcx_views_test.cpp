@@ -10,7 +10,7 @@
 #include "functions/w_skcx_yhjbxx.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
-#include "functions/skcx_windows.h"
+#include "functions/disk_windows.h"
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
@@ -415,7 +415,7 @@ TEST_F(Views, QueryOfOtherInformationShowsTheRawRecordsUnderHeadings)
 
 TEST(SkcxRegistry, EveryViewOpensByItsModuleCode)
 {
-    fifunctions::registerSkcxWindows();
+    fifunctions::registerDiskWindows();
     for (const char* code : {"00050011", "00060001", "00060003", "00060005", "00060007"}) {
         const std::string cls = fiinvoice::classOfModuleCode(code);
         EXPECT_TRUE(fiinvoice::moduleWindowExists(cls)) << code;
