@@ -18,7 +18,8 @@ const char* kPictures[3][2] = {
      ".\\image\\p_信息交互管理_更新税控盘信息_更新税控盘时钟2.jpg"},
 };
 
-bool stateIsC447(const std::string& state) { return state.size() >= 24 && state.substr(20, 4) == "C447"; }
+// The device writes its state in hex digits of either case.
+bool stateIsC447(const std::string& state) { return state.size() >= 24 && rt::upper(state.substr(20, 4)) == "C447"; }
 
 // "YYYY-MM-DD  HH:MM:SS" -> "YYYYMMDDHHMMSS".
 std::string clock14(const std::string& t)

@@ -64,6 +64,7 @@ struct DiskState {
     int64_t clockOffset = 0;    // seconds added to the host's local time
     bool clockFault = false;    // status: clock abnormal
     char rtcState = 'A';
+    std::string rtcCode = "0000";  // state code the clock module reports (bytes 11-12 of its state)
 
     std::vector<int> taxApps;                       // applications held
     std::vector<std::pair<int, int>> invoiceTypes;  // (application, type)

@@ -7,10 +7,16 @@
 #include "invoice/module_globals.h"
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"
+#include "runtime/text.h"
 #include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <optional>
 #include <string>
@@ -204,7 +210,7 @@ TEST_F(DiskUpdate, FourClockCasesWithAFaultAtEveryStep)
     };
     const std::vector<std::string> plain = {"state1", "state0", "getrtctime", "setrtctime", "getrtctime", "setrtctime"};
     const Case cases[] = {
-        {"A", "C447", "C447", plain, {}},
+        {"A", "c447", "C447", plain, {}},   // the device may write its hex in lower case
         {"B", "0000", "0000", plain, {}},
         {"C", "C447", "0000",
          {"state1", "state0", "getrtctime", "getclock1", "setrtctime", "update0m1", "getrtctime", "setrtctime"},
@@ -347,6 +353,31 @@ TEST_F(OldDiskUpdate, MonitoringWriteBackOnAnOldDiskReadsTheCopyReportFirst)
     EXPECT_EQ(library.log[8], "readdeclaredata");
     EXPECT_TRUE(w->p_2.enabled());
     EXPECT_EQ(library.rtcWritten, "") << "nothing written after the failed copy-report read";
+}
+
+// The clock-module state code set with the simdisk tool reaches the session
+// as the device reports it, on either disk.
+TEST_F(DiskUpdate, SimdiskToolSetsTheClockModuleStateOfEitherDisk)
+{
+    const char* bin = std::getenv("FI_BIN_DIR");
+    ASSERT_TRUE(bin && *bin);
+    auto tool = [&](const std::string& args) {
+        return std::system((std::string(bin) + "/simdisk " + args + " --root " + disks.root() + " >/dev/null 2>&1").c_str());
+    };
+    ASSERT_EQ(tool("rtcstate --code C447"), 0);
+    ASSERT_EQ(tool("rtcstate --code 0001 --reporting-disk"), 0);
+    EXPECT_NE(tool("rtcstate --code C4"), 0);
+    nvo_skpcmd_inherit plain;
+    plain.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
+    plain.of_initial_datastore();
+    plain.of_insert_row(kDisk, 0, 1, "88888888");
+    plain.of_insert_row(kReporting, 1, 1, "88888888");
+    std::string state, info;
+    ASSERT_EQ(plain.of_public_queryrtckeystate(true, true, kDisk, 0, 1, 9, state, false, info), 1) << info;
+    ASSERT_GE(state.size(), 24u);
+    EXPECT_EQ(rt::upper(state.substr(20, 4)), "C447");
+    ASSERT_EQ(plain.of_public_queryrtckeystate(true, true, kReporting, 1, 1, 9, state, false, info), 1) << info;
+    EXPECT_EQ(state.substr(20, 4), "0001");
 }
 
 } // namespace
