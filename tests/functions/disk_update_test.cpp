@@ -192,8 +192,9 @@ TEST_F(DiskUpdate, PairsDisksOfOneTaxpayerAndRefusesTwo)
     library.logging = false;
     library.reportingRecord = std::string("11001a") + kReporting + "440300000000000099Z9" + "20000101000000";
     w_xxjh_bdfpgx other(session);
-    other.ue_open();
+    rt::openwithparm(other, std::string());
     EXPECT_FALSE(other.paired());
+    EXPECT_FALSE(other.isOpen()) << "the commands are never offered";
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, " 所用的税控盘和报税盘不是同一个纳税人，请更换税控盘或报税盘！");
     EXPECT_EQ(boxes.calls()[0].title, "提示信息");

@@ -341,6 +341,17 @@ TEST_F(Views, QueryWindowOpensInNumberModeWithTemplateMasks)
     EXPECT_EQ(w.mle_result.text(), "");
 }
 
+TEST_F(Views, QueryWindowClosesWhenTheClockIsUnsound)
+{
+    library.clock = "20240230120000";
+    w_skcx_skpcx w(session);
+    rt::openwithparm(w, std::string());
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_EQ(w.is_mask_fpdm, "") << "closed before the masks are set";
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "税控盘时钟异常：20240230120000 ！！");
+}
+
 TEST_F(Views, QueryChecksItsInputInOrderBeforeTheDevice)
 {
     library.details = "RECORDS";
