@@ -163,8 +163,8 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
         Section s;
         s.purchase = spec.startDate + std::string(40, '0');
         s.code = spec.invoiceCode;
-        s.next = spec.firstNumber;
-        s.remaining = spec.stock;
+        s.next = s.first = spec.firstNumber;
+        s.remaining = s.count = spec.stock;
         skp.sections.push_back(s);
     }
     const std::string skpDir = taxControlDir(root);
@@ -205,8 +205,8 @@ bool addStock(const std::string& diskDir, const std::string& code, uint32_t firs
     Section s;
     s.purchase = std::string(48, '0');
     s.code = code;
-    s.next = first;
-    s.remaining = count;
+    s.next = s.first = first;
+    s.remaining = s.count = count;
     st.sections.push_back(s);
     return saveState(diskDir, st, why);
 }

@@ -49,6 +49,11 @@ const std::vector<Layer>& layers()
         {"invoice/issuing/",
          {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", kCipherHeader},
          true},
+        // The module program registers the function windows of every library.
+        {"invoice/kesrmodule/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", "functions/",
+          kCipherHeader},
+         true},
         // The cipher libraries and the key-file code they share.
         {"tools/keyfile/", {"tools/keyfile/", "crypto/"}, false},
         {"tools/mordax/", {"tools/mordax/", "tools/keyfile/", "crypto/"}, false},
