@@ -4,6 +4,8 @@
 #include "runtime/gui/units.h"
 #include "runtime/installation.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -401,6 +403,21 @@ void MultiLineEdit::setText(const std::string& t)
 
 void MultiLineEdit::setLimit(int chars) { limit_ = chars; }
 void MultiLineEdit::setDisplayOnly(bool on) { edit_->setReadOnly(on); }
+
+void MultiLineEdit::selecttext(int start, int length)
+{
+    QTextCursor c = edit_->textCursor();
+    const int end = static_cast<int>(edit_->toPlainText().size());
+    const int from = std::clamp(start - 1, 0, end);
+    c.setPosition(from);
+    c.setPosition(std::clamp(from + std::max(length, 0), 0, end), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+}
+
+std::string MultiLineEdit::selectedtext() const
+{
+    return edit_->textCursor().selectedText().replace(QChar(0x2029), "\r\n").toStdString();
+}
 
 // --- Picture -------------------------------------------------------------------------
 

@@ -163,6 +163,9 @@ public:
     void setText(const std::string& t) override;
     void setLimit(int chars);
     void setDisplayOnly(bool on);
+    // Selects `length` characters from `start` (1-based, as the run time counts).
+    void selecttext(int start, int length);
+    std::string selectedtext() const;
 private:
     QPlainTextEdit* edit_;
     int limit_ = 0;
