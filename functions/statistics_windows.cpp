@@ -1,5 +1,6 @@
 #include "functions/statistics_windows.h"
 
+#include "functions/w_fptj_sdfx.h"
 #include "functions/w_fptj_table.h"
 #include "invoice/module_windows.h"
 
@@ -10,6 +11,7 @@ void registerStatisticsWindows()
     fiinvoice::registerModuleWindow("w_fptj_nsr", [] { return std::make_unique<w_fptj_nsr>(); });
     fiinvoice::registerModuleWindow("w_fptj_kjrq", [] { return std::make_unique<w_fptj_kjrq>(); });
     fiinvoice::registerModuleWindow("w_fptj_fpdm", [] { return std::make_unique<w_fptj_fpdm>(); });
+    fiinvoice::registerModuleWindow("w_fptj_sdfx", [] { return std::make_unique<w_fptj_sdfx>(); });
 }
 
 } // namespace fifunc
