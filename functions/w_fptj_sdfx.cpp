@@ -285,6 +285,7 @@ w_fptj_sdfx_dyyl::w_fptj_sdfx_dyyl()
 {
     setWindowType(rt::WindowType::Response);
     setSize(4027, 2204);
+    st_msg.setText("");
     st_msg.place(9, 2024, 3890, 64);
     rt::FontSpec f = st_msg.font();
     f.points = 11;
