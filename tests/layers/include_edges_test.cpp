@@ -44,6 +44,10 @@ const std::vector<Layer>& layers()
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},
+        // The module program itself registers the function windows it holds.
+        {"invoice/kesrmodule/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", "functions/", kCipherHeader},
+         true},
         // The cipher libraries and the key-file code they share.
         {"tools/keyfile/", {"tools/keyfile/", "crypto/"}, false},
         {"tools/mordax/", {"tools/mordax/", "tools/keyfile/", "crypto/"}, false},
@@ -127,6 +131,8 @@ TEST(IncludeEdges, TheRulesRefuseEdgesThatPointUpOrIntoTheSimulations)
         {"device/quillet/proxy.cpp", "crypto/proxy_check.h", false, true},
         {"invoice/w_main.cpp", "device/nvo_skpcmd_inherit.h", false, true},
         {"invoice/w_main.cpp", "sim/disk/setup.h", false, false},
+        {"invoice/w_main.cpp", "functions/statistics_windows.h", false, false},
+        {"invoice/kesrmodule/function_windows.cpp", "functions/statistics_windows.h", false, true},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/wdcrwv.h", false, true},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/transport.h", false, false},
         {"sim/proxy/proxy_server.cpp", "runtime/text.h", false, false},
