@@ -79,6 +79,8 @@ std::optional<DayRange> checkDayRange(rt::EditMask& em_qsrq, rt::EditMask& em_zz
     return r;
 }
 
+void placeDropDown(rt::DropDownListBox& ddlb, int x, int y, int width) { ddlb.place(x, y, width, 92); }
+
 std::string trimmedText(const rt::DropDownListBox& ddlb) { return trim(ddlb.text()); }
 
 void showNoData() { rt::messagebox("提示信息", "没有找到符合条件的数据！", rt::Icon::Information); }

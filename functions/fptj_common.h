@@ -54,6 +54,10 @@ void setDefaultRange(rt::EditMask& em_qsrq, rt::EditMask& em_zzrq, const rt::Dat
 // the focus moved back; nullopt when one refuses.
 std::optional<DayRange> checkDayRange(rt::EditMask& em_qsrq, rt::EditMask& em_zzrq);
 
+// Places a drop-down list whose declared height counts its opened list: the
+// closed box takes the height of one line of its 12-point text.
+void placeDropDown(rt::DropDownListBox& ddlb, int x, int y, int width);
+
 // A drop-down's text trimmed; "" for none.
 std::string trimmedText(const rt::DropDownListBox& ddlb);
 

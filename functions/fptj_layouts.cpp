@@ -76,7 +76,7 @@ rt::DataWindowDefPtr statisticsLayout(const std::string& name)
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        rt::registerDef(makeLayout("d_fptj_nsr", {{"nsrmc", "纳税人", 1300}, {"nsrdm", "纳税人识别号", 700}}, "nsrdm"));
+        rt::registerDef(makeLayout("d_fptj_nsr", {{"nsrmc", "纳税人", 1150}, {"nsrdm", "纳税人识别号", 700}}, "nsrdm"));
         rt::registerDef(makeLayout("d_fptj_kjrq", {{"kprq", "开票日期", 600}}, "kprq"));
         rt::registerDef(makeLayout("d_fptj_fpdm", {{"fpdm", "发票代码", 600}}, "fpdm"));
     });

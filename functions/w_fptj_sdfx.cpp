@@ -128,7 +128,7 @@ w_fptj_sdfx::w_fptj_sdfx()
     }
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
-    ddlb_way.place(3159, 64, 663, 492);
+    fifunc::placeDropDown(ddlb_way, 3159, 64, 663);
     for (const char* style : {"Area3D!", "AreaGraph!", "Bar3DGraph!", "Bar3DObjGraph!", "BarGraph!", "BarStack3dObjGraph!",
                               "BarStackGraph!", "ColGraph!", "Col3dGraph!", "Col3dObjGraph!", "ColStack3dObjGraph!",
                               "ColStackGraph!", "Line3D!", "LineGraph!", "Pie3D!", "PieGraph!", "ScatterGraph!"})

@@ -165,9 +165,9 @@ w_fptj_nsr::w_fptj_nsr()
     labelAt(st_zzrq, "开具终止日期：", 1189, 352, 530, 72);
     labelAt(st_nsrlx, "纳税人类型：", 2341, 352, 457, 72);
     labelAt(st_fplx, "发票状态：", 3333, 352, 375, 72);
-    ddlb_fplx.place(3680, 340, 690, 692);
+    fifunc::placeDropDown(ddlb_fplx, 3680, 340, 690);
     ddlb_fplx.setTabOrder(40);
-    ddlb_nsrlx.place(2770, 340, 389, 692);
+    fifunc::placeDropDown(ddlb_nsrlx, 2770, 340, 389);
     ddlb_nsrlx.setTabOrder(30);
     for (const char* s : {"收货人", "发货人", "承运人"}) ddlb_nsrlx.additem(s);
     entryFont(ddlb_nsrlx);
@@ -280,7 +280,7 @@ w_fptj_kjrq::w_fptj_kjrq() : w_fptj_kjrq(kByDate) {}
 
 w_fptj_kjrq::w_fptj_kjrq(const Grouping& g) : w_fptj_table(g.className, g.title, g.dataobject), grouping_(g)
 {
-    ddlb_fplx.place(2926, 340, 690, 692);
+    fifunc::placeDropDown(ddlb_fplx, 2926, 340, 690);
     ddlb_fplx.setTabOrder(30);
     labelAt(st_fplx, "发票状态：", 2551, 352, 375, 72);
     dateField(em_zzrq, 1838, 20);

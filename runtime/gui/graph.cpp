@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QHorizontalStackedBarSeries>
@@ -215,7 +216,7 @@ std::string pieSliceLabel(const GraphData& data, int series, int category)
     return buf;
 }
 
-QChart* buildChart(const GraphSettings& s, const GraphData& data)
+QChart* buildChart(const GraphSettings& s, const GraphData& data, double width)
 {
     auto* chart = new QChart;
     const GraphType t = flatType(s.graphType);
@@ -229,6 +230,8 @@ QChart* buildChart(const GraphSettings& s, const GraphData& data)
     chart->legend()->setFont(fontOf(s.legendDispAttr));
     chart->legend()->setLabelColor(text);
     chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
 
     if (t == GraphType::Pie) {
         addPies(chart, s, data);
@@ -237,6 +240,14 @@ QChart* buildChart(const GraphSettings& s, const GraphData& data)
 
     auto* cat = new QBarCategoryAxis;
     for (const auto& c : data.categories) cat->append(QString::fromStdString(c));
+    // Every category keeps its whole text; many of them stand upright.
+    cat->setTruncateLabels(false);
+    const QFontMetricsF metrics(fontOf(s.category.dispAttr));
+    double textWidth = 0;
+    for (const auto& c : data.categories) textWidth += metrics.horizontalAdvance(QString::fromStdString(c)) + 6;
+    // The plot takes about half of a graph's width beside the values axis and the legend.
+    const double room = width > 0 ? width * 0.5 : 600;
+    if (textWidth > room) cat->setLabelsAngle(-90);
     auto* val = new QValueAxis;
     styleAxis(cat, s.category, text);
     styleAxis(val, s.values, text);
@@ -282,7 +293,7 @@ void renderGraph(QPainter& painter, const QRectF& target, const GraphSettings& s
     const double scale = dpi > 0 ? kScreenDpi / dpi : 1.0;
     const QSizeF logical(target.width() * scale, target.height() * scale);
     QGraphicsScene scene;
-    QChart* chart = buildChart(settings, data);
+    QChart* chart = buildChart(settings, data, logical.width());
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), logical));
     scene.setSceneRect(QRectF(QPointF(0, 0), logical));
@@ -397,7 +408,7 @@ QChart* Graph::chart() const { return view_->chart(); }
 void Graph::rebuild()
 {
     QChart* old = view_->chart();
-    view_->setChart(buildChart(settings_, data_));
+    view_->setChart(buildChart(settings_, data_, view_->width()));
     delete old;
 }
 

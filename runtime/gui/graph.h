@@ -106,8 +106,10 @@ struct GraphSettings {
     GraphAxis category, values, series;
 };
 
-// A new chart drawing `data` with `settings` (the caller owns it).
-QChart* buildChart(const GraphSettings& settings, const GraphData& data);
+// A new chart drawing `data` with `settings` (the caller owns it). `width` is
+// the width it will be shown at (pixels at screen resolution; 0 unknown):
+// category texts that would not fit side by side stand upright.
+QChart* buildChart(const GraphSettings& settings, const GraphData& data, double width = 0);
 // Paints the graph into `target` (device coordinates of the painter).
 void renderGraph(QPainter& painter, const QRectF& target, const GraphSettings& settings, const GraphData& data);
 // The text of one pie slice by the pie rule: the series name when the graph
