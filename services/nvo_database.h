@@ -76,6 +76,7 @@ public:
 
 private:
     bool ensureRegister();
+    bool ensureIndexes();
 
     rt::Transaction& tx_;
     std::unique_ptr<rt::DataStore> ids_table;

@@ -163,6 +163,20 @@ void registerLayouts()
 
 std::span<const TableDef> moduleTables() { return kTables; }
 
+namespace {
+// The statistics read invoice headers by their issue date.
+constexpr IndexDef kIndexes[] = {
+    {"ta000101_kprq", "ta000101", "kprq"},
+};
+} // namespace
+
+std::span<const IndexDef> moduleIndexes() { return kIndexes; }
+
+std::string createIndexSql(const IndexDef& index)
+{
+    return std::string("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table + " (" + index.columns + ")";
+}
+
 std::span<const FieldDef> moduleTableFields(std::string_view table)
 {
     for (const TableDef& t : kTables)

@@ -40,6 +40,17 @@ std::span<const FieldDef> moduleTableFields(std::string_view table);
 // Explanation text of a table as the list gives it at this moment (reads gs_fpmc).
 std::string tableExplain(const TableDef& t);
 
+// Indexes the database service keeps beside the module's tables: created
+// with their table and on every start where one is missing.
+struct IndexDef {
+    const char* name;
+    const char* table;
+    const char* columns;    // "kprq" or "kprq, fpbz"
+};
+std::span<const IndexDef> moduleIndexes();
+// The creation text of an index ("CREATE INDEX IF NOT EXISTS ...").
+std::string createIndexSql(const IndexDef& index);
+
 // Columns of the version register tn000001.
 std::span<const FieldDef> registerFields();
 
