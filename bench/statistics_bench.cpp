@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,19 +171,26 @@ const std::string kPlainPattern =
     "SELECT fpbz, strftime('%m', kpsj), strftime('%w', kpsj), strftime('%H', kpsj), COUNT(*), SUM(hjje) FROM ta000101 "
     "WHERE kprq >= ? AND kprq < ? AND ? <> '' GROUP BY 1, 2, 3, 4";
 
-void registerAll()
+struct Windows {
+    w_fptj_nsr nsr;
+    w_fptj_kjrq kjrq;
+    w_fptj_fpdm fpdm;
+    w_fptj_sdfx sdfx;
+};
+
+void registerAll(Windows& windows)
 {
-    static w_fptj_nsr nsr;
-    static w_fptj_kjrq kjrq;
-    static w_fptj_fpdm fpdm;
-    static w_fptj_sdfx sdfx;
+    w_fptj_nsr& nsr = windows.nsr;
+    w_fptj_kjrq& kjrq = windows.kjrq;
+    w_fptj_fpdm& fpdm = windows.fpdm;
+    w_fptj_sdfx& sdfx = windows.sdfx;
     for (rt::Window* w : std::initializer_list<rt::Window*>{&nsr, &kjrq, &fpdm, &sdfx}) {
         w->setWindowType(rt::WindowType::Main);
         rt::open(*w);
     }
     for (const Range& r : kRanges) {
         const std::string n = r.name;
-        benchmark::RegisterBenchmark(("party/" + n).c_str(), [r, n](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("party/" + n).c_str(), [&nsr, r, n](benchmark::State& s) {
             timed(s, "party/" + n, [&] { nsr.wf_fptj_statis_shr(nsr.dw_data, *nsr.ids_data, "全部发票", r.first, r.last, "收货人"); });
         })->Unit(benchmark::kMillisecond)->Iterations(2);
         benchmark::RegisterBenchmark(("party_plain/" + n).c_str(),
@@ -199,7 +207,7 @@ void registerAll()
                 plain(s, kind + "_plain/" + n, kind == "date" ? kPlainDate : kPlainCode, r);
             })->Unit(benchmark::kMillisecond)->Iterations(2);
         }
-        benchmark::RegisterBenchmark(("pattern/" + n).c_str(), [r, n](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("pattern/" + n).c_str(), [&sdfx, r, n](benchmark::State& s) {
             timed(s, "pattern/" + n, [&] { sdfx.wf_sdfx(r.first, r.last); });
         })->Unit(benchmark::kMillisecond)->Iterations(2);
         benchmark::RegisterBenchmark(("pattern_plain/" + n).c_str(),
@@ -229,7 +237,8 @@ int main(int argc, char** argv)
     buildDatabase(rows, indexes);
     std::printf("%ld invoice headers written in %.1f s (indexes: %s)\n", rows,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), indexes.c_str());
-    registerAll();
+    auto windows = std::make_unique<Windows>();
+    registerAll(*windows);
     benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n%-16s %12s %12s %8s\n", "path", "system (s)", "plain (s)", "ratio");
@@ -240,7 +249,9 @@ int main(int argc, char** argv)
             std::printf("%-16s %12.3f %12.3f %8.2f%s\n", k.c_str(), gSeconds[k], gSeconds[p], gSeconds[k] / gSeconds[p],
                         gSeconds[k] < 0.5 ? "" : "  (over 0.5 s)");
         }
+    std::fflush(stdout);
     benchmark::Shutdown();
+    windows.reset();
     rt::sqlca().disconnect();
     fs::remove_all(gDir);
     return 0;
