@@ -113,6 +113,21 @@ void buildDatabase(long rows, const std::string& indexes)
     tx.commit();
     tx.execute("ANALYZE");
     tx.commit();
+
+    // What the indexes cost an issued invoice: one header written and
+    // committed at a time, as issuing does.
+    const auto t0 = std::chrono::steady_clock::now();
+    const int issued = 500;
+    for (int i = 0; i < issued; ++i) {
+        const Party& p = parties[static_cast<size_t>(i) % parties.size()];
+        const rt::Date day = first.addDays(static_cast<long>(rng() % 730));
+        tx.execute(sql, {std::string("1100000099"), std::to_string(90000000 + i), day.format("YYYY-MM-DD") + " 00:00:00",
+                         day.format("YYYY-MM-DD") + " 10:00:00", std::string("0"), rt::Decimal(100), rt::Decimal(11),
+                         rt::Decimal(111), p.mc, p.dm, p.mc, p.dm, p.mc, p.dm});
+        tx.commit();
+    }
+    std::printf("one issued invoice header costs %.3f ms to write and commit\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / issued);
 }
 
 struct Range {

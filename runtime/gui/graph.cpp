@@ -2,6 +2,7 @@
 
 #include "runtime/gui/application.h"
 #include "runtime/gui/fonts.h"
+#include "runtime/gui/print_layout.h"
 #include "runtime/gui/units.h"
 
 #include <QAbstractAxis>
@@ -12,7 +13,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
@@ -25,7 +25,6 @@
 #include <QPieSlice>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -302,31 +301,14 @@ void renderGraph(QPainter& painter, const QRectF& target, const GraphSettings& s
 
 // --- the control ---------------------------------------------------------------
 
-namespace {
-
-// The run time's doubleclicked from the chart's surface.
-class GraphClickFilter : public QObject {
-public:
-    GraphClickFilter(Graph& g, QObject* parent) : QObject(parent), graph_(g) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease) graph_.clicked();
-        else if (e->type() == QEvent::MouseButtonDblClick) graph_.doubleclicked();
-        return false;
-    }
-private:
-    Graph& graph_;
-};
-
-} // namespace
-
 Graph::Graph(Object& owner, std::string name) : Control(owner, std::move(name), new QChartView), view_(static_cast<QChartView*>(widget()))
 {
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setFrameShape(QFrame::Panel);
     view_->setFrameShadow(QFrame::Sunken);
     view_->setFocusPolicy(Qt::NoFocus);
-    view_->viewport()->installEventFilter(new GraphClickFilter(*this, view_));
+    // Mouse presses reach the chart's surface, not the view around it.
+    watchClicks(view_->viewport());
     settings_.titleDispAttr.displayExpression = LabelPolicy::Title;
     settings_.legendDispAttr.displayExpression = LabelPolicy::Series;
     settings_.pieDispAttr.displayExpression = LabelPolicy::PieSeriesOrPercent;
@@ -416,18 +398,7 @@ int Graph::print(const PrintTarget& target)
 {
     ensureApplication();
     QPrinter printer(QPrinter::HighResolution);
-    if (!target.pdfFile.empty()) {
-        const QFileInfo dir(QFileInfo(QString::fromStdString(target.pdfFile)).absolutePath());
-        if (!dir.isDir() || !dir.isWritable()) return -1;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(target.pdfFile));
-    } else {
-        const QPrinterInfo info = target.printerName.empty()
-                                      ? QPrinterInfo::defaultPrinter()
-                                      : QPrinterInfo::printerInfo(QString::fromStdString(target.printerName));
-        if (info.isNull()) return -1;
-        printer.setPrinterName(info.printerName());
-    }
+    if (!directPrinter(printer, target)) return -1;
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!printer.isValid()) return -1;
     QPainter painter;

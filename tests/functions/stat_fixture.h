@@ -4,6 +4,8 @@
 // scripted message box installed.
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
+#include "runtime/gui/application.h"
+#include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+// A function window opened for a test without blocking it, "today" set.
+template <class W>
+std::unique_ptr<W> openFunctionWindow(const rt::Date& today)
+{
+    rt::ensureApplication();
+    auto w = std::make_unique<W>();
+    w->setWindowType(rt::WindowType::Main);
+    w->setToday(today);
+    EXPECT_EQ(rt::open(*w), 1);
+    return w;
+}
 
 struct InvoiceRow {
     std::string jddm = "1100000000";

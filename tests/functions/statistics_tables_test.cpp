@@ -44,17 +44,6 @@ TEST(StateMask, OnlyTheThreeStateCodesPass)
     EXPECT_FALSE(fifunc::statePasses("", rt::Value("0")));
 }
 
-// A window driven without blocking its opener.
-template <class W>
-std::unique_ptr<W> openWindow(const rt::Date& today)
-{
-    rt::ensureApplication();
-    auto w = std::make_unique<W>();
-    w->setWindowType(rt::WindowType::Main);
-    w->setToday(today);
-    EXPECT_EQ(rt::open(*w), 1);
-    return w;
-}
 
 class StatisticsTables : public StatisticsTest {
 protected:
@@ -103,7 +92,7 @@ protected:
 
 TEST_F(StatisticsTables, PartyGroupsAreDecipheredWithExactSums)
 {
-    auto w = openWindow<w_fptj_nsr>(rt::Date(2013, 7, 10));
+    auto w = openFunctionWindow<w_fptj_nsr>(rt::Date(2013, 7, 10));
     rt::DataStore& ds = *w->ids_data;
     ASSERT_TRUE(w->wf_fptj_statis_shr(w->dw_data, ds, "全部发票", rt::Date(2013, 7, 8), rt::Date(2013, 7, 10), "收货人"));
     // Rows come in the order of the stored ids, so find each party by name.
@@ -179,8 +168,8 @@ TEST_F(StatisticsTables, IssueDateAndCodeGroupings)
                          ds.getitemstring(i, "se"), ds.getitemstring(i, "jshj")});
         return r;
     };
-    auto byDate = openWindow<w_fptj_kjrq>(rt::Date(2013, 7, 10));
-    auto byCode = openWindow<w_fptj_fpdm>(rt::Date(2013, 7, 10));
+    auto byDate = openFunctionWindow<w_fptj_kjrq>(rt::Date(2013, 7, 10));
+    auto byCode = openFunctionWindow<w_fptj_fpdm>(rt::Date(2013, 7, 10));
     for (const auto& c : cases) {
         for (auto* w : {static_cast<w_fptj_table*>(byDate.get()), static_cast<w_fptj_table*>(byCode.get())}) {
             w->em_qsrq.setText("2013-07-08");
@@ -201,7 +190,7 @@ TEST_F(StatisticsTables, IssueDateAndCodeGroupings)
 
 TEST_F(StatisticsTables, OpeningDefaultsAndRefusedChecks)
 {
-    auto w = openWindow<w_fptj_kjrq>(rt::Date(2013, 7, 1));
+    auto w = openFunctionWindow<w_fptj_kjrq>(rt::Date(2013, 7, 1));
     EXPECT_EQ(w->title(), gs_fpmc + gs_linkchar + "按开具日期统计");
     EXPECT_EQ(w->em_qsrq.text(), "2013-07-01");
     EXPECT_EQ(w->em_zzrq.text(), "2013-07-01");
@@ -271,7 +260,7 @@ TEST_F(StatisticsTables, OpeningDefaultsAndRefusedChecks)
 
 TEST_F(StatisticsTables, ClickHighlightsOneRow)
 {
-    auto w = openWindow<w_fptj_fpdm>(rt::Date(2013, 7, 10));
+    auto w = openFunctionWindow<w_fptj_fpdm>(rt::Date(2013, 7, 10));
     w->em_qsrq.setText("2013-07-08");
     w->statis();
     ASSERT_EQ(w->dw_data.rowcount(), 2);
@@ -286,7 +275,7 @@ TEST_F(StatisticsTables, ClickHighlightsOneRow)
 
 TEST_F(StatisticsTables, ReadFailureShowsNoPartialList)
 {
-    auto w = openWindow<w_fptj_nsr>(rt::Date(2013, 7, 10));
+    auto w = openFunctionWindow<w_fptj_nsr>(rt::Date(2013, 7, 10));
     w->em_qsrq.setText("2013-07-08");
     w->statis();
     ASSERT_TRUE(w->pb_save.enabled());
@@ -303,7 +292,7 @@ TEST_F(StatisticsTables, ReadFailureShowsNoPartialList)
     EXPECT_FALSE(w->pb_save.enabled());
 
     // A statement the database refuses ends the same way.
-    auto d = openWindow<w_fptj_kjrq>(rt::Date(2013, 7, 10));
+    auto d = openFunctionWindow<w_fptj_kjrq>(rt::Date(2013, 7, 10));
     rt::sqlca().execute("ALTER TABLE ta000101 RENAME TO ta000101_moved");
     ASSERT_EQ(rt::sqlca().commit(), 0);
     messages.clear();
@@ -323,7 +312,7 @@ TEST_F(StatisticsTables, ExportWritesTitleHeaderPairsRowsAndTotals)
     rt::ScopedDocumentViewer scopedViewer(rt::documentViewer(), viewer);
     fiinvoice::installSpreadsheetExport();
 
-    auto w = openWindow<w_fptj_nsr>(rt::Date(2013, 7, 10));
+    auto w = openFunctionWindow<w_fptj_nsr>(rt::Date(2013, 7, 10));
     w->em_qsrq.setText("2013-07-08");
     w->ddlb_nsrlx.selectitem("承运人");
     w->statis();

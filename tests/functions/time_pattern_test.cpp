@@ -14,15 +14,6 @@
 
 namespace {
 
-std::unique_ptr<w_fptj_sdfx> openStatistics(const rt::Date& today)
-{
-    rt::ensureApplication();
-    auto w = std::make_unique<w_fptj_sdfx>();
-    w->setWindowType(rt::WindowType::Main);
-    w->setToday(today);
-    EXPECT_EQ(rt::open(*w), 1);
-    return w;
-}
 
 // Opens the preview without blocking and lets its posted ue_open run.
 std::unique_ptr<w_fptj_sdfx_dyyl> openPreview(const std::string& parm)
@@ -61,7 +52,7 @@ TEST_F(TimePattern, InvoicesAreBinnedByMonthWeekdayAndHour)
     add("2013-07-08 00:00:00", "2013-07-08 09:00:00", std::nullopt, "5.00");
     add("2014-01-03 00:00:00", "2014-01-03 09:00:00", "0", "9.00");        // after the range
 
-    auto w = openStatistics(rt::Date(2013, 7, 8));
+    auto w = openFunctionWindow<w_fptj_sdfx>(rt::Date(2013, 7, 8));
     w->wf_sdfx(rt::Date(2012, 12, 1), rt::Date(2014, 1, 2));
 
     const struct {
@@ -109,7 +100,7 @@ TEST_F(TimePattern, InvoicesAreBinnedByMonthWeekdayAndHour)
 TEST_F(TimePattern, SixGraphsHoldThreeSeriesOverTheirCategories)
 {
     add("2013-07-07 00:00:00", "2013-07-07 00:30:00", "0", "1234.56");
-    auto w = openStatistics(rt::Date(2013, 7, 8));
+    auto w = openFunctionWindow<w_fptj_sdfx>(rt::Date(2013, 7, 8));
     w->em_qsrq.setText("2013-07-01");
     w->statis();
     EXPECT_EQ(messages.callCount(), 0u);
@@ -147,7 +138,7 @@ TEST_F(TimePattern, SixGraphsHoldThreeSeriesOverTheirCategories)
 
 TEST_F(TimePattern, SummaryTexts)
 {
-    auto w = openStatistics(rt::Date(2013, 7, 8));
+    auto w = openFunctionWindow<w_fptj_sdfx>(rt::Date(2013, 7, 8));
     rt::StaticText st(*w, "st_test");
     const struct {
         const char* code;
@@ -180,7 +171,7 @@ TEST_F(TimePattern, SummaryTexts)
 
 TEST_F(TimePattern, OpeningChecksAndStyleSwitch)
 {
-    auto w = openStatistics(rt::Date(2013, 7, 8));
+    auto w = openFunctionWindow<w_fptj_sdfx>(rt::Date(2013, 7, 8));
     EXPECT_EQ(w->title(), gs_fpmc + gs_linkchar + "按实点分析统计");
     EXPECT_EQ(w->em_qsrq.text(), "2013-07-01");
     EXPECT_EQ(w->em_zzrq.text(), "2013-07-08");
@@ -219,7 +210,7 @@ TEST_F(TimePattern, PreviewCodes)
 {
     add("2013-07-07 00:00:00", "2013-07-07 00:30:00", "0", "250.00");
     add("2013-07-08 00:00:00", "2013-07-08 10:30:00", "1", "50.00");
-    auto w = openStatistics(rt::Date(2013, 7, 8));
+    auto w = openFunctionWindow<w_fptj_sdfx>(rt::Date(2013, 7, 8));
     w->statis();
 
     const struct {
@@ -280,7 +271,7 @@ TEST_F(TimePattern, PreviewWithoutStatisticsWindowStaysEmpty)
 
 TEST_F(TimePattern, PreviewBeforeTheFirstRunDrawsZeros)
 {
-    auto w = openStatistics(rt::Date(2013, 7, 8));
+    auto w = openFunctionWindow<w_fptj_sdfx>(rt::Date(2013, 7, 8));
     auto p = openPreview("6");
     ASSERT_EQ(p->gr_show.seriescount(), 3);
     for (const auto& s : p->gr_show.data().series)
