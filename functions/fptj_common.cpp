@@ -40,15 +40,6 @@ std::string wf_get_fplx(const rt::Value& as_fplx)
     return {};
 }
 
-bool statePasses(const std::string& mask, const rt::Value& fpbz)
-{
-    if (fpbz.isNull()) return false;
-    const std::string s = fpbz.toString();
-    if (s != "0" && s != "1" && s != "2") return false;
-    const size_t pos = static_cast<size_t>(s[0] - '0');
-    return pos < mask.size() && mask[pos] == '1';
-}
-
 rt::Params DayRange::bounds() const
 {
     // Stored issue dates are texts "YYYY-MM-DD HH:MM:SS" (or the date alone);

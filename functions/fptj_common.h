@@ -28,9 +28,6 @@ inline constexpr std::array<const char*, 7> kStateTexts = {
 // ("0"), voided ("1") and negative ("2") invoices; "" for any other text.
 std::string wf_get_fplx(const rt::Value& as_fplx);
 
-// Whether an invoice state passes a mask: only "0", "1" and "2" can.
-bool statePasses(const std::string& mask, const rt::Value& fpbz);
-
 // The SQL condition of the state mask, bound as one `?`. The state must be
 // one of the three codes: in arithmetic SQLite would read any other text as 0
 // and let it pass as a positive invoice.

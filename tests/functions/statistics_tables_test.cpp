@@ -31,20 +31,6 @@ TEST(StateMask, EveryStateTextAndAnyOther)
     for (const auto& c : cases) EXPECT_EQ(fifunc::wf_get_fplx(c.text), c.mask) << c.text.toString();
 }
 
-TEST(StateMask, OnlyTheThreeStateCodesPass)
-{
-    const struct {
-        rt::Value fpbz;
-        bool passesAll;
-    } cases[] = {{"0", true}, {"1", true}, {"2", true}, {"3", false}, {"abc", false}, {"", false},
-                 {" 0", false}, {"00", false}, {rt::Value(), false}};
-    for (const auto& c : cases) EXPECT_EQ(fifunc::statePasses("111", c.fpbz), c.passesAll) << c.fpbz.toString();
-    EXPECT_TRUE(fifunc::statePasses("010", rt::Value("1")));
-    EXPECT_FALSE(fifunc::statePasses("010", rt::Value("0")));
-    EXPECT_FALSE(fifunc::statePasses("", rt::Value("0")));
-}
-
-
 class StatisticsTables : public StatisticsTest {
 protected:
     void SetUp() override
@@ -74,7 +60,8 @@ protected:
         c.shrdm = "440000000000004";
         c.jddm = "1100000001";
         addInvoice(c);
-        // 2013-07-10: one; 2013-07-11: outside; odd states never count.
+        // 2013-07-10: one; 2013-07-11: outside; odd states never count (SQLite
+        // would read "abc" as 0 in arithmetic).
         InvoiceRow d = a;
         d.kprq = "2013-07-10 00:00:00";
         d.jddm = "1100000001";
