@@ -10,6 +10,7 @@
 // --indexes=none|kprq|covering chooses the indexes the file gets beside the
 // ones the database service creates (for measuring what they pay); the
 // default is what the service creates.
+#include "functions/fptj_common.h"
 #include "functions/w_fptj_sdfx.h"
 #include "functions/w_fptj_table.h"
 #include "invoice/module_globals.h"
@@ -153,8 +154,10 @@ void timed(benchmark::State& state, const std::string& name, F run)
 }
 
 // The same grouping as a plain statement on a raw connection, every row stepped.
-void plain(benchmark::State& state, const std::string& name, const std::string& sql, const Range& r)
+void plain(benchmark::State& state, const std::string& name, std::string sql, const Range& r)
 {
+    // The same reading of the range as the windows' statements.
+    sql.replace(sql.find("%DAYS%"), 6, fifunc::DayRange{r.first, r.last}.condition());
     sqlite3* db = nullptr;
     sqlite3_open_v2(gDatabase.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     timed(state, name, [&] {
@@ -173,18 +176,18 @@ void plain(benchmark::State& state, const std::string& name, const std::string& 
 }
 
 const std::string kPlainParty =
-    "SELECT shrmc, shrdm, COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE kprq >= ? AND kprq < ? AND "
+    "SELECT shrmc, shrdm, COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE %DAYS% AND "
     "fpbz IN ('0','1','2') AND substr(?, fpbz + 1, 1) = '1' GROUP BY shrdm, shrmc";
 const std::string kPlainDate =
-    "SELECT kprq, COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE kprq >= ? AND kprq < ? AND "
+    "SELECT kprq, COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE %DAYS% AND "
     "fpbz IN ('0','1','2') AND substr(?, fpbz + 1, 1) = '1' GROUP BY kprq";
 const std::string kPlainCode =
-    "SELECT jddm, COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE kprq >= ? AND kprq < ? AND "
+    "SELECT jddm, COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE %DAYS% AND "
     "fpbz IN ('0','1','2') AND substr(?, fpbz + 1, 1) = '1' GROUP BY jddm";
 // The time pattern's own binning done by the database, for comparison.
 const std::string kPlainPattern =
     "SELECT fpbz, strftime('%m', kpsj), strftime('%w', kpsj), strftime('%H', kpsj), COUNT(*), SUM(hjje) FROM ta000101 "
-    "WHERE kprq >= ? AND kprq < ? AND ? <> '' GROUP BY 1, 2, 3, 4";
+    "WHERE %DAYS% AND ? <> '' GROUP BY 1, 2, 3, 4";
 
 struct Windows {
     w_fptj_nsr nsr;

@@ -40,6 +40,12 @@ std::string wf_get_fplx(const rt::Value& as_fplx)
     return {};
 }
 
+const char* DayRange::condition() const
+{
+    constexpr long kIndexedDays = 62;
+    return first.daysUntil(last) < kIndexedDays ? "kprq >= ? AND kprq < ?" : "+kprq >= ? AND +kprq < ?";
+}
+
 rt::Params DayRange::bounds() const
 {
     // Stored issue dates are texts "YYYY-MM-DD HH:MM:SS" (or the date alone);

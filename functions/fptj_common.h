@@ -33,14 +33,14 @@ std::string wf_get_fplx(const rt::Value& as_fplx);
 // and let it pass as a positive invoice.
 inline constexpr const char* kStateCondition = "fpbz IN ('0','1','2') AND substr(?, fpbz + 1, 1) = '1'";
 
-// The SQL condition of a range of issue days, bound as two `?`: from the first
-// day's first moment to the last day's last one, whatever the time part of the
-// stored text.
-inline constexpr const char* kDayCondition = "kprq >= ? AND kprq < ?";
-
 struct DayRange {
     rt::Date first, last;
-    // The two values of kDayCondition.
+    // The SQL condition of the range, bound as two `?` (bounds()): from the
+    // first day's first moment to the last day's last one, whatever the time
+    // part of the stored text. A long range reads the table straight through:
+    // without figures on how the dates spread, SQLite would otherwise take
+    // the issue-date index for any range and visit most rows out of order.
+    const char* condition() const;
     rt::Params bounds() const;
 };
 

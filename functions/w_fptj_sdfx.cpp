@@ -197,8 +197,9 @@ void w_fptj_sdfx::wf_sdfx(const rt::Date& adt_qsrq, const rt::Date& adt_qszz)
         il_month_number_total[s] = il_day_number_total[s] = il_hour_number_total[s] = 0;
         idc_month_money_total[s] = idc_day_money_total[s] = idc_hour_money_total[s] = rt::Decimal(0);
     }
-    rt::Cursor emp_cur = rt::sqlca().query(std::string("SELECT kpsj, hjje, fpbz FROM ta000101 WHERE ") + fifunc::kDayCondition,
-                                           fifunc::DayRange{adt_qsrq, adt_qszz}.bounds(),
+    const fifunc::DayRange range{adt_qsrq, adt_qszz};
+    rt::Cursor emp_cur = rt::sqlca().query(std::string("SELECT kpsj, hjje, fpbz FROM ta000101 WHERE ") + range.condition(),
+                                           range.bounds(),
                                            {rt::ColType::DateTime, rt::ColType::Decimal, rt::ColType::String});
     // A failed read ends the pass like its end: the graphs show what was counted.
     while (emp_cur.valid() && emp_cur.next()) {

@@ -139,16 +139,12 @@ namespace {
 
 // Name and id stay enciphered through the grouping: equal plain texts have
 // equal stored forms, so each party is one group.
-std::string partySql(const std::string& mc, const std::string& dm)
+std::string partySql(const std::string& mc, const std::string& dm, const fifunc::DayRange& range)
 {
     return "SELECT " + mc + ", " + dm + ", COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE " +
-           fifunc::kDayCondition + " AND " + fifunc::kStateCondition + " GROUP BY " + dm + ", " + mc + " ORDER BY " + dm +
+           range.condition() + " AND " + fifunc::kStateCondition + " GROUP BY " + dm + ", " + mc + " ORDER BY " + dm +
            ", " + mc;
 }
-
-const std::string kShrSql = partySql("shrmc", "shrdm");
-const std::string kFhrSql = partySql("fhrmc", "fhrdm");
-const std::string kCyrSql = partySql("cyrmc", "cyrdm");
 
 const std::vector<rt::ColType> kPartyTypes = {rt::ColType::String, rt::ColType::String,  rt::ColType::Long,
                                               rt::ColType::Decimal, rt::ColType::Decimal, rt::ColType::Decimal};
@@ -208,22 +204,22 @@ std::vector<std::string> w_fptj_nsr::exportHeader() const
 bool w_fptj_nsr::wf_fptj_statis_cyr(rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
                                     const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx)
 {
-    return partyQuery(kCyrSql, adw_data, ads_data, as_fplx, adt_qsrq, adt_zzrq, as_nsrlx);
+    return partyQuery("cyrmc", "cyrdm", adw_data, ads_data, as_fplx, adt_qsrq, adt_zzrq, as_nsrlx);
 }
 
 bool w_fptj_nsr::wf_fptj_statis_fhr(rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
                                     const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx)
 {
-    return partyQuery(kFhrSql, adw_data, ads_data, as_fplx, adt_qsrq, adt_zzrq, as_nsrlx);
+    return partyQuery("fhrmc", "fhrdm", adw_data, ads_data, as_fplx, adt_qsrq, adt_zzrq, as_nsrlx);
 }
 
 bool w_fptj_nsr::wf_fptj_statis_shr(rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
                                     const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx)
 {
-    return partyQuery(kShrSql, adw_data, ads_data, as_fplx, adt_qsrq, adt_zzrq, as_nsrlx);
+    return partyQuery("shrmc", "shrdm", adw_data, ads_data, as_fplx, adt_qsrq, adt_zzrq, as_nsrlx);
 }
 
-bool w_fptj_nsr::partyQuery(const std::string& sql, rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
+bool w_fptj_nsr::partyQuery(const char* mc, const char* dm, rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
                             const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx)
 {
     const std::string ls_fplx = fifunc::wf_get_fplx(rt::Value(as_fplx));
@@ -231,7 +227,7 @@ bool w_fptj_nsr::partyQuery(const std::string& sql, rt::DataWindow& adw_data, rt
     rt::Params params = range.bounds();
     params.push_back(rt::Value(ls_fplx));
     const auto outcome = fifunc::fetchGroups(
-        adw_data, ads_data, sql, params, kPartyTypes,
+        adw_data, ads_data, partySql(mc, dm, range), params, kPartyTypes,
         [this](const rt::Cursor& c, rt::DataStore& ds, long row, std::string& why) {
             const auto name = invo_datades.of_portdec(c.value(0));
             const auto id = invo_datades.of_portdec(c.value(1));
@@ -263,16 +259,14 @@ bool w_fptj_nsr::partyQuery(const std::string& sql, rt::DataWindow& adw_data, rt
 
 namespace {
 
-std::string groupSql(const std::string& col)
+std::string groupSql(const std::string& col, const fifunc::DayRange& range)
 {
-    return "SELECT " + col + ", COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE " + fifunc::kDayCondition +
+    return "SELECT " + col + ", COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE " + range.condition() +
            " AND " + fifunc::kStateCondition + " GROUP BY " + col + " ORDER BY " + col;
 }
 
-const w_fptj_kjrq::Grouping kByDate = {"w_fptj_kjrq", "按开具日期统计", "d_fptj_kjrq", groupSql("kprq"),
-                                       rt::ColType::DateTime, "kprq"};
-const w_fptj_kjrq::Grouping kByCode = {"w_fptj_fpdm", "按发票代码统计", "d_fptj_fpdm", groupSql("jddm"),
-                                       rt::ColType::String, "fpdm"};
+const w_fptj_kjrq::Grouping kByDate = {"w_fptj_kjrq", "按开具日期统计", "d_fptj_kjrq", "kprq", rt::ColType::DateTime, "kprq"};
+const w_fptj_kjrq::Grouping kByCode = {"w_fptj_fpdm", "按发票代码统计", "d_fptj_fpdm", "jddm", rt::ColType::String, "fpdm"};
 
 } // namespace
 
@@ -302,7 +296,7 @@ bool w_fptj_kjrq::runQuery(const fifunc::DayRange& range, const std::string& sta
     params.push_back(rt::Value(ls_fplx));
     const bool byDate = grouping_.keyType == rt::ColType::DateTime;
     const auto outcome = fifunc::fetchGroups(
-        dw_data, *ids_data, grouping_.sql, params,
+        dw_data, *ids_data, groupSql(grouping_.column, range), params,
         {grouping_.keyType, rt::ColType::Long, rt::ColType::Decimal, rt::ColType::Decimal, rt::ColType::Decimal},
         [&](const rt::Cursor& c, rt::DataStore& ds, long row, std::string&) {
             const rt::Value key = c.value(0);

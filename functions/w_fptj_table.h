@@ -83,7 +83,7 @@ protected:
     std::vector<std::string> exportHeader() const override;
 
 private:
-    bool partyQuery(const std::string& sql, rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
+    bool partyQuery(const char* mc, const char* dm, rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
                     const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx);
 };
 
@@ -96,7 +96,7 @@ public:
         const char* className;
         const char* title;
         const char* dataobject;
-        std::string sql;
+        const char* column;      // the grouping column of ta000101
         rt::ColType keyType;
         const char* resultColumn;
     };
