@@ -7,9 +7,8 @@
 // same grouping as a plain SQLite statement on a raw connection; the ratios
 // are printed at the end. Goal: every query path under 0.5 s.
 //
-// --indexes=none|kprq|covering chooses the indexes the file gets beside the
-// ones the database service creates (for measuring what they pay); the
-// default is what the service creates.
+// --indexes=none|kprq|service chooses the indexes the file keeps (for
+// measuring what they pay); the default is what the database service creates.
 #include "functions/fptj_common.h"
 #include "functions/w_fptj_sdfx.h"
 #include "functions/w_fptj_table.h"
@@ -104,13 +103,13 @@ void buildDatabase(long rows, const std::string& indexes)
         }
         if (i % 100000 == 99999) tx.commit();
     }
-    if (indexes == "none") tx.execute("DROP INDEX IF EXISTS ta000101_kprq");
-    if (indexes == "kprq" || indexes == "covering")
-        tx.execute("CREATE INDEX IF NOT EXISTS bench_ta000101_kprq ON ta000101 (kprq)");
-    if (indexes == "covering") {
-        tx.execute("CREATE INDEX IF NOT EXISTS bench_ta000101_kprq_sums ON ta000101 (kprq, fpbz, hjje, se, jshj)");
-        tx.execute("CREATE INDEX IF NOT EXISTS bench_ta000101_kprq_time ON ta000101 (kprq, kpsj, hjje, fpbz)");
+    // "service": what the database service creates; "kprq": the issue date
+    // alone; "none": no index beside the keys.
+    if (indexes == "none" || indexes == "kprq") {
+        tx.execute("DROP INDEX IF EXISTS ta000101_kprq_sums");
+        tx.execute("DROP INDEX IF EXISTS ta000101_kprq_time");
     }
+    if (indexes == "none") tx.execute("DROP INDEX IF EXISTS ta000101_kprq");
     tx.commit();
     tx.execute("ANALYZE");
     tx.commit();

@@ -164,9 +164,13 @@ void registerLayouts()
 std::span<const TableDef> moduleTables() { return kTables; }
 
 namespace {
-// The statistics read invoice headers by their issue date.
+// The statistics read invoice headers by their issue date; the sums per issue
+// date and the time pattern read everything they need from the two covering
+// indexes without visiting the rows.
 constexpr IndexDef kIndexes[] = {
     {"ta000101_kprq", "ta000101", "kprq"},
+    {"ta000101_kprq_sums", "ta000101", "kprq, fpbz, hjje, se, jshj"},
+    {"ta000101_kprq_time", "ta000101", "kprq, kpsj, hjje, fpbz"},
 };
 } // namespace
 

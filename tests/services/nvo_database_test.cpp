@@ -232,6 +232,10 @@ TEST_F(DatabaseTest, IssueDateIndexIsCreatedWithTheTableAndAfterARebuild)
     };
     ASSERT_TRUE(start());
     EXPECT_EQ(indexOn("ta000101"), "CREATE INDEX ta000101_kprq ON ta000101 (kprq)");
+    auto count = tx.selectInto("select count(*) from sqlite_master where type = 'index' and tbl_name = 'ta000101' "
+                               "and name like 'ta000101_kprq%'");
+    ASSERT_TRUE(count);
+    EXPECT_EQ((*count)[0].toLong(), static_cast<long>(svc::moduleIndexes().size()));
     EXPECT_EQ(storedSql("ta000101"), storedForm(svc::createTableSql("ta000101", svc::moduleTableFields("ta000101"))));
     // An older layout registered at version 0 is rebuilt; the index comes back.
     tx.execute("update tn000001 set version = 0 where tablename = 'ta000101'");
