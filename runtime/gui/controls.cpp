@@ -76,7 +76,7 @@ private:
 // Emits the run time's clicked/doubleclicked for widgets without such signals.
 class ClickFilter : public QObject {
 public:
-    ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
+    explicit ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonRelease) control_.clicked();
@@ -214,6 +214,8 @@ long Control::raise(const char* event, const std::function<long()>& h)
 long Control::clicked() { return raise("clicked", onClicked); }
 long Control::doubleclicked() { return raise("doubleclicked", onDoubleClicked); }
 
+void Control::watchClicks(QWidget* w) { w->installEventFilter(new ClickFilter(*this)); }
+
 // --- StaticText ----------------------------------------------------------------
 
 StaticText::StaticText(Object& owner, std::string name)
@@ -221,7 +223,7 @@ StaticText::StaticText(Object& owner, std::string name)
 {
     label_->setFocusPolicy(Qt::NoFocus);
     label_->setWordWrap(true);
-    label_->installEventFilter(new ClickFilter(*this));
+    watchClicks(label_);
 }
 
 std::string StaticText::text() const { return label_->text().toStdString(); }
@@ -437,7 +439,7 @@ Picture::Picture(Object& owner, std::string name)
     : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
 {
     label_->setFocusPolicy(Qt::NoFocus);
-    label_->installEventFilter(new ClickFilter(*this));
+    watchClicks(label_);
 }
 
 int Picture::setPicture(const std::string& file)

@@ -82,6 +82,9 @@ public:
 protected:
     long raise(const char* event, const std::function<long()>& h);
     void applyGeometry();
+    // Raises clicked and doubleclicked for mouse presses on `w` (a widget of
+    // this control that has no such signals).
+    void watchClicks(QWidget* w);
     friend class Window;   // re-places its controls when its menu bar comes or goes
 
 private:

@@ -45,6 +45,10 @@ const std::vector<Layer>& layers()
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},
+        // The module program itself registers the function windows it holds.
+        {"invoice/kesrmodule/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", "functions/", kCipherHeader},
+         true},
         // Single issuing holds the transfer client, which sits on the invoice objects.
         {"invoice/issuing/",
          {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", kCipherHeader},
@@ -137,6 +141,8 @@ TEST(IncludeEdges, TheRulesRefuseEdgesThatPointUpOrIntoTheSimulations)
         {"device/quillet/proxy.cpp", "crypto/proxy_check.h", false, true},
         {"invoice/w_main.cpp", "device/nvo_skpcmd_inherit.h", false, true},
         {"invoice/w_main.cpp", "sim/disk/setup.h", false, false},
+        {"invoice/w_main.cpp", "functions/statistics_windows.h", false, false},
+        {"invoice/kesrmodule/function_windows.cpp", "functions/statistics_windows.h", false, true},
         {"invoice/w_main.cpp", "transfer/client/uo_internet.h", false, false},
         {"invoice/issuing/issuing_window.h", "transfer/client/uo_internet.h", false, true},
         {"invoice/issuing/issuing_window.h", "functions/anything.h", false, false},
