@@ -1,6 +1,7 @@
 #include "invoice/issue_journal.h"
 
 #include "runtime/installation.h"
+#include "runtime/transaction.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,6 +123,15 @@ std::optional<InFlightIssue> findInFlight(const std::string& fpdm, const std::st
 {
     if (!digitsOnly(fpdm) || !digitsOnly(fphm)) return std::nullopt;
     return readRecord(recordPath(fpdm, fphm));
+}
+
+bool storeTaxControlCode(rt::Transaction& tx, const std::string& skm, const std::string& fpdm,
+                         const std::string& fphm)
+{
+    tx.execute("UPDATE ta000101 SET skm = ? WHERE jddm = ? AND jdhm = ?", {skm, fpdm, fphm});
+    if (tx.sqlcode == 0 && tx.sqlnrows == 1 && tx.commit() == 0) return true;
+    tx.rollback();
+    return false;
 }
 
 } // namespace fiinvoice

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace rt {
+class Transaction;
+}
+
 namespace fiinvoice {
 
 struct InFlightIssue {
@@ -30,5 +34,10 @@ bool clearInFlight(const std::string& fpdm, const std::string& fphm);
 // The records left behind, in file-name order; unreadable ones are skipped.
 std::vector<InFlightIssue> pendingInFlight();
 std::optional<InFlightIssue> findInFlight(const std::string& fpdm, const std::string& fphm);
+
+// Stores the tax-control code in the invoice's header row and commits;
+// false (rolled back) unless exactly that row took it and the commit held.
+bool storeTaxControlCode(rt::Transaction& tx, const std::string& skm, const std::string& fpdm,
+                         const std::string& fphm);
 
 } // namespace fiinvoice

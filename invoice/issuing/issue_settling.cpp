@@ -30,15 +30,6 @@ bool restore(std::array<std::unique_ptr<rt::DataStore>, 3>& stores)
     return false;
 }
 
-bool storeCode(const InFlightIssue& r, const std::string& skm)
-{
-    rt::Transaction& tx = rt::sqlca();
-    tx.execute("UPDATE ta000101 SET skm = ? WHERE jddm = ? AND jdhm = ?", {skm, r.fpdm, r.fphm});
-    if (tx.sqlcode == 0 && tx.sqlnrows == 1 && tx.commit() == 0) return true;
-    tx.rollback();
-    return false;
-}
-
 void tell(const SettledIssues& s)
 {
     std::string text;
@@ -104,7 +95,7 @@ SettledIssues settleInFlight(nvo_skpcmd_inherit& session, const std::string& dis
             settled = restore(stores);
             if (settled) out.restored.push_back(label(r));
         } else if (found == 0 && (*held)[0].toString().empty()) {
-            settled = storeCode(r, skm);
+            settled = storeTaxControlCode(tx, skm, r.fpdm, r.fphm);
             if (settled) out.coded.push_back(label(r));
         } else if (found == 0) {
             settled = true;   // complete already: only the record was left

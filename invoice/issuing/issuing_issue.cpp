@@ -23,17 +23,6 @@ std::string invoiceLead(const std::string& fpdm, const std::string& fphm)
 // Commit, and once more when the database was busy or failed the first time.
 bool commitChecked(rt::Transaction& tx) { return tx.commit() == 0 || tx.commit() == 0; }
 
-// The tax-control code into the invoice's header row, committed.
-bool storeCode(rt::Transaction& tx, const std::string& skm, const std::string& fpdm, const std::string& fphm)
-{
-    tx.execute("UPDATE ta000101 SET skm = ? WHERE jddm = ? AND jdhm = ?", {skm, fpdm, fphm});
-    if (tx.sqlcode != 0 || tx.sqlnrows != 1 || tx.commit() != 0) {
-        tx.rollback();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void IssuingWindow::uploadIssuedInvoice(const std::string&, const std::string&) {}
@@ -124,7 +113,8 @@ long IssuingWindow::pb_make_clicked()
     ids_data_update[0]->setitem(ll_row, "skm", ls_skm);
     ids_data_encrypt[0]->setitem(ll_row, "skm", ls_skm);
     setObjectText(dw_data1, "t_skm", invo_auxifunc.of_get_string(ls_skm, gi_skm_width));
-    if (!storeCode(tx, ls_skm, ls_fpdm, ls_fphm) && !storeCode(tx, ls_skm, ls_fpdm, ls_fphm)) {
+    if (!fiinvoice::storeTaxControlCode(tx, ls_skm, ls_fpdm, ls_fphm) &&
+        !fiinvoice::storeTaxControlCode(tx, ls_skm, ls_fpdm, ls_fphm)) {
         lockUnsettled(notSaved);
         return 0;
     }
