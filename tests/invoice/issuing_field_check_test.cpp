@@ -497,7 +497,15 @@ TEST_F(WholeCheckTest, NegativeWindowChecksTheReversalAndTrustsALoadedOne)
         runSteps(*this, win,
                  {{"the reversed invoice was never issued",
                    [](IssuingWindow& x, long&, long&) { x.dw_data1.setitem(1, "tphm", std::string("00000009")); },
-                   (lead + "00000009 的发票未开具，不能对此张发票开具负数发票！").c_str(), At::Header, 1, "tpdm"}});
+                   (lead + "00000009 的发票未开具，不能对此张发票开具负数发票！").c_str(), At::Header, 1, "tpdm"},
+                  {"more than the reversed invoice's total",
+                   [](IssuingWindow& x, long&, long&) {
+                       static_cast<w_dzkj_fskj&>(x).ib_check_data = true;
+                       x.dw_data2.setitem(1, "sjje", dec("5000"));
+                   },
+                   "", At::Items, 1, "xmmc"}});
+        EXPECT_NE(boxes.lastCall().text.find("不能大于原始发票金额合计"), std::string::npos) << boxes.lastCall().text;
+        EXPECT_EQ(win.dw_data2.getitem(1, "xh").toDecimal(), rt::Decimal(1));   // stamped before the device was asked
         EXPECT_EQ(issued, "00000001");
     }));
 }
