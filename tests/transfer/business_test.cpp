@@ -11,6 +11,7 @@
 #include "sim/disk/setup.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/transfer/client_fixture.h"
+#include "transfer/client/uo_internet_ybn.h"
 #include "transfer/documents/business_document.h"
 
 #include <algorithm>
@@ -495,6 +496,51 @@ TEST_F(HttpsBusinessTest, UploadAndCountGoOverHttps)
     ASSERT_TRUE(client->of_findfpmx(rt::Date(2009, 3, 1), rt::Date(2009, 3, 31), count, true, false))
         << messages.lastCall().text;
     EXPECT_EQ(count, 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- without the envelope
+
+namespace {
+
+class YbnTest : public BusinessTest {
+protected:
+    void SetUp() override
+    {
+        BusinessTest::SetUp();
+        row.uploadwebpos = "/elsewhere";   // not used: the path is fixed
+        putSettings(row);
+        client = std::make_unique<uo_internet_ybn>();
+        client->of_initial_value(1, 9, kDisk, "", "单位", kTaxpayer, "", "");
+    }
+};
+
+TEST_F(YbnTest, AnUploadAndAQueryTravelAsZipsToSkpDo)
+{
+    EXPECT_FALSE(client->ib_upload_ssl);
+    EXPECT_EQ(client->is_urlobj, "/SkpDo");
+    EXPECT_EQ(client->is_uploadzip, "upload.zip");
+
+    ASSERT_TRUE(client->of_uploadfpmx(std::string("DETAIL")));
+    ASSERT_EQ(server.uploads().size(), 1u);
+    EXPECT_EQ(server.uploads()[0].fpmx, "DETAIL");
+    long count = 0;
+    ASSERT_TRUE(client->of_findfpmx(rt::Date(2009, 3, 1), rt::Date(2009, 3, 31), count, true, false));
+    EXPECT_EQ(count, 1);
+    for (const simtax::Request& r : server.requests()) {
+        EXPECT_EQ(r.path, "/SkpDo");
+        EXPECT_EQ(r.body.substr(0, 2), "PK");   // a zip, not a document
+    }
+    EXPECT_TRUE(exchangeFiles().empty());   // zips and documents all cleaned up
+
+    // A refusal keeps the exchange's files, zips included, and says why.
+    server.misbehave(simtax::Misbehaviour::OtherCode, true);
+    EXPECT_FALSE(client->of_findfpmx(rt::Date(2009, 3, 1), rt::Date(2009, 3, 31), count, true, false));
+    EXPECT_EQ(messages.lastCall().text, "业务处理失败");
+    auto files = exchangeFiles();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"download.xml", "download.zip", "upload.xml", "upload.zip"}));
 }
 
 } // namespace
