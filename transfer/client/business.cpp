@@ -49,12 +49,27 @@ void removeQuietly(const std::string& path)
     std::filesystem::remove(path, ec);
 }
 
+bool initialised(const uo_internet& c)
+{
+    if (!c.ib_initial)
+        stopBox("OCX参数未被初始化！");   // whatever the message flags say
+    return c.ib_initial;
+}
+
+// What a composite runs before its members: the guard, nothing when nothing
+// is asked for, and the settings read afresh.
+bool compositeStart(uo_internet& c, bool up, bool down)
+{
+    if (!initialised(c) || (!up && !down))
+        return false;
+    c.of_read_config_program(true);
+    return true;
+}
+
 bool run(uo_internet& c, const Member& m, bool tip1, bool tip2)
 {
-    if (m.guard && !c.ib_initial) {                                   // F1
-        stopBox("OCX参数未被初始化！");
+    if (m.guard && !initialised(c))                                   // F1
         return false;
-    }
     if (m.refresh)                                                    // F2
         c.of_read_config_program(tip1);
     Work w;                                                           // F3
@@ -144,6 +159,21 @@ Member upload(uo_internet& c, std::function<bool(Work&, std::string (&)[6])> blo
     return m;
 }
 
+// A query: the caller's value changes only when the whole transaction succeeded.
+template <class Value, class Write, class Read>
+bool query(uo_internet& c, Value& value, Write write, Read read, bool tip1, bool tip2)
+{
+    Value found{};
+    Member m;
+    m.write = write;
+    m.read = [&](Work& w) { return read(w, found); };
+    m.after = [&](Work&) {
+        value = found;
+        return true;
+    };
+    return run(c, m, tip1, tip2);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- uploads
@@ -184,52 +214,30 @@ bool uo_internet::of_internet_download_tzmx(const std::string&, const std::strin
 bool uo_internet::of_findfpmx(const std::string& as_cxlb, const std::string& as_fphm, const std::string& as_kjrq,
                               std::string& as_value, bool ab_tip1, bool ab_tip2)
 {
-    std::string found;
-    Member m;
-    m.write = [&](Work& w) {
+    return query(*this, as_value, [&](Work& w) {
         return of_xml_write_findfpmx(w.up, w.skph, w.nsrsbh, w.fplx, as_cxlb, as_fphm, as_kjrq, ab_tip1);
-    };
-    m.read = [&](Work& w) {
+    }, [&](Work& w, std::string& found) {
         return of_xml_read_findfpmx(w.down, w.skph, w.nsrsbh, w.replyType, found, w.code, w.message, ab_tip1);
-    };
-    m.after = [&](Work&) {
-        as_value = found;
-        return true;
-    };
-    return run(*this, m, ab_tip1, ab_tip2);
+    }, ab_tip1, ab_tip2);
 }
 
 bool uo_internet::of_findfpmx(const rt::Date& adate_qsrq, const rt::Date& adate_zzrq, long& al_value, bool ab_tip1,
                               bool ab_tip2)
 {
-    long count = 0;
-    Member m;
-    m.write = [&](Work& w) {
+    return query(*this, al_value, [&](Work& w) {
         return of_xml_write_findfpsl(w.up, w.skph, w.nsrsbh, w.fplx, adate_qsrq, adate_zzrq, ab_tip1);
-    };
-    m.read = [&](Work& w) {
+    }, [&](Work& w, long& count) {
         return of_xml_read_findfpsl(w.down, w.skph, w.nsrsbh, w.replyType, count, w.code, w.message, ab_tip1);
-    };
-    m.after = [&](Work&) {
-        al_value = count;
-        return true;
-    };
-    return run(*this, m, ab_tip1, ab_tip2);
+    }, ab_tip1, ab_tip2);
 }
 
 bool uo_internet::of_findfpmx(std::optional<rt::Date>& al_value, bool ab_tip1, bool ab_tip2)
 {
-    std::optional<rt::Date> date;
-    Member m;
-    m.write = [&](Work& w) { return of_xml_write_findfpsj(w.up, w.skph, w.nsrsbh, w.fplx, ab_tip1); };
-    m.read = [&](Work& w) {
+    return query(*this, al_value, [&](Work& w) {
+        return of_xml_write_findfpsj(w.up, w.skph, w.nsrsbh, w.fplx, ab_tip1);
+    }, [&](Work& w, std::optional<rt::Date>& date) {
         return of_xml_read_findfpsj(w.down, w.skph, w.nsrsbh, w.replyType, date, w.code, w.message, ab_tip1);
-    };
-    m.after = [&](Work&) {
-        al_value = date;
-        return true;
-    };
-    return run(*this, m, ab_tip1, ab_tip2);
+    }, ab_tip1, ab_tip2);
 }
 
 // ---------------------------------------------------------------- purchase
@@ -281,13 +289,8 @@ bool uo_internet::of_internet_buy_invoice(const std::string& as_fpdm, const std:
                                           const std::string& as_zzhm, const std::string& as_lgry, bool ab_upload,
                                           bool ab_download, bool ab_tip1, bool ab_tip2)
 {
-    if (!ib_initial) {
-        stopBox("OCX参数未被初始化！");
+    if (!compositeStart(*this, ab_upload, ab_download))
         return false;
-    }
-    if (!ab_upload && !ab_download)
-        return false;
-    of_read_config_program(true);
     if (ab_upload && !of_uploadgpgl_request(as_fpdm, as_qshm, as_zzhm, as_lgry, ab_upload, ab_download, ab_tip1, ab_tip2))
         return false;
     if (ab_download) {
@@ -348,13 +351,8 @@ bool uo_internet::of_uploadjksj_response(bool ab_tip1, bool ab_tip2)
 
 bool uo_internet::of_internet_upload_fpmx(bool ab_upload, bool ab_download, bool ab_tip1, bool ab_tip2)
 {
-    if (!ib_initial) {
-        stopBox("OCX参数未被初始化！");
+    if (!compositeStart(*this, ab_upload, ab_download))
         return false;
-    }
-    if (!ab_upload && !ab_download)
-        return false;
-    of_read_config_program(true);
     if (ab_upload && !of_uploadfpmx(ab_tip1, ab_tip2))
         return false;
     if (ab_download) {
