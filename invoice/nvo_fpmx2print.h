@@ -10,13 +10,24 @@
 // of work only when no other work is pending, so a caller's uncommitted work
 // is never committed or undone here. A database without tn000022 gives the
 // defaults and is never written.
+//
+// It also lays one issued invoice onto the print layout d_dzkj_fpmx_print
+// (of_print_fpmx) or a made-up one onto the test layout (of_print_test); the
+// caller prints the store. The custom page is 177 by 300 millimetres, which
+// holds the form's printing area (about 145 by 204 mm) with any margins the
+// settings allow. Every text, position and visibility goes to its object
+// through the store's typed setter, so an invoice value is only ever the text
+// of its own object.
 #include "base/nvo_ancestor.h"
 #include "runtime/datastore.h"
+#include "runtime/datetime.h"
 #include "runtime/transaction.h"
+#include "services/nvo_auxifunc.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 
 class nvo_fpmx2print : public nvo_ancestor {
@@ -51,7 +62,26 @@ public:
                           std::optional<int> ai_bottom, std::optional<int> ai_left, std::optional<int> ai_right,
                           std::optional<int> ai_papersize);
 
+    // Fills ads_print with the header of ads_data[0] and the fee lines of
+    // ads_data[1] (ads_data[2] is not read). An invoice with more fee lines
+    // than the form's 18 pairs is refused with a message and leaves the store
+    // as it was; else true.
+    bool of_print_fpmx(const std::vector<rt::DataStore*>& ads_data, rt::DataStore& ads_print);
+    // A made-up invoice of field names, zeros and today's date on the test
+    // layout, which prints only the frame of the printing area. Always true.
+    bool of_print_test(rt::DataStore& ads_print);
+
+    nvo_auxifunc invo_auxifunc;
+    const int ii_width = 300, ii_height = 177;   // the custom page, millimetres
+    static constexpr int kFeePairs = 18;         // fee-line pairs the form holds
+
 private:
+    // The custom page, the header texts emptied and the fee pairs 1 to
+    // gi_num_qtxm1 cleared; a test page also empties the fee-column headings
+    // and leaves the total without tax to its own text.
+    void clearLayout(rt::DataStore& ads_print, bool ab_test);
+    // Date and amount texts of the header row.
+    void headerTexts(rt::DataStore& ads_print, long al_row, const rt::DateTime& adt_date);
     struct Stored;
     Stored read(const std::string& code, const std::string& key);
     bool write(const char* sql, const rt::Params& params);

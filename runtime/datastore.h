@@ -183,6 +183,11 @@ public:
     // Like expression text, the spec is a constant of the code: values from outside
     // never go into it (a select that needs one takes a retrieval argument).
     std::string modify(std::string_view spec);
+    // Sets one property of a layout or column object ("t_je_01", "x") to a
+    // value taken exactly as given, never read as modify text, so that a text
+    // from an invoice or a user only ever becomes that object's own text. 1, or
+    // -1 for an unknown object or property or a value it cannot take.
+    int setObjectProperty(std::string_view object, std::string_view property, const std::string& value);
 
     // Evaluates an expression against a row (row 0 = no row); null Value on error,
     // with *error set when given. Aggregates "for group n" follow the definition's

@@ -323,6 +323,8 @@ std::optional<std::string> windowProperty(const DataWindowDef& d, const std::str
     if (p == "print.margin.bottom") return std::to_string(pr.marginBottom);
     if (p == "print.orientation") return std::to_string(static_cast<int>(pr.orientation));
     if (p == "print.paper.size") return std::to_string(pr.paperSize);
+    if (p == "print.custompage.width") return std::to_string(pr.customWidth / 10);
+    if (p == "print.custompage.length") return std::to_string(pr.customHeight / 10);
     if (p == "print.customwidth" || p == "print.paper.width") return std::to_string(pr.customWidth);
     if (p == "print.customheight" || p == "print.paper.height") return std::to_string(pr.customHeight);
     if (p == "print.documentname") return pr.documentName;
@@ -373,6 +375,13 @@ bool setWindowProperty(DataWindowDef& d, const std::string& p, const std::string
         auto n = toInt(v);
         if (!n || *n < 0 || (*n > 41 && *n != 256)) return false;
         pr.paperSize = *n;
+        return true;
+    }
+    // The custom page's width and length are whole millimetres.
+    if (p == "print.custompage.width" || p == "print.custompage.length") {
+        auto n = toInt(v);
+        if (!n || *n <= 0 || *n > 100000) return false;
+        (p == "print.custompage.width" ? pr.customWidth : pr.customHeight) = *n * 10;
         return true;
     }
     if (p == "print.customwidth" || p == "print.paper.width") return setInt(pr.customWidth);
@@ -522,7 +531,7 @@ std::string DataStore::modify(std::string_view spec) {
         } else if ((col = d.columnIndex(obj)) >= 0) {
             ok = setColumnProperty(d, col, prop, value);
         } else if (auto* o = d.findObject(obj)) {
-            ok = setObjectProperty(*o, prop, value);
+            ok = rt::setObjectProperty(*o, prop, value);
         }
         if (!ok) return "Line 1 Column " + std::to_string(startCol) + ": unknown property or bad value '" + std::string(name) + "'.";
     }
@@ -530,6 +539,19 @@ std::string DataStore::modify(std::string_view spec) {
     (void)changedSelect;
     notify({DataChange::Kind::Layout});
     return "";
+}
+
+int DataStore::setObjectProperty(std::string_view object, std::string_view property, const std::string& value) {
+    if (!def_ || sameName(object, "datawindow")) return -1;
+    DataWindowDef d = *def_;
+    const std::string prop = lower(property);
+    bool ok = false;
+    if (const int col = d.columnIndex(object); col >= 0) ok = setColumnProperty(d, col, prop, value);
+    else if (auto* o = d.findObject(object)) ok = rt::setObjectProperty(*o, prop, value);
+    if (!ok) return -1;
+    *def_ = std::move(d);
+    notify({DataChange::Kind::Layout});
+    return 1;
 }
 
 std::string quoteForModify(std::string_view value)

@@ -146,6 +146,9 @@ public:
     long pb_make_clicked();
     // The points of the issue after which a stopped program leaves something
     // to settle; tests stop the program there.
+    // Prints the issued invoice on the pre-printed form after the clerk
+    // confirmed and loaded the form; tells whether printing succeeded.
+    long pb_print_clicked();
     // Opens the print settings of the invoice type, the window hidden meanwhile.
     long pb_setup_clicked();
     enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
