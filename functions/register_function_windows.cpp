@@ -1,0 +1,15 @@
+#include "functions/register_function_windows.h"
+
+#include "functions/catalogue/register_catalogue_windows.h"
+#include "functions/usage_report/w_qdgl_fpbb.h"
+#include "invoice/module_windows.h"
+
+namespace fifunctions {
+
+void registerFunctionWindows()
+{
+    registerCatalogueWindows();
+    fiinvoice::registerModuleWindow("w_qdgl_fpbb", [] { return std::make_unique<w_qdgl_fpbb>(); });
+}
+
+} // namespace fifunctions
