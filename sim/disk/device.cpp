@@ -902,6 +902,8 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
             r.sense = dev(0xD108);
             return r;
         }
+        s.first = s.next;
+        s.count = s.remaining;
         add.push_back(s);
     }
     // A number once recorded, on the disk or already used, cannot come again.
@@ -936,16 +938,22 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
 // section that still holds invoices.
 DiskSession::Reply DiskSession::sections() {
     Reply r;
-    std::vector<const Section*> live;
-    for (auto& s : st_.sections)
-        if (s.remaining) live.push_back(&s);
-    if (live.empty()) {
+    // Every section bought, used up or not: where it began, its size and
+    // how many of its numbers, the last ones, are still unused.
+    std::vector<const Section*> bought;
+    const Section* next = nullptr;
+    for (auto& s : st_.sections) {
+        if (s.remaining && !next) next = &s;
+        if (s.count) bought.push_back(&s);
+    }
+    if (!next) {
         r.sense = dev(0xD106);
         return r;
     }
-    std::string h = codeNumberToDisk(live[0]->code, live[0]->next) + hexNumber(live[0]->remaining, 8) +
-                    hexNumber(live.size(), 2);
-    for (auto* s : live) h += s->purchase + codeNumberToDisk(s->code, s->next) + hexNumber(s->remaining, 8);
+    std::string h = codeNumberToDisk(next->code, next->next) + hexNumber(next->remaining, 8) + hexNumber(bought.size(), 2);
+    for (auto* s : bought)
+        h += s->purchase + codeNumberToDisk(s->code, s->first) + hexNumber(std::min<uint32_t>(s->count, 0xFFFF), 4) +
+             hexNumber(std::min<uint32_t>(s->remaining, 0xFFFF), 4);
     r.out = fromHexOrEmpty(h);
     return r;
 }

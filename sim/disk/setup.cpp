@@ -166,6 +166,8 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
         s.code = spec.invoiceCode;
         s.next = spec.firstNumber;
         s.remaining = spec.stock;
+        s.first = s.next;
+        s.count = s.remaining;
         skp.sections.push_back(s);
     }
     const std::string skpDir = taxControlDir(root);
@@ -208,6 +210,8 @@ bool addStock(const std::string& diskDir, const std::string& code, uint32_t firs
     s.code = code;
     s.next = first;
     s.remaining = count;
+    s.first = first;
+    s.count = count;
     st.sections.push_back(s);
     return saveState(diskDir, st, why);
 }

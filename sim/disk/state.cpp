@@ -60,7 +60,8 @@ bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
     for (auto& [a, t] : st.invoiceTypes) o << "type " << a << " " << t << "\n";
     for (auto& [tag, val] : st.manage) o << "manage " << tag << " " << v(val) << "\n";
     for (auto& s : st.sections)
-        o << "section " << v(s.purchase) << " " << v(s.code) << " " << s.next << " " << s.remaining << "\n";
+        o << "section " << v(s.purchase) << " " << v(s.code) << " " << s.next << " " << s.remaining << " " << s.first << " "
+          << s.count << "\n";
     for (auto& i : st.invoices)
         o << "invoice " << i.serial << " " << i.kind << " " << (i.reported ? 1 : 0) << " " << i.invoType << " "
           << v(i.code) << " " << i.number << " " << v(i.date) << " " << v(i.body) << "\n";
@@ -168,6 +169,11 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
         } else if (key == "section") {
             Section s;
             l >> s.purchase >> s.code >> s.next >> s.remaining;
+            // Files written before the section kept its size: the rest is all that is known.
+            if (!(l >> s.first >> s.count)) {
+                s.first = s.next;
+                s.count = s.remaining;
+            }
             s.purchase = unv(s.purchase);
             s.code = unv(s.code);
             st.sections.push_back(s);

@@ -18,6 +18,8 @@ struct Section {
     std::string code;      // invoice code digits (12)
     uint32_t next = 0;     // next number to hand out
     uint32_t remaining = 0;
+    uint32_t first = 0;    // the section as bought: its first number and size
+    uint32_t count = 0;
 };
 
 // Stored record kinds.

@@ -22,7 +22,7 @@ namespace {
 const char* const kDisk = "661000000001";
 }
 
-CatalogueTest::CatalogueTest()
+CatalogueTest::CatalogueTest(const simdisk::DiskSpec& spec) : disks(spec)
 {
     rt::ensureApplication();
     disks.useForThisProcess();

@@ -42,7 +42,7 @@ struct Probe : W {
 
 class CatalogueTest : public ::testing::Test {
 protected:
-    CatalogueTest();
+    explicit CatalogueTest(const simdisk::DiskSpec& spec = simdisk::DiskSpec());
     ~CatalogueTest() override;
 
     // Opens a list window of `kind` with the parameter, modally.

@@ -100,7 +100,7 @@ TEST_F(SimInvoices, StockIsUsedUpInOrderAndThenRefused) {
     ASSERT_FALSE(skp_.writeHex(0x0B, list).refused);
     Answer sec = skp_.read(0x0C);
     EXPECT_EQ(sec.hex().substr(0, 42), codeNumberHex("144031100002", 1) + "00000002");
-    EXPECT_EQ(sec.hex().substr(42, 2), "02");
+    EXPECT_EQ(sec.hex().substr(42, 2), "03") << "the used-up section is still listed";
     InvoiceSpec s = next(1);
     s.code = "144031100002";
     EXPECT_FALSE(issue(s).refused);
