@@ -43,6 +43,10 @@ const std::vector<Layer>& layers()
         {"services/", {"runtime/", "crypto/", "base/", "services/", kCipherHeader}, true},
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
+        // The module program itself registers the function windows it holds.
+        {"invoice/kesrmodule/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "functions/", kCipherHeader},
+         true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},
         // The cipher libraries and the key-file code they share.
         {"tools/keyfile/", {"tools/keyfile/", "crypto/"}, false},
