@@ -1,6 +1,7 @@
 #include "functions/catalogue/w_cyxx_lb.h"
 
 #include "functions/catalogue/code_tree.h"
+#include "functions/function_window.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/messagebox.h"
@@ -17,22 +18,6 @@ namespace {
 
 constexpr const char* kNotice = "提示信息";
 
-void toolbarButton(uo_toolbar_button& b, int x, int tab, const char* picture)
-{
-    b.place(x, uo_toolbar_button::kY, 361, 284);
-    b.setTabOrder(tab);
-    const std::string base = std::string(".\\image\\pb_") + picture;
-    b.setPictures(base + "1.jpg", base + "2.jpg");
-}
-
-// The text of a string parameter; nullopt for none or another kind.
-std::optional<std::string> textParameter(const std::any& parm)
-{
-    if (const auto* s = std::any_cast<std::string>(&parm)) return *s;
-    if (const auto* c = std::any_cast<const char*>(&parm)) return c ? std::optional<std::string>(*c) : std::nullopt;
-    return std::nullopt;
-}
-
 } // namespace
 
 w_cyxx_lb::w_cyxx_lb(const CatalogueKind& kind)
@@ -41,30 +26,26 @@ w_cyxx_lb::w_cyxx_lb(const CatalogueKind& kind)
       pb_select_all(*this, "pb_select_all"), uo_1(*this, "uo_1"), dw_data(*this, "dw_data"), pb_ok(*this, "pb_ok"),
       kind_(kind)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3483, 2168);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    makeFixedResponseWindow(*this, 3483, 2168);
     if (!kind.byListKind) is_title = kind.windowWord;
 
-    toolbarButton(pb_select_cancel, 64, 30, "取消");
+    placeToolbarButton(pb_select_cancel, 64, 30, "取消");
     pb_select_cancel.setVisible(false);
     tv_bm.place(0, 304, 1088, 1780);
     tv_bm.setTabOrder(20);
     rt::FontSpec f = tv_bm.font();
     f.points = 10;
     tv_bm.setFont(f);
-    toolbarButton(pb_add, 475, 50, "增加");
-    toolbarButton(pb_modify, 1298, 70, "修改");
-    toolbarButton(pb_del, 887, 60, "删除");
-    toolbarButton(pb_exit, 1710, 80, "关闭");
-    toolbarButton(pb_select_all, 64, 40, "全选");
+    placeToolbarButton(pb_add, 475, 50, "增加");
+    placeToolbarButton(pb_modify, 1298, 70, "修改");
+    placeToolbarButton(pb_del, 887, 60, "删除");
+    placeToolbarButton(pb_exit, 1710, 80, "关闭");
+    placeToolbarButton(pb_select_all, 64, 40, "全选");
     uo_1.setPosition(0, 0);
     dw_data.place(1088, 304, 2382, 1780);
     dw_data.setTabOrder(10);
     dw_data.setDataObject(kind.listLayout());
-    toolbarButton(pb_ok, 1710, 90, "确定");
+    placeToolbarButton(pb_ok, 1710, 90, "确定");
     pb_ok.setVisible(false);
     // The grid and the OK button lie over the strip and the tree.
     dw_data.widget()->raise();

@@ -1,5 +1,6 @@
 #include "functions/catalogue/w_cyxx_mx.h"
 
+#include "functions/function_window.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/predicate.h"
@@ -17,13 +18,6 @@ namespace {
 constexpr const char* kNotice = "提示信息";
 constexpr const char* kQuestion = "是否保存数据？";
 
-std::optional<std::string> textParameter(const std::any& parm)
-{
-    if (const auto* s = std::any_cast<std::string>(&parm)) return *s;
-    if (const auto* c = std::any_cast<const char*>(&parm)) return c ? std::optional<std::string>(*c) : std::nullopt;
-    return std::nullopt;
-}
-
 // A number as the limits' message writes it: no fraction when it has none.
 std::string plainNumber(double v)
 {
@@ -39,22 +33,14 @@ w_cyxx_mx::w_cyxx_mx(const CatalogueKind& kind)
     : w_ancestor(kind.detailClass), dw_data(*this, "dw_data"), pb_exit(*this, "pb_exit"), pb_save(*this, "pb_save"),
       uo_1(*this, "uo_1"), kind_(kind)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(2880, 1668);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    makeFixedResponseWindow(*this, 2880, 1668);
     if (!kind.byListKind) is_title = kind.windowWord;
 
     dw_data.place(0, 304, 2871, 1280);
     dw_data.setTabOrder(10);
     dw_data.setDataObject(kind.detailLayout());
-    pb_exit.place(475, uo_toolbar_button::kY, 361, 284);
-    pb_exit.setTabOrder(30);
-    pb_exit.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");
-    pb_save.place(64, uo_toolbar_button::kY, 361, 284);
-    pb_save.setTabOrder(20);
-    pb_save.setPictures(".\\image\\pb_保存1.jpg", ".\\image\\pb_保存2.jpg");
+    placeToolbarButton(pb_exit, 475, 30, "关闭");
+    placeToolbarButton(pb_save, 64, 20, "保存");
     uo_1.setPosition(0, 0);
     pb_exit.widget()->raise();
     pb_save.widget()->raise();

@@ -2,6 +2,7 @@
 
 #include "device/w_public_wait.h"
 #include "functions/invoice_list/invoice_list_layouts.h"
+#include "functions/function_window.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
@@ -12,11 +13,7 @@ w_qdgl_fpqd::w_qdgl_fpqd()
     : w_ancestor("w_qdgl_fpqd"), em_date(*this, "em_date"), st_date(*this, "st_date"), pb_exit(*this, "pb_exit"),
       pb_save(*this, "pb_save"), pb_query(*this, "pb_query"), uo_1(*this, "uo_1"), dw_data(*this, "dw_data")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, 2688);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    makeFixedResponseWindow(*this, 4480, 2688);
 
     em_date.place(517, 340, 498, 84);
     em_date.setTabOrder(10);
@@ -33,11 +30,7 @@ w_qdgl_fpqd::w_qdgl_fpqd()
         int x, tab;
         const char* picture;
     } buttons[] = {{pb_exit, 887, 60, "关闭"}, {pb_save, 475, 50, "保存"}, {pb_query, 64, 40, "查询"}};
-    for (const auto& b : buttons) {
-        b.b.place(b.x, uo_toolbar_button::kY, 361, 284);
-        b.b.setTabOrder(b.tab);
-        b.b.setPictures(std::string(".\\image\\pb_") + b.picture + "1.jpg", std::string(".\\image\\pb_") + b.picture + "2.jpg");
-    }
+    for (const auto& b : buttons) placeToolbarButton(b.b, b.x, b.tab, b.picture);
     uo_1.setPosition(0, 0);
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setDataObject(d_qdgl_fpqd_save_01());
@@ -98,9 +91,7 @@ long w_qdgl_fpqd::close()
 
 long w_qdgl_fpqd::dw_data_clicked(long row)
 {
-    dw_data.selectrow(0, false);
-    if (row >= 1 && row <= dw_data.rowcount()) dw_data.selectrow(row, true);
-    return 1;
+    return highlightOnly(dw_data, row);
 }
 
 long w_qdgl_fpqd::pb_query_clicked()

@@ -3,6 +3,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "device/w_public_wait.h"
 #include "functions/usage_report/usage_report_layouts.h"
+#include "functions/function_window.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 
@@ -41,11 +42,7 @@ w_qdgl_fpbb::w_qdgl_fpbb()
       rb_date1(*this, "rb_date1"), st_title(*this, "st_title"), dw_show(*this, "dw_show"), pb_statis(*this, "pb_statis"),
       pb_print(*this, "pb_print"), pb_exit(*this, "pb_exit"), uo_1(*this, "uo_1")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, 2688);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    makeFixedResponseWindow(*this, 4480, 2688);
 
     dw_print.setVisible(false);
     dw_print.setDataObject(d_qdgl_fpbb_print());
@@ -71,11 +68,7 @@ w_qdgl_fpbb::w_qdgl_fpbb()
         int x, tab;
         const char* picture;
     } buttons[] = {{pb_statis, 64, 20, "统计"}, {pb_print, 475, 50, "打印"}, {pb_exit, 887, 70, "关闭"}};
-    for (const auto& b : buttons) {
-        b.b.place(b.x, uo_toolbar_button::kY, 361, 284);
-        b.b.setTabOrder(b.tab);
-        b.b.setPictures(std::string(".\\image\\pb_") + b.picture + "1.jpg", std::string(".\\image\\pb_") + b.picture + "2.jpg");
-    }
+    for (const auto& b : buttons) placeToolbarButton(b.b, b.x, b.tab, b.picture);
     uo_1.setPosition(0, 0);
     uo_1.setTabOrder(30);
 
@@ -136,9 +129,7 @@ long w_qdgl_fpbb::pb_statis_clicked()
 
 long w_qdgl_fpbb::dw_show_clicked(long row)
 {
-    dw_show.selectrow(0, false);
-    if (row >= 1 && row <= dw_show.rowcount()) dw_show.selectrow(row, true);
-    return 1;
+    return highlightOnly(dw_show, row);
 }
 
 std::vector<rt::Date> w_qdgl_fpbb::wf_tj_fpmx()

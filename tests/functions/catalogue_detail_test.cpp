@@ -3,16 +3,16 @@
 // their messages, saving through the cached lists, and the close check.
 #include "invoice/module_globals.h"
 #include "runtime/transaction.h"
-#include "tests/functions/catalogue_fixture.h"
+#include "tests/functions/function_window_fixture.h"
 
 #include <sqlite3.h>
 
 using namespace fifunctions;
-using namespace cataloguetest;
+using namespace fwtest;
 
 namespace {
 
-struct TaxpayerDetail : CatalogueTest {
+struct TaxpayerDetail : FunctionWindowTest {
     TaxpayerDetail()
     {
         addTaxpayer("01", "甲公司", "440300000000000001");
@@ -236,7 +236,7 @@ TEST_F(TaxpayerDetail, ASaveWhileOtherWorkIsPendingNeitherCommitsNorDropsIt)
 
 // ---- fee items ---------------------------------------------------------------
 
-struct FeeItemDetail : CatalogueTest {
+struct FeeItemDetail : FunctionWindowTest {
     FeeItemDetail() { addFeeItem("01", "运费"); }
     const CatalogueKind& kind = feeItemCatalogue();
 };
@@ -258,18 +258,20 @@ TEST_F(FeeItemDetail, ParameterChecksAndNameRules)
         };
         for (const auto& c : cases) {
             boxes.clear();
-            d.dw_data.setitem(1, "xmmc", c.name);
+            type(d.dw_data, "xmmc", c.name);
             EXPECT_EQ(d.wf_check_data(), c.message.empty()) << c.name;
             if (!c.message.empty()) {
                 EXPECT_EQ(messages(), (std::vector<std::string>{c.message}));
             }
         }
         d.ii_len = 41;
+        // Past the edit limit of 40, so set as a value of the row.
+        type(d.dw_data, "bm", "02");
         d.dw_data.setitem(1, "xmmc", repeat("a", 42));
-        d.wf_check_data();
+        EXPECT_FALSE(d.wf_check_data());
         EXPECT_EQ(messages().back(), "费用名称内容最长不超过 41 个字符与数字或 20.5 个汉字！");
-        d.dw_data.setitem(1, "xmmc", "运费");
-        d.dw_data.setitem(1, "pyjm", " yf ");
+        type(d.dw_data, "xmmc", "运费");
+        type(d.dw_data, "pyjm", " yf ");
         EXPECT_TRUE(d.wf_check_data());
         EXPECT_EQ(d.dw_data.getitemstring(1, "pyjm"), "yf");
     });
@@ -285,7 +287,13 @@ TEST_F(FeeItemDetail, ParameterChecksAndNameRules)
     }
     // An operation kind other than 1 and 2 ends the opening without a word.
     boxes.clear();
-    EXPECT_FALSE(openDetail(kind, listKindParameter("01", "3"), [](w_cyxx_mx&) {}));
+    w_cyxx_mx w(kind);
+    w.post("look", [&] {
+        EXPECT_EQ(w.dw_data.rowcount(), 0);
+        EXPECT_FALSE(w.ib_open);
+        rt::close(w);
+    });
+    rt::openwithparm(w, listKindParameter("01", "3"));
     EXPECT_TRUE(messages().empty());
 }
 

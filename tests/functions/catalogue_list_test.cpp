@@ -4,10 +4,10 @@
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/transaction.h"
-#include "tests/functions/catalogue_fixture.h"
+#include "tests/functions/function_window_fixture.h"
 
 using namespace fifunctions;
-using namespace cataloguetest;
+using namespace fwtest;
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<std::string> marks(const w_cyxx_lb& w)
     return out;
 }
 
-struct TaxpayerList : CatalogueTest {
+struct TaxpayerList : FunctionWindowTest {
     TaxpayerList()
     {
         addTaxpayer("0201", "丙公司", "440300000000000003");
@@ -305,7 +305,7 @@ TEST_F(TaxpayerList, DetailClosedWithoutSavingChangesNothing)
 
 // ---- fee items ---------------------------------------------------------------
 
-struct FeeItemList : CatalogueTest {
+struct FeeItemList : FunctionWindowTest {
     FeeItemList()
     {
         addFeeItem("02", "装卸费");

@@ -8,29 +8,17 @@
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/print_target.h"
 #include "sim/disk/faults.h"
-#include "tests/functions/catalogue_fixture.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/functions/function_window_fixture.h"
 
 #include <cstdio>
 
 using namespace fifunctions;
-using namespace cataloguetest;
+using namespace fwtest;
 
 namespace {
 
 const char* const kDisk = "661000000001";
 const char* const kCode = "144031100001";
-
-simdisk::DiskSpec stocked()
-{
-    simdisk::DiskSpec s;
-    s.stock = 10;
-    s.singleLimit = 10000000;
-    s.positiveLimit = 100000000;
-    s.negativeLimit = 100000000;
-    s.taxpayerId = kTaxpayer;
-    return s;
-}
 
 std::string pdfText(const std::string& pdf)
 {
@@ -54,28 +42,10 @@ struct Probe2 : w_qdgl_fpbb {
     }
 };
 
-struct UsageReport : CatalogueTest {
-    UsageReport() : CatalogueTest(stocked()) {}
+struct UsageReport : FunctionWindowTest {
+    UsageReport() : FunctionWindowTest(stockedDisk()) {}
 
     // Issues the disk's next invoice with the issue date `day`.
-    std::string issueOn(const rt::Date& day)
-    {
-        nvo_fpmx2skp_ancestor anc;
-        std::string code, number, why;
-        EXPECT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, code, number, false, false, why), 1) << why;
-        InvoiceStores s;
-        s.fillSample(code, number);
-        for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
-            s.header.setitem(1, col, std::string("44030000000000000") + (col[0] == 'c' ? "1A0" : "2B0"));
-        s.header.setitem(1, "kprq", rt::DateTime(day, rt::Time()));
-        s.header.setitem(1, "kpsj", rt::DateTime(day, rt::Time(10, 0, 0)));
-        nvo_fpmx2skp_inherit codec;
-        std::string skm;
-        EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, why), 1)
-            << why;
-        return number;
-    }
-
     void run(std::function<void(w_qdgl_fpbb&)> act)
     {
         Probe2 w;

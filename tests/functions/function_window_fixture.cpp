@@ -1,20 +1,23 @@
-#include "tests/functions/catalogue_fixture.h"
+#include "tests/functions/function_window_fixture.h"
 
 #include "device/nvo_skpcmd_inherit.h"
 #include "functions/catalogue/register_catalogue_windows.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_settings.h"
 #include "invoice/module_windows.h"
+#include "invoice/nvo_fpmx2skp_ancestor.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/gui/application.h"
 #include "runtime/installation.h"
 #include "runtime/transaction.h"
+#include "tests/invoice/invoice_stores.h"
 
 #include <fstream>
 
 namespace fs = std::filesystem;
 using namespace fifunctions;
 
-namespace cataloguetest {
+namespace fwtest {
 
 const char* const kTaxpayer = "440300000000000001A0";
 
@@ -22,7 +25,36 @@ namespace {
 const char* const kDisk = "661000000001";
 }
 
-CatalogueTest::CatalogueTest(const simdisk::DiskSpec& spec) : disks(spec)
+simdisk::DiskSpec stockedDisk()
+{
+    simdisk::DiskSpec s;
+    s.stock = 10;
+    s.singleLimit = 10000000;
+    s.positiveLimit = 100000000;
+    s.negativeLimit = 100000000;
+    s.taxpayerId = kTaxpayer;
+    return s;
+}
+
+std::string FunctionWindowTest::issueOn(const rt::Date& day)
+{
+    nvo_fpmx2skp_ancestor anc;
+    std::string code, number, why;
+    EXPECT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, code, number, false, false, why), 1) << why;
+    InvoiceStores s;
+    s.fillSample(code, number);
+    // The disk takes every party number as exactly 20 letters or digits.
+    for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
+        s.header.setitem(1, col, std::string("44030000000000000") + (col[0] == 'c' ? "1A0" : "2B0"));
+    s.header.setitem(1, "kprq", rt::DateTime(day, rt::Time()));
+    s.header.setitem(1, "kpsj", rt::DateTime(day, rt::Time(10, 0, 0)));
+    nvo_fpmx2skp_inherit codec;
+    std::string skm;
+    EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, why), 1) << why;
+    return number;
+}
+
+FunctionWindowTest::FunctionWindowTest(const simdisk::DiskSpec& spec) : disks(spec)
 {
     rt::ensureApplication();
     disks.useForThisProcess();
@@ -63,7 +95,7 @@ CatalogueTest::CatalogueTest(const simdisk::DiskSpec& spec) : disks(spec)
         });
 }
 
-CatalogueTest::~CatalogueTest()
+FunctionWindowTest::~FunctionWindowTest()
 {
     registerCatalogueWindows();
     database.of_database_close(gstr_datastore, false);
@@ -71,7 +103,7 @@ CatalogueTest::~CatalogueTest()
     rt::setInstallDir("");
 }
 
-bool CatalogueTest::openList(const CatalogueKind& kind, const std::string& parm, std::function<void(w_cyxx_lb&)> act)
+bool FunctionWindowTest::openList(const CatalogueKind& kind, const std::string& parm, std::function<void(w_cyxx_lb&)> act)
 {
     Probe<w_cyxx_lb> w(kind);
     w.act = std::move(act);
@@ -79,7 +111,7 @@ bool CatalogueTest::openList(const CatalogueKind& kind, const std::string& parm,
     return w.acted;
 }
 
-bool CatalogueTest::openDetail(const CatalogueKind& kind, const std::string& parm, std::function<void(w_cyxx_mx&)> act)
+bool FunctionWindowTest::openDetail(const CatalogueKind& kind, const std::string& parm, std::function<void(w_cyxx_mx&)> act)
 {
     Probe<w_cyxx_mx> w(kind);
     w.act = std::move(act);
@@ -87,7 +119,7 @@ bool CatalogueTest::openDetail(const CatalogueKind& kind, const std::string& par
     return w.acted;
 }
 
-void CatalogueTest::whenDetailOpens(std::function<void(w_cyxx_mx&)> act)
+void FunctionWindowTest::whenDetailOpens(std::function<void(w_cyxx_mx&)> act)
 {
     detailActs.push_back([this, act = std::move(act)](w_cyxx_mx& w) {
         const std::string* p = std::any_cast<std::string>(&w.parm());
@@ -96,7 +128,7 @@ void CatalogueTest::whenDetailOpens(std::function<void(w_cyxx_mx&)> act)
     });
 }
 
-void CatalogueTest::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
+void FunctionWindowTest::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
 {
     rt::Transaction& tx = rt::sqlca();
     tx.execute("INSERT INTO tn000201 (kpfdm, bm, pyjm, nsrmc, nsrdm, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
@@ -105,7 +137,7 @@ void CatalogueTest::addTaxpayer(const std::string& bm, const std::string& name, 
     tx.commit();
 }
 
-void CatalogueTest::addFeeItem(const std::string& bm, const std::string& name, const std::string& xmlx)
+void FunctionWindowTest::addFeeItem(const std::string& bm, const std::string& name, const std::string& xmlx)
 {
     rt::Transaction& tx = rt::sqlca();
     tx.execute("INSERT INTO tn000203 (kpfdm, xmlx, bm, pyjm, xmmc, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
@@ -114,7 +146,7 @@ void CatalogueTest::addFeeItem(const std::string& bm, const std::string& name, c
     tx.commit();
 }
 
-std::vector<std::string> CatalogueTest::rows(const std::string& sql)
+std::vector<std::string> FunctionWindowTest::rows(const std::string& sql)
 {
     std::vector<std::string> out;
     auto c = rt::sqlca().query(sql);
@@ -122,14 +154,14 @@ std::vector<std::string> CatalogueTest::rows(const std::string& sql)
     return out;
 }
 
-std::vector<std::string> CatalogueTest::column(const rt::DataStore& ds, const char* col)
+std::vector<std::string> FunctionWindowTest::column(const rt::DataStore& ds, const char* col)
 {
     std::vector<std::string> out;
     for (long r = 1; r <= ds.rowcount(); ++r) out.push_back(ds.getitemstring(r, col));
     return out;
 }
 
-void CatalogueTest::type(rt::DataWindow& dw, const char* column, const std::string& text)
+void FunctionWindowTest::type(rt::DataWindow& dw, const char* column, const std::string& text)
 {
     dw.setrow(1);
     dw.setcolumn(column);
@@ -137,11 +169,11 @@ void CatalogueTest::type(rt::DataWindow& dw, const char* column, const std::stri
     dw.accepttext();
 }
 
-std::vector<std::string> CatalogueTest::messages() const
+std::vector<std::string> FunctionWindowTest::messages() const
 {
     std::vector<std::string> out;
     for (const auto& m : boxes.calls()) out.push_back(m.text);
     return out;
 }
 
-} // namespace cataloguetest
+} // namespace fwtest

@@ -1,11 +1,12 @@
 #pragma once
-// The catalogue windows' test ground: a simulated disk pair with the PIN
+// The function windows' test ground: a simulated disk pair with the PIN
 // cached in the module's device session, an installation folder with the
 // module's database and its cached lookup lists, the module globals of a run
 // and the scripted message service. Windows open modally as the host or a
 // list window opens them; the test acts on them once their opening has run.
 #include "functions/catalogue/w_cyxx_lb.h"
 #include "functions/catalogue/w_cyxx_mx.h"
+#include "runtime/datetime.h"
 #include "runtime/messagebox.h"
 #include "services/nvo_database.h"
 #include "sim/disk/setup.h"
@@ -18,9 +19,12 @@
 #include <string>
 #include <vector>
 
-namespace cataloguetest {
+namespace fwtest {
 
 extern const char* const kTaxpayer;   // the issuing unit's taxpayer id on the disk
+
+// A disk with ten invoices of stock (numbers 1 to 10) and limits that let them through.
+simdisk::DiskSpec stockedDisk();
 
 // A window on which `act` runs once its posted opening is done (the window
 // still open); the window is then closed unless the action closed it.
@@ -40,10 +44,10 @@ struct Probe : W {
     }
 };
 
-class CatalogueTest : public ::testing::Test {
+class FunctionWindowTest : public ::testing::Test {
 protected:
-    explicit CatalogueTest(const simdisk::DiskSpec& spec = simdisk::DiskSpec());
-    ~CatalogueTest() override;
+    explicit FunctionWindowTest(const simdisk::DiskSpec& spec = simdisk::DiskSpec());
+    ~FunctionWindowTest() override;
 
     // Opens a list window of `kind` with the parameter, modally.
     bool openList(const fifunctions::CatalogueKind& kind, const std::string& parm,
@@ -52,6 +56,10 @@ protected:
                     std::function<void(fifunctions::w_cyxx_mx&)> act);
     // The next detail windows that a list window opens run these, in turn.
     void whenDetailOpens(std::function<void(fifunctions::w_cyxx_mx&)> act);
+
+    // Issues the disk's next invoice (a sample of the invoice tables) with the
+    // issue date `day`; answers its number.
+    std::string issueOn(const rt::Date& day);
 
     void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id);
     void addFeeItem(const std::string& bm, const std::string& name, const std::string& xmlx = "01");
@@ -73,4 +81,4 @@ protected:
     std::vector<std::string> detailParms;   // parameters the registered detail windows were opened with
 };
 
-} // namespace cataloguetest
+} // namespace fwtest
