@@ -1,11 +1,20 @@
 #include "invoice/kesrmodule/function_windows.h"
 
+#include "functions/disk_windows.h"
 #include "functions/register_function_windows.h"
+#include "functions/statistics_windows.h"
+#include "invoice/issuing/issuing_window.h"
 #include "invoice/module_windows.h"
 
 namespace fiinvoice {
 
 // Each function window's library adds its classes here as it arrives.
-void registerFunctionWindows() { fifunctions::registerFunctionWindows(); }
+void registerFunctionWindows()
+{
+    registerIssuingWindows();
+    fifunctions::registerDiskWindows();
+    fifunctions::registerFunctionWindows();
+    fifunc::registerStatisticsWindows();
+}
 
 } // namespace fiinvoice

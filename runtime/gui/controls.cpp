@@ -4,6 +4,8 @@
 #include "runtime/gui/units.h"
 #include "runtime/installation.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -74,7 +76,7 @@ private:
 // Emits the run time's clicked/doubleclicked for widgets without such signals.
 class ClickFilter : public QObject {
 public:
-    ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
+    explicit ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonRelease) control_.clicked();
@@ -164,6 +166,18 @@ int Control::setFocus()
 
 bool Control::hasFocus() const { return widget_->hasFocus(); }
 
+void Control::setPointer(Pointer p)
+{
+    pointer_ = p;
+    switch (p) {
+    case Pointer::Hand: widget_->setCursor(Qt::PointingHandCursor); break;
+    case Pointer::HourGlass: widget_->setCursor(Qt::WaitCursor); break;
+    case Pointer::Arrow: widget_->unsetCursor(); break;
+    }
+}
+
+void Control::bringToTop() { widget_->raise(); }
+
 void Control::setFont(const FontSpec& f)
 {
     font_ = f;
@@ -200,6 +214,8 @@ long Control::raise(const char* event, const std::function<long()>& h)
 long Control::clicked() { return raise("clicked", onClicked); }
 long Control::doubleclicked() { return raise("doubleclicked", onDoubleClicked); }
 
+void Control::watchClicks(QWidget* w) { w->installEventFilter(new ClickFilter(*this)); }
+
 // --- StaticText ----------------------------------------------------------------
 
 StaticText::StaticText(Object& owner, std::string name)
@@ -207,7 +223,7 @@ StaticText::StaticText(Object& owner, std::string name)
 {
     label_->setFocusPolicy(Qt::NoFocus);
     label_->setWordWrap(true);
-    label_->installEventFilter(new ClickFilter(*this));
+    watchClicks(label_);
 }
 
 std::string StaticText::text() const { return label_->text().toStdString(); }
@@ -390,6 +406,21 @@ void MultiLineEdit::setText(const std::string& t)
 void MultiLineEdit::setLimit(int chars) { limit_ = chars; }
 void MultiLineEdit::setDisplayOnly(bool on) { edit_->setReadOnly(on); }
 
+void MultiLineEdit::selecttext(int start, int length)
+{
+    QTextCursor c = edit_->textCursor();
+    const int end = static_cast<int>(edit_->toPlainText().size());
+    const int from = std::clamp(start - 1, 0, end);
+    c.setPosition(from);
+    c.setPosition(std::clamp(from + std::max(length, 0), 0, end), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+}
+
+std::string MultiLineEdit::selectedtext() const
+{
+    return edit_->textCursor().selectedText().replace(QChar(0x2029), "\r\n").toStdString();
+}
+
 // --- Picture -------------------------------------------------------------------------
 
 std::string resolvePictureFile(const std::string& file)
@@ -408,7 +439,7 @@ Picture::Picture(Object& owner, std::string name)
     : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
 {
     label_->setFocusPolicy(Qt::NoFocus);
-    label_->installEventFilter(new ClickFilter(*this));
+    watchClicks(label_);
 }
 
 int Picture::setPicture(const std::string& file)
@@ -489,7 +520,8 @@ void PictureButton::refreshIcon()
     const std::string& file = (!enabled() && !disabled_.empty()) ? disabled_ : normal_;
     QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
     button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-    if (!pm.isNull() && originalSize_) button_->setIconSize(pm.size());
+    // A picture not shown at its own size fills the button inside its frame.
+    if (!pm.isNull()) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
 }
 
 CheckBox::CheckBox(Object& owner, std::string name)
@@ -598,6 +630,7 @@ std::string DropDownListBox::text() const { return combo_->currentText().toStdSt
 void DropDownListBox::setText(const std::string& t)
 {
     if (combo_->isEditable()) combo_->setEditText(QString::fromStdString(t));
+    else if (t.empty()) combo_->setCurrentIndex(-1);   // a pick-only list then shows no choice
     else selectitem(t);
 }
 void DropDownListBox::setAllowEdit(bool on) { combo_->setEditable(on); }

@@ -53,6 +53,12 @@ public:
     int tabOrder() const { return tabOrder_; }
     int setFocus();
     bool hasFocus() const;
+    // The mouse pointer shown over this control (the hand marks a picture
+    // used as a button).
+    void setPointer(Pointer p);
+    Pointer pointer() const { return pointer_; }
+    // Puts the control in front of its siblings.
+    void bringToTop();
 
     void setFont(const FontSpec& f);
     const FontSpec& font() const { return font_; }
@@ -76,6 +82,9 @@ public:
 protected:
     long raise(const char* event, const std::function<long()>& h);
     void applyGeometry();
+    // Raises clicked and doubleclicked for mouse presses on `w` (a widget of
+    // this control that has no such signals).
+    void watchClicks(QWidget* w);
     friend class Window;   // re-places its controls when its menu bar comes or goes
 
 private:
@@ -83,6 +92,7 @@ private:
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     int tabOrder_ = 0;
+    Pointer pointer_ = Pointer::Arrow;
     FontSpec font_;
 };
 
@@ -156,6 +166,9 @@ public:
     void setText(const std::string& t) override;
     void setLimit(int chars);
     void setDisplayOnly(bool on);
+    // Selects `length` characters from `start` (1-based, as the run time counts).
+    void selecttext(int start, int length);
+    std::string selectedtext() const;
 private:
     QPlainTextEdit* edit_;
     int limit_ = 0;

@@ -257,12 +257,12 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
             return r;
         }
         s.remaining = uint32_t(hexAt(e, kCodeNumberHex, 4));
+        s.first = s.next;
+        s.count = s.remaining;
         if (!s.remaining || uint64_t(s.next) + s.remaining > 100000000ull) {
             r.sense = dev(0xD108);
             return r;
         }
-        s.first = s.next;
-        s.count = s.remaining;
         add.push_back(s);
     }
     // A number once recorded, on the disk or already used, cannot come again.
@@ -293,8 +293,9 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
     return r;
 }
 
-// Head: the next invoice to issue and what is left of its section; then every
-// section that still holds invoices.
+// Head: the next invoice to issue, the invoices left over all sections and
+// the section count; then every section that still holds invoices: its
+// purchase record, code and first number, the count bought and the count left.
 DiskSession::Reply DiskSession::sections() {
     Reply r;
     // Every section bought, used up or not: where it began, its size and
@@ -309,8 +310,10 @@ DiskSession::Reply DiskSession::sections() {
         r.sense = dev(0xD106);
         return r;
     }
-    std::string h = codeNumberToDisk(next->code, next->next) + hexNumber(next->remaining, 8) +
-                    hexNumber(bought.size(), 2);
+    // The header: the next invoice and every invoice left on the disk.
+    uint64_t left = 0;
+    for (auto& s : st_.sections) left += s.remaining;
+    std::string h = codeNumberToDisk(next->code, next->next) + hexNumber(left, 8) + hexNumber(bought.size(), 2);
     for (auto* s : bought)
         h += s->purchase + codeNumberToDisk(s->code, s->first) + hexNumber(std::min<uint32_t>(s->count, 0xFFFF), 4) +
              hexNumber(std::min<uint32_t>(s->remaining, 0xFFFF), 4);
@@ -376,13 +379,20 @@ DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
         r.sense = dev(0xD108);
         return r;
     }
+    // One state byte, as the issuing windows read it: the stored kind (00
+    // positive, 01 negative, 02 blank void, 03 and 04 voided), 10 for a
+    // number of the stock not issued yet, 11 for one this disk does not hold.
     for (auto& i : st_.invoices)
         if (i.code == code && i.number == number) {
-            result_ = {uint8_t(i.kind), uint8_t(i.reported ? 1 : 0)};
+            result_ = {uint8_t(i.kind)};
             haveResult_ = true;
             return r;
         }
-    r.sense = dev(0xD105);
+    bool inStock = false;
+    for (const Section& s : st_.sections)
+        inStock = inStock || (s.code == code && number >= s.next && uint64_t(number) < uint64_t(s.next) + s.remaining);
+    result_ = {uint8_t(inStock ? 0x10 : 0x11)};
+    haveResult_ = true;
     return r;
 }
 
@@ -435,8 +445,13 @@ DiskSession::Reply DiskSession::currentSum() {
         }
     }
     std::string start = st_.periodStart.empty() ? clockDigits().substr(0, 8) : st_.periodStart;
-    r.out = fromHexOrEmpty(start + hexNumber(pc, 8) + hexNumber(pa, 12) + hexNumber(pt, 12) + hexNumber(nc, 8) +
-                           hexNumber(na, 12) + hexNumber(nt, 12) + hexNumber(vc, 8));
+    // 84 bytes as the issuing and query windows read them: the positive
+    // amount and tax (bytes 1-12, then room to byte 36), the negative ones
+    // (bytes 37-48, then room to byte 72), the three counts (73-84); the
+    // period's start date follows.
+    const std::string room(48, '0');
+    r.out = fromHexOrEmpty(hexNumber(pa, 12) + hexNumber(pt, 12) + room + hexNumber(na, 12) + hexNumber(nt, 12) +
+                           room + hexNumber(pc, 8) + hexNumber(nc, 8) + hexNumber(vc, 8) + start);
     return r;
 }
 

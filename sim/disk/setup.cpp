@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace simdisk {
@@ -70,12 +71,32 @@ bool taxpayerToDisk(const std::string& id, std::string& hex26) {
     return true;
 }
 
+std::string monitorBlockHex(int taxApp, int invoiceType)
+{
+    return "5aff" + hexNumber(unsigned(taxApp) & 0xff, 2) + hexNumber(unsigned(invoiceType) & 0xff, 2) +
+           std::string(104, '0');
+}
+
 std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections) {
     std::string p = purchase48;
     p.resize(48, '0');
     std::string h = p + hexNumber(sections.size(), 2);
     for (auto& s : sections) h += codeNumberToDisk(s.code, s.first) + hexNumber(s.count, 4);
     return h;
+}
+
+bool clockOffsetFor(const std::string& s, int64_t& off) {
+    if (s.size() != 14 || !allDigits(s) || !validDate(s.substr(0, 8))) return false;
+    std::tm tm{};
+    tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(s.substr(4, 2)) - 1;
+    tm.tm_mday = std::stoi(s.substr(6, 2));
+    tm.tm_hour = std::stoi(s.substr(8, 2));
+    tm.tm_min = std::stoi(s.substr(10, 2));
+    tm.tm_sec = std::stoi(s.substr(12, 2));
+    tm.tm_isdst = -1;
+    off = int64_t(std::mktime(&tm)) - int64_t(std::time(nullptr));
+    return true;
 }
 
 bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why) {
@@ -137,16 +158,13 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     skp.manage[6] = "";
     for (int a : spec.taxApps)
         for (int t : spec.invoiceTypes)
-            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] =
-                "5aff" + hexNumber(unsigned(a), 2) + hexNumber(unsigned(t), 2) + std::string(104, '0');
+            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] = monitorBlockHex(a, t);
     if (spec.stock) {
         Section s;
         s.purchase = spec.startDate + std::string(40, '0');
         s.code = spec.invoiceCode;
-        s.next = spec.firstNumber;
-        s.remaining = spec.stock;
-        s.first = s.next;
-        s.count = s.remaining;
+        s.next = s.first = spec.firstNumber;
+        s.remaining = s.count = spec.stock;
         skp.sections.push_back(s);
     }
     const std::string skpDir = taxControlDir(root);
@@ -187,10 +205,8 @@ bool addStock(const std::string& diskDir, const std::string& code, uint32_t firs
     Section s;
     s.purchase = std::string(48, '0');
     s.code = code;
-    s.next = first;
-    s.remaining = count;
-    s.first = first;
-    s.count = count;
+    s.next = s.first = first;
+    s.remaining = s.count = count;
     st.sections.push_back(s);
     return saveState(diskDir, st, why);
 }

@@ -45,6 +45,11 @@ std::string defaultRoot();  // FI_SIMDISK_DIR or ./simdisk
 std::string taxControlDir(const std::string& root);
 std::string reportingDir(const std::string& root);
 
+// The clock offset (seconds added to the host clock) that makes a disk's
+// clock read `ymdhms` ("YYYYMMDDhhmmss", local time) now; false for a text
+// that is no such time.
+bool clockOffsetFor(const std::string& ymdhms, int64_t& offset);
+
 // Creates (or replaces) the disks of one installation folder.
 bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why = nullptr);
 
@@ -61,6 +66,10 @@ struct StockSection {
     uint32_t count = 0;
 };
 std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections);
+
+// A monitoring block as the disk keeps it (112 hex digits): the mark 5AFF,
+// the tax application, the invoice type, then the limits, all zero.
+std::string monitorBlockHex(int taxApp, int invoiceType);
 
 // Taxpayer number of up to 20 letters or digits (15, 17, 18 or 20 in real
 // life) -> the 26 hex digits the disks keep; false for an empty number.

@@ -55,7 +55,7 @@ bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
     o << "version " << v(st.version) << "\n";
     o << "secret " << v(st.secret) << "\n";
     o << "pin " << v(st.pinSalt) << " " << v(st.pinHash) << " " << st.pinMaxTries << " " << st.pinTriesLeft << "\n";
-    o << "clock " << st.clockOffset << " " << (st.clockFault ? 1 : 0) << " " << st.rtcState << "\n";
+    o << "clock " << st.clockOffset << " " << (st.clockFault ? 1 : 0) << " " << st.rtcState << " " << st.rtcCode << "\n";
     for (int a : st.taxApps) o << "app " << a << "\n";
     for (auto& [a, t] : st.invoiceTypes) o << "type " << a << " " << t << "\n";
     for (auto& [tag, val] : st.manage) o << "manage " << tag << " " << v(val) << "\n";
@@ -152,6 +152,8 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
         } else if (key == "clock") {
             int fault = 0;
             l >> st.clockOffset >> fault >> st.rtcState;
+            std::string code;
+            if (l >> code && code.size() == 4) st.rtcCode = code;
             st.clockFault = fault != 0;
         } else if (key == "app") {
             int a = 0;
@@ -169,7 +171,7 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
         } else if (key == "section") {
             Section s;
             l >> s.purchase >> s.code >> s.next >> s.remaining;
-            // Files written before the section kept its size: the rest is all that is known.
+            // Files written before the purchase itself was kept: the stock left is all there was.
             if (!(l >> s.first >> s.count)) {
                 s.first = s.next;
                 s.count = s.remaining;

@@ -31,6 +31,7 @@ const char* kUsage =
     "  stock    --code CODE12 --first N --count N\n"
     "  pin      --pin PIN            (sets the PIN of both disks and unlocks them)\n"
     "  clock    [--clock YYYYMMDDhhmmss] [--fault on|off]   (a clock fault shows in the status)\n"
+    "  rtcstate --code HEX4 [--reporting-disk]   (the state code its clock module reports, e.g. C447)\n"
     "  capacity --bytes N          (room of the tax-control disk for invoice records)\n"
     "  limits   [--end-date YYYYMMDD] [--single-limit AMOUNT] [--positive-limit AMOUNT]\n"
     "           [--negative-limit AMOUNT]\n"
@@ -65,19 +66,6 @@ bool amount(const std::string& s, uint64_t& hundredths) {
     return true;
 }
 
-bool clockOffset(const std::string& s, int64_t& off) {
-    if (s.size() != 14 || !validDate(s.substr(0, 8))) return false;
-    std::tm tm{};
-    tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
-    tm.tm_mon = std::stoi(s.substr(4, 2)) - 1;
-    tm.tm_mday = std::stoi(s.substr(6, 2));
-    tm.tm_hour = std::stoi(s.substr(8, 2));
-    tm.tm_min = std::stoi(s.substr(10, 2));
-    tm.tm_sec = std::stoi(s.substr(12, 2));
-    tm.tm_isdst = -1;
-    off = int64_t(std::mktime(&tm)) - int64_t(std::time(nullptr));
-    return true;
-}
 
 int die(const std::string& msg) {
     std::cerr << "simdisk: " << msg << "\n";
@@ -165,7 +153,7 @@ int main(int argc, char** argv) {
                 return die("bad amount");
             if (opt.count("--reversed-check")) s.reversedCheck = true;
             if (opt.count("--rates")) s.ratesThousandths = intList(opt["--rates"]);
-            if (opt.count("--clock") && !clockOffset(opt["--clock"], s.clockOffset)) return die("bad clock");
+            if (opt.count("--clock") && !clockOffsetFor(opt["--clock"], s.clockOffset)) return die("bad clock");
             if (!createDisks(root, s, &why)) return die(why);
             std::cout << "created simulated disks in " << root << "\n";
             return 0;
@@ -249,6 +237,17 @@ int main(int argc, char** argv) {
             if (!saveState(reportingDir(root), csp, &why)) return die(why);
             return 0;
         }
+        if (cmd == "rtcstate") {
+            const std::string dir = opt.count("--reporting-disk") ? reportingDir(root) : taxControlDir(root);
+            const std::string code = opt.count("--code") ? opt["--code"] : "";
+            if (code.size() != 4 || code.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return die("rtcstate needs --code with four hex digits");
+            DiskState st;
+            if (!loadState(dir, st, &why)) return die(why);
+            st.rtcCode = code;
+            if (!saveState(dir, st, &why)) return die(why);
+            return 0;
+        }
         if (cmd == "pin" || cmd == "clock" || cmd == "limits") {
             for (const std::string& dir : {taxControlDir(root), reportingDir(root)}) {
                 DiskState st;
@@ -260,7 +259,7 @@ int main(int argc, char** argv) {
                     st.pinTriesLeft = st.pinMaxTries;
                 } else if (cmd == "clock") {
                     if (!opt.count("--clock") && !opt.count("--fault")) return die("clock needs --clock or --fault");
-                    if (opt.count("--clock") && !clockOffset(opt["--clock"], st.clockOffset)) return die("bad clock");
+                    if (opt.count("--clock") && !clockOffsetFor(opt["--clock"], st.clockOffset)) return die("bad clock");
                     if (opt.count("--fault")) st.clockFault = opt["--fault"] == "on";
                 } else if (st.kind == DiskKind::TaxControl) {
                     std::string& m1 = st.manage[1];
