@@ -67,6 +67,9 @@ FunctionWindowTest::FunctionWindowTest(const simdisk::DiskSpec& spec) : disks(sp
     gs_skpbh = kDisk;
     gi_swyy = 1;
     gi_fpbm = 9;
+    gs_yhmc = "开票员";
+    gs_kplx = "0";
+    gi_num_qtxm1 = 3;
     gs_fpmc = "货物运输业增值税专用发票";
     gs_linkchar = "－";
     gs_xmlx_qtxm1 = "01";
