@@ -15,16 +15,6 @@ using namespace fwtest;
 namespace {
 
 
-struct ListProbe : w_qdgl_fpqd {
-    std::function<void(w_qdgl_fpqd&)> act;
-    void ue_open() override
-    {
-        w_qdgl_fpqd::ue_open();
-        if (isOpen() && act) act(*this);
-        if (isOpen()) rt::close(*this);
-    }
-};
-
 struct InvoiceList : FunctionWindowTest {
     InvoiceList() : FunctionWindowTest(stockedDisk())
     {
@@ -35,7 +25,7 @@ struct InvoiceList : FunctionWindowTest {
 
     void run(std::function<void(w_qdgl_fpqd&)> act)
     {
-        ListProbe w;
+        Probe<w_qdgl_fpqd> w;
         w.act = std::move(act);
         rt::open(w);
     }

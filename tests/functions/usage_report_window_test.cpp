@@ -32,23 +32,13 @@ std::string pdfText(const std::string& pdf)
     return out;
 }
 
-struct Probe2 : w_qdgl_fpbb {
-    std::function<void(w_qdgl_fpbb&)> act;
-    void ue_open() override
-    {
-        w_qdgl_fpbb::ue_open();
-        if (isOpen() && act) act(*this);
-        if (isOpen()) rt::close(*this);
-    }
-};
-
 struct UsageReport : FunctionWindowTest {
     UsageReport() : FunctionWindowTest(stockedDisk()) {}
 
     // Issues the disk's next invoice with the issue date `day`.
     void run(std::function<void(w_qdgl_fpbb&)> act)
     {
-        Probe2 w;
+        Probe<w_qdgl_fpbb> w;
         w.act = std::move(act);
         rt::open(w);
     }
