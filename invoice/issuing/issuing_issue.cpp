@@ -45,6 +45,18 @@ void IssuingWindow::lockUnsettled(const std::string& text)
     error(text);
 }
 
+void IssuingWindow::copyForm(long ll_data2, long ll_data3, std::array<std::unique_ptr<rt::DataStore>, 3>& targets)
+{
+    const std::array<std::pair<rt::DataStore*, long>, 3> sources = {
+        std::pair{&dw_data1.store(), dw_data1.rowcount()}, std::pair{&dw_data2.store(), ll_data2},
+        std::pair{&dw_data3.store(), ll_data3}};
+    for (size_t i = 0; i < 3; ++i) {
+        targets[i]->reset();
+        if (sources[i].second > 0)
+            sources[i].first->rowscopy(1, sources[i].second, rt::Buffer::Primary, *targets[i], 1, rt::Buffer::Primary);
+    }
+}
+
 long IssuingWindow::pb_make_clicked()
 {
     dw_data1.accepttext();
@@ -58,16 +70,8 @@ long IssuingWindow::pb_make_clicked()
     if (!wf_dzkj_modify_time(dw_data1)) return 0;
 
     // Two copies: the plain one goes to the device, the enciphered one to the database.
-    const std::array<std::pair<rt::DataStore*, long>, 3> sources = {
-        std::pair{&dw_data1.store(), dw_data1.rowcount()}, std::pair{&dw_data2.store(), ll_data2},
-        std::pair{&dw_data3.store(), ll_data3}};
-    for (size_t i = 0; i < 3; ++i) {
-        for (auto* target : {ids_data_update[i].get(), ids_data_encrypt[i].get()}) {
-            target->reset();
-            if (sources[i].second > 0)
-                sources[i].first->rowscopy(1, sources[i].second, rt::Buffer::Primary, *target, 1, rt::Buffer::Primary);
-        }
-    }
+    copyForm(ll_data2, ll_data3, ids_data_update);
+    copyForm(ll_data2, ll_data3, ids_data_encrypt);
     rt::DataStore* const plain[] = {ids_data_update[0].get(), ids_data_update[1].get(), ids_data_update[2].get()};
     rt::DataStore* const enciphered[] = {ids_data_encrypt[0].get(), ids_data_encrypt[1].get(),
                                          ids_data_encrypt[2].get()};

@@ -5,7 +5,6 @@
 #include "runtime/messagebox.h"
 
 #include <QDir>
-#include <array>
 #include <QString>
 
 namespace {
@@ -24,15 +23,7 @@ long IssuingWindow::pb_print_clicked()
 
     // Plain copies: what prints is the clear text of the form, and trailing
     // empty fee lines stay behind.
-    const std::array<std::pair<rt::DataStore*, long>, 3> sources = {
-        std::pair{&dw_data1.store(), dw_data1.rowcount()}, std::pair{&dw_data2.store(), ll_data2},
-        std::pair{&dw_data3.store(), ll_data3}};
-    for (size_t i = 0; i < 3; ++i) {
-        ids_data_update[i]->reset();
-        if (sources[i].second > 0)
-            sources[i].first->rowscopy(1, sources[i].second, rt::Buffer::Primary, *ids_data_update[i], 1,
-                                       rt::Buffer::Primary);
-    }
+    copyForm(ll_data2, ll_data3, ids_data_update);
     if (!invo_fpmx2print.of_print_fpmx({ids_data_update[0].get(), ids_data_update[1].get(), ids_data_update[2].get()},
                                         *ids_print))
         return 0;

@@ -231,6 +231,10 @@ private:
     // not fully saved, and tells the clerk.
     void lockUnsettled(const std::string& text);
 
+    // Resets each target store and copies into it the form's header and its
+    // fee and cargo rows 1 to the counts given; trailing empty rows stay behind.
+    void copyForm(long ll_data2, long ll_data3, std::array<std::unique_ptr<rt::DataStore>, 3>& targets);
+
     void release();
     bool released_ = false;
 };

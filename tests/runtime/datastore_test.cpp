@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 using namespace rt;
 namespace fs = std::filesystem;
@@ -684,4 +685,25 @@ TEST(DataStoreProps, ModifyChangesPropertiesOrAnswersAnError) {
     EXPECT_NE(ds.modify("mc.X=99 mc.nosuch=1"), "");
     EXPECT_EQ(ds.describe("mc.X"), "10");
     EXPECT_EQ(layoutChanges, 1);
+}
+
+TEST(DataStoreProps, TheTypedSetterTakesAValueAsItIs) {
+    DataStore ds(memDef());
+    // Text that would be clauses of a modify stays the object's own text.
+    const std::string tricky = "x' mc.X=99 mc_t.Text=\"y\" ~";
+    EXPECT_EQ(ds.setObjectProperty("mc_t", "Text", tricky), 1);
+    EXPECT_EQ(ds.describe("mc_t.Text mc.X"), tricky + "\n10");
+    EXPECT_EQ(ds.setObjectProperty("mc", "y", "120"), 1);
+    EXPECT_EQ(ds.setObjectProperty("bm", "visible", "1"), 1);
+    EXPECT_EQ(ds.describe("mc.Y bm.Visible"), "120\n1");
+    for (auto [obj, prop, value] : {std::tuple{"nosuch", "text", "a"}, {"mc", "x", "12 mc.y=1"}, {"mc", "nosuch", "1"},
+                                    {"datawindow", "print.margin.top", "5"}})
+        EXPECT_EQ(ds.setObjectProperty(obj, prop, value), -1) << obj << "." << prop;
+    EXPECT_EQ(ds.describe("mc.Y datawindow.print.margin.top"), "120\n97");
+    // The custom page is set in whole millimetres.
+    EXPECT_EQ(ds.modify("DataWindow.Print.Paper.Size=256 DataWindow.Print.CustomPage.Length=177 "
+                        "DataWindow.Print.CustomPage.Width=300"), "");
+    EXPECT_EQ(ds.def().print.customHeight, 1770);
+    EXPECT_EQ(ds.def().print.customWidth, 3000);
+    EXPECT_NE(ds.modify("DataWindow.Print.CustomPage.Width=0"), "");
 }
