@@ -1,6 +1,7 @@
 #include "runtime/text.h"
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <memory>
@@ -556,6 +557,18 @@ std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text)
     if (!s)
         return std::nullopt;
     return std::vector<std::uint8_t>(s->begin(), s->end());
+}
+
+// ---- secrets ----
+
+void wipeText(std::string& s)
+{
+    // The capacity beyond size() belongs to the buffer as well; what a
+    // shorter value left there is the same secret.
+    s.resize(s.capacity());
+    if (!s.empty())
+        explicit_bzero(s.data(), s.size());
+    s.clear();
 }
 
 } // namespace rt

@@ -24,7 +24,10 @@ if [ -x "$build/bin/kesrmodule" ]; then
     printf '%-4s%s' "$n" "$1"
   }
   disk=${DEMO_DISK:-661000000001}
-  pin=${DEMO_PIN:-88888888}
+  # The PIN of the demo's simulated disk. It goes down the pipe and nowhere
+  # else: no PIN is taken from the environment or left in the program's.
+  pin=88888888
+  unset DEMO_PIN
   block=$(field "${DEMO_MODULE_CODE:-00010001}")$(field "${DEMO_MODULE_PARAM:-}")
   body=$(field "$disk")$(field "${DEMO_TAX_APP:-1}")$(field "$pin")$(field "${DEMO_INVOICE_TYPE:-9}")$(field "${DEMO_USER:-管理员}")$(field "$block")
   # The database file exists before the first start, as an installation ships it.
