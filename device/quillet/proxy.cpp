@@ -2,7 +2,7 @@
 // check value and the common exchange of every request kind.
 #include "device/quillet/proxy.h"
 
-#include "device/crypto/proxy_check.h"
+#include "crypto/proxy_check.h"
 #include "device/quillet/internal.h"
 #include "device/quillet/quillet.h"
 
@@ -207,7 +207,7 @@ void buildMessageKey()
 
 std::optional<std::string> checkValue(std::string_view text, const std::string& r1, const std::string& r2)
 {
-    return devcrypto::ProxyCheckValue(text, r1, r2, std::span<const uint8_t, 16>(proxy().key, 16));
+    return crypto::ProxyCheckValue(text, r1, r2, std::span<const uint8_t, 16>(proxy().key, 16));
 }
 
 std::string localAddress()

@@ -1,351 +1,21 @@
 #include "runtime/gui/datawindow.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/datawindow_view.h"
 #include "runtime/gui/layout_painter.h"
 #include "runtime/gui/print_layout.h"
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/units.h"
 #include "runtime/messagebox.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QStandardItemModel>
-#include <QTreeView>
 
 #include <algorithm>
 
 namespace rt {
-
-namespace {
-
-bool isNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The drop-down list of a code table or drop-down data window; it tells the
-// control before the list opens so that its owner can narrow the rows.
-class DropDownCombo : public QComboBox {
-public:
-    explicit DropDownCombo(QWidget* parent) : QComboBox(parent) {}
-    std::function<void()> beforePopup;
-    void showPopup() override
-    {
-        if (beforePopup) beforePopup();
-        QComboBox::showPopup();
-    }
-};
-
-// The columns a drop-down data window shows when it drops: the visible
-// columns and computed fields of its child's detail band, left to right.
-std::vector<const ObjectDef*> dropDownListObjects(const DataWindowDef& child)
-{
-    std::vector<const ObjectDef*> out;
-    for (const ObjectDef& o : child.objects)
-        if (sameName(o.band, "detail") && o.visible && (o.kind == ObjectKind::Column || o.kind == ObjectKind::Compute))
-            out.push_back(&o);
-    std::stable_sort(out.begin(), out.end(), [](const ObjectDef* a, const ObjectDef* b) { return a->x < b->x; });
-    return out;
-}
-
-// Fills the list of a drop-down data window from its child's rows. One model
-// column per shown object; the display column keeps the raw display value
-// (what the edit field shows and accepttext looks up) with the data value
-// under Qt::UserRole, and is added as a hidden column when the child's
-// layout does not show it.
-void fillDropDownModel(QStandardItemModel& model, DataStore* child, const ColumnDef& c, int& displayModelColumn)
-{
-    model.setRowCount(0);
-    std::vector<const ObjectDef*> shown;
-    if (child && child->hasDef()) shown = dropDownListObjects(child->def());
-    displayModelColumn = -1;
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (shown[i]->kind == ObjectKind::Column && sameName(shown[i]->name, c.edit.dddwDisplayColumn))
-            displayModelColumn = static_cast<int>(i);
-    const int columns = static_cast<int>(shown.size()) + (displayModelColumn < 0 ? 1 : 0);
-    if (displayModelColumn < 0) displayModelColumn = columns - 1;
-    model.setColumnCount(columns);
-    if (!child) return;
-    LayoutPainter painter(*child);
-    for (long r = 1; r <= child->rowcount(); ++r) {
-        QList<QStandardItem*> items;
-        for (int col = 0; col < columns; ++col) {
-            auto* item = new QStandardItem;
-            item->setEditable(false);
-            if (col == displayModelColumn) {
-                item->setText(QString::fromStdString(child->getitemstring(r, c.edit.dddwDisplayColumn)));
-                item->setData(QString::fromStdString(child->getitemstring(r, c.edit.dddwDataColumn)), Qt::UserRole);
-            } else {
-                item->setText(QString::fromStdString(painter.objectText(*shown[col], r)));
-            }
-            items.append(item);
-        }
-        model.appendRow(items);
-    }
-}
-
-// The kind of mask a column's edit mask is, by the column's type.
-EditMask::MaskType maskTypeOf(ColType t)
-{
-    switch (t) {
-    case ColType::Date: return EditMask::MaskType::Date;
-    case ColType::DateTime: return EditMask::MaskType::DateTime;
-    case ColType::Time: return EditMask::MaskType::Time;
-    case ColType::Long:
-    case ColType::Decimal:
-    case ColType::Number: return EditMask::MaskType::Number;
-    default: return EditMask::MaskType::String;
-    }
-}
-
-} // namespace
-
-// --- the view ------------------------------------------------------------------
-
-class DataWindowView : public QAbstractScrollArea {
-public:
-    explicit DataWindowView(DataWindow& dw) : dw_(dw)
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        viewport()->setAutoFillBackground(true);
-        QPalette p = viewport()->palette();
-        p.setColor(QPalette::Window, Qt::white);
-        viewport()->setPalette(p);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        QObject::connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
-            if (!ready) return;
-            dw_.refreshEditor();
-            viewport()->update();
-        });
-        QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-            if (syncing_ || !ready) return;
-            dw_.firstRow_ = v + 1;
-            dw_.refreshEditor();
-            viewport()->update();
-        });
-    }
-
-    QWidget* editor = nullptr;
-    std::function<std::string()> editorText;
-    std::function<void(const std::string&)> setEditorText;
-    bool syncing_ = false;
-    bool ready = false;   // the control around the view is fully built
-
-    int px(int unitsDown) const { return unitsToPixelsY(unitsDown) > 0 ? static_cast<int>(unitsToPixelsY(unitsDown) + 0.5) : 0; }
-    int headerHeight() const { return px(LayoutPainter(*dw_.store_).bandHeight("header")); }
-    int footerHeight() const { return px(LayoutPainter(*dw_.store_).bandHeight("footer")); }
-    int detailHeight() const
-    {
-        if (!dw_.store_->hasDef()) return 20;
-        int h = LayoutPainter(*dw_.store_).bandHeight("detail");
-        if (h <= 0) {
-            for (const auto& o : dw_.store_->def().objects)
-                if (sameName(o.band, "detail")) h = std::max(h, (o.kind == ObjectKind::Line ? std::max(o.y, o.y2) : o.y + o.height) + 8);
-        }
-        return std::max(1, px(h > 0 ? h : 80));
-    }
-    int dx() const { return horizontalScrollBar()->value(); }
-    // Width of the layout: the right edge of its furthest object.
-    int contentWidth() const
-    {
-        int right = 0;
-        if (dw_.store_->hasDef())
-            for (const auto& o : dw_.store_->def().objects)
-                right = std::max(right, o.kind == ObjectKind::Line ? std::max(o.x, o.x2) : o.x + o.width);
-        return layoutToScreen(0, 0, right, 0).width();
-    }
-    int rowTop(long row) const
-    {
-        if (grouped() && row >= dw_.firstRow_) {
-            int end = headerHeight();
-            for (const ShownBand& b : shownBands()) {
-                if (b.band == "detail" && b.row == row) return b.top;
-                end = b.top + b.height;
-            }
-            return end;
-        }
-        return headerHeight() + static_cast<int>(row - dw_.firstRow_) * detailHeight();
-    }
-
-    // With groups the rows are laid out with their group headers and
-    // trailers between them, as printing does; without, at equal steps.
-    bool grouped() const { return dw_.store_->hasDef() && !dw_.store_->def().groups.empty(); }
-    struct ShownBand {
-        std::string band;
-        long row;
-        int top, height;
-    };
-    // The bands from the first shown row on, with their tops in pixels.
-    std::vector<ShownBand> shownBands() const
-    {
-        std::vector<ShownBand> out;
-        int y = headerHeight();
-        const LayoutPainter lp(*dw_.store_);
-        const long rows = dw_.store_->rowcount();
-        for (const BandPlacement& b : bandFlow(*dw_.store_, lp, kScreenDpi)) {
-            if (b.row < dw_.firstRow_ || (b.band == "summary" && rows < dw_.firstRow_)) continue;
-            const int h = b.band == "detail" ? detailHeight() : static_cast<int>(b.height + 0.5);
-            if (h <= 0) continue;
-            out.push_back({b.band, b.row, y, h});
-            y += h;
-        }
-        return out;
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        // Tab and Shift+Tab move between columns, not out of the control.
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-                dw_.handleKey(k->key(), k->modifiers());
-                return true;
-            }
-        }
-        return QAbstractScrollArea::event(e);
-    }
-
-    void keyPressEvent(QKeyEvent* e) override { dw_.handleKey(e->key(), e->modifiers()); }
-
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == editor && e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            const bool multiLine = qobject_cast<QPlainTextEdit*>(editor) != nullptr;
-            const bool combo = qobject_cast<QComboBox*>(editor) != nullptr;
-            bool ours = isNavigationKey(k->key());
-            if (!multiLine && !combo && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) ours = true;
-            if (ours) {
-                dw_.handleKey(k->key(), k->modifiers());
-                return true;
-            }
-            // Every other key: the key-down event first, then the edit field.
-            {
-                const int key = k->key();
-                const auto mods = k->modifiers();
-                dw_.raiseEvent("ue_keydown", [&] { return dw_.ue_keydown(key, mods); });
-            }
-        }
-        if (o == editor && e->type() == QEvent::ShortcutOverride) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-                e->accept();
-                return true;
-            }
-        }
-        return QAbstractScrollArea::eventFilter(o, e);
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!ready || !dw_.redraw_ || !dw_.store_->hasDef()) return;
-        QPainter p(viewport());
-        LayoutPainter lp(*dw_.store_);
-        const bool grid = dw_.store_->def().presentation == Presentation::Grid;
-        const int hh = headerHeight(), dh = detailHeight(), fh = footerHeight();
-        const int h = viewport()->height();
-        const std::string editCol = editor ? dw_.getcolumnname() : std::string();
-        const long rows = dw_.store_->rowcount();
-        long last = dw_.firstRow_ - 1;
-        int afterRows = hh;
-        if (grouped()) {
-            for (const ShownBand& b : shownBands()) {
-                if (b.top >= h - fh) break;
-                const PaintTarget at{kScreenDpi, kScreenDpi, QPointF(-dx(), b.top)};
-                if (b.band != "detail") {
-                    lp.paintBand(p, b.band, b.row, at);
-                    continue;
-                }
-                if (dw_.isselected(b.row)) p.fillRect(QRect(0, b.top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
-                lp.paintBand(p, "detail", b.row, at, b.row == dw_.getrow() ? editCol : std::string());
-                if (grid) {
-                    p.setPen(QColor(0xc0, 0xc0, 0xc0));
-                    p.drawLine(0, b.top + dh - 1, viewport()->width(), b.top + dh - 1);
-                }
-                last = b.row;
-                afterRows = b.top + dh;
-            }
-        }
-        for (long r = dw_.firstRow_; r <= rows && !grouped(); ++r) {
-            const int top = rowTop(r);
-            if (top >= h - fh) break;
-            if (dw_.isselected(r)) p.fillRect(QRect(0, top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
-            lp.paintBand(p, "detail", r, {kScreenDpi, kScreenDpi, QPointF(-dx(), top)}, r == dw_.getrow() ? editCol : std::string());
-            if (grid) {
-                p.setPen(QColor(0xc0, 0xc0, 0xc0));
-                p.drawLine(0, top + dh - 1, viewport()->width(), top + dh - 1);
-            }
-            last = r;
-        }
-        if (!grouped()) {
-            afterRows = rowTop(last + 1);
-            if (last == rows) lp.paintBand(p, "summary", rows, {kScreenDpi, kScreenDpi, QPointF(-dx(), afterRows)});
-        }
-        if (hh > 0) {
-            p.fillRect(QRect(0, 0, viewport()->width(), hh), viewport()->palette().color(QPalette::Window));
-            lp.paintBand(p, "header", dw_.firstRow_ <= rows ? dw_.firstRow_ : 0, {kScreenDpi, kScreenDpi, QPointF(-dx(), 0)});
-        }
-        if (fh > 0) lp.paintBand(p, "footer", last, {kScreenDpi, kScreenDpi, QPointF(-dx(), h - fh)});
-        if (grid) {
-            p.setPen(QColor(0xc0, 0xc0, 0xc0));
-            for (const auto& o : dw_.store_->def().objects)
-                if (o.kind == ObjectKind::Column && o.visible && sameName(o.band, "detail")) {
-                    const int x = layoutToScreen(o.x + o.width, 0, 0, 0).x() - dx();
-                    p.drawLine(x, 0, x, afterRows);
-                }
-        }
-    }
-
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        setFocus(Qt::MouseFocusReason);
-        dw_.clickAt(e->pos(), false);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { dw_.clickAt(e->pos(), true); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() != Qt::LeftButton) return;
-        const QPoint pos = e->pos();
-        dw_.raiseEvent("ue_lbuttonup", [&] { return dw_.ue_lbuttonup(0, pos.x(), pos.y()); });
-    }
-    void focusInEvent(QFocusEvent* e) override
-    {
-        QAbstractScrollArea::focusInEvent(e);
-        if (ready) dw_.hasFocus_ = true;
-        if (ready && !editor) dw_.openEditor();
-    }
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QAbstractScrollArea::resizeEvent(e);
-        if (ready) dw_.syncScrollBar();
-    }
-
-private:
-    DataWindow& dw_;
-};
 
 // --- the control -----------------------------------------------------------------
 
@@ -819,7 +489,7 @@ QWidget* DataWindow::editorWidget() const { return view_->editor; }
 
 std::string DataWindow::gettext() const
 {
-    if (view_->editor && view_->editorText) return view_->editorText();
+    if (view_->editor) return view_->cellEditor->editorData();
     if (getrow() < 1 || column_ < 1) return {};
     return cellDisplayText(*store_, getrow(), column_);
 }
@@ -827,22 +497,17 @@ std::string DataWindow::gettext() const
 int DataWindow::settext(const std::string& text)
 {
     if (!view_->editor) openEditor();
-    if (!view_->editor || !view_->setEditorText) return -1;
-    view_->setEditorText(text);
+    if (!view_->editor) return -1;
+    view_->cellEditor->setEditorData(text);
     return 1;
 }
 
 void DataWindow::closeEditor()
 {
-    if (childObserver_.first) {
-        childObserver_.first->removeObserver(childObserver_.second);
-        childObserver_ = {nullptr, 0};
-    }
+    view_->cellEditor.reset();
     if (!view_->editor) return;
     QWidget* e = view_->editor;
     view_->editor = nullptr;
-    view_->editorText = nullptr;
-    view_->setEditorText = nullptr;
     const bool hadFocus = e->hasFocus();
     e->hide();
     e->removeEventFilter(view_);
@@ -865,9 +530,9 @@ void DataWindow::refreshEditor()
         return;
     }
     view_->editor->setGeometry(r);
-    if (!inAccept_ && view_->setEditorText) {
+    if (!inAccept_) {
         editOriginal_ = cellDisplayText(*store_, getrow(), column_);
-        view_->setEditorText(editOriginal_);
+        view_->cellEditor->setEditorData(editOriginal_);
     }
 }
 
@@ -884,154 +549,20 @@ void DataWindow::openEditor()
     const ObjectDef* o = store_->def().findObject(c.name);
     QFont font = makeFont({o ? o->font.face : std::string("宋体"), o ? double(o->font.size) : 9.0, o ? o->font.weight : 400});
     editOriginal_ = cellDisplayText(*store_, row, column_);
+    auto cellEditor = cellEditorFor(c);
+    if (!cellEditor) return;
     const std::string colName = c.name;
-
-    auto raiseEditChanged = [this, colName](const QString& t) {
+    CellEditRequest request{*store_, colName, row, column_, r, editOriginal_, {}, {}, {}};
+    request.editChanged = [this, colName](const QString& t) {
         const long rr = getrow();
         const std::string data = t.toStdString();
         raiseEvent("editchanged", [&] { return editchanged(rr, colName, data); });
     };
-
-    switch (c.edit.style) {
-    case EditStyle::CheckBox:
-    case EditStyle::RadioButtons:
-        return;   // changed by clicking (or the arrow keys), no edit field
-    case EditStyle::MultiLine: {
-        auto* e = new QPlainTextEdit(view_->viewport());
-        e->setPlainText(QString::fromStdString(editOriginal_));
-        const int limit = c.edit.limit;
-        QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, limit, raiseEditChanged] {
-            QString t = e->toPlainText();
-            if (limit > 0 && t.size() > limit) {
-                QSignalBlocker b(e);
-                t = t.left(limit);
-                e->setPlainText(t);
-                QTextCursor cur = e->textCursor();
-                cur.movePosition(QTextCursor::End);
-                e->setTextCursor(cur);
-            }
-            raiseEditChanged(t);
-        });
-        view_->editorText = [e] { return e->toPlainText().toStdString(); };
-        view_->setEditorText = [e](const std::string& t) { QSignalBlocker b(e); e->setPlainText(QString::fromStdString(t)); };
-        view_->editor = e;
-        break;
-    }
-    case EditStyle::CodeTable:
-    case EditStyle::DropDownDW: {
-        auto* cb = new DropDownCombo(view_->viewport());
-        cb->setEditable(c.edit.allowEdit);
-        if (c.edit.allowEdit && c.edit.limit > 0) cb->lineEdit()->setMaxLength(c.edit.limit);
-        const bool dddw = c.edit.style == EditStyle::DropDownDW;
-        // A drop-down data window drops its child's rows with every column the
-        // child's layout shows (a name beside its taxpayer id), not only the
-        // display column.
-        QStandardItemModel* listModel = nullptr;
-        QTreeView* listView = nullptr;
-        if (dddw) {
-            listModel = new QStandardItemModel(cb);
-            listView = new QTreeView(cb);
-            listView->setHeaderHidden(true);
-            listView->setRootIsDecorated(false);
-            listView->setItemsExpandable(false);
-            listView->setUniformRowHeights(true);
-            listView->setSelectionBehavior(QAbstractItemView::SelectRows);
-            listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            cb->setModel(listModel);
-            cb->setView(listView);
-            listView->header()->setStretchLastSection(false);
-        }
-        // The dropped list may be wider than its column (a width in percent).
-        if (c.edit.style == EditStyle::DropDownDW && c.edit.dddwWidthPercent > 100)
-            cb->view()->setMinimumWidth(r.width() * c.edit.dddwWidthPercent / 100);
-        auto fillKeeping = [this, cb, colName, dddw, listModel, listView](const QString& keep) {
-            QSignalBlocker b(cb);
-            const ColumnDef& cc = store_->def().columns[store_->columnNumber(colName) - 1];
-            if (!dddw) {
-                cb->clear();
-                for (const auto& e : cc.edit.codeTable) cb->addItem(QString::fromStdString(e.display), QString::fromStdString(e.data));
-            } else {
-                DataStore* child = store_->getchild(colName);
-                int displayColumn = 0;
-                fillDropDownModel(*listModel, child, cc, displayColumn);
-                cb->setModelColumn(displayColumn);
-                const auto shown = child && child->hasDef() ? dropDownListObjects(child->def()) : std::vector<const ObjectDef*>{};
-                for (int col = 0; col < listModel->columnCount(); ++col) {
-                    const bool visible = col < static_cast<int>(shown.size());
-                    listView->setColumnHidden(col, !visible && !shown.empty());
-                    if (visible) listView->setColumnWidth(col, std::max(1, int(unitsToPixelsX(shown[col]->width))));
-                }
-            }
-            if (cb->isEditable()) {
-                cb->setCurrentIndex(-1);
-                cb->setEditText(keep);
-            } else {
-                cb->setCurrentIndex(cb->findText(keep));
-            }
-        };
-        auto fill = [cb, fillKeeping] { fillKeeping(cb->currentText()); };
-        fillKeeping(QString::fromStdString(editOriginal_));
-        cb->beforePopup = [this, fill] {
-            raiseEvent("dropdown", [&] { return dropdown(); });
-            fill();
-        };
-        // A narrowed child list shows at once in the open list.
-        if (dddw) {
-            if (DataStore* child = store_->getchild(colName)) {
-                QPointer<DropDownCombo> guard = cb;
-                childObserver_ = {child, child->addObserver([guard, fill](const DataChange&) {
-                    if (guard) fill();
-                })};
-            }
-        }
-        if (cb->isEditable()) QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, raiseEditChanged);
-        QObject::connect(cb, &QComboBox::activated, cb, [this](int) { accepttext(); });
-        view_->editorText = [cb] { return cb->currentText().toStdString(); };
-        view_->setEditorText = [cb](const std::string& t) {
-            QSignalBlocker b(cb);
-            if (cb->isEditable()) cb->setEditText(QString::fromStdString(t));
-            else cb->setCurrentIndex(cb->findText(QString::fromStdString(t)));
-        };
-        view_->editor = cb;
-        break;
-    }
-    default: {
-        auto* e = new QLineEdit(view_->viewport());
-        e->setFrame(false);
-        const bool masked = c.edit.style == EditStyle::EditMask && !c.edit.mask.empty();
-        const EditMask::MaskType maskType = masked ? maskTypeOf(c.type) : EditMask::MaskType::String;
-        if (masked) {
-            applyEditMask(e, c.edit.mask, maskType);
-            // A number is edited as its plain digits, not in its display format.
-            if (maskType == EditMask::MaskType::Number) {
-                const Value v = store_->getitem(row, column_);
-                editOriginal_ = v.isNull() ? std::string() : v.toString();
-            }
-        } else if (c.edit.limit > 0) {
-            e->setMaxLength(c.edit.limit);
-        }
-        if (c.edit.password) e->setEchoMode(QLineEdit::Password);
-        e->setReadOnly(c.edit.displayOnly);
-        e->setText(QString::fromStdString(editOriginal_));
-        const bool upper = c.edit.upperCase || c.edit.mask.find('!') != std::string::npos;
-        QObject::connect(e, &QLineEdit::textEdited, e, [e, upper, raiseEditChanged](const QString& t) {
-            if (upper && t != t.toUpper()) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            }
-            raiseEditChanged(e->text());
-        });
-        // A date field whose positions are all blank is empty.
-        const bool fixedPositions = masked && maskType != EditMask::MaskType::String && maskType != EditMask::MaskType::Number;
-        view_->editorText = [e, fixedPositions, maskType] {
-            return fixedPositions ? maskedText(e, maskType) : e->text().toStdString();
-        };
-        view_->setEditorText = [e](const std::string& t) { QSignalBlocker b(e); e->setText(QString::fromStdString(t)); };
-        view_->editor = e;
-        break;
-    }
-    }
+    request.dropDown = [this] { raiseEvent("dropdown", [&] { return dropdown(); }); };
+    request.chosen = [this] { accepttext(); };
+    view_->editor = cellEditor->createEditor(view_->viewport(), request);
+    view_->cellEditor = std::move(cellEditor);
+    editOriginal_ = request.text;
     view_->editor->setFont(font);
     view_->editor->setGeometry(r);
     view_->editor->installEventFilter(view_);
@@ -1050,10 +581,10 @@ int DataWindow::itemErrorAnswer(long row, const std::string& col, const std::str
 
 int DataWindow::accepttext()
 {
-    if (!view_->editor || !view_->editorText || inAccept_) return 1;
+    if (!view_->editor || inAccept_) return 1;
     const long row = getrow();
     if (row < 1 || column_ < 1) return 1;
-    const std::string text = view_->editorText();
+    const std::string text = view_->cellEditor->editorData();
     if (text == editOriginal_) return 1;
     const ColumnDef c = store_->def().columns[column_ - 1];
     inAccept_ = true;
@@ -1083,7 +614,7 @@ int DataWindow::accepttext()
     Value value = data.empty() && c.type != ColType::String ? Value() : Value(data);
     std::optional<Value> converted = value.isNull() ? std::optional<Value>(Value()) : value.convertTo(c.type);
     auto restore = [&] {
-        if (view_->setEditorText) view_->setEditorText(editOriginal_);
+        view_->cellEditor->setEditorData(editOriginal_);
     };
     if (!known || !converted) {
         switch (itemErrorAnswer(row, c.name, data)) {

@@ -174,7 +174,6 @@ private:
     bool inAccept_ = false;
     bool hasFocus_ = false;     // the control holds the focus (also when its window is not active)
     std::string editOriginal_;  // what the edit field showed when it opened
-    std::pair<DataStore*, int> childObserver_{nullptr, 0};   // drop-down list being watched
     QMetaObject::Connection focusConnection_;
 };
 
