@@ -159,29 +159,38 @@ TEST(ModuleParamsPipe, ReadsToTheEndAndDropsATrailingLineBreak)
     EXPECT_EQ(parsed.params.yhmc, "张三");
 }
 
-TEST(KesrmoduleProgram, AcceptedStringOpensAndSetsUpTheDatabase)
-{
-    simdisk::TempSimDisk disks;
-    const fs::path dir = fs::path(disks.root()) / "install";
-    fs::create_directories(dir / "database");
-    fs::create_directories(dir / "ini");
-    const fs::path db = dir / "database" / "tolvmern.mdb";
-    std::ofstream(db).close();
-
+// An installation beside simulated disks, with the empty database file an
+// installation ships.
+struct ModuleInstallation {
+    explicit ModuleInstallation(const simdisk::DiskSpec& spec = {}) : disks(spec)
+    {
+        fs::create_directories(dir / "database");
+        fs::create_directories(dir / "ini");
+        std::ofstream(db).close();
+    }
     // The program has no function window registered for the code, so it
     // waits on its refusal message once the database is ready; that is
-    // where the test ends it.
-    auto tablesReady = [&] {
+    // where a test ends it.
+    bool tablesReady() const
+    {
         rt::Transaction tx;
         return fs::file_size(db) > 0 && tx.connect(db.string()) && tx.tableExists("ta000101") &&
                tx.tableExists("tn000203");
-    };
+    }
+    simdisk::TempSimDisk disks;
+    const fs::path dir = fs::path(disks.root()) / "install";
+    const fs::path db = dir / "database" / "tolvmern.mdb";
+};
+
+TEST(KesrmoduleProgram, AcceptedStringOpensAndSetsUpTheDatabase)
+{
+    ModuleInstallation inst;
     const std::string s =
         fiinvoice::formatModuleParamsGbk({"661000000001", "1", "88888888", "9", "开票员", "00010001", ""});
-    const ProgramRun r = runModule(s, dir, tablesReady, disks.root());
+    const ProgramRun r = runModule(s, inst.dir, [&] { return inst.tablesReady(); }, inst.disks.root());
     EXPECT_TRUE(r.stopped) << r.err;
     EXPECT_FALSE(r.timedOut);
-    EXPECT_TRUE(tablesReady());
+    EXPECT_TRUE(inst.tablesReady());
 }
 
 // Once the module has cached the PIN, no copy of the parameter string is left
@@ -191,24 +200,14 @@ TEST(KesrmoduleProgram, TheParameterStringIsGoneFromMemoryOnceThePinIsCached)
 {
     simdisk::DiskSpec spec;
     spec.pin = "73915824";
-    simdisk::TempSimDisk disks(spec);
-    const fs::path dir = fs::path(disks.root()) / "install";
-    fs::create_directories(dir / "database");
-    fs::create_directories(dir / "ini");
-    const fs::path db = dir / "database" / "tolvmern.mdb";
-    std::ofstream(db).close();
-    auto tablesReady = [&] {
-        rt::Transaction tx;
-        return fs::file_size(db) > 0 && tx.connect(db.string()) && tx.tableExists("ta000101") &&
-               tx.tableExists("tn000203");
-    };
+    ModuleInstallation inst(spec);
     // The PIN with the length field in front of it occurs in the parameter
     // string and nowhere else; the PIN alone is in the cache, as it must be.
     const std::string pinField = fiinvoice::lengthField(8) + spec.pin;
     int withField = -1, alone = -1;
     const std::string s =
         fiinvoice::formatModuleParamsGbk({"661000000001", "1", spec.pin, "9", "开票员", "00010001", ""});
-    const ProgramRun r = runModule(s, dir, tablesReady, disks.root(), [&](pid_t pid) {
+    const ProgramRun r = runModule(s, inst.dir, [&] { return inst.tablesReady(); }, inst.disks.root(), [&](pid_t pid) {
         ::kill(pid, SIGSTOP);
         withField = occurrencesInMemory(pid, pinField);
         alone = occurrencesInMemory(pid, spec.pin);
