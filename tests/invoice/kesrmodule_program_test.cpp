@@ -94,6 +94,8 @@ int occurrencesInMemory(pid_t pid, const std::string& needle)
         char perms[5] = {};
         if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || perms[0] != 'r') continue;
         if (line.find("[vvar]") != std::string::npos || line.find("[vsyscall]") != std::string::npos) continue;
+        // Reservations of that size are a sanitizer's shadow, not the program's data.
+        if (to - from > (1ul << 32)) continue;
         std::string bytes(to - from, '\0');
         mem.clear();
         mem.seekg(static_cast<std::streamoff>(from));
