@@ -1,7 +1,5 @@
 #include "invoice/module_windows.h"
 
-#include <map>
-#include <mutex>
 
 namespace fiinvoice {
 
@@ -44,17 +42,6 @@ constexpr ModuleCode kCodes[] = {
     {"00080003", "w_cyxx_xmlb_lb", "费用项目信息", "cb_cyxx_xmlb_lb", 2, 8, 240, nullptr},
 };
 
-struct Registry {
-    std::mutex mutex;
-    std::map<std::string, WindowFactory> factories;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
-
 } // namespace
 
 std::span<const ModuleCode> moduleCodeTable() { return kCodes; }
@@ -68,33 +55,13 @@ std::string classOfModuleCode(const std::string& code)
 
 void registerModuleWindow(const std::string& className, WindowFactory factory)
 {
-    std::lock_guard lock(registry().mutex);
-    registry().factories[className] = std::move(factory);
+    rt::registerWindowClass(className, std::move(factory));
 }
 
-void unregisterModuleWindow(const std::string& className)
-{
-    std::lock_guard lock(registry().mutex);
-    registry().factories.erase(className);
-}
+void unregisterModuleWindow(const std::string& className) { rt::unregisterWindowClass(className); }
 
-bool moduleWindowExists(const std::string& className)
-{
-    if (className.empty()) return false;
-    std::lock_guard lock(registry().mutex);
-    return registry().factories.count(className) != 0;
-}
+bool moduleWindowExists(const std::string& className) { return rt::windowClassExists(className); }
 
-std::unique_ptr<rt::Window> createModuleWindow(const std::string& className)
-{
-    WindowFactory f;
-    {
-        std::lock_guard lock(registry().mutex);
-        auto it = registry().factories.find(className);
-        if (it == registry().factories.end()) return nullptr;
-        f = it->second;
-    }
-    return f ? f() : nullptr;
-}
+std::unique_ptr<rt::Window> createModuleWindow(const std::string& className) { return rt::createWindow(className); }
 
 } // namespace fiinvoice

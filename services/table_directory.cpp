@@ -163,6 +163,27 @@ void registerLayouts()
 
 std::span<const TableDef> moduleTables() { return kTables; }
 
+std::span<const FieldDef> TableDirectory::columnsOf(std::string_view table) const
+{
+    auto upper = [](std::string_view v) {
+        std::string u(v);
+        for (char& c : u)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return u;
+    };
+    for (const TableDef& t : columnLists) {
+        if (namesIgnoreCase ? upper(table) == upper(t.name) : table == t.name)
+            return t.fields;
+    }
+    return {};
+}
+
+const TableDirectory& moduleDirectory()
+{
+    static const TableDirectory d{kTables, kTables, false, "1", "系统软件版本低于当前数据库版本！"};
+    return d;
+}
+
 std::span<const FieldDef> moduleTableFields(std::string_view table)
 {
     for (const TableDef& t : kTables)
@@ -224,6 +245,18 @@ rt::DataWindowDefPtr d_database_field()
 {
     registerLayouts();
     return rt::findDef("d_database_field");
+}
+
+int typeWidth(std::string_view type)
+{
+    const auto open = type.find('('), close = type.find(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) return 0;
+    int w = 0;
+    for (char c : type.substr(open + 1, close - open - 1)) {
+        if (c < '0' || c > '9') return 0;
+        w = w * 10 + (c - '0');
+    }
+    return w;
 }
 
 } // namespace svc

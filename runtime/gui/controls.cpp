@@ -164,6 +164,18 @@ int Control::setFocus()
 
 bool Control::hasFocus() const { return widget_->hasFocus(); }
 
+void Control::setPointer(Pointer p)
+{
+    pointer_ = p;
+    switch (p) {
+    case Pointer::Hand: widget_->setCursor(Qt::PointingHandCursor); break;
+    case Pointer::HourGlass: widget_->setCursor(Qt::WaitCursor); break;
+    case Pointer::Arrow: widget_->unsetCursor(); break;
+    }
+}
+
+void Control::bringToTop() { widget_->raise(); }
+
 void Control::setFont(const FontSpec& f)
 {
     font_ = f;
@@ -489,7 +501,8 @@ void PictureButton::refreshIcon()
     const std::string& file = (!enabled() && !disabled_.empty()) ? disabled_ : normal_;
     QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
     button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-    if (!pm.isNull() && originalSize_) button_->setIconSize(pm.size());
+    // A picture not shown at its own size fills the button inside its frame.
+    if (!pm.isNull()) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
 }
 
 CheckBox::CheckBox(Object& owner, std::string name)
@@ -598,6 +611,7 @@ std::string DropDownListBox::text() const { return combo_->currentText().toStdSt
 void DropDownListBox::setText(const std::string& t)
 {
     if (combo_->isEditable()) combo_->setEditText(QString::fromStdString(t));
+    else if (t.empty()) combo_->setCurrentIndex(-1);   // a pick-only list then shows no choice
     else selectitem(t);
 }
 void DropDownListBox::setAllowEdit(bool on) { combo_->setEditable(on); }

@@ -1,14 +1,14 @@
 #include "sim/disk/setup.h"
 
 #include "crypto/conversions.h"
+#include "crypto/text_encoding.h"
 #include "sim/disk/codec.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
 
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace simdisk {
@@ -17,35 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string toGbk(const std::string& utf8) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1)) return utf8;
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (rc == size_t(-1)) return utf8;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 // Text field of n bytes as hex: the GBK bytes, then zero bytes.
 std::string textField(const std::string& utf8, size_t bytes) {
-    std::string g = toGbk(utf8).substr(0, bytes);
+    std::string g = crypto::Utf8ToGbk(utf8).value_or(utf8).substr(0, bytes);
     std::string h = toHex(reinterpret_cast<const uint8_t*>(g.data()), g.size());
     h.append(bytes * 2 - h.size(), '0');
     return h;
 }
 
-bool isHex12(const std::string& s) {
-    if (s.size() != 12) return false;
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
+bool isHex12(const std::string& s) { return s.size() == 12 && crypto::IsHexText(s); }
 
 bool allDigits(const std::string& s) {
     for (char c : s)
@@ -97,6 +77,20 @@ std::string sectionListHex(const std::string& purchase48, const std::vector<Stoc
     std::string h = p + hexNumber(sections.size(), 2);
     for (auto& s : sections) h += codeNumberToDisk(s.code, s.first) + hexNumber(s.count, 4);
     return h;
+}
+
+bool clockOffsetFor(const std::string& s, int64_t& off) {
+    if (s.size() != 14 || !allDigits(s) || !validDate(s.substr(0, 8))) return false;
+    std::tm tm{};
+    tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(s.substr(4, 2)) - 1;
+    tm.tm_mday = std::stoi(s.substr(6, 2));
+    tm.tm_hour = std::stoi(s.substr(8, 2));
+    tm.tm_min = std::stoi(s.substr(10, 2));
+    tm.tm_sec = std::stoi(s.substr(12, 2));
+    tm.tm_isdst = -1;
+    off = int64_t(std::mktime(&tm)) - int64_t(std::time(nullptr));
+    return true;
 }
 
 bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why) {
