@@ -24,6 +24,7 @@
 #include "transfer/client/uo_internet.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,49 @@ public:
     void wf_dzkj_control_getfocus(rt::DataWindow& dw_data, long al_row, const std::string& as_field);
     void wf_dzkj_control_invalid();
 
+    // ---- amounts -------------------------------------------------------------------
+    // Totals, tax and the amount in words from the fee lines; false (nothing
+    // written) when the rate is missing or negative.
+    bool wf_dzkj_calculate_hjje(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3,
+                                long al_row);
+    // The stored header amounts against the fee lines, before issuing.
+    bool wf_dzkj_check_hjje(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
+
+    // ---- data entry ------------------------------------------------------------------
+    long dw_data1_ue_dropdown();
+    long dw_data2_ue_dropdown();
+    long dw_data1_editchanged(long row, const std::string& column, const std::string& data);
+    long dw_data2_editchanged(long row, const std::string& column, const std::string& data);
+    long dw_data1_itemchanged(long row, const std::string& column, const std::string& data);
+    long dw_data2_itemchanged(long row, const std::string& column, const std::string& data);
+    long dw_data1_clicked(long row, const std::string& object);
+    long dw_data2_clicked(long row, const std::string& object);
+    long dw_data2_doubleclicked(long row);
+
+    // ---- the whole-invoice check --------------------------------------------------------
+    // Everything an invoice must pass before it may go to the disk, the
+    // device's own checks last; false after the first failure's message.
+    bool wf_dzkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
+                            rt::DataWindow& adw_data3, long al_data3);
+    // The header's rate against the rates the device allows.
+    bool wf_dzkj_check_slv(rt::DataWindow& adw_data);
+    // The field rules of the header and the fee lines (first failure reported).
+    bool wf_dzkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
+                            rt::DataWindow& adw_data3, long al_data3);
+
+    // ---- commands ------------------------------------------------------------------
+    // Issues the invoice on the form: checked, confirmed, saved enciphered in
+    // an open transaction, issued on the disk, committed, its tax-control code
+    // stored. An invoice the disk may hold is never dropped: it stays recorded
+    // as in flight and the window locks until it is settled.
+    long pb_make_clicked();
+    // The points of the issue after which a stopped program leaves something
+    // to settle; tests stop the program there.
+    // Opens the print settings of the invoice type, the window hidden meanwhile.
+    long pb_setup_clicked();
+    enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
+    std::function<void(IssueStage)> onIssueStage;
+
     // ---- the fresh invoice ---------------------------------------------------------
     bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
 
@@ -142,11 +186,30 @@ protected:
     static std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
                                      const rt::Decimal& limit);
 
+    // The negative window trusts the amounts of a loaded reversal.
+    virtual bool checksAmounts() const { return true; }
+    // The reversed invoice's checks of the negative window, with the focus
+    // moves they ask for; false stops the issue. Fills its issue date.
+    virtual bool checkReversal(rt::DataWindow&, rt::DataWindow&, long, const std::optional<rt::Decimal>&,
+                               std::string&)
+    {
+        return true;
+    }
+
     // The steps of the opening that differ between the windows.
     virtual void afterEnterpriseChecked() {}
     virtual bool afterTemplateRead() { return true; }
     virtual void afterFirstInvoice() {}
     virtual void beforeFreshInvoice() {}
+
+    // Wires the forms' events to the data-entry handlers.
+    void bindEntryHandlers();
+    void filterTaxpayers(const std::string& column, const std::string& text);
+    void filterFeeItems(const std::string& text, const std::string& sortColumn);
+    // Hides the window while the catalogue window picks; true when the clerk
+    // confirmed one choice.
+    bool pickFromCatalogue(const char* className, const std::string& parm);
+    static std::string feeItemPickerParam();
 
     // Puts a text into a text object of a data window.
     static void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
@@ -157,6 +220,14 @@ protected:
     void stackControls(std::initializer_list<rt::Control*> arrayOrder);
 
 private:
+    // The immediate upload after issuing belongs to the transfer client's
+    // business transactions; until they exist an issued invoice is uploaded
+    // with the others later.
+    void uploadIssuedInvoice(const std::string& fpdm, const std::string& fphm);
+    // Locks the window over an invoice the disk holds (or may hold) that is
+    // not fully saved, and tells the clerk.
+    void lockUnsettled(const std::string& text);
+
     void release();
     bool released_ = false;
 };
@@ -166,4 +237,13 @@ namespace fiinvoice {
 std::string moneyText(const rt::Decimal& amount);
 // Registers both issuing windows with the module's window registry.
 void registerIssuingWindows();
+
+// One fee line split at a tax rate given as a fraction: an amount that
+// includes tax is divided, one that excludes it gets the tax added; the
+// rounded figure is rounded to cents, halves away from zero, and the other
+// follows from it so that withoutTax + tax = withTax exactly.
+struct LineAmounts {
+    rt::Decimal withoutTax, tax, withTax;
+};
+LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate);
 }

@@ -17,6 +17,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+struct InvoiceStores;
 
 namespace issuingtest {
 
@@ -74,10 +77,13 @@ public:
     // Stores an invoice record of `kind` (simdisk::RecordKind) under the number.
     void storeInvoice(int kind, uint32_t number, const char* code = kCode);
     // Issues a positive invoice of 1387.50 yuan on the disk at its current
-    // number; answers that number.
-    std::string issuePositive();
+    // number, after `adjust` has had its way with the rows; answers that number.
+    std::string issuePositive(const std::function<void(InvoiceStores&)>& adjust = {});
     // Adds a taxpayer to the catalogue of the issuing unit.
-    void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id);
+    void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id,
+                     const std::string& pyjm = "py");
+    // Adds a fee item of the module's item type to the catalogue.
+    void addFeeItem(const std::string& bm, const std::string& name, const std::string& pyjm);
 
     std::filesystem::path install;
     simdisk::TempSimDisk disks;
@@ -85,6 +91,18 @@ public:
     rt::ScopedMessageService scope{boxes};
     nvo_database database;
 };
+
+// What a window's fresh invoice took from the device and the window (issue
+// date and time, code, number, device, agent and tax office).
+struct FreshInvoice {
+    static constexpr const char* kColumns[] = {"kprq", "kpsj", "jddm", "jdhm", "jqbh",
+                                               "dkdwmc", "dkdwdm", "swjgmc", "swjgdm"};
+    explicit FreshInvoice(IssuingWindow& w);
+    std::vector<rt::Value> values;
+};
+// A header and one fee line (111.00 including tax) that pass every check,
+// on that fresh invoice; the reversed invoice is the disk's 00000001.
+void fillValidInvoice(IssuingWindow& w, const FreshInvoice& fresh);
 
 struct IssuingTest : ::testing::Test, IssuingGround {
     IssuingTest() = default;
