@@ -38,18 +38,9 @@ std::string_view takeField(std::string_view& rest)
     return value;
 }
 
-void wipe(std::string& s)
-{
-    if (!s.empty()) {
-        volatile char* p = s.data();
-        for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    }
-    s.clear();
-}
-
 } // namespace
 
-void ModuleParams::wipePin() { wipe(passwd); }
+void ModuleParams::wipePin() { rt::wipeText(passwd); }
 
 const char* refusalText(ParamRefusal r)
 {
@@ -84,7 +75,7 @@ std::string formatModuleParamsGbk(const ModuleParams& p)
 {
     std::string utf8 = formatModuleParams(p);
     std::string gbk = rt::toGbk(utf8);
-    wipe(utf8);
+    rt::wipeText(utf8);
     return gbk;
 }
 
@@ -130,7 +121,7 @@ ParseResult parseModuleParams(std::string_view utf8)
         return r;
     }
     ParseResult r = parseModuleParamsGbk(gbk);
-    wipe(gbk);
+    rt::wipeText(gbk);
     return r;
 }
 
@@ -141,6 +132,9 @@ std::string readModuleParamsPipe(int fd)
     std::string data;
     if (::isatty(fd)) return data;
     char buf[4096];
+    // Room for the longest string up front: a buffer that grew would leave
+    // the start of the string behind in the memory it gave back.
+    data.reserve(kMaxBytes + sizeof buf);
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n <= 0) break;

@@ -3,6 +3,7 @@
 #include "crypto/conversions.h"
 #include "crypto/text_encoding.h"
 
+#include <cstring>
 #include <utility>
 
 namespace rt {
@@ -460,5 +461,17 @@ std::optional<std::string> fromHex(std::string_view text)
 }
 
 std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text) { return crypto::ParseHexBytes(text); }
+
+// ---- secrets ----
+
+void wipeText(std::string& s)
+{
+    // The capacity beyond size() belongs to the buffer as well; what a
+    // shorter value left there is the same secret.
+    s.resize(s.capacity());
+    if (!s.empty())
+        explicit_bzero(s.data(), s.size());
+    s.clear();
+}
 
 } // namespace rt

@@ -95,4 +95,10 @@ std::string toHex(const std::vector<std::uint8_t>& bytes, bool upper = true);
 std::optional<std::string> fromHex(std::string_view text);
 std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text);
 
+// ---- secrets ----
+// Overwrites every byte the text's buffer holds (its whole capacity, so bytes
+// left over from a longer earlier value go too) in a way the compiler cannot
+// drop, then empties it. For PINs, passwords and the strings that carry them.
+void wipeText(std::string& s);
+
 } // namespace rt

@@ -27,7 +27,10 @@ if [ -x "$build/bin/kesrmodule" ]; then
     printf '%-4s%s' "$n" "$1"
   }
   disk=${DEMO_DISK:-661000000001}
-  pin=${DEMO_PIN:-88888888}
+  # The PIN of the demo's simulated disk. It goes down the pipe and nowhere
+  # else: no PIN is taken from the environment or left in the program's.
+  pin=88888888
+  unset DEMO_PIN
   code=${DEMO_MODULE_CODE:-00010001}
   # The catalogues open for upkeep: the taxpayers with "1", the fee items
   # with the demo's list kind "01" filled to 20 characters, then "1".

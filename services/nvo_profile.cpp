@@ -107,7 +107,7 @@ bool nvo_profile::of_tolvmern_write_auto(std::string_view v) const { return writ
 
 bool nvo_profile::of_upgrade_read_userpasswd(std::string& as_password, std::string& as_returninfo) const
 {
-    svc::wipeSecret(as_password);
+    rt::wipeText(as_password);
     as_returninfo.clear();
     std::string stored = read(kUpgrade, "UserPasswd");
     std::string plain;
@@ -129,7 +129,7 @@ bool nvo_profile::of_upgrade_write_userpasswd(std::string_view as_value) const
 {
     std::string s(as_value);
     if (!of_cipher_enc(s)) {
-        svc::wipeSecret(s);
+        rt::wipeText(s);
         return false;
     }
     return write(kUpgrade, "UserPasswd", s);
@@ -221,7 +221,7 @@ bool nvo_profile::of_cipher_enc(std::string& as_password) const
     auto sealed = svc::sealSecret(as_password, kPasswordPurpose);
     if (!sealed)
         return false;
-    svc::wipeSecret(as_password);
+    rt::wipeText(as_password);
     as_password = std::move(*sealed);
     return true;
 }
@@ -251,7 +251,7 @@ svc::SecretStatus nvo_profile::openPassword(const std::string& stored, std::stri
         return svc::SecretStatus::Damaged;
     std::string out((stored.size() / 2 + 8) / 8 * 8 + 9, '\0');
     if (DesDe(stored.c_str(), out.data(), out.size()) != MORDAX_OK) {
-        svc::wipeSecret(out);
+        rt::wipeText(out);
         return svc::SecretStatus::Damaged;
     }
     out.resize(std::char_traits<char>::length(out.c_str()));
@@ -261,7 +261,7 @@ svc::SecretStatus nvo_profile::openPassword(const std::string& stored, std::stri
     } catch (const rt::EncodingError&) {
         status = svc::SecretStatus::Damaged;
     }
-    svc::wipeSecret(out);
+    rt::wipeText(out);
     return status;
 }
 
