@@ -8,8 +8,8 @@
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
-#include "sim/disk/setup.h"
 #include "tests/invoice/invoice_stores.h"
+#include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kDisk = "661000000001";
-const char* kCode = "144031100001";
-const char* kTaxpayer = "440300000000000001A0";
-
-simdisk::DiskSpec spec()
-{
-    simdisk::DiskSpec s;
-    s.stock = 10;
-    s.invoiceCode = kCode;
-    s.firstNumber = 1;
-    return s;
-}
+using fitest::kTaxpayer;
+const char* const kDisk = fitest::kTaxDisk;
+const char* const kCode = fitest::kInvoiceCode;
 
 // The real library, with the read-back answer open to a test's change.
 struct ReadBackLibrary : fidevice::SkpLibrary {
@@ -49,17 +40,13 @@ struct ReadBackLibrary : fidevice::SkpLibrary {
     }
 };
 
-struct IssueVoid : ::testing::Test {
-    IssueVoid() : disks(spec())
+struct IssueVoid : ::testing::Test, fitest::SimDiskSession<ReadBackLibrary> {
+    IssueVoid()
     {
-        disks.useForThisProcess();
         install = fs::path(disks.root()) / "install";
         fs::create_directories(install);
         rt::setInstallDir(install.string());
         gs_fpbm = "0009";
-        session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
     }
     ~IssueVoid() override { rt::setInstallDir(""); }
 
@@ -70,9 +57,7 @@ struct IssueVoid : ::testing::Test {
         // The device takes every party number as exactly 20 letters or digits.
         for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
             s.header.setitem(1, col, std::string("44030000000000000") + (col[0] == 'c' ? "1A0" : "2B0"));
-        const rt::DateTime now = rt::DateTime::now();
-        s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
-        s.header.setitem(1, "kpsj", now);
+        s.datedNow();
     }
 
     std::string nextNumber()
@@ -90,12 +75,7 @@ struct IssueVoid : ::testing::Test {
         return out;
     }
 
-    simdisk::TempSimDisk disks;
     fs::path install;
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    ReadBackLibrary library;
-    nvo_skpcmd_inherit session{library};
     nvo_fpmx2skp_ancestor anc{session};
     nvo_fpmx2skp_inherit codec{session};
 };

@@ -1,11 +1,12 @@
 #pragma once
 // A test's own folder under the system's temporary folder, so tests run in
 // parallel never see each other's files; removed with everything in it.
+// Every test that needs files on disk makes them here.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace rttest {
+namespace fitest {
 
 class TempFolder {
 public:
@@ -16,6 +17,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    std::string string() const { return path_.string(); }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
 private:
@@ -27,4 +29,4 @@ std::string readBytes(const std::filesystem::path& file);
 // Writes the bytes as they stand (no line-end translation), replacing the file.
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
-} // namespace rttest
+} // namespace fitest

@@ -1,4 +1,4 @@
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace rttest {
+namespace fitest {
 
 TempFolder::TempFolder(std::string_view prefix)
 {
@@ -36,4 +36,4 @@ void writeBytes(const fs::path& file, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-} // namespace rttest
+} // namespace fitest
