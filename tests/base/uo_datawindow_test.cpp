@@ -5,13 +5,13 @@
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -178,9 +178,9 @@ TEST_F(UoDataWindowTest, RejectedValuesAndDatabaseErrorsShowNoMessage)
     EXPECT_EQ(messages.callCount(), 0u);
     EXPECT_EQ(ownerSaw, (std::vector<std::string>{"abc"}));   // the owner still hears of it
 
-    QTemporaryDir dir;
+    fitest::TempFolder dir{"fi_gui_"};
     rt::Transaction tx;
-    ASSERT_TRUE(tx.connect((dir.path() + "/t.db").toStdString(), rt::Transaction::OpenMode::Create));
+    ASSERT_TRUE(tx.connect(dir.string() + "/t.db", rt::Transaction::OpenMode::Create));
     tx.execute("CREATE TABLE tn (bm TEXT PRIMARY KEY, mc TEXT NOT NULL)");
     tx.commit();
     dw->setDataObject(rt::makeDef({

@@ -2,6 +2,7 @@
 // library and the simulated tax-control and tax-reporting disks, each test
 // with disks of its own made by the simdisk tool.
 #include "device/quillet/quillet.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ class SimDisks {
 public:
     explicit SimDisks(std::vector<std::string> createArgs)
     {
-        char tmpl[] = "/tmp/quillet_simdisk_XXXXXX";
-        root_ = mkdtemp(tmpl);
         std::vector<std::string> args = {"create", "--root", root_};
         args.insert(args.end(), createArgs.begin(), createArgs.end());
         ok_ = run(args);
@@ -38,8 +37,6 @@ public:
     {
         CloseDisk(0);
         CloseDisk(1);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     bool ok() const { return ok_; }
     // A fault the simulated disk applies to the next command it matches.
@@ -74,7 +71,8 @@ private:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    std::string root_;
+    fitest::TempFolder folder_{"fi_quillet_simdisk_"};
+    std::string root_ = folder_.string();
     bool ok_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "runtime/text.h"
 #include "tests/invoice/invoice_stores.h"
 #include "tests/support/sim_disk_session.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,10 +166,7 @@ TEST_F(IssueVoid, ReadBackMismatchLeavesTheInvoiceIssuedAndWritesTheReport)
     const std::string name = files[0].filename().string();
     EXPECT_NE(name.find(kCode), std::string::npos) << name;
     EXPECT_NE(name.find("00000001"), std::string::npos) << name;
-    std::ifstream in(files[0], std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string utf8 = rt::fromGbk(text.str());
+    const std::string utf8 = rt::fromGbk(fitest::readBytes(files[0]));
     EXPECT_NE(utf8.find("发票代码：" + std::string(kCode)), std::string::npos);
     EXPECT_NE(utf8.find("前："), std::string::npos);
     EXPECT_NE(utf8.find("后："), std::string::npos);

@@ -7,6 +7,7 @@
 #include "runtime/transaction.h"
 
 #include "keys.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <string>
@@ -638,9 +638,9 @@ TEST_F(DataWindowTest, SelectScrollAndRedraw)
 
 TEST_F(DataWindowTest, DbErrorAnswerDecidesTheMessage)
 {
-    QTemporaryDir dir;
+    fitest::TempFolder dir{"fi_gui_"};
     rt::Transaction tx;
-    ASSERT_TRUE(tx.connect((dir.path() + "/t.db").toStdString(), rt::Transaction::OpenMode::Create));
+    ASSERT_TRUE(tx.connect(dir.string() + "/t.db", rt::Transaction::OpenMode::Create));
     tx.execute("CREATE TABLE tn (bm TEXT PRIMARY KEY, mc TEXT NOT NULL)");
     tx.commit();
     auto def = rt::makeDef({

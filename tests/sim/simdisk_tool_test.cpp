@@ -2,6 +2,7 @@
 #include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 #include "tests/sim/disk_reader.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +41,13 @@ ToolRun simdisk(const std::string& args) {
 
 class SimdiskTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "simdisk-tool-XXXXXX").string();
-        root_ = ::mkdtemp(t.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     simdisk::DiskState load(const std::string& dir) {
         simdisk::DiskState st;
         EXPECT_TRUE(simdisk::loadState(dir, st));
         return st;
     }
-    std::string root_;
+    fitest::TempFolder folder_{"fi_simdisk_tool_"};
+    std::string root_ = folder_.string();
 };
 
 TEST_F(SimdiskTool, CreatesBothDisksWithStockLimitsAndPin) {

@@ -18,6 +18,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string string() const { return path_.string(); }
+    operator const std::filesystem::path&() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
 private:

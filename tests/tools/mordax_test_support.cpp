@@ -35,16 +35,15 @@ void Installation::SetUp() {
   const Exports& e = Library();
   ASSERT_NE(e.handle, nullptr) << dlerror();
   ASSERT_TRUE(e.DesEn && e.DesDe && e.ReadBinaryFile && e.GetUSBFile && e.Asc2Str && e.BHex2Int);
-  char tmpl[] = "/tmp/fi_mordax_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  dir_ = tmpl;
+  folder_ = std::make_unique<fitest::TempFolder>("fi_mordax_");
+  dir_ = folder_->path();
   std::filesystem::create_directory(dir_ / "ini");
   setenv("FI_INSTALL_DIR", dir_.c_str(), 1);
 }
 
 void Installation::TearDown() {
   unsetenv("FI_INSTALL_DIR");
-  std::filesystem::remove_all(dir_);
+  folder_.reset();
 }
 
 void Installation::WriteKey(const std::string& text, unsigned mode) {
