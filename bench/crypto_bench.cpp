@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "device/crypto/des.h"
-#include "device/crypto/md5.h"
+#include "crypto/des.h"
+#include "crypto/md5.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ const std::uint8_t kKey[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
 
 void OwnTripleDes(benchmark::State& state) {
   auto data = Data(static_cast<std::size_t>(state.range(0)));
-  const devcrypto::TripleDes des(kKey);
+  const crypto::TripleDes des(kKey);
   for (auto _ : state) {
-    des.ecb(data, devcrypto::CipherDirection::Encipher);
+    des.ecb(data, crypto::CipherDirection::Encipher);
     benchmark::DoNotOptimize(data.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -48,9 +48,9 @@ void OpenSslTripleDes(benchmark::State& state) {
 
 void OwnTextCipherDes(benchmark::State& state) {
   auto data = Data(static_cast<std::size_t>(state.range(0)));
-  const devcrypto::TripleDes des(kKey, devcrypto::DesVariant::TextCipher);
+  const crypto::TripleDes des(kKey, crypto::DesVariant::TextCipher);
   for (auto _ : state) {
-    des.ecb(data, devcrypto::CipherDirection::Encipher);
+    des.ecb(data, crypto::CipherDirection::Encipher);
     benchmark::DoNotOptimize(data.data());
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -58,7 +58,7 @@ void OwnTextCipherDes(benchmark::State& state) {
 
 void OwnMd5(benchmark::State& state) {
   const auto data = Data(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(devcrypto::Md5Digest(data));
+  for (auto _ : state) benchmark::DoNotOptimize(crypto::Md5Digest(data));
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 

@@ -91,8 +91,11 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
         return 1;
     const std::string sent = record + skm;
     if (!fiinvoice::readBackMatches(back, record, skm)) {
-        invo_fpmx2skp.invo_auxifunc.of_write_report(gs_fpbm, h.jqbh, h.kprq, h.jddm, h.jdhm, sent, back);
+        const bool reported =
+            invo_fpmx2skp.invo_auxifunc.of_write_report(gs_fpbm, h.jqbh, h.kprq, h.jddm, h.jdhm, sent, back);
         as_returninfo = "税控盘内部数据异常，请迅速与厂商联系！";
+        // The vendor needs the comparison: say so when it could not be kept.
+        if (!reported) as_returninfo += "\r\n比对报告文件未能写入 report 文件夹！";
         if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
         return 0;
     }

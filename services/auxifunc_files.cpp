@@ -277,18 +277,18 @@ std::string nvo_auxifunc::reportText(const std::string& fpbm, const std::string&
     return out;
 }
 
-void nvo_auxifunc::of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
+bool nvo_auxifunc::of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                                    const Text& as_fpdm, const Text& as_fphm, const Text& as_front,
                                    const Text& as_after) const
 {
     const auto dir = rt::installPath("report");
-    if (!dir) return;
+    if (!dir) return false;
     std::error_code ec;
     if (!fs::is_directory(*dir, ec)) {
-        if (!fs::create_directory(*dir, ec) || ec) return;
+        if (!fs::create_directory(*dir, ec) || ec) return false;
     }
     const auto path = reportPath(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
-    if (!path) return;
-    of_writetxtfile(*path,
-                    reportText(*as_fpbm, *as_skpbh, *as_date, *as_fpdm, *as_fphm, as_front, as_after), false);
+    if (!path) return false;
+    return of_writetxtfile(*path,
+                           reportText(*as_fpbm, *as_skpbh, *as_date, *as_fpdm, *as_fphm, as_front, as_after), false);
 }

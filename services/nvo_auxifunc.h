@@ -81,7 +81,9 @@ public:
     // (as_after) in blocks of 236 columns, each difference marked "#" and
     // counted ("TOTAL = n"). Name parts keep only ASCII letters, digits and
     // '-'; anything else becomes '-', so a part can never leave report/.
-    void of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
+    // True when the file was written; false (no message) when the folder
+    // cannot be made, a part is null or the file cannot be written.
+    bool of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                          const Text& as_fpdm, const Text& as_fphm, const Text& as_front, const Text& as_after) const;
     // The path of_write_report writes to (nullopt when a part is null).
     static std::optional<std::string> reportPath(const Text& as_fpbm, const Text& as_skpbh,

@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kUpgrade = "UPGRADE";
 constexpr const char* kTolvmern = "TOLVMERN";
+// Bound into the sealed password: a sealed value copied from elsewhere does not open here.
+constexpr std::string_view kPasswordPurpose = "config.ini/UPGRADE/UserPasswd";
+constexpr std::string_view kPasswordName = "代理密码";
 
 } // namespace
 
@@ -102,19 +105,33 @@ bool nvo_profile::of_tolvmern_write_upload(std::string_view v) const { return wr
 bool nvo_profile::of_tolvmern_write_upgrade(std::string_view v) const { return write(kTolvmern, "Upgrade", v); }
 bool nvo_profile::of_tolvmern_write_auto(std::string_view v) const { return write(kTolvmern, "Auto", v); }
 
-std::string nvo_profile::of_upgrade_read_userpasswd() const
+bool nvo_profile::of_upgrade_read_userpasswd(std::string& as_password, std::string& as_returninfo) const
 {
-    std::string s = read(kUpgrade, "UserPasswd");
-    if (!of_cipher_des(s))
-        return {};
-    return s;
+    svc::wipeSecret(as_password);
+    as_returninfo.clear();
+    std::string stored = read(kUpgrade, "UserPasswd");
+    std::string plain;
+    StoredForm form = StoredForm::Sealed;
+    svc::SecretStatus status = openPassword(stored, plain, form);
+    if (status != svc::SecretStatus::Ok) {
+        as_returninfo = svc::secretFailureText(status, kPasswordName);
+        return false;
+    }
+    // The old form is read this once: from now on the file holds the sealed
+    // one. Should that store fail, the old value stays for the next read.
+    if (form == StoredForm::Old)
+        of_upgrade_write_userpasswd(plain);
+    as_password = std::move(plain);
+    return true;
 }
 
 bool nvo_profile::of_upgrade_write_userpasswd(std::string_view as_value) const
 {
     std::string s(as_value);
-    if (!of_cipher_enc(s))
-        s.clear();
+    if (!of_cipher_enc(s)) {
+        svc::wipeSecret(s);
+        return false;
+    }
     return write(kUpgrade, "UserPasswd", s);
 }
 
@@ -201,36 +218,51 @@ void nvo_profile::of_proxy_set_value(rt::DropDownListBox& addlb_proxytype, std::
 
 bool nvo_profile::of_cipher_enc(std::string& as_password) const
 {
-    std::string bytes;
-    try {
-        bytes = rt::toGbk(as_password);
-    } catch (const rt::EncodingError&) {
+    auto sealed = svc::sealSecret(as_password, kPasswordPurpose);
+    if (!sealed)
         return false;
-    }
-    if (bytes.find('\0') != std::string::npos)
-        return false;
-    std::string out(2 * ((bytes.size() + 7) / 8 * 8) + 1, '\0');
-    if (DesEn(bytes.c_str(), out.data(), out.size()) != MORDAX_OK)
-        return false;
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    as_password = std::move(out);
+    svc::wipeSecret(as_password);
+    as_password = std::move(*sealed);
     return true;
 }
 
 bool nvo_profile::of_cipher_des(std::string& as_password) const
 {
-    if (as_password.find('\0') != std::string::npos)
+    std::string plain;
+    StoredForm form = StoredForm::Sealed;
+    if (openPassword(as_password, plain, form) != svc::SecretStatus::Ok)
         return false;
-    std::string out((as_password.size() / 2 + 8) / 8 * 8 + 9, '\0');
-    if (DesDe(as_password.c_str(), out.data(), out.size()) != MORDAX_OK)
-        return false;
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    try {
-        as_password = rt::fromGbk(out);
-    } catch (const rt::EncodingError&) {
-        return false;   // not a text this key wrote
-    }
+    as_password = std::move(plain);
     return true;
+}
+
+svc::SecretStatus nvo_profile::openPassword(const std::string& stored, std::string& plain, StoredForm& form) const
+{
+    form = StoredForm::Sealed;
+    auto opened = svc::openSecret(stored, kPasswordPurpose);
+    if (opened.status != svc::SecretStatus::NotSealed) {
+        plain = std::move(opened.text);
+        return opened.status;
+    }
+    // The old form: hex text of Mordax's triple DES, which proves nothing
+    // about who wrote it; it only has to give back a GBK text.
+    form = StoredForm::Old;
+    if (stored.find('\0') != std::string::npos)
+        return svc::SecretStatus::Damaged;
+    std::string out((stored.size() / 2 + 8) / 8 * 8 + 9, '\0');
+    if (DesDe(stored.c_str(), out.data(), out.size()) != MORDAX_OK) {
+        svc::wipeSecret(out);
+        return svc::SecretStatus::Damaged;
+    }
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    svc::SecretStatus status = svc::SecretStatus::Ok;
+    try {
+        plain = rt::fromGbk(out);
+    } catch (const rt::EncodingError&) {
+        status = svc::SecretStatus::Damaged;
+    }
+    svc::wipeSecret(out);
+    return status;
 }
 
 // ------------------------------------------------------- backup and compaction
@@ -283,6 +315,26 @@ std::string freshNameBeside(const fs::path& target)
             return p.string();
     }
     return {};
+}
+
+// Writes the checked copy back into the live database through the engine,
+// not by renaming a file over it: connections still open on the database
+// (this program's own among them) then go on with the new content, where a
+// renamed file would leave them writing into the unlinked old one. The
+// engine does it in one unit of work with its journal beside the file, so a
+// failure part-way (a folder that refuses the journal, a full disk, a lock)
+// rolls back and leaves the live file as it was.
+bool copyBackInto(const std::string& copy, const std::string& live)
+{
+    rt::Transaction from, to;
+    if (!from.connect(copy) || !to.connect(live))
+        return false;
+    sqlite3_backup* b = sqlite3_backup_init(to.dbhandle(), "main", from.dbhandle(), "main");
+    if (!b)
+        return false;
+    const int step = sqlite3_backup_step(b, -1);
+    const int finish = sqlite3_backup_finish(b);
+    return step == SQLITE_DONE && finish == SQLITE_OK;
 }
 
 } // namespace
@@ -361,17 +413,8 @@ bool nvo_profile::of_compactandrepairaccessdb(const std::string& as_source_mdbna
         return discard();
     syncDir(target.parent_path());
 
-    if (ab_replace) {
-        // Back into the source through the engine (not by copying the file), so
-        // that a connection still open on it sees the new content consistently.
-        rt::Transaction from, to;
-        if (from.connect(target.string()) && to.connect(*source)) {
-            if (sqlite3_backup* b = sqlite3_backup_init(to.dbhandle(), "main", from.dbhandle(), "main")) {
-                sqlite3_backup_step(b, -1);
-                sqlite3_backup_finish(b);
-            }
-        }
-    }
+    if (ab_replace && !copyBackInto(target.string(), *source))
+        return false;
     return true;
 }
 

@@ -8,14 +8,18 @@
 // blanks and never creates the file; every write changes one key at once and
 // keeps every other line of the file byte for byte (see runtime/profile.h).
 //
-// The proxy password (UPGRADE/UserPasswd) is kept as the hex text of the
-// library Mordax (DesEn/DesDe), whose key is a setting of the installation.
-// A stored value that does not decipher reads as the empty text.
+// The proxy password (UPGRADE/UserPasswd) is kept sealed by the secret-text
+// service (authenticated encryption under the installation's own key, see
+// services/secret_text.h). A stored value that does not open is an error the
+// caller shows, never an empty password. A value still in the old form (the
+// hex text of the library Mordax) is read once and stored again sealed.
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "services/secret_text.h"
 
 namespace rt { class DropDownListBox; }
 
@@ -37,7 +41,8 @@ public:
     // only then renamed over an earlier backup, so a failure never costs the
     // old backup. A target that is the source itself is refused. With
     // ab_replace the checked copy is then written back into the source through
-    // the database engine. The password arguments are kept for the callers;
+    // the database engine in one unit of work; when that fails the result is
+    // false and the source is left as it was (the backup stays). The password arguments are kept for the callers;
     // the database files carry no password of their own.
     bool of_compactandrepairaccessdb(const std::string& as_source_mdbname, const std::string& as_source_password,
                                      const std::string& as_target_dir, const std::string& as_target_mdbname,
@@ -56,8 +61,10 @@ public:
     // The table's own text of the type named by as_proxytype ("直连" when none).
     std::string proxyTypeText(std::string_view as_proxytype) const;
 
-    // --- password cipher (Mordax DesEn / DesDe); false leaves the text as it was
+    // --- password cipher; false leaves the text as it was
+    // The sealed form of the password (the empty text stays empty).
     bool of_cipher_enc(std::string& as_password) const;
+    // The password of a sealed form, or of a form stored the old way.
     bool of_cipher_des(std::string& as_password) const;
 
     // --- keys of section UPGRADE
@@ -67,13 +74,17 @@ public:
     std::string of_upgrade_read_proxytype() const;
     std::string of_upgrade_read_timeoutsec() const;
     std::string of_upgrade_read_username() const;
-    std::string of_upgrade_read_userpasswd() const;
+    // The proxy password in clear text (empty when none is set). False when
+    // the stored value cannot be deciphered or verified: as_password is then
+    // empty and as_returninfo holds the text to show the clerk.
+    bool of_upgrade_read_userpasswd(std::string& as_password, std::string& as_returninfo) const;
     bool of_upgrade_write_porttype(std::string_view as_value) const;
     bool of_upgrade_write_proxyhost(std::string_view as_value) const;
     bool of_upgrade_write_proxyport(std::string_view as_value) const;
     bool of_upgrade_write_proxytype(std::string_view as_value) const;
     bool of_upgrade_write_timeoutsec(std::string_view as_value) const;
     bool of_upgrade_write_username(std::string_view as_value) const;
+    // False, with nothing stored, when the password cannot be enciphered.
     bool of_upgrade_write_userpasswd(std::string_view as_value) const;
     std::string of_upgrade_read_uploadhost() const;
     bool of_upgrade_write_uploadhost(std::string_view as_value) const;
@@ -104,6 +115,8 @@ private:
     std::string read(std::string_view section, std::string_view key, std::string_view def = {}) const;
     bool write(std::string_view section, std::string_view key, std::string_view value) const;
     int findProxy(std::string_view as_proxytype) const;
+    enum class StoredForm { Sealed, Old };
+    svc::SecretStatus openPassword(const std::string& stored, std::string& plain, StoredForm& form) const;
 
     std::array<std::string, 10> is_proxytype;
     std::array<int, 10> ii_proxyvalue{};

@@ -1,7 +1,7 @@
 // Authorised writes: the disk takes administrative data only behind a header
 // that the security proxy has enciphered under a key diversified by a fresh
 // challenge of that disk.
-#include "device/crypto/crc.h"
+#include "crypto/crc.h"
 #include "device/quillet/internal.h"
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
@@ -65,9 +65,9 @@ std::vector<uint8_t> buildWriteHeader(const uint8_t block[16], const uint8_t* da
     h.push_back(uint8_t(n >> 16));
     h.push_back(uint8_t(n >> 8));
     h.push_back(uint8_t(n));
-    putCrc(h, devcrypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
+    putCrc(h, crypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
     for (size_t off = 0; off < n; off += 512)
-        putCrc(h, devcrypto::Crc16X25(std::span<const uint8_t>(data + off, std::min<size_t>(512, n - off))));
+        putCrc(h, crypto::Crc16X25(std::span<const uint8_t>(data + off, std::min<size_t>(512, n - off))));
     while (h.size() % 512) h.push_back(0x5A);
     return h;
 }

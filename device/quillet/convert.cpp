@@ -1,12 +1,12 @@
 // The library's own view of the shared conversions, checksums and ciphers,
 // and the four conversion exports.
-#include "device/crypto/cipher_direction.h"
-#include "device/crypto/conversions.h"
-#include "device/crypto/crc.h"
-#include "device/crypto/des.h"
-#include "device/crypto/md5.h"
-#include "device/crypto/rsa.h"
-#include "device/crypto/tax_code.h"
+#include "crypto/cipher_direction.h"
+#include "crypto/conversions.h"
+#include "crypto/crc.h"
+#include "crypto/des.h"
+#include "crypto/md5.h"
+#include "crypto/rsa.h"
+#include "crypto/tax_code.h"
 #include "device/quillet/internal.h"
 #include "device/quillet/quillet.h"
 
@@ -16,12 +16,12 @@ namespace quillet::detail {
 
 std::string toHex(const uint8_t* bytes, size_t n)
 {
-    return devcrypto::BytesToHex(std::span<const uint8_t>(bytes, n));
+    return crypto::BytesToHex(std::span<const uint8_t>(bytes, n));
 }
 
-std::vector<uint8_t> fromHex(std::string_view hex) { return devcrypto::HexToBytes(hex); }
+std::vector<uint8_t> fromHex(std::string_view hex) { return crypto::HexToBytes(hex); }
 
-bool isHexText(std::string_view text) { return devcrypto::IsHexText(text); }
+bool isHexText(std::string_view text) { return crypto::IsHexText(text); }
 
 bool hexNumber(std::string_view text, size_t pos, size_t len, unsigned long& value)
 {
@@ -36,7 +36,7 @@ bool hexNumber(std::string_view text, size_t pos, size_t len, unsigned long& val
 bool convertRadix(int direction, std::string_view text, int kind, std::string& out, int width)
 {
     if (width < 0) return false;
-    auto r = devcrypto::ConvertRadix(direction, text, kind, size_t(width));
+    auto r = crypto::ConvertRadix(direction, text, kind, size_t(width));
     if (!r) return false;
     out = std::move(*r);
     return true;
@@ -44,7 +44,7 @@ bool convertRadix(int direction, std::string_view text, int kind, std::string& o
 
 bool convertTaxpayerId(int direction, std::string_view text, std::string& out)
 {
-    auto r = devcrypto::ConvertTaxpayerId(direction, text);
+    auto r = crypto::ConvertTaxpayerId(direction, text);
     if (!r) return false;
     out = std::move(*r);
     return true;
@@ -61,28 +61,28 @@ bool taxpayerId26(std::string_view id, std::string& out)
 
 int crcNibble(const uint8_t* bytes, size_t n)
 {
-    return devcrypto::CrcNibble(std::span<const uint8_t>(bytes, n));
+    return crypto::CrcNibble(std::span<const uint8_t>(bytes, n));
 }
 
 unsigned byteSum(const uint8_t* bytes, size_t n)
 {
-    return devcrypto::ByteSum(std::span<const uint8_t>(bytes, n));
+    return crypto::ByteSum(std::span<const uint8_t>(bytes, n));
 }
 
 bool des3EcbEncrypt(uint8_t* blocks, const uint8_t key[16], size_t blockCount)
 {
-    return devcrypto::Des3Ecb(std::span<uint8_t>(blocks, blockCount * 8),
-                              std::span<const uint8_t, 16>(key, 16), devcrypto::CipherDirection::Encipher);
+    return crypto::Des3Ecb(std::span<uint8_t>(blocks, blockCount * 8),
+                              std::span<const uint8_t, 16>(key, 16), crypto::CipherDirection::Encipher);
 }
 
-bool issueDateValid(std::string_view date) { return devcrypto::IssueDateValid(date); }
+bool issueDateValid(std::string_view date) { return crypto::IssueDateValid(date); }
 
-int skmFieldLength(int d, int n) { return devcrypto::SkmFieldLength(d, n); }
+int skmFieldLength(int d, int n) { return crypto::SkmFieldLength(d, n); }
 
 bool buildTaxCodeText(int type, int n, std::string_view h, std::string_view s, std::string& out)
 {
     Library& L = lib();
-    auto r = devcrypto::BuildTaxCodeText(type, n, L.codeVersion, h, s, L.type9Flag != 0);
+    auto r = crypto::BuildTaxCodeText(type, n, L.codeVersion, h, s, L.type9Flag != 0);
     if (!r) return false;
     out = std::move(*r);
     return true;
@@ -92,15 +92,15 @@ bool buildTaxCodeText(int type, int n, std::string_view h, std::string_view s, s
 
 namespace quillet {
 
-std::string asc2Hex(const std::string& ascii, long len) { return devcrypto::Asc2Hex(ascii, len); }
-std::string hex2Asc(const std::string& hex) { return devcrypto::Hex2Asc(hex); }
-std::string hex2Int(const std::string& hex) { return devcrypto::Hex2Int(hex); }
-std::string int2Hex(const std::string& deci, long len) { return devcrypto::Int2Hex(deci, len); }
+std::string asc2Hex(const std::string& ascii, long len) { return crypto::Asc2Hex(ascii, len); }
+std::string hex2Asc(const std::string& hex) { return crypto::Hex2Asc(hex); }
+std::string hex2Int(const std::string& hex) { return crypto::Hex2Int(hex); }
+std::string int2Hex(const std::string& deci, long len) { return crypto::Int2Hex(deci, len); }
 
 int md5(uint8_t mode, const std::string& input, std::string& digest)
 {
     std::string out;
-    int r = devcrypto::Md5OfInput(mode, input.c_str(), out);
+    int r = crypto::Md5OfInput(mode, input.c_str(), out);
     if (r == 0) digest = std::move(out);
     return r;
 }
@@ -108,7 +108,7 @@ int md5(uint8_t mode, const std::string& input, std::string& digest)
 int rsaValidate(const std::string& block, const std::string& key, std::string& out)
 {
     std::string o;
-    int r = devcrypto::RsaValidate(block, key, o);
+    int r = crypto::RsaValidate(block, key, o);
     if (r == 0) out = std::move(o);
     return r;
 }

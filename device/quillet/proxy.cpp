@@ -2,7 +2,7 @@
 // check value and the common exchange of every request kind.
 #include "device/quillet/proxy.h"
 
-#include "device/crypto/proxy_check.h"
+#include "crypto/proxy_check.h"
 #include "device/quillet/internal.h"
 #include "device/quillet/quillet.h"
 
@@ -41,7 +41,9 @@ struct ProxyState {
     std::string address;
     uint16_t port = 0;
     uint8_t key[16] = {};
-    bool keyUsable = true;
+    // Built by SetAddr; before it there is no address to talk to either.
+    enum class Key { NotBuilt, Usable, Refused } keyState = Key::NotBuilt;
+    std::string keyRefusal;  // last-error text naming the setting that is missing or unusable
     int sock = -1;
     bool connected = false;
     std::string clientRand;
@@ -156,25 +158,34 @@ std::string defaultKeyFile()
     return base + "/ini/proxykey.tab";
 }
 
-// The 128-byte key table, folded into the message key. A missing file means
-// the all-zero table; a file that others may read, or that does not hold
-// exactly 256 hex digits, makes the key unusable until it is mended.
+// The last-error text of a key table that is missing or unusable: it names
+// the setting, within the 15 characters the text has room for.
+std::string keyRefusal(const std::string& path, bool missing)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return ((missing ? "NO " : "BAD") + name).substr(0, 15);
+}
+
+// The 128-byte key table, folded into the message key. Without a table
+// whose owner alone may read it and that holds exactly 256 hex digits the
+// key is refused: nothing is said to the proxy under a key that nobody set.
 void buildMessageKey()
 {
     ProxyState& P = proxy();
     std::memset(P.key, 0, sizeof P.key);
-    P.keyUsable = true;
+    P.keyState = ProxyState::Key::Refused;
     const std::string path = P.keyFile.empty() ? defaultKeyFile() : P.keyFile;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    P.keyRefusal = keyRefusal(path, false);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        if (errno != ENOENT) P.keyUsable = false;
+        if (errno == ENOENT) P.keyRefusal = keyRefusal(path, true);
         return;
     }
     struct stat sb {};
     std::string text;
     if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || (sb.st_mode & 077) != 0 || sb.st_uid != geteuid()) {
         ::close(fd);
-        P.keyUsable = false;
         return;
     }
     char buf[1024];
@@ -184,23 +195,19 @@ void buildMessageKey()
     std::string hex;
     for (char c : text) {
         if (std::isspace(static_cast<unsigned char>(c))) continue;
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
-            P.keyUsable = false;
-            return;
-        }
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return;
         hex += c;
     }
-    if (hex.size() != 256) {
-        P.keyUsable = false;
-        return;
-    }
+    if (hex.size() != 256) return;
     std::vector<uint8_t> table = fromHex(hex);
     for (size_t i = 0; i < 128; ++i) P.key[i % 16] ^= table[i];
+    P.keyState = ProxyState::Key::Usable;
+    P.keyRefusal.clear();
 }
 
 std::optional<std::string> checkValue(std::string_view text, const std::string& r1, const std::string& r2)
 {
-    return devcrypto::ProxyCheckValue(text, r1, r2, std::span<const uint8_t, 16>(proxy().key, 16));
+    return crypto::ProxyCheckValue(text, r1, r2, std::span<const uint8_t, 16>(proxy().key, 16));
 }
 
 std::string localAddress()
@@ -368,7 +375,7 @@ int connectProxy()
 {
     ProxyState& P = proxy();
     dropConnection();
-    if (!P.keyUsable) return fail("80000000");
+    if (P.keyState == ProxyState::Key::Refused) return fail(P.keyRefusal.c_str());
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(P.port);
@@ -404,7 +411,7 @@ int proxyExchange(const char* kind, const std::vector<RequestField>& fields,
     for (const RequestField& f : fields)
         if (f.value.size() < f.minLen || f.value.size() > f.maxLen || !formOk(f.value, f.form)) return -3;
     L.senseLen = 0;
-    if (!P.keyUsable) return fail("80000000");
+    if (P.keyState == ProxyState::Key::Refused) return fail(P.keyRefusal.c_str());
     if (!P.connected) {
         if (int r = connectProxy()) return r;
     }

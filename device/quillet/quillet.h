@@ -236,9 +236,11 @@ QUILLET_API int updateClock(int unit, int mode, const std::string& taxpayerId, c
 
 // Security proxy. The message key table (128 bytes as 256 hex digits) is an
 // installation setting: by default "ini/proxykey.tab" under $FI_INSTALL_DIR
-// (else the current folder), a file only its owner may read; no file means
-// the all-zero table. Session randoms and tags come from the system's secure
-// random source unless a test puts its own source in.
+// (else the current folder), a file only its owner may read. Without such a
+// file every proxy request is refused before any connection: -4, with the
+// last-error text "NO proxykey.tab" (missing) or "BADproxykey.tab" (a link,
+// open to others, or not 256 hex digits). Session randoms and tags come from
+// the system's secure random source unless a test puts its own source in.
 QUILLET_API int setAddr(const std::string& address, int port);
 QUILLET_API int proxyDisconnect();
 QUILLET_API void setProxyKeyFile(const std::string& path);

@@ -1,6 +1,6 @@
 // Tax-control codes: the local check of a typed or scanned code, the plain
 // check digit, and authentication of long and short codes by the proxy.
-#include "device/crypto/tax_code.h"
+#include "crypto/tax_code.h"
 #include "device/quillet/internal.h"
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
@@ -132,7 +132,7 @@ bool longCodeData(const std::string& code, const std::string& templ, std::string
     if (tb.size() < 3) return false;
     const size_t n = tb[tb.size() - 3];
     if (n == 0) return false;
-    const std::string h = devcrypto::FromPrintedAlphabet(code);
+    const std::string h = crypto::FromPrintedAlphabet(code);
     std::string kept;
     size_t whole = 0, p = 0;
     for (; p + n + 4 <= h.size(); p += n + 4, ++whole) kept += h.substr(p, n);
@@ -201,12 +201,12 @@ using namespace detail;
 
 int checkSkm(int type, const std::string& code, std::string& out)
 {
-    return devcrypto::CheckSkm(type, code, out);
+    return crypto::CheckSkm(type, code, out);
 }
 
 int getPlainCheck(const std::string& text, std::string& out)
 {
-    out = std::string(1, devcrypto::PlainCheckDigit(text));
+    out = std::string(1, crypto::PlainCheckDigit(text));
     return 0;
 }
 

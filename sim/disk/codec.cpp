@@ -1,6 +1,6 @@
 #include "sim/disk/codec.h"
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,7 +10,7 @@
 
 namespace simdisk {
 
-std::string toHex(const uint8_t* p, size_t n) { return devcrypto::BytesToHex({p, n}); }
+std::string toHex(const uint8_t* p, size_t n) { return crypto::BytesToHex({p, n}); }
 
 static int nibble(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -21,8 +21,8 @@ static int nibble(char c) {
 
 bool fromHex(std::string_view hex, Bytes& out) {
     out.clear();
-    if (hex.size() % 2 || !devcrypto::IsHexText(hex)) return false;
-    out = devcrypto::HexToBytes(hex);
+    if (hex.size() % 2 || !crypto::IsHexText(hex)) return false;
+    out = crypto::HexToBytes(hex);
     return true;
 }
 
@@ -78,7 +78,7 @@ bool validDate(std::string_view d) {
 // The disk keeps codes and numbers in the same compact form as the device
 // library writes them, so it uses the library's own field conversion.
 std::string codeToDisk(std::string_view digits, int hexWidth) {
-    auto hex = devcrypto::ConvertRadix(0, digits, 3, size_t(hexWidth));
+    auto hex = crypto::ConvertRadix(0, digits, 3, size_t(hexWidth));
     return hex ? lower(*hex) : std::string();
 }
 
@@ -86,7 +86,7 @@ bool codeFromDisk(std::string_view hex, std::string& digits) {
     if (hex.empty()) return false;
     for (char c : hex)
         if (nibble(c) < 0) return false;
-    auto text = devcrypto::ConvertRadix(1, hex, 3, 255);  // blanks on the right, trimmed below
+    auto text = crypto::ConvertRadix(1, hex, 3, 255);  // blanks on the right, trimmed below
     if (!text) return false;
     digits = *text;
     while (!digits.empty() && digits.back() == ' ') digits.pop_back();

@@ -1,6 +1,6 @@
 #include "sim/disk/device.h"
 
-#include "device/crypto/crc.h"
+#include "crypto/crc.h"
 #include "sim/disk/faults.h"
 #include "sim/disk/invoice_template.h"
 
@@ -1253,10 +1253,10 @@ DiskSession::Reply DiskSession::authorisedWrite(const Bytes& in) {
     Bytes data(in.begin() + long(header), in.end());
     // The header protects itself and every 512-byte slice of the data.
     auto crcAt = [&](size_t at) { return uint16_t(in[at] << 8 | in[at + 1]); };
-    bool intact = crcAt(26) == devcrypto::Crc16X25(std::span<const uint8_t>(in.data(), 26));
+    bool intact = crcAt(26) == crypto::Crc16X25(std::span<const uint8_t>(in.data(), 26));
     for (size_t off = 0, k = 0; intact && off < data.size(); off += 512, ++k) {
         const size_t n = std::min<size_t>(512, data.size() - off);
-        intact = crcAt(28 + 2 * k) == devcrypto::Crc16X25(std::span<const uint8_t>(data.data() + off, n));
+        intact = crcAt(28 + 2 * k) == crypto::Crc16X25(std::span<const uint8_t>(data.data() + off, n));
     }
     if (!intact) {
         r.sense = dev(0x2400);  // 命令中的参数有错

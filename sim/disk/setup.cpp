@@ -1,6 +1,6 @@
 #include "sim/disk/setup.h"
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 #include "sim/disk/codec.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
@@ -83,9 +83,9 @@ std::string reportingDir(const std::string& root) { return root + "/flashdisk2";
 
 bool taxpayerToDisk(const std::string& id, std::string& hex26) {
     if (id.empty() || id.size() > 20) return false;
-    const std::string padded = devcrypto::PadText(6, id, 20);
-    if (!devcrypto::IsTaxpayerIdText(padded)) return false;
-    auto h = devcrypto::ConvertTaxpayerId(0, padded);
+    const std::string padded = crypto::PadText(6, id, 20);
+    if (!crypto::IsTaxpayerIdText(padded)) return false;
+    auto h = crypto::ConvertTaxpayerId(0, padded);
     if (!h || h->size() != 26) return false;
     hex26 = lower(*h);
     return true;

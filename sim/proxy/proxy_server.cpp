@@ -1,8 +1,8 @@
 #include "sim/proxy/proxy_server.h"
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/md5.h"
-#include "device/crypto/proxy_check.h"
+#include "crypto/conversions.h"
+#include "crypto/md5.h"
+#include "crypto/proxy_check.h"
 #include "runtime/text.h"
 
 #include <arpa/inet.h>
@@ -52,7 +52,7 @@ std::string randomHex(size_t n)
         ssize_t r = getrandom(b.data() + got, n - got, 0);
         if (r > 0) got += size_t(r);
     }
-    std::string h = devcrypto::BytesToHex(b);
+    std::string h = crypto::BytesToHex(b);
     for (char& c : h) c = char(std::toupper(static_cast<unsigned char>(c)));
     return h;
 }
@@ -68,7 +68,7 @@ std::string upper(std::string s)
 std::string derived(const std::string& seed, size_t digits)
 {
     std::string out;
-    for (int i = 0; out.size() < digits; ++i) out += upper(devcrypto::Md5OfUpperText(seed + std::to_string(i)));
+    for (int i = 0; out.size() < digits; ++i) out += upper(crypto::Md5OfUpperText(seed + std::to_string(i)));
     return out.substr(0, digits);
 }
 
@@ -113,8 +113,8 @@ bool Server::start()
     std::string hex;
     for (char c : ss.str())
         if (!std::isspace(static_cast<unsigned char>(c))) hex += c;
-    if (hex.size() != 256 || !devcrypto::IsHexText(hex)) return false;
-    auto table = devcrypto::HexToBytes(hex);
+    if (hex.size() != 256 || !crypto::IsHexText(hex)) return false;
+    auto table = crypto::HexToBytes(hex);
     for (size_t i = 0; i < 128; ++i) key_[i % 16] ^= table[i];
 
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -218,7 +218,7 @@ void Server::serve(int fd)
             proxyRand.clear();
         }
         const std::string covered = text.substr(0, mark);
-        auto want = devcrypto::ProxyCheckValue(covered, clientRand, proxyRand, std::span<const uint8_t, 16>(key_, 16));
+        auto want = crypto::ProxyCheckValue(covered, clientRand, proxyRand, std::span<const uint8_t, 16>(key_, 16));
         const bool verified = want && text.compare(mark + std::strlen(kVerifyMark), 32, *want) == 0;
         if (!verified) ++rejected_;
         {
@@ -255,7 +255,7 @@ void Server::serve(int fd)
         if (fault == Fault::Oversized) body = "<PAD>" + std::string(2000, '0') + "</PAD>\r\n" + body;
         std::string reply = "<?XML VERSION=\"1.0\"?>\r\n<" + kindG + ">\r\n<TAG>" + replyTag + "</TAG>\r\n" + body +
                             "</" + kindG + ">\r\n";
-        auto cv = devcrypto::ProxyCheckValue(reply, clientRand, proxyRand, std::span<const uint8_t, 16>(key_, 16));
+        auto cv = crypto::ProxyCheckValue(reply, clientRand, proxyRand, std::span<const uint8_t, 16>(key_, 16));
         std::string value = cv ? *cv : std::string(32, '0');
         if (fault == Fault::BadCheckValue) value[5] = value[5] == '0' ? '1' : '0';
         if (fault != Fault::NoCheckMark) reply += kVerifyMark + value + ">\r\n";

@@ -3,6 +3,7 @@
 // message.
 #include "tests/device/quillet_proxy_fixture.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,11 +227,34 @@ TEST_F(ProxyClient, KeyTableSettings)
     EXPECT_EQ(queryState("661000000001"), -4);
     EXPECT_EQ(lastErr(), "80020002");
 
-    // A table others may read is not used at all.
-    quillet::setProxyKeyFile(writeKeyFile(dir_, keyHex_, 0644));
-    SetAddr("127.0.0.1", proxy_->port());
-    EXPECT_EQ(queryState("661000000001"), -4);
-    EXPECT_EQ(lastErr(), "80000000");
+    // Without a table of the installation's, or with one others may read or
+    // that is cut short, every request is refused before anything is sent:
+    // the all-zero table is never used in its place.
+    proxy_->clearRequests();
+    const int rejectedBefore = proxy_->rejected();
+    struct Refusal {
+        const char* what;
+        std::function<std::string()> keyFile;
+        const char* text;
+    } refusals[] = {
+        {"missing", [&] { return dir_ + "/none/proxykey.tab"; }, "NO proxykey.tab"},
+        {"open to others", [&] { return writeKeyFile(dir_, keyHex_, 0644); }, "BADproxykey.tab"},
+        {"cut short", [&] { return writeKeyFile(dir_, keyHex_.substr(2)); }, "BADproxykey.tab"},
+        {"a pipe", [&] {
+             const std::string fifo = dir_ + "/pipe/proxykey.tab";
+             std::filesystem::create_directory(dir_ + "/pipe");
+             ::mkfifo(fifo.c_str(), 0600);
+             return fifo;
+         }, "BADproxykey.tab"},
+    };
+    for (const Refusal& r : refusals) {
+        quillet::setProxyKeyFile(r.keyFile());
+        EXPECT_EQ(SetAddr("127.0.0.1", proxy_->port()), 16);
+        EXPECT_EQ(queryState("661000000001"), -4) << r.what;
+        EXPECT_EQ(lastErr(), r.text) << r.what;
+    }
+    EXPECT_TRUE(proxy_->requests().empty()) << "nothing was sent, not even an identification";
+    EXPECT_EQ(proxy_->rejected(), rejectedBefore);
 
     // Without a file of its own the library reads the installation's.
     const std::string install = dir_ + "/install";

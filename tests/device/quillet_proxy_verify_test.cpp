@@ -2,7 +2,7 @@
 // one refused, and authenticated through the simulated proxy.
 #include "tests/device/quillet_proxy_fixture.h"
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
 
@@ -105,11 +105,11 @@ TEST_F(CodeVerification, ALongCodeOfTheDiskIsAuthenticatedAndItsFieldsComeBack)
 
     // What the authority would find in the code: the fields in the order of
     // the template, blocks after the first masked with the first 8 bytes.
-    const std::string id26 = *devcrypto::ConvertTaxpayerId(0, kTaxpayer);
+    const std::string id26 = *crypto::ConvertTaxpayerId(0, kTaxpayer);
     const std::string t = "a1" "0000007b" "20240105" "00000004d2" + id26 + "abcdef";
-    std::vector<uint8_t> b = devcrypto::HexToBytes(t);
+    std::vector<uint8_t> b = crypto::HexToBytes(t);
     for (size_t i = 8; i < b.size(); ++i) b[i] ^= b[i % 8];
-    proxy_->setCodeAnswer(cipher, devcrypto::BytesToHex(b));
+    proxy_->setCodeAnswer(cipher, crypto::BytesToHex(b));
 
     char out[256] = "";
     const int r = VerifyLongSKM("661000000001", issueDate_.c_str(), 1, kTaxpayer, "144030000000", code.c_str(),

@@ -3,8 +3,8 @@
 // the argument and proxy failures that must leave the disks untouched.
 #include "tests/device/quillet_proxy_fixture.h"
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/crc.h"
+#include "crypto/conversions.h"
+#include "crypto/crc.h"
 #include "sim/disk/state.h"
 
 #include <cstdio>
@@ -31,7 +31,7 @@ std::string hexOf(size_t digits)
 
 uint16_t crcOf(const std::vector<uint8_t>& b, size_t off, size_t n)
 {
-    return devcrypto::Crc16X25(std::span<const uint8_t>(b.data() + off, n));
+    return crypto::Crc16X25(std::span<const uint8_t>(b.data() + off, n));
 }
 
 class AuthorisedWrites : public ProxyTest {};
@@ -79,7 +79,7 @@ TEST_F(AuthorisedWrites, HeaderDescribesTheCommandAndProtectsEverySlice)
         ASSERT_EQ(UpdateInvoType(type, 0, data.c_str()), 0) << c.dataBytes << ": " << lastErr();
         const auto sec = ofKind(proxy_->requests(), "安全命令");
         ASSERT_EQ(sec.size(), 1u);
-        const std::vector<uint8_t> h = devcrypto::HexToBytes(sec[0].fields.at("数据"));
+        const std::vector<uint8_t> h = crypto::HexToBytes(sec[0].fields.at("数据"));
         ASSERT_EQ(h.size(), 512u);
         EXPECT_EQ(std::string(h.begin(), h.begin() + 7), "PQRSTUV");
         EXPECT_EQ(h[7], 0x1E) << "command code";
@@ -89,7 +89,7 @@ TEST_F(AuthorisedWrites, HeaderDescribesTheCommandAndProtectsEverySlice)
         const uint32_t len = uint32_t(h[22]) << 24 | uint32_t(h[23]) << 16 | uint32_t(h[24]) << 8 | h[25];
         EXPECT_EQ(len, c.dataBytes);
         EXPECT_EQ(uint16_t(h[26] << 8 | h[27]), crcOf(h, 0, 26));
-        const std::vector<uint8_t> d = devcrypto::HexToBytes(data);
+        const std::vector<uint8_t> d = crypto::HexToBytes(data);
         for (size_t k = 0; k < c.slices; ++k) {
             const size_t n = std::min<size_t>(512, d.size() - 512 * k);
             EXPECT_EQ(uint16_t(h[28 + 2 * k] << 8 | h[29 + 2 * k]), crcOf(d, 512 * k, n)) << k;
@@ -105,7 +105,7 @@ TEST_F(AuthorisedWrites, AWriteWithoutDataCarriesOnlyTheHeader)
     ASSERT_EQ(DeleteTaxApp(0, 1), 0) << lastErr();
     const auto sec = ofKind(proxy_->requests(), "安全命令");
     ASSERT_EQ(sec.size(), 1u);
-    const std::vector<uint8_t> h = devcrypto::HexToBytes(sec[0].fields.at("数据"));
+    const std::vector<uint8_t> h = crypto::HexToBytes(sec[0].fields.at("数据"));
     ASSERT_EQ(h.size(), 512u);
     EXPECT_EQ(h[7], 0x26);
     EXPECT_EQ(h[8], 1);

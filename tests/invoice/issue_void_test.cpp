@@ -172,6 +172,21 @@ TEST_F(IssueVoid, ReadBackMismatchLeavesTheInvoiceIssuedAndWritesTheReport)
     EXPECT_NE(utf8.find("后："), std::string::npos);
 }
 
+TEST_F(IssueVoid, AReportThatCannotBeWrittenIsToldToTheClerk)
+{
+    library.mode = ReadBackLibrary::Mode::Altered;
+    std::ofstream(install / "report") << "a file where the folder should be";
+    InvoiceStores s;
+    prepare(s, "00000001");
+    std::string skm, info;
+    EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, true, info), 0);
+    EXPECT_EQ(info, "税控盘内部数据异常，请迅速与厂商联系！\r\n比对报告文件未能写入 report 文件夹！");
+    ASSERT_EQ(boxes.callCount(), 1u);
+    EXPECT_EQ(boxes.lastCall().text, info);
+    EXPECT_TRUE(fs::is_regular_file(install / "report"));
+    EXPECT_EQ(nextNumber(), "00000002");
+}
+
 TEST_F(IssueVoid, RefusedReadBackCountsAsIssuedWithoutReport)
 {
     library.mode = ReadBackLibrary::Mode::Refused;

@@ -5,6 +5,7 @@
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "tests/support/read_only_folder.h"
 
 #include "tests/support/temp_folder.h"
 
@@ -284,10 +285,25 @@ TEST_F(IssueReport, NamePartsFromOutsideStayInsideTheReportFolder)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 3);
 }
 
-TEST_F(IssueReport, FolderThatCannotBeMadeWritesNothing)
+TEST_F(IssueReport, AReportThatCannotBeWrittenSaysSo)
 {
+    EXPECT_TRUE(f.of_write_report("00010001", "66", date, "44", "1", "a", "b"));
+    EXPECT_FALSE(f.of_write_report(std::nullopt, "66", date, "44", "1", "a", "b"));
+
+    // A report folder that takes no files.
+    const auto before = bytesOf(dir / "report" / "00010001_20260309_66_44_1.txt");
+    const int code = fitest::inReadOnlyFolder(dir / "report", [&] {
+        return f.of_write_report("00010001", "66", date, "44", "1", "new", "text") ? 1 : 0;
+    });
+    if (code != fitest::kCannotMakeReadOnly) {
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytesOf(dir / "report" / "00010001_20260309_66_44_1.txt"), before);
+    }
+
+    // A file where the folder should be.
+    fs::remove_all(dir / "report");
     put(dir / "report", "a file where the folder should be");
-    f.of_write_report("00010001", "66", date, "44", "1", "a", "b");
+    EXPECT_FALSE(f.of_write_report("00010001", "66", date, "44", "1", "a", "b"));
     EXPECT_TRUE(fs::is_regular_file(dir / "report"));
     EXPECT_EQ(boxes.callCount(), 0u);
 }

@@ -4,6 +4,7 @@
 #include "installation_fixture.h"
 
 #include "runtime/transaction.h"
+#include "tests/support/read_only_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,29 @@ TEST_F(BackupTest, BackupInterruptedBeforeTheRenameKeepsTheOldBackup)
     EXPECT_EQ(readFile("bak/backup.mdb"), oldBytes);
     EXPECT_EQ(entries(path("bak")), std::vector<std::string>{"backup.mdb"});
     EXPECT_EQ(content(path("database/tolvmern.mdb")), "current/100");
+}
+
+TEST_F(BackupTest, FailedCopyBackIsReportedAndLeavesTheDatabaseAsItWas)
+{
+    fs::create_directories(path("bak"));
+    const std::string sourceBytes = readFile("database/tolvmern.mdb");
+    const int code = fitest::inReadOnlyFolder(path("database"), [&] {
+        return profile.of_compactandrepairaccessdb("database/tolvmern.mdb", "", "bak", "backup.mdb", "", true, false)
+                   ? 1
+                   : 0;
+    });
+    if (code == fitest::kCannotMakeReadOnly)
+        GTEST_SKIP() << "no way to make a folder read-only here";
+    EXPECT_EQ(code, 0);   // false: the copy back did not happen
+    EXPECT_EQ(readFile("database/tolvmern.mdb"), sourceBytes);
+    EXPECT_EQ(entries(path("database")), std::vector<std::string>{"tolvmern.mdb"});
+    EXPECT_EQ(content(path("bak/backup.mdb")), "current/100");   // the backup itself was made
+
+    // Where the folder takes the journal, the compacted copy goes back in.
+    ASSERT_TRUE(profile.of_compactandrepairaccessdb("database/tolvmern.mdb", "", "bak", "backup.mdb", "", true, false));
+    EXPECT_LT(fs::file_size(path("database/tolvmern.mdb")), sourceBytes.size());
+    EXPECT_EQ(content(path("database/tolvmern.mdb")), "current/100");
+    EXPECT_EQ(entries(path("database")), std::vector<std::string>{"tolvmern.mdb"});
 }
 
 TEST_F(BackupTest, TargetThatIsTheSourceIsRefused)

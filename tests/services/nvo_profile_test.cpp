@@ -36,7 +36,6 @@ TEST_F(ProfileTest, EveryReadOfAMissingFileGivesItsDefaultAndCreatesNothing)
         {"ProxyPort", &nvo_profile::of_upgrade_read_proxyport, ""},
         {"TimeOutSec", &nvo_profile::of_upgrade_read_timeoutsec, ""},
         {"UserName", &nvo_profile::of_upgrade_read_username, ""},
-        {"UserPasswd", &nvo_profile::of_upgrade_read_userpasswd, ""},
         {"UploadHost", &nvo_profile::of_upgrade_read_uploadhost, ""},
         {"UploadPort", &nvo_profile::of_upgrade_read_uploadport, ""},
         {"UploadType", &nvo_profile::of_upgrade_read_uploadtype, ""},
@@ -49,6 +48,10 @@ TEST_F(ProfileTest, EveryReadOfAMissingFileGivesItsDefaultAndCreatesNothing)
     };
     for (const Case& c : cases)
         EXPECT_EQ((profile.*c.read)(), c.expected) << c.key;
+    std::string password = "left over", info = "left over";
+    EXPECT_TRUE(profile.of_upgrade_read_userpasswd(password, info));
+    EXPECT_EQ(password, "");
+    EXPECT_EQ(info, "");
     EXPECT_FALSE(fs::exists(path("ini/config.ini")));
 }
 
@@ -95,61 +98,96 @@ TEST_F(ProfileTest, WriteCreatesAMissingFileButNoFolder)
     EXPECT_FALSE(fs::exists(path("ini")));
 }
 
-TEST_F(ProfileTest, ProxyPasswordIsStoredEncipheredAndReadsBack)
+// The password as read, or "!" + the clerk's text when the read failed.
+std::string readPassword(const nvo_profile& profile)
 {
-    struct Case {
-        std::string password;
-        std::size_t digits;
-    } cases[] = {{"", 0}, {"12345678", 16}, {"123456789", 32}, {"密码1234", 16}, {"密码12345", 32},
-                 {"trailing  ", 32}, {std::string(512, 'x'), 1024}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.password);
-        ASSERT_TRUE(profile.of_upgrade_write_userpasswd(c.password));
-        std::string stored = profile.of_profilestring("ini/config.ini", "UPGRADE", "UserPasswd", "?");
-        EXPECT_EQ(stored.size(), c.digits);
-        EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos);
-        if (!c.password.empty()) {
-            EXPECT_EQ(stored.find(c.password), std::string::npos);
-        }
-        EXPECT_EQ(profile.of_upgrade_read_userpasswd(), c.password);
-        // The stored digits read in upper case too.
-        ASSERT_TRUE(profile.of_setprofilestring("ini/config.ini", "UPGRADE", "UserPasswd", rt::upper(stored)));
-        EXPECT_EQ(profile.of_upgrade_read_userpasswd(), c.password);
+    std::string password, info;
+    if (!profile.of_upgrade_read_userpasswd(password, info)) {
+        EXPECT_EQ(password, "");
+        return "!" + info;
     }
-    // The key is the installation's setting, kept owner-only.
-    struct stat st {};
-    ASSERT_EQ(::stat(path("ini/mordax.key").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(info, "");
+    return password;
 }
 
-TEST_F(ProfileTest, StoredPasswordIsTheCipherLibrarysTextUnderTheInstallationKey)
+TEST_F(ProfileTest, ProxyPasswordIsStoredSealedAndReadsBack)
+{
+    for (const std::string& password : {std::string(""), std::string("12345678"), std::string("密码12345"),
+                                        std::string("trailing  "), std::string(512, 'x'), std::string(2000, 'y')}) {
+        SCOPED_TRACE(password);
+        ASSERT_TRUE(profile.of_upgrade_write_userpasswd(password));
+        std::string stored = profile.of_profilestring("ini/config.ini", "UPGRADE", "UserPasswd", "?");
+        if (password.empty()) {
+            EXPECT_EQ(stored, "");
+        } else {
+            EXPECT_EQ(stored.rfind("sec1:", 0), 0u);
+            EXPECT_EQ(stored.find(password), std::string::npos);
+            EXPECT_EQ(stored.find(rt::toGbk(password)), std::string::npos);
+        }
+        EXPECT_EQ(readPassword(profile), password);
+        EXPECT_EQ(readPassword(nvo_profile()), password);
+    }
+    // The key is the installation's own, kept owner-only; Mordax's is not used.
+    struct stat st {};
+    ASSERT_EQ(::stat(path("ini/secret.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(fs::exists(path("ini/mordax.key")));
+}
+
+TEST_F(ProfileTest, APasswordStoredTheOldWayIsReadOnceAndStoredSealed)
 {
     // Key and cipher text worked out by hand from the library's triple-DES variant.
     writeFile("ini/mordax.key", "0123456789abcdeffedcba9876543210\n");
     ASSERT_EQ(::chmod(path("ini/mordax.key").c_str(), 0600), 0);
-    ASSERT_TRUE(profile.of_upgrade_write_userpasswd("Mordax"));
-    EXPECT_NE(config().find("UserPasswd=c25827090c92c3f4\r\n"), std::string::npos);
-    EXPECT_EQ(profile.of_upgrade_read_userpasswd(), "Mordax");
+    writeFile("ini/config.ini", "[UPGRADE]\r\nProxyHost=10.0.0.1\r\nUserPasswd=C25827090C92C3F4\r\nUserName=u\r\n");
+
+    EXPECT_EQ(readPassword(profile), "Mordax");
+    std::string text = config();
+    EXPECT_EQ(text.find("C25827090C92C3F4"), std::string::npos);
+    EXPECT_NE(text.find("UserPasswd=sec1:"), std::string::npos);
+    EXPECT_EQ(text.rfind("[UPGRADE]\r\nProxyHost=10.0.0.1\r\nUserPasswd=sec1:", 0), 0u);
+    EXPECT_NE(text.find("\r\nUserName=u\r\n"), std::string::npos);
+
+    // From now on the old key plays no part.
+    fs::remove(path("ini/mordax.key"));
+    EXPECT_EQ(readPassword(profile), "Mordax");
+    EXPECT_EQ(config(), text);
 }
 
-TEST_F(ProfileTest, APasswordThatCannotBeDecipheredReadsEmpty)
+TEST_F(ProfileTest, APasswordThatCannotBeDecipheredIsAnErrorNotAnEmptyPassword)
 {
-    for (const char* stored : {"not hex at all", "0123456789abcdeg", "zz"}) {
+    const std::string damaged = "!代理密码无法解密或已被改动，请重新设置代理密码！";
+    ASSERT_TRUE(profile.of_upgrade_write_userpasswd("secret"));
+    std::string sealed = profile.of_profilestring("ini/config.ini", "UPGRADE", "UserPasswd", "");
+    std::string tampered = sealed;
+    tampered[10] = tampered[10] == 'A' ? 'B' : 'A';
+    for (const std::string& stored : {tampered, sealed.substr(0, sealed.size() - 2), std::string("not hex at all"),
+                                      std::string("0123456789abcdeg"), std::string("zz")}) {
         ASSERT_TRUE(profile.of_setprofilestring("ini/config.ini", "UPGRADE", "UserPasswd", stored));
-        EXPECT_EQ(profile.of_upgrade_read_userpasswd(), "") << stored;
+        EXPECT_EQ(readPassword(profile), damaged) << stored;
+        // Nothing is written over a value that did not open.
+        EXPECT_EQ(profile.of_profilestring("ini/config.ini", "UPGRADE", "UserPasswd", ""), stored);
     }
+    std::string password = "x";
+    EXPECT_FALSE(profile.of_cipher_des(tampered));
+    password = sealed;
+    ASSERT_TRUE(profile.of_cipher_des(password));
+    EXPECT_EQ(password, "secret");
 }
 
-TEST_F(ProfileTest, WithoutAUsableKeyThePasswordIsStoredEmpty)
+TEST_F(ProfileTest, WithoutAUsableKeyNothingIsStoredAndTheReadIsAnError)
 {
     ASSERT_TRUE(profile.of_upgrade_write_userpasswd("secret"));   // makes the key file
-    ASSERT_EQ(::chmod(path("ini/mordax.key").c_str(), 0644), 0);   // open to others: refused
+    const std::string before = config();
+    ASSERT_EQ(::chmod(path("ini/secret.key").c_str(), 0644), 0);   // open to others: refused
     std::string password = "secret";
     EXPECT_FALSE(profile.of_cipher_enc(password));
     EXPECT_EQ(password, "secret");
-    EXPECT_TRUE(profile.of_upgrade_write_userpasswd("secret"));
-    EXPECT_NE(config().find("UserPasswd=\r\n"), std::string::npos);
-    EXPECT_EQ(profile.of_upgrade_read_userpasswd(), "");
+    EXPECT_FALSE(profile.of_upgrade_write_userpasswd("other"));
+    EXPECT_EQ(config(), before);
+    std::string read = readPassword(profile);
+    EXPECT_EQ(read.rfind("!代理密码无法解密", 0), 0u) << read;
+    EXPECT_NE(read.find("ini/secret.key"), std::string::npos);
 }
 
 TEST_F(ProfileTest, ProxyTypesMatchWithoutCaseOrBlanks)

@@ -2,7 +2,7 @@
 // stands) describes the carried command and protects the data with CRCs.
 #include "tests/sim/disk_reader.h"
 
-#include "device/crypto/crc.h"
+#include "crypto/crc.h"
 #include "sim/disk/state.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@ Bytes authorised(const uint8_t block15[15], const Bytes& data) {
     const uint32_t n = uint32_t(data.size());
     h.insert(h.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
     auto put = [&](uint16_t c) { h.insert(h.end(), {uint8_t(c >> 8), uint8_t(c)}); };
-    put(devcrypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
+    put(crypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
     for (size_t off = 0; off < data.size(); off += 512)
-        put(devcrypto::Crc16X25(std::span<const uint8_t>(data.data() + off, std::min<size_t>(512, data.size() - off))));
+        put(crypto::Crc16X25(std::span<const uint8_t>(data.data() + off, std::min<size_t>(512, data.size() - off))));
     while (h.size() % 512) h.push_back(0x5A);
     h.insert(h.end(), data.begin(), data.end());
     return h;

@@ -2,7 +2,7 @@
 // tax-control disk, driven with the command blocks the device library sends.
 #include "tests/sim/disk_reader.h"
 
-#include "device/crypto/crc.h"
+#include "crypto/crc.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
 
@@ -340,8 +340,8 @@ TEST_F(SimInvoices, FullDiskRefusesTheIssueAndErasingReportedDetailsMakesRoom) {
         const uint32_t n = uint32_t(data.size());
         h.insert(h.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
         auto put = [&](uint16_t c) { h.insert(h.end(), {uint8_t(c >> 8), uint8_t(c)}); };
-        put(devcrypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
-        if (!data.empty()) put(devcrypto::Crc16X25(std::span<const uint8_t>(data.data(), data.size())));
+        put(crypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
+        if (!data.empty()) put(crypto::Crc16X25(std::span<const uint8_t>(data.data(), data.size())));
         while (h.size() % 512) h.push_back(0x5A);
         h.insert(h.end(), data.begin(), data.end());
         return h;

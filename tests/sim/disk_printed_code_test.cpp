@@ -2,7 +2,7 @@
 // device library's own checks, for every invoice type the disk can hold: the
 // disk's template decides the cipher width and segment width that the
 // library builds the printed code from.
-#include "device/crypto/tax_code.h"
+#include "crypto/tax_code.h"
 #include "device/quillet/quillet.h"
 #include "sim/disk/setup.h"
 
@@ -67,7 +67,7 @@ TEST(SimPrintedCode, PassesTheLibraryChecksForEveryInvoiceType) {
         ASSERT_EQ(a.size(), 12 + c.length + 20) << c.invoiceType;
         const std::string printed = a.substr(12, c.length);
         std::string out;
-        EXPECT_EQ(devcrypto::CheckSkm(c.codeType, printed, out), 0) << c.invoiceType << " " << printed << " " << out;
+        EXPECT_EQ(crypto::CheckSkm(c.codeType, printed, out), 0) << c.invoiceType << " " << printed << " " << out;
         EXPECT_EQ(printed.substr(0, 2), "03");
 
         // Read back, the library rebuilds the same printed code from the stored record.
@@ -81,15 +81,15 @@ TEST(SimPrintedCode, PassesTheLibraryChecksForEveryInvoiceType) {
         // segment (the checks skip them), and types 2 and 3 an overall CRC.
         const size_t seg = c.length / (c.codeType == 3 || c.codeType == 5 ? 5 : 4);
         for (size_t p = 0; p < c.length; p += seg) {
-            const std::string hex = devcrypto::FromPrintedAlphabet(printed.substr(p, seg));
-            auto check = devcrypto::SkmSegmentCheckChars(hex.substr(0, seg - 4), 3);
+            const std::string hex = crypto::FromPrintedAlphabet(printed.substr(p, seg));
+            auto check = crypto::SkmSegmentCheckChars(hex.substr(0, seg - 4), 3);
             ASSERT_TRUE(check.has_value());
             EXPECT_EQ(*check, hex.substr(seg - 4)) << c.invoiceType << " segment at " << p;
         }
         if (c.codeType == 2 || c.codeType == 3) {
             std::string bad = printed;
             bad[40] = bad[40] == '1' ? '2' : '1';
-            EXPECT_EQ(devcrypto::CheckSkm(c.codeType, bad, out), 2) << c.invoiceType;
+            EXPECT_EQ(crypto::CheckSkm(c.codeType, bad, out), 2) << c.invoiceType;
         }
         EXPECT_EQ(CloseDisk(0), 0);
     }

@@ -3,7 +3,7 @@
 #include "sim/proxy/proxy_server.h"
 #include "tests/support/temp_folder.h"
 
-#include "device/crypto/proxy_check.h"
+#include "crypto/proxy_check.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -93,14 +93,14 @@ TEST_F(SimProxy, AnswersOnlyVerifiedRequestsOfAnIdentifiedClient)
     // The right one: the proxy's random, and an answer checked under both.
     const std::string head = message("CLIENTIDENTIFY", idBody, "");
     const std::string covered = head.substr(0, head.find("<!--CLIENTVERIFY:"));
-    auto cv = devcrypto::ProxyCheckValue(covered, rand, "", key_);
+    auto cv = crypto::ProxyCheckValue(covered, rand, "", key_);
     ASSERT_TRUE(cv);
     reply = c.exchange(message("CLIENTIDENTIFY", idBody, *cv));
     const size_t a = reply.find("<PROXYRAND>");
     ASSERT_NE(a, std::string::npos) << reply;
     const std::string proxyRand = reply.substr(a + 11, 32);
     const size_t m = reply.find("<!--CLIENTVERIFY:");
-    auto back = devcrypto::ProxyCheckValue(reply.substr(0, m), rand, proxyRand, key_);
+    auto back = crypto::ProxyCheckValue(reply.substr(0, m), rand, proxyRand, key_);
     ASSERT_TRUE(back);
     EXPECT_EQ(reply.substr(m + 17, 32), *back);
     EXPECT_NE(reply.find("<TAG>0123456789ABCDEF</TAG>"), std::string::npos) << "the request's tag comes back";

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/des.h"
+#include "crypto/conversions.h"
+#include "crypto/des.h"
 #include "mordax_test_support.h"
 
 namespace {
@@ -231,17 +231,17 @@ TEST(CipherModel, LibraryVariantMatchesTheModel) {
   for (int i = 0; i < 20; ++i) {
     const Bytes key = RandomBytes(rng, 16), plain = RandomBytes(rng, 24);
     Bytes data = plain;
-    devcrypto::TextCipherDes3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
-                                 devcrypto::CipherDirection::Encipher);
+    crypto::TextCipherDes3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
+                                 crypto::CipherDirection::Encipher);
     EXPECT_EQ(data, variant.Triple(plain, key, true));
-    devcrypto::TextCipherDes3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
-                                 devcrypto::CipherDirection::Decipher);
+    crypto::TextCipherDes3Ecb(data, std::span<const std::uint8_t, 16>(key.data(), 16),
+                                 crypto::CipherDirection::Decipher);
     EXPECT_EQ(data, plain);
     // Deciphering foreign data agrees with the model too.
     EXPECT_EQ(variant.Triple(plain, key, false), [&] {
       Bytes d = plain;
-      devcrypto::TextCipherDes3Ecb(d, std::span<const std::uint8_t, 16>(key.data(), 16),
-                                   devcrypto::CipherDirection::Decipher);
+      crypto::TextCipherDes3Ecb(d, std::span<const std::uint8_t, 16>(key.data(), 16),
+                                   crypto::CipherDirection::Decipher);
       return d;
     }());
   }
@@ -251,14 +251,14 @@ TEST(CipherModel, LibraryVariantMatchesTheModel) {
 
 TEST_F(TextCipher, KnownCipherText) {
   // Worked out with the bit model above under key 0123456789abcdeffedcba9876543210.
-  const Bytes key = devcrypto::HexToBytes(kKeyHex);
+  const Bytes key = crypto::HexToBytes(kKeyHex);
   Bytes block = {'M', 'o', 'r', 'd', 'a', 'x', 0, 0};
-  const std::string modelHex = devcrypto::BytesToHex(Model{true}.Triple(block, key, true));
+  const std::string modelHex = crypto::BytesToHex(Model{true}.Triple(block, key, true));
   EXPECT_EQ(modelHex, "c25827090c92c3f4");
   EXPECT_EQ(En("Mordax"), std::make_pair(0, modelHex));
   // A standard implementation with the same key gives other digits.
   OSSL_LIB_CTX* ctx = OSSL_LIB_CTX_new();
-  EXPECT_NE(devcrypto::BytesToHex(OpenSslEcb("DES-EDE-ECB", key, block, true, ctx)), modelHex);
+  EXPECT_NE(crypto::BytesToHex(OpenSslEcb("DES-EDE-ECB", key, block, true, ctx)), modelHex);
   OSSL_LIB_CTX_free(ctx);
 }
 
@@ -292,11 +292,11 @@ TEST_F(TextCipher, LengthsAndBlocks) {
 }
 
 TEST_F(TextCipher, PartialInputOfDecipher) {
-  const Bytes key = devcrypto::HexToBytes(kKeyHex);
+  const Bytes key = crypto::HexToBytes(kKeyHex);
   const std::string text = "12345678X";
   const std::string hex = En(text).second;  // 32 digits
   // 18 digits: two blocks, the second is the ninth byte followed by seven zeros.
-  Bytes second = devcrypto::HexToBytes(hex.substr(16, 2));
+  Bytes second = crypto::HexToBytes(hex.substr(16, 2));
   second.resize(8, 0);
   const Bytes plain2 = Model{true}.Triple(second, key, false);
   std::string want = "12345678";
@@ -328,8 +328,8 @@ TEST_F(TextCipher, KeyIsTheInstallationsSetting) {
   const std::string before = En("secret").second;
   // Only the low seven bits of each key byte count.
   std::string flipped;
-  for (std::uint8_t b : devcrypto::HexToBytes(kKeyHex)) {
-    flipped += devcrypto::BytesToHex(Bytes{static_cast<std::uint8_t>(b ^ 0x80)});
+  for (std::uint8_t b : crypto::HexToBytes(kKeyHex)) {
+    flipped += crypto::BytesToHex(Bytes{static_cast<std::uint8_t>(b ^ 0x80)});
   }
   WriteKey(flipped);
   EXPECT_EQ(En("secret").second, before);

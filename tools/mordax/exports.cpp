@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device/crypto/conversions.h"
+#include "crypto/conversions.h"
 #include "tools/mordax/fixed_drives.h"
 #include "tools/mordax/key_setting.h"
 #include "tools/mordax/text_cipher.h"
@@ -72,7 +72,7 @@ int DesDe(const char* str, char* out, size_t outSize) {
     Clear(out, outSize);
     return MORDAX_NO_ROOM;
   }
-  if (!devcrypto::IsHexText(str)) {
+  if (!crypto::IsHexText(str)) {
     Clear(out, outSize);
     return MORDAX_NOT_HEX;
   }
@@ -95,7 +95,7 @@ int ReadBinaryFile(const char* path, char* out, size_t outSize) {
   std::vector<std::uint8_t> bytes(size);
   // A file that shrank since its size was taken gives what could be read.
   bytes.resize(std::fread(bytes.data(), 1, size, f.get()));
-  Put(devcrypto::BytesToHex(bytes), out, outSize);
+  Put(crypto::BytesToHex(bytes), out, outSize);
   return 0;
 }
 

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "tools/keyfile/key_file.h"
+
 namespace mordax {
 
-using Key = std::array<std::uint8_t, 16>;
+using Key = keyfile::Key;
 
 // $FI_INSTALL_DIR when set and not empty, else the current folder.
 std::string InstallDir();

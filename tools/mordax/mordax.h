@@ -3,7 +3,7 @@
  * Mordax: the text cipher library (libMordax.so). C exports, plain names.
  *
  * The cipher is two-key triple DES in ECB mode in the library's own bit
- * convention (devcrypto::DesVariant::TextCipher); what DesEn wrote only
+ * convention (crypto::DesVariant::TextCipher); what DesEn wrote only
  * DesDe reads back. Texts are byte strings ended by a zero byte (GBK for
  * Chinese text); the library only sees bytes.
  *

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "device/crypto/conversions.h"
-#include "device/crypto/des.h"
+#include "crypto/conversions.h"
+#include "crypto/des.h"
 
 namespace mordax {
 namespace {
@@ -23,12 +23,12 @@ int DigitValue(char c) {
 std::string EncipherText(std::string_view text, const Key& key) {
   std::vector<std::uint8_t> work(RoundUp8(text.size()), 0);
   std::memcpy(work.data(), text.data(), text.size());
-  devcrypto::TextCipherDes3Ecb(work, key, devcrypto::CipherDirection::Encipher);
-  return devcrypto::BytesToHex(work);
+  crypto::TextCipherDes3Ecb(work, key, crypto::CipherDirection::Encipher);
+  return crypto::BytesToHex(work);
 }
 
 std::optional<std::string> DecipherText(std::string_view hex, const Key& key) {
-  if (!devcrypto::IsHexText(hex)) return std::nullopt;
+  if (!crypto::IsHexText(hex)) return std::nullopt;
   const std::size_t m = hex.size();
   const std::size_t blocks = RoundUp8(m / 2);
   // Zero everywhere the digits and the deciphered blocks do not reach, so the
@@ -39,8 +39,8 @@ std::optional<std::string> DecipherText(std::string_view hex, const Key& key) {
     b = static_cast<std::uint8_t>(b * 16 + DigitValue(hex[i]));
   }
   if (blocks > 0) {
-    devcrypto::TextCipherDes3Ecb(std::span<std::uint8_t>(work.data(), blocks), key,
-                                 devcrypto::CipherDirection::Decipher);
+    crypto::TextCipherDes3Ecb(std::span<std::uint8_t>(work.data(), blocks), key,
+                                 crypto::CipherDirection::Decipher);
   }
   const auto end = std::find(work.begin(), work.end(), std::uint8_t{0});
   return std::string(work.begin(), end);

@@ -1,0 +1,11 @@
+// brenlo: the calendar tool with lunar dates, a program of its own.
+#include "runtime/gui/application.h"
+#include "tools/calendar/mainform.h"
+
+int main(int argc, char** argv) {
+    rt::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("brenlo"));
+    calendar::TMainform form;
+    form.show();
+    return QApplication::exec();
+}
