@@ -138,12 +138,7 @@ TEST(SkpcmdConversions, DecimalAndHex)
 }
 
 struct SkpcmdCipher : ::testing::Test {
-    fitest::TempFolder dir{"fi_skpcmd_cipher_"};
-    void SetUp() override
-    {
-        std::filesystem::create_directories(dir / "ini");
-        setenv("FI_INSTALL_DIR", dir.string().c_str(), 1);
-    }
+    fitest::TempInstallation dir{"fi_skpcmd_cipher_"};
 };
 
 TEST_F(SkpcmdCipher, EnciphersAndDeciphersInPlace)

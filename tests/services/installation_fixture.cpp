@@ -12,12 +12,10 @@ namespace fs = std::filesystem;
 
 void InstallationTest::SetUp()
 {
-    folder = std::make_unique<fitest::TempFolder>("fi_services_");
-    dir = folder->path();
-    fs::create_directories(dir / "ini");
-    fs::create_directories(dir / "database");
     // The text cipher library finds the installation through the environment.
-    setenv("FI_INSTALL_DIR", dir.c_str(), 1);
+    folder = std::make_unique<fitest::TempInstallation>("fi_services_");
+    dir = folder->path();
+    fs::create_directories(dir / "database");
     rt::setInstallDir(dir.string());
     scopedMessages = std::make_unique<rt::ScopedMessageService>(messages);
 }
@@ -26,7 +24,6 @@ void InstallationTest::TearDown()
 {
     scopedMessages.reset();
     rt::setInstallDir("");
-    unsetenv("FI_INSTALL_DIR");
     folder.reset();
 }
 

@@ -20,7 +20,7 @@ protected:
     std::string readFile(const std::string& relative) const;
     void writeFile(const std::string& relative, const std::string& bytes) const;
 
-    std::unique_ptr<fitest::TempFolder> folder;
+    std::unique_ptr<fitest::TempInstallation> folder;
     std::filesystem::path dir;
     rt::ScriptedMessageService messages;
     std::unique_ptr<rt::ScopedMessageService> scopedMessages;

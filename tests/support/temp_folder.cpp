@@ -1,5 +1,7 @@
 #include "tests/support/temp_folder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,23 @@ TempFolder::~TempFolder()
 {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+TempInstallation::TempInstallation(std::string_view prefix) : TempFolder(prefix)
+{
+    fs::create_directory(path() / "ini");
+    setenv("FI_INSTALL_DIR", path().c_str(), 1);
+}
+
+TempInstallation::~TempInstallation() { unsetenv("FI_INSTALL_DIR"); }
+
+void TempInstallation::writeIniFile(const std::string& name, std::string_view text, unsigned mode) const
+{
+    const fs::path file = path() / "ini" / name;
+    std::error_code ec;
+    fs::remove(file, ec);
+    writeBytes(file, text);
+    chmod(file.c_str(), mode);
 }
 
 std::string readBytes(const fs::path& file)

@@ -25,6 +25,16 @@ private:
     std::filesystem::path path_;
 };
 
+// A temporary installation folder with its ini/ folder, which the libraries
+// find through FI_INSTALL_DIR for as long as it lives.
+class TempInstallation : public TempFolder {
+public:
+    explicit TempInstallation(std::string_view prefix = "fi_install_");
+    ~TempInstallation();
+    // Writes ini/<name> with exactly `text`, replacing it, and gives it `mode`.
+    void writeIniFile(const std::string& name, std::string_view text, unsigned mode = 0600) const;
+};
+
 // A file's bytes as they are on disk ("" for a missing file).
 std::string readBytes(const std::filesystem::path& file);
 // Writes the bytes as they stand (no line-end translation), replacing the file.

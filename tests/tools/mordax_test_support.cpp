@@ -35,22 +35,14 @@ void Installation::SetUp() {
   const Exports& e = Library();
   ASSERT_NE(e.handle, nullptr) << dlerror();
   ASSERT_TRUE(e.DesEn && e.DesDe && e.ReadBinaryFile && e.GetUSBFile && e.Asc2Str && e.BHex2Int);
-  folder_ = std::make_unique<fitest::TempFolder>("fi_mordax_");
-  dir_ = folder_->path();
-  std::filesystem::create_directory(dir_ / "ini");
-  setenv("FI_INSTALL_DIR", dir_.c_str(), 1);
+  install_ = std::make_unique<fitest::TempInstallation>("fi_mordax_");
+  dir_ = install_->path();
 }
 
-void Installation::TearDown() {
-  unsetenv("FI_INSTALL_DIR");
-  folder_.reset();
-}
+void Installation::TearDown() { install_.reset(); }
 
 void Installation::WriteKey(const std::string& text, unsigned mode) {
-  const auto path = dir_ / "ini" / "mordax.key";
-  std::filesystem::remove(path);
-  std::ofstream(path) << text;
-  chmod(path.c_str(), mode);
+  install_->writeIniFile("mordax.key", text, mode);
 }
 
 }  // namespace mordax_test

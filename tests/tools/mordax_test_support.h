@@ -33,7 +33,7 @@ class Installation : public ::testing::Test {
   void TearDown() override;
   // Writes ini/mordax.key with the given text and mode.
   void WriteKey(const std::string& text, unsigned mode = 0600);
-  std::unique_ptr<fitest::TempFolder> folder_;
+  std::unique_ptr<fitest::TempInstallation> install_;
   std::filesystem::path dir_;
 };
 
