@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include "keys.h"
+#include "tests/support/keys.h"
 #include "tests/support/temp_folder.h"
 #include <QTimer>
 
