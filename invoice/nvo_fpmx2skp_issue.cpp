@@ -191,11 +191,7 @@ bool nvo_fpmx2skp_inherit::of_xml_fpmx_write(rt::DataStore* ads_data1, rt::DataS
 
 std::optional<std::string> nvo_fpmx2skp_inherit::of_xml_fpmx_bytes(const std::string& as_xml)
 {
-    try {
-        return rt::toGb2312(as_xml);
-    } catch (const rt::EncodingError&) {
-        return std::nullopt;
-    }
+    return rt::tryToGb2312(as_xml);
 }
 
 int nvo_fpmx2skp_inherit::of_fpmx_saveexcel(rt::DataStore& ads_data, const std::string& as_title,

@@ -69,7 +69,7 @@ struct IconvHandle {
 };
 
 // Converters are opened once per thread and kept: opening one costs far more
-// than converting a short text.
+// than converting a short text. (iconv_t)-1 when the pair is unknown.
 iconv_t converter(const std::string& from, const std::string& to)
 {
     thread_local std::map<std::string, std::unique_ptr<IconvHandle>> cache;
@@ -80,19 +80,25 @@ iconv_t converter(const std::string& from, const std::string& to)
     auto h = std::make_unique<IconvHandle>();
     h->cd = iconv_open(to.c_str(), from.c_str());
     if (h->cd == reinterpret_cast<iconv_t>(-1))
-        throw EncodingError("unknown encoding: " + from + " -> " + to);
+        return h->cd;
     iconv_t cd = h->cd;
     cache.emplace(key, std::move(h));
     return cd;
 }
 
-std::string convert(std::string_view text, const std::string& from, const std::string& to)
+// The converted text, or nullopt with the reason in `why`.
+std::optional<std::string> tryConvert(std::string_view text, const std::string& from, const std::string& to,
+                                      std::string& why)
 {
     if (text.empty())
         return std::string();
     if (asciiCompatible(from) && asciiCompatible(to) && allAscii(text))
         return std::string(text);
     iconv_t cd = converter(from, to);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        why = "unknown encoding: " + from + " -> " + to;
+        return std::nullopt;
+    }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.resize(text.size() * 2 + 16);
@@ -125,13 +131,28 @@ std::string convert(std::string_view text, const std::string& from, const std::s
         const std::size_t at = text.size() - inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         if (errno == EILSEQ)
-            throw EncodingError("cannot convert " + from + " to " + to + ": unrepresentable or invalid character at byte " +
-                                std::to_string(at));
-        throw EncodingError("cannot convert " + from + " to " + to + ": incomplete character at byte " +
-                            std::to_string(at));
+            why = "cannot convert " + from + " to " + to + ": unrepresentable or invalid character at byte " +
+                  std::to_string(at);
+        else
+            why = "cannot convert " + from + " to " + to + ": incomplete character at byte " + std::to_string(at);
+        return std::nullopt;
     }
     out.resize(done);
     return out;
+}
+
+std::string convert(std::string_view text, const std::string& from, const std::string& to)
+{
+    std::string why;
+    if (auto out = tryConvert(text, from, to, why))
+        return std::move(*out);
+    throw EncodingError(why);
+}
+
+std::optional<std::string> tryConvert(std::string_view text, const std::string& from, const std::string& to)
+{
+    std::string why;
+    return tryConvert(text, from, to, why);
 }
 
 // Byte offset of character number `index` (0-based); s.size() when past the end.
@@ -184,6 +205,10 @@ std::string fromGbk(std::string_view gbkBytes) { return convert(gbkBytes, "GBK",
 std::string toGb2312(std::string_view utf8) { return convert(utf8, "UTF-8", "GB2312"); }
 std::string fromGb2312(std::string_view gb2312Bytes) { return convert(gb2312Bytes, "GB2312", "UTF-8"); }
 
+std::optional<std::string> tryToGbk(std::string_view utf8) { return tryConvert(utf8, "UTF-8", "GBK"); }
+std::optional<std::string> tryFromGbk(std::string_view gbkBytes) { return tryConvert(gbkBytes, "GBK", "UTF-8"); }
+std::optional<std::string> tryToGb2312(std::string_view utf8) { return tryConvert(utf8, "UTF-8", "GB2312"); }
+
 std::string convertEncoding(std::string_view text, std::string_view from, std::string_view to)
 {
     return convert(text, upper(from), upper(to));
@@ -193,12 +218,7 @@ bool isGbkRepresentable(std::string_view utf8)
 {
     if (allAscii(utf8))
         return true;
-    try {
-        toGbk(utf8);
-        return true;
-    } catch (const EncodingError&) {
-        return false;
-    }
+    return tryToGbk(utf8).has_value();
 }
 
 bool isValidUtf8(std::string_view s)
