@@ -180,6 +180,8 @@ void nvo_skpcmd0::of_public_show_error_code(OptInt ai_type, bool ab_tip, int ai_
             code = err + ":" + result;
         }
         of_public_getlasterr_code(type, ab_tip, t, code, as_returninfo);
+        // Taken after the nested result read, which reports through here too.
+        lastCode_ = rt::upper(rt::trim(err));
         return;
     }
     case -2:
@@ -286,9 +288,15 @@ bool nvo_skpcmd0::wrap(OptInt errType, const char* title, bool abMsg, bool ab_ti
     }
     if (r != 0) {
         if (out && clearOnFailure) out->clear();
+        lastCode_.clear();
         of_public_show_error_code(errType, ab_tip, r, abMsg, title, as_returninfo);
+        if (r == -1)
+            lastEnd_ = lastCode_ == "09D105" || lastCode_ == "09D106" ? CallEnd::NoData : CallEnd::Refused;
+        else
+            lastEnd_ = r == -2 ? CallEnd::Lost : CallEnd::Failed;
         return false;
     }
+    lastEnd_ = CallEnd::Done;
     if (out) *out = std::move(answer);
     return true;
 }
@@ -607,6 +615,10 @@ void nvo_skpcmd0::guardClose(int unit, const std::string& nsrdm, bool ab_tip, st
 {
     if (!g.armed) return;
     std::string text;
+    // A clock left in plain form misleads every later operation: a restore
+    // that fails once (a busy or briefly unplugged disk) is tried again
+    // before it is reported.
+    if (of_public_updateclock(nsrdm, unit, 1, g.clock, false, text)) return;
     if (of_public_updateclock(nsrdm, unit, 1, g.clock, ab_tip, text)) return;
     // The operation's own outcome stands; the clock left in plain form is
     // reported so that the user can set it right before the next operation.
@@ -618,9 +630,15 @@ bool nvo_skpcmd0::clockGuarded(int unit, const std::string& nsrdm, bool ab_tip, 
 {
     as_returninfo.clear();
     ClockGuard g;
-    if (!guardOpen(unit, nsrdm, ab_tip, as_returninfo, g)) return false;
+    if (!guardOpen(unit, nsrdm, ab_tip, as_returninfo, g)) {
+        lastEnd_ = CallEnd::NotMade;
+        return false;
+    }
     const bool ok = operation();
+    // The restore's own device calls say nothing about the operation's.
+    const CallEnd end = lastEnd_;
     guardClose(unit, nsrdm, ab_tip, as_returninfo, g);
+    lastEnd_ = end;
     return ok;
 }
 

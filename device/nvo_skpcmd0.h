@@ -23,9 +23,13 @@
 //    as_returninfo; only the PIN, tax-application and invoice-type members
 //    also show it at once;
 //  - members that write to a disk or read its period data run the clock
-//    guard; when restoring the clock module's reckoning afterwards fails,
-//    the member's result stands and the restore's failure text is added to
-//    as_returninfo (so a true result may come with a text);
+//    guard; restoring the clock module's reckoning afterwards is tried twice,
+//    and when both tries fail the member's result stands and the restore's
+//    failure text is added to as_returninfo (so a true result may come with
+//    a text);
+//  - lastCallEnd() tells how the device call of the last operation member
+//    ended, for callers that must tell a read that found nothing from a
+//    failed one, or a refused command from one whose answer was lost;
 //  - of_public_getcurstatus answers true for "invoices used up" alone, false
 //    when any blocking state is present;
 //  - of_public_opendisk closes a disk that is not the expected one.
@@ -66,6 +70,21 @@ public:
 
     explicit nvo_skpcmd0(fidevice::SkpLibrary& library = fidevice::defaultSkpLibrary());
     virtual ~nvo_skpcmd0() = default;
+
+    // How the device call of the last operation member ended. Read it right
+    // after the member (or its session wrapper) answered; only the members
+    // that call the library through the common wrapper (every invoice,
+    // read-back and data member) set it.
+    enum class CallEnd {
+        NotMade,   // the member stopped before its device call (disk not opened, clock guard refused)
+        Done,      // the device carried the command out
+        NoData,    // a read found nothing: the device's "no data" answers (09D105, 09D106), or a
+                   // number range without a number in it, for which nothing is asked
+        Refused,   // the device refused the command with its error code
+        Lost,      // the transfer failed (result -2): the device may have carried the command out
+        Failed,    // any other failure of the library (an argument or an answer it could not use)
+    };
+    CallEnd lastCallEnd() const { return lastEnd_; }
 
     // The PIN window of the program; without one, asking for a PIN answers
     // as a cancelled window.
@@ -205,6 +224,9 @@ public:
                                std::string& as_returninfo);
     bool of_skp_writertcinvoice(const std::string& as_fpjkxxk, bool ab_tip, std::string& as_returninfo);
 
+protected:
+    void setLastCallEnd(CallEnd end) { lastEnd_ = end; }
+
 private:
     struct ClockGuard {
         bool armed = false;
@@ -212,7 +234,8 @@ private:
     };
     // Opening step; false: the member stops without its device call.
     bool guardOpen(int unit, const std::string& nsrdm, bool ab_tip, std::string& as_returninfo, ClockGuard& g);
-    // Closing step: a failure is added to as_returninfo, the result is kept.
+    // Closing step, tried twice: a second failure is added to as_returninfo
+    // (and shown when ab_tip); the result is kept.
     void guardClose(int unit, const std::string& nsrdm, bool ab_tip, std::string& as_returninfo, const ClockGuard& g);
     // The operation between the two steps: as_returninfo emptied, the
     // opening step, the operation, and the closing step whenever the opening
@@ -233,4 +256,6 @@ private:
     fidevice::SkpLibrary& lib_;
     PinWindow pinWindow_;
     int exeResultDepth_ = 0;   // bounds the nested result reads of a card error
+    CallEnd lastEnd_ = CallEnd::NotMade;
+    std::string lastCode_;     // the device's code of the last refusal, upper case
 };

@@ -109,7 +109,11 @@ bool nvo_skpcmd0::of_skp_readinvodetail(OptInt ai_mode, OptDate adate_qs, OptDat
     if (mode == 0) {
         const rt::Decimal count =
             rt::Decimal::fromString(as_fphm_zz) - rt::Decimal::fromString(as_fphm_qs) + rt::Decimal(1);
-        if (count < rt::Decimal(1)) return false;
+        if (count < rt::Decimal(1)) {
+            // A range without a number in it holds nothing to read.
+            setLastCallEnd(CallEnd::NoData);
+            return false;
+        }
         condition = as_fpdm + as_fphm_qs + of_other_switch_dec2hex(count, 0, 4);
     } else {
         condition = ymd(adate_qs) + ymd(adate_zz);

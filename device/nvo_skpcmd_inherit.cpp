@@ -149,8 +149,10 @@ int nvo_skpcmd_inherit::session(bool ab_open, bool ab_close, const std::string& 
                                 const std::function<bool(const std::string&)>& command)
 {
     std::string opened;
-    if (ab_open && of_public_opendisk(as_disknumber, type, ai_taxapp, openFplx, opened, ab_tip, as_returninfo) < 1)
+    if (ab_open && of_public_opendisk(as_disknumber, type, ai_taxapp, openFplx, opened, ab_tip, as_returninfo) < 1) {
+        setLastCallEnd(CallEnd::NotMade);
         return 0;
+    }
     bool ok = false;
     try {
         ok = command(opened);

@@ -466,6 +466,8 @@ int nvo_fpmx2skp_inherit::of_read_fpmx_date(const std::string& as_disknumber, st
         std::string answer, info;
         if (session().of_skp_readinvodetail(true, true, as_disknumber, ai_swyy, ai_fplx, 1, day, day, "", "", "",
                                             answer, false, info) != 1) {
+            // A day without invoices is read all the same: it simply has no rows.
+            if (session().lastCallEnd() == nvo_skpcmd0::CallEnd::NoData) continue;
             failedDays.push_back(day.format("YYYY-MM-DD"));
             if (reason.empty()) reason = info;
             continue;
@@ -511,8 +513,13 @@ int nvo_fpmx2skp_inherit::of_read_fpmx_code(const std::string& as_disknumber, st
     const rt::Date today = rt::Date::today();
     std::string answer;
     if (session().of_skp_readinvodetail(true, true, as_disknumber, ai_swyy, ai_fplx, 0, today, today, fpdm, first, last,
-                                        answer, ab_tip, as_returninfo) != 1)
-        return -1;
+                                        answer, ab_tip, as_returninfo) != 1) {
+        // Numbers the device holds nothing for, or a range without a number
+        // in it: the read was made and found no invoice.
+        if (session().lastCallEnd() != nvo_skpcmd0::CallEnd::NoData) return -1;
+        as_returninfo.clear();
+        return 1;
+    }
     const long refused = readAnswer(answer, ai_fplx, w, as_disknumber, as_kplx, as_dkdwmc, as_dkdwdm, as_swjgmc,
                                     as_swjgdm, ads_data);
     if (refused == 0) return 1;

@@ -155,27 +155,29 @@ std::string readModuleParamsPipe(int fd)
     return data;
 }
 
-int fieldToInteger(std::string_view s)
+std::optional<int> fieldInteger(std::string_view s)
 {
     std::size_t b = 0, e = s.size();
     while (b < e && s[b] == ' ') ++b;
     while (e > b && s[e - 1] == ' ') --e;
-    if (b == e) return 0;
+    if (b == e) return std::nullopt;
     bool neg = false;
     if (s[b] == '+' || s[b] == '-') {
         neg = s[b] == '-';
         ++b;
-        if (b == e) return 0;
+        if (b == e) return std::nullopt;
     }
     long v = 0;
     for (std::size_t i = b; i < e; ++i) {
-        if (s[i] < '0' || s[i] > '9') return 0;
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
         v = v * 10 + (s[i] - '0');
-        if (v > 32768) return 0;
+        if (v > 32768) return std::nullopt;
     }
     if (neg) v = -v;
-    if (v < -32768 || v > 32767) return 0;
+    if (v < -32768 || v > 32767) return std::nullopt;
     return static_cast<int>(v);
 }
+
+int fieldToInteger(std::string_view s) { return fieldInteger(s).value_or(0); }
 
 } // namespace fiinvoice

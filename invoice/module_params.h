@@ -72,9 +72,13 @@ ParseResult parseModuleParams(std::string_view utf8);
 // longest string a writer can produce (the reader then refuses it).
 std::string readModuleParamsPipe(int fd);
 
-// The run time's integer(text) for the two numeric fields: blanks around
-// decimal digits (an optional sign) give the number; anything else, or a
-// number outside the 16-bit range, gives 0.
+// The two numeric fields (tax application, invoice type) as integers:
+// blanks around decimal digits (an optional sign) give the number; anything
+// else (an empty field too), or a number outside the 16-bit range, is no
+// number (nullopt). The module refuses a parameter string whose numeric
+// field is no number rather than work on a device selection of 0.
+std::optional<int> fieldInteger(std::string_view s);
+// The run time's integer(text): fieldInteger, or 0 when that is no number.
 int fieldToInteger(std::string_view s);
 
 } // namespace fiinvoice

@@ -44,6 +44,9 @@ bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decima
     const rt::Decimal amount = adc_hjje.value_or(rt::Decimal(0));
     std::string name = as_zfr.value_or(std::string());
     if (trimName) name = rt::trim(name);
+    // The field holds 20 bytes; a name cut there keeps whole characters only
+    // (the conversion fills the rest with blanks), never the first half of one.
+    name = rt::lefta(name, 20);
 
     std::string amountHex = session.of_other_switch_dec2hex(amount, 2, 12);
     // A negative amount comes back as sixteen digits of two's complement; the
@@ -77,8 +80,40 @@ int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const 
         if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
         return 0;
     }
-    return session.of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
-                                       as_returninfo);
+    if (session.of_skp_blankoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, record, ab_tip,
+                                    as_returninfo) == 1)
+        return kVoided;
+    // A refusal, or a void that never went out, leaves the number as it was.
+    // Without an answer the disk may have voided it: ask it what it holds.
+    const auto end = session.lastCallEnd();
+    if (end != nvo_skpcmd0::CallEnd::Lost && end != nvo_skpcmd0::CallEnd::Failed) return kNotVoided;
+    const rt::Date day = adt_zfrq ? adt_zfrq->date() : rt::Date::today();
+    const NumberOnDisk held = askDisk(session, as_disknumber, ai_swyy, ai_fplx, as_fpdm, as_fphm, day);
+    if (held.kind == NumberOnDisk::Present && (held.state() == "02" || held.state() == "03" || held.state() == "04")) {
+        as_returninfo.clear();
+        return kVoided;
+    }
+    if (held.kind != NumberOnDisk::Unknown) return kNotVoided;
+    as_returninfo = "作废发票时未收到税控盘的应答，也未能从税控盘查明发票（代码：" + as_fpdm + "，号码：" + as_fphm +
+                    "）是否已作废" + (held.why.empty() ? std::string() : "（" + held.why + "）") +
+                    "，请核对后再继续！";
+    if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
+    return kVoidInDoubt;
+}
+
+NumberOnDisk askDisk(nvo_skpcmd_inherit& session, const std::string& disknumber, int swyy, int fplx,
+                     const std::string& fpdm, const std::string& fphm, const rt::Date& day)
+{
+    NumberOnDisk held;
+    if (session.of_skp_readinvodetail(true, true, disknumber, swyy, fplx, 0, day, day, fpdm, fphm, fphm,
+                                      held.readBack, false, held.why) == 1) {
+        held.kind = held.readBack.size() >= 14 ? NumberOnDisk::Present : NumberOnDisk::Absent;
+        held.why.clear();
+    } else if (session.lastCallEnd() == nvo_skpcmd0::CallEnd::NoData) {
+        held.kind = NumberOnDisk::Absent;
+        held.why.clear();
+    }
+    return held;
 }
 
 int checkIssueArguments(const std::optional<std::string>& as_fplx, std::span<rt::DataStore* const> ads_data,
@@ -138,14 +173,6 @@ rt::DateTime dayOf(const std::string& d8)
 void tipBox(bool show, const char* title, const std::string& text, rt::Icon icon)
 {
     if (show) rt::messagebox(title, text, icon);
-}
-
-// The device's answers for "nothing of that kind is stored": a day without
-// invoice details is no failure of the report.
-bool isNoDataText(const std::string& text)
-{
-    return text.find("未找到对应的发票明细数据") != std::string::npos ||
-           text.find("没有找到指定的数据") != std::string::npos;
 }
 
 } // namespace
@@ -339,7 +366,8 @@ int nvo_fpmx2skp_ancestor::writeReport(const std::string& nsrdm, const std::stri
         const int r = s.of_skp_readinvodetail(true, true, skpbh, swyy, fplx, 1, day, day, "", "", "", details, false,
                                               why);
         if (r != 1) {
-            if (stopOnFailedDay && !isNoDataText(why)) {
+            // A day without invoice details is no failure of the report.
+            if (stopOnFailedDay && s.lastCallEnd() != nvo_skpcmd0::CallEnd::NoData) {
                 as_returninfo = "读取" + day.format("YYYY-MM-DD") + "的发票明细失败：" + why;
                 tipBox(ab_tip, "错误信息", as_returninfo, rt::Icon::StopSign);
                 return 0;

@@ -43,15 +43,42 @@ const SpreadsheetExport& spreadsheetExport();
 std::string packExportHeader(const std::vector<std::string>& pairs);
 
 // The void record: void date, the amount twice, five zero amounts (12 hex
-// digits each), the voider (40 hex digits), then code and number as passed.
+// digits each), the voider (40 hex digits: the GBK bytes of the name's whole
+// characters that fit 20 bytes, filled with blanks), then code and number as
+// passed.
 // False when the amount does not fit 12 hex digits (a negative amount takes
 // the 48-bit two's complement, so no field ever widens).
 bool buildVoidRecord(nvo_skpcmd_inherit& session, const std::optional<rt::Decimal>& adc_hjje,
                      const std::optional<rt::DateTime>& adt_zfrq, const std::optional<std::string>& as_zfr,
                      const std::string& as_fpdm, const std::string& as_fphm, bool trimName, std::string& record);
-// Builds that record and voids the invoice with it: 1 voided, 0 not (the
-// reason in as_returninfo; "作废发票时，发票金额超出范围！" for an amount
-// that does not fit).
+// Results of voiding one invoice number (of_fpkj_blankoutinvo):
+constexpr int kVoided = 1;        // the disk holds the number voided
+constexpr int kNotVoided = 0;     // it does not; the reason in as_returninfo
+// The void command went out but its answer was lost, and the disk could not
+// be asked afterwards: the number may or may not be voided. as_returninfo
+// names code and number; the caller keeps its rows as they were and settles
+// them by asking the disk again (of_read_fpmx_code) before going on.
+constexpr int kVoidInDoubt = 2;
+
+// What the disk holds under one invoice number, asked after a command whose
+// answer was lost: nothing, the invoice read back (the device's 14-character
+// head, characters 13-14 its state code "00".."04", then the record and its
+// tax-control code), or unknown when the read itself failed (why).
+struct NumberOnDisk {
+    enum Kind { Unknown, Absent, Present } kind = Unknown;
+    std::string readBack;
+    std::string why;
+    std::string state() const { return readBack.size() >= 14 ? readBack.substr(12, 2) : std::string(); }
+};
+NumberOnDisk askDisk(nvo_skpcmd_inherit& session, const std::string& disknumber, int swyy, int fplx,
+                     const std::string& fpdm, const std::string& fphm, const rt::Date& day);
+
+// Builds that record and voids the invoice with it: kVoided, kNotVoided
+// (the reason in as_returninfo; "作废发票时，发票金额超出范围！" for an
+// amount that does not fit) or kVoidInDoubt. A void whose answer was lost
+// is settled by reading the number back: voided when the disk holds it as a
+// voided invoice or voided blank, not voided when it holds it valid or not
+// at all.
 int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const std::string& as_disknumber,
                 int ai_swyy, int ai_fplx, const std::string& as_fpdm, const std::string& as_fphm,
                 const std::optional<rt::Decimal>& adc_hjje, const std::optional<rt::DateTime>& adt_zfrq,
@@ -175,6 +202,10 @@ int checkIssueArguments(const std::optional<std::string>& as_fplx, std::span<rt:
 // The issue answer is the tax-control code followed by the invoice code and
 // number (`tail` characters); the code alone, or "" when the answer is shorter.
 std::string taxControlCode(const std::string& answer, std::size_t tail);
+// The tax-control code as the issue answer gives it, from what follows the
+// record in a read-back: the read-back fills the code's leading
+// code-version number two digits wider ("03" then two more zeros).
+std::string codeFromReadBack(const std::string& afterRecord);
 // True when the invoice read back after issuing holds, after the device's
 // head, the record sent and its tax-control code `skm`.
 bool readBackMatches(const std::string& back, const std::string& record, const std::string& skm);

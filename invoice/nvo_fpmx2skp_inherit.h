@@ -32,6 +32,9 @@
 #include <vector>
 
 class nvo_skpcmd_inherit;
+namespace fiinvoice {
+struct IssueHeader;
+}
 namespace fpmxcodec {
 struct Field;
 struct Cursor;
@@ -114,11 +117,13 @@ public:
 
     // ---- reading invoices back from the device -----------------------------
     // Both empty the stores first. 1: every read and every record came back;
-    // 0: unusable arguments (empty array, missing store, no date); the
-    // template read's own result when that fails; -1: the read was made but
-    // some days (by date) or the device read (by code) failed, or records
-    // were refused: the rows that did come back stay, and as_returninfo names
-    // what is missing (shown when ab_tip).
+    // a day without invoices or numbers the device holds nothing for (its
+    // "no data" answer), and a number range without a number in it, are
+    // reads that found no rows; 0: unusable arguments (empty array, missing
+    // store, no date); the template read's own result when that fails; -1:
+    // the read was made but some days (by date) or the device read (by code)
+    // failed, or records were refused: the rows that did come back stay, and
+    // as_returninfo names what is missing (shown when ab_tip).
     int of_read_fpmx_date(const std::string& as_disknumber, std::optional<int> ai_swyy, std::optional<int> ai_fplx,
                           const std::string& as_kplx, const std::string& as_dkdwmc, const std::string& as_dkdwdm,
                           const std::string& as_swjgmc, const std::string& as_swjgdm,
@@ -145,15 +150,36 @@ public:
     // in percent (the device's 110 thousandths give 11).
     int of_read_skp_szsm(const std::string& as_disknumber, int ai_swyy, int ai_fplx, rt::DataStore& ads_data,
                          bool ab_tip, std::string& as_returninfo);
+    // Results of of_fpkj_makeoutinvo. Issued (keep the rows, store as_skm):
+    static constexpr int kIssued = 1;                  // read back and matching, or the read-back could
+                                                       // not be made (its reason in as_returninfo and
+                                                       // a line in the invoice's issue report file)
+    static constexpr int kIssuedReadBackDiffers = 0;   // the read-back differs or is missing (report written)
+    // Not issued (roll the rows back):
+    static constexpr int kIssueRefused = -1;    // as_fplx, the stores or the deduction flag refused
+    static constexpr int kIssueNotBuilt = -2;   // the record could not be built
+    static constexpr int kIssueNotDone = -3;    // template read or issue failed; also an issue whose answer
+                                                // was lost and which the disk, asked afterwards, does not hold
+    // The issue went out but its answer was lost, and the disk could not be
+    // asked afterwards (or holds another invoice under the number): the
+    // invoice may or may not be on it. as_skm is unchanged and as_returninfo
+    // names code and number. Keep the rows apart, neither committed as issued
+    // nor dropped, and settle them by reading the number back
+    // (of_read_fpmx_code) before the next issue.
+    static constexpr int kIssueInDoubt = 2;
+
     // Issues the invoice in ads_data (header, fee lines, cargo lines) and
-    // reads it back: 1 issued and matching (or the read-back itself failed),
-    // 0 issued but the read-back differs (issue report written), -1 refused
-    // arguments, -2 the record could not be built, -3 template read or issue
-    // failed. as_fplx "0" positive, "2" negative.
+    // reads it back (results above). An issue whose answer was lost (the
+    // transfer broke after the command went out) is settled by reading the
+    // number back: issued with the code read back when the disk holds the
+    // record sent, not done when it holds nothing under the number.
+    // as_fplx "0" positive, "2" negative.
     int of_fpkj_makeoutinvo(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy, int ai_fplx,
                             const std::optional<std::string>& as_fplx, DataStores ads_data, std::string& as_skm,
                             bool ab_tip, std::string& as_returninfo);
-    // Voids one invoice number: 1 voided, 0 not (reason in as_returninfo).
+    // Voids one invoice number: fiinvoice::kVoided, kNotVoided (reason in
+    // as_returninfo) or kVoidInDoubt (nvo_fpmx2skp_ancestor.h); a void whose
+    // answer was lost is settled by reading the number back.
     int of_fpkj_blankoutinvo(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy, int ai_fplx,
                              const std::string& as_fpdm, const std::string& as_fphm,
                              const std::optional<rt::Decimal>& adc_hjje, const std::optional<rt::DateTime>& adt_zfrq,
@@ -177,6 +203,11 @@ protected:
     nvo_skpcmd_inherit& session() { return *session_; }
 
 private:
+    // After an issue whose answer was lost: what the disk holds under the
+    // number decides the result.
+    int settleLostIssue(const std::string& as_disknumber, int ai_swyy, int ai_fplx, const fiinvoice::IssueHeader& h,
+                        const std::string& record, std::string& as_skm, bool ab_tip, std::string& as_returninfo);
+
     using Field = fpmxcodec::Field;
     using Cursor = fpmxcodec::Cursor;
     // One field of the record into its piece; with `why`, a value that does

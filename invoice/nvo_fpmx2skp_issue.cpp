@@ -35,6 +35,13 @@ bool readBackMatches(const std::string& back, const std::string& record, const s
     return skm.size() >= 2 && tail == record + skm.substr(0, 2) + "00" + skm.substr(2);
 }
 
+std::string codeFromReadBack(const std::string& afterRecord)
+{
+    if (afterRecord.size() >= 4 && afterRecord.compare(2, 2, "00") == 0)
+        return afterRecord.substr(0, 2) + afterRecord.substr(4);
+    return afterRecord;
+}
+
 } // namespace fiinvoice
 
 int nvo_fpmx2skp_inherit::of_read_skp_szsm(const std::string& as_disknumber, int ai_swyy, int ai_fplx,
@@ -63,21 +70,26 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
                                               std::string& as_returninfo)
 {
     fiinvoice::IssueHeader h;
-    if (fiinvoice::checkIssueArguments(as_fplx, ads_data, ab_tip, as_returninfo, h) != 1) return -1;
+    if (fiinvoice::checkIssueArguments(as_fplx, ads_data, ab_tip, as_returninfo, h) != 1) return kIssueRefused;
 
     nvo_fpmx2skp_ancestor invo_fpmx2skp(session());
     int lc = 0, ln = 0, ltc = 0, ltn = 0;
     if (invo_fpmx2skp.of_read_skp_fpmb(as_disknumber, ai_swyy, ai_fplx, lc, ln, ltc, ltn, ab_tip, as_returninfo) != 1)
-        return -3;
+        return kIssueNotDone;
 
     // The codec refuses a value that does not fit its field and names it.
     std::string record;
-    if (!of_fpmx2skp_switch_fpmx(lc, ln, ltc, ltn, ads_data, h.dkbz, record, ab_tip, as_returninfo)) return -2;
+    if (!of_fpmx2skp_switch_fpmx(lc, ln, ltc, ltn, ads_data, h.dkbz, record, ab_tip, as_returninfo))
+        return kIssueNotBuilt;
 
     std::string answer;
     if (session().of_skp_makeoutinvo(true, true, as_nsrdm, as_disknumber, ai_swyy, ai_fplx, h.kind, h.dkbz, record,
-                                     answer, ab_tip, as_returninfo) != 1)
-        return -3;
+                                     answer, ab_tip, as_returninfo) != 1) {
+        // A refusal, or an issue that never went out, issued nothing.
+        const auto end = session().lastCallEnd();
+        if (end != nvo_skpcmd0::CallEnd::Lost && end != nvo_skpcmd0::CallEnd::Failed) return kIssueNotDone;
+        return settleLostIssue(as_disknumber, ai_swyy, ai_fplx, h, record, as_skm, ab_tip, as_returninfo);
+    }
 
     // The answer is the tax-control code followed by the invoice code and number.
     const std::size_t tail = static_cast<std::size_t>(std::max(lc, 0) + std::max(ln, 0));
@@ -87,8 +99,19 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
     // From here the invoice is on the device: nothing below may undo it.
     std::string back;
     if (session().of_skp_readinvodetail(true, true, as_disknumber, ai_swyy, ai_fplx, 0, h.kprq, h.kprq, h.jddm, h.jdhm,
-                                        h.jdhm, back, false, as_returninfo) != 1)
-        return 1;
+                                        h.jdhm, back, false, as_returninfo) != 1) {
+        if (session().lastCallEnd() != nvo_skpcmd0::CallEnd::NoData) {
+            // The check could not be made: the invoice stands, and the report
+            // file keeps a trace that it went unchecked.
+            if (!invo_fpmx2skp.invo_auxifunc.of_write_report_note(gs_fpbm, h.jqbh, h.kprq, h.jddm, h.jdhm,
+                                                                  "开具后未能从税控盘读回核对：" + as_returninfo))
+                as_returninfo += "\r\n核对记录未能写入 report 文件夹！";
+            return kIssued;
+        }
+        // The disk answered that it holds no such invoice: nothing came back.
+        back.clear();
+        as_returninfo.clear();
+    }
     const std::string sent = record + skm;
     if (!fiinvoice::readBackMatches(back, record, skm)) {
         const bool reported =
@@ -97,9 +120,33 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
         // The vendor needs the comparison: say so when it could not be kept.
         if (!reported) as_returninfo += "\r\n比对报告文件未能写入 report 文件夹！";
         if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
-        return 0;
+        return kIssuedReadBackDiffers;
     }
-    return 1;
+    return kIssued;
+}
+
+int nvo_fpmx2skp_inherit::settleLostIssue(const std::string& as_disknumber, int ai_swyy, int ai_fplx,
+                                          const fiinvoice::IssueHeader& h, const std::string& record,
+                                          std::string& as_skm, bool ab_tip, std::string& as_returninfo)
+{
+    const fiinvoice::NumberOnDisk held =
+        fiinvoice::askDisk(session(), as_disknumber, ai_swyy, ai_fplx, h.jddm, h.jdhm, h.kprq);
+    if (held.kind == fiinvoice::NumberOnDisk::Absent) return kIssueNotDone;
+    constexpr std::size_t kHead = 14;
+    if (held.kind == fiinvoice::NumberOnDisk::Present && held.readBack.size() > kHead + record.size() &&
+        held.readBack.compare(kHead, record.size(), record) == 0) {
+        // The disk holds exactly the invoice sent: it was issued.
+        as_skm = fiinvoice::codeFromReadBack(held.readBack.substr(kHead + record.size()));
+        as_returninfo.clear();
+        return kIssued;
+    }
+    // Unknown, or another invoice under this number: neither "issued" nor
+    // "not issued" can be told.
+    as_returninfo = "开具发票时未收到税控盘的应答，也未能从税控盘查明发票（代码：" + h.jddm + "，号码：" + h.jdhm +
+                    "）是否已开具" + (held.why.empty() ? std::string() : "（" + held.why + "）") +
+                    "，请核对后再继续开票！";
+    if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
+    return kIssueInDoubt;
 }
 
 int nvo_fpmx2skp_inherit::of_fpkj_blankoutinvo(const std::string& as_nsrdm, const std::string& as_disknumber,

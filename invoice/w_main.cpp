@@ -65,14 +65,19 @@ long w_main::open()
     } else {
         const std::string s = std::any_cast<std::string>(&parm()) ? *std::any_cast<std::string>(&parm()) : "";
         fiinvoice::ParseResult r = fiinvoice::parseModuleParams(s);
-        if (!r.ok()) {
+        // A tax application or invoice type that is no number would select
+        // application or type 0 on the device: the string is refused instead.
+        const std::optional<int> swyy = fiinvoice::fieldInteger(r.params.swyy);
+        const std::optional<int> fpbm = fiinvoice::fieldInteger(r.params.fpbm);
+        if (!r.ok() || !swyy || !fpbm) {
+            r.params.wipePin();
             outcome_ = Outcome::ParameterRefused;
             rt::close(*this);
             return 0;
         }
         gs_skpbh = r.params.skpbh;
-        gi_swyy = fiinvoice::fieldToInteger(r.params.swyy);
-        gi_fpbm = fiinvoice::fieldToInteger(r.params.fpbm);
+        gi_swyy = *swyy;
+        gi_fpbm = *fpbm;
         gs_yhmc = r.params.yhmc;
         code = r.params.classname;
         param = r.params.classparam;

@@ -277,18 +277,52 @@ std::string nvo_auxifunc::reportText(const std::string& fpbm, const std::string&
     return out;
 }
 
+namespace {
+
+// The report file of one invoice, with report/ made when it is missing.
+std::optional<std::string> reportFile(const nvo_auxifunc::Text& fpbm, const nvo_auxifunc::Text& skpbh,
+                                      const std::optional<rt::Date>& date, const nvo_auxifunc::Text& fpdm,
+                                      const nvo_auxifunc::Text& fphm)
+{
+    const auto dir = rt::installPath("report");
+    if (!dir) return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_directory(*dir, ec)) {
+        if (!fs::create_directory(*dir, ec) || ec) return std::nullopt;
+    }
+    return nvo_auxifunc::reportPath(fpbm, skpbh, date, fpdm, fphm);
+}
+
+} // namespace
+
 bool nvo_auxifunc::of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                                    const Text& as_fpdm, const Text& as_fphm, const Text& as_front,
                                    const Text& as_after) const
 {
-    const auto dir = rt::installPath("report");
-    if (!dir) return false;
-    std::error_code ec;
-    if (!fs::is_directory(*dir, ec)) {
-        if (!fs::create_directory(*dir, ec) || ec) return false;
-    }
-    const auto path = reportPath(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
+    const auto path = reportFile(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
     if (!path) return false;
     return of_writetxtfile(*path,
                            reportText(*as_fpbm, *as_skpbh, *as_date, *as_fpdm, *as_fphm, as_front, as_after), false);
+}
+
+bool nvo_auxifunc::of_write_report_note(const Text& as_fpbm, const Text& as_skpbh,
+                                        const std::optional<rt::Date>& as_date, const Text& as_fpdm,
+                                        const Text& as_fphm, const std::string& as_note) const
+{
+    const auto path = reportFile(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
+    if (!path) return false;
+    std::string line;
+    try {
+        line = rt::toGbk("发票类型：" + *as_fpbm + "    开票日期：" + as_date->format("YYYY-MM-DD") + "    税控盘编号：" +
+                         *as_skpbh + "    发票代码：" + *as_fpdm + "    发票号码：" + *as_fphm + "    " + as_note +
+                         "\r\n");
+    } catch (const rt::EncodingError&) {
+        return false;
+    }
+    // Whatever the file already holds (an earlier report of the same invoice)
+    // stays in front of the new line.
+    std::string bytes;
+    const ReadResult r = readAll(*path, bytes);
+    if (r != ReadResult::Ok && r != ReadResult::Missing) return false;
+    return writeAll(*path, bytes + line) == WriteResult::Ok;
 }

@@ -85,6 +85,11 @@ public:
     // cannot be made, a part is null or the file cannot be written.
     bool of_write_report(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                          const Text& as_fpdm, const Text& as_fphm, const Text& as_front, const Text& as_after) const;
+    // Adds one line to the same file: the invoice (type, issue date, disk,
+    // code, number) and as_note, for a check that could not be made. False
+    // when the file could not be written (or a part is null).
+    bool of_write_report_note(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
+                              const Text& as_fpdm, const Text& as_fphm, const std::string& as_note) const;
     // The path of_write_report writes to (nullopt when a part is null).
     static std::optional<std::string> reportPath(const Text& as_fpbm, const Text& as_skpbh,
                                                  const std::optional<rt::Date>& as_date, const Text& as_fpdm,

@@ -81,19 +81,80 @@ TEST_F(SkpcmdMembers, ArmedGuardAfterAFailedExportStillRestoresAndKeepsTheFailur
                                                       "updateclock 1 1 TAXID 20120131235959"}));
 }
 
-TEST_F(SkpcmdMembers, FailedRestoreIsReportedWithoutUndoingTheIssue)
+// The restore after the operation is tried a second time; only when that one
+// fails too does its text join the operation's, with one box.
+TEST_F(SkpcmdMembers, FailedRestoreIsTriedOnceMoreWithoutUndoingTheIssue)
 {
-    lib.script("queryrtckeystate", 0, state("C447"));
-    lib.script("getclock", 0, "20120131235959");
-    lib.script("updateclock", 0);
-    lib.script("updateclock", -3);
-    lib.script("makeoutinvo", 0, "skm");
-    std::string skm, info;
-    EXPECT_TRUE(cmd.of_skp_makeoutinvo("TAXID", 0, "", "rec", skm, true, info));
-    EXPECT_EQ(skm, "skm");
-    EXPECT_EQ(info, "客户端设置时钟时，参数错误！");
-    ASSERT_EQ(boxes.callCount(), 1u);
-    EXPECT_EQ(boxes.lastCall().text, "客户端设置时钟时，参数错误！");
+    struct Case {
+        const char* name;
+        int secondRestore;
+        const char* info;
+        size_t boxes;
+    } cases[] = {
+        {"second try restores", 0, "", 0},
+        {"both tries fail", -3, "客户端设置时钟时，参数错误！", 1},
+    };
+    for (const Case& c : cases) {
+        lib.replies.clear();
+        lib.calls.clear();
+        boxes.clear();
+        lib.script("queryrtckeystate", 0, state("C447"));
+        lib.script("getclock", 0, "20120131235959");
+        lib.script("updateclock", 0);
+        lib.script("updateclock", -3);
+        lib.script("updateclock", c.secondRestore);
+        lib.script("makeoutinvo", 0, "skm");
+        std::string skm, info;
+        EXPECT_TRUE(cmd.of_skp_makeoutinvo("TAXID", 0, "", "rec", skm, true, info)) << c.name;
+        EXPECT_EQ(skm, "skm") << c.name;
+        EXPECT_EQ(info, c.info) << c.name;
+        EXPECT_EQ(lib.count("updateclock 0 1 TAXID 20120131235959"), 2u) << c.name;
+        ASSERT_EQ(boxes.callCount(), c.boxes) << c.name;
+        if (c.boxes) EXPECT_EQ(boxes.lastCall().text, "客户端设置时钟时，参数错误！") << c.name;
+        // The issue's own call decided how the member ended.
+        EXPECT_EQ(cmd.lastCallEnd(), nvo_skpcmd0::CallEnd::Done) << c.name;
+    }
+}
+
+// How the last device call ended, as callers that settle a lost answer or
+// pass over an empty read see it.
+TEST_F(SkpcmdMembers, LastCallEndTellsNoDataRefusalAndLostAnswersApart)
+{
+    using End = nvo_skpcmd0::CallEnd;
+    struct Case {
+        const char* name;
+        int stateResult;   // the clock guard's opening query
+        int result;        // the void command's
+        const char* code;
+        End end;
+    } cases[] = {
+        {"done", 0, 0, "", End::Done},
+        {"no such invoice", 0, -1, "09D105", End::NoData},
+        {"no data, lower case", 0, -1, "09d106", End::NoData},
+        {"refused", 0, -1, "09D104", End::Refused},
+        {"answer lost", 0, -2, "", End::Lost},
+        {"bad argument", 0, -3, "", End::Failed},
+        {"guard refused first", -3, 0, "", End::NotMade},
+    };
+    for (const Case& c : cases) {
+        lib.replies.clear();
+        lib.calls.clear();
+        lib.script("queryrtckeystate", c.stateResult, state("1234"));
+        lib.script("blankoutinvo", c.result);
+        lib.lastErr = c.code;
+        std::string info;
+        EXPECT_EQ(cmd.of_skp_blankoutinvo("TAXID", "rec", false, info), c.result == 0 && c.stateResult == 0)
+            << c.name;
+        EXPECT_EQ(cmd.lastCallEnd(), c.end) << c.name;
+    }
+    // A reversed number range asks nothing and holds nothing.
+    lib.calls.clear();
+    std::string records = "keep", info;
+    EXPECT_FALSE(cmd.of_skp_readinvodetail(0, std::nullopt, std::nullopt, "144031100001", "00000002", "00000001",
+                                           records, false, info));
+    EXPECT_EQ(cmd.lastCallEnd(), End::NoData);
+    EXPECT_TRUE(lib.calls.empty());
+    EXPECT_EQ(records, "keep");
 }
 
 TEST_F(SkpcmdMembers, FailedOpeningStepMakesNoDeviceCall)

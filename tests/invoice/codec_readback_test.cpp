@@ -162,6 +162,55 @@ TEST_F(ReadBack, DaysThatFailToReadAreReported)
     EXPECT_EQ(byDate(back, std::nullopt, today, info), 0);
 }
 
+// The disk answers "no data" for a day without invoices and for numbers it
+// holds nothing for: those reads were made and found no rows.
+TEST_F(ReadBack, EmptyDaysAndEmptyNumberRangesAreReadsWithoutRows)
+{
+    const rt::Date today = rt::Date::today();
+    const rt::Date before = today.addDays(-2);
+    InvoiceStores early, late;
+    sample(early, "00000001");
+    early.header.setitem(1, "kprq", rt::DateTime(before, rt::Time()));
+    early.header.setitem(1, "kpsj", rt::DateTime(before, rt::Time(9, 30, 0)));
+    issue(early, 0);
+    sample(late, "00000002");
+    issue(late, 0);
+
+    InvoiceStores back;
+    std::string info = "old";
+    ASSERT_EQ(byDate(back, before, today, info), 1) << info;   // the day between holds nothing
+    EXPECT_EQ(info, "");
+    ASSERT_EQ(back.header.rowcount(), 2);
+    EXPECT_EQ(back.header.getitemstring(1, "jdhm"), "00000001");
+    EXPECT_EQ(back.header.getitemstring(2, "jdhm"), "00000002");
+    EXPECT_EQ(byDate(back, today.addDays(-1), today.addDays(-1), info), 1) << info;
+    EXPECT_EQ(back.header.rowcount(), 0);
+
+    struct Case {
+        const char* first;
+        const char* last;
+        long rows;
+    } cases[] = {
+        {"00000001", "00000002", 2},
+        {"00000005", "00000009", 0},   // numbers never issued
+        {"00000002", "00000001", 0},   // a range without a number in it
+    };
+    for (const Case& c : cases) {
+        info = "old";
+        EXPECT_EQ(byCode(back, c.first, c.last, info), 1) << c.first << " " << info;
+        EXPECT_EQ(info, "") << c.first;
+        EXPECT_EQ(back.header.rowcount(), c.rows) << c.first;
+    }
+    EXPECT_EQ(boxes.callCount(), 0u);
+
+    // A day whose read fails for another reason is still named.
+    library.failingDays = {today.addDays(-1).format("YYYYMMDD")};
+    EXPECT_EQ(byDate(back, before, today, info), -1);
+    EXPECT_NE(info.find(today.addDays(-1).format("YYYY-MM-DD")), std::string::npos) << info;
+    EXPECT_EQ(info.find(before.format("YYYY-MM-DD")), std::string::npos) << info;
+    EXPECT_EQ(back.header.rowcount(), 2);
+}
+
 TEST_F(ReadBack, DamagedRecordsAndFailedReadsAreReported)
 {
     InvoiceStores a, b;

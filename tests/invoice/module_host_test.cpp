@@ -183,13 +183,33 @@ TEST_F(ModuleHost, ModuleBlockLengthDecidesWhatIsRead)
     EXPECT_EQ(gs_yhmc, "abc");
 }
 
-TEST_F(ModuleHost, NonNumericApplicationAndTypeGiveZero)
+// A tax application or invoice type that is no number refuses the string as
+// any other refused string does: no message, no database, no function window.
+TEST_F(ModuleHost, NonNumericApplicationOrTypeRefusesTheString)
 {
     registerFake("w_fpcx_kjrq");
-    EXPECT_EQ(run(fiinvoice::formatModuleParams({kDisk, "a", "88888888", "9x", "u", "00020001", ""})),
+    struct Case {
+        const char* swyy;
+        const char* fpbm;
+    } cases[] = {{"a", "9"}, {"1", "9x"}, {"", "9"}, {"1", " "}, {"1", "70000"}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        gi_swyy = 7;
+        EXPECT_EQ(run(fiinvoice::formatModuleParams({kDisk, c.swyy, "88888888", c.fpbm, "u", "00020001", ""})),
+                  w_main::Outcome::ParameterRefused)
+            << c.swyy << "/" << c.fpbm;
+        EXPECT_FALSE(open_after);
+        EXPECT_EQ(seen.opened, 0);
+        EXPECT_EQ(boxes.callCount(), 0u);
+        EXPECT_EQ(gi_swyy, 7);   // nothing of the string was taken
+        EXPECT_FALSE(rt::sqlca().isConnected());
+    }
+    EXPECT_EQ(fs::file_size(install / "database" / "tolvmern.mdb"), 0u);
+    // Blanks around the digits are still a number.
+    EXPECT_EQ(run(fiinvoice::formatModuleParams({kDisk, " 1 ", "88888888", "9 ", "u", "00020001", ""})),
               w_main::Outcome::FunctionRan);
-    EXPECT_EQ(gi_swyy, 0);
-    EXPECT_EQ(gi_fpbm, 0);
+    EXPECT_EQ(gi_swyy, 1);
+    EXPECT_EQ(gi_fpbm, 9);
     EXPECT_EQ(seen.opened, 1);
 }
 

@@ -123,10 +123,13 @@ TEST(ModuleParams, CutInsideACharacterIsRefusedNotGarbled)
 
 TEST(ModuleParams, NumericFieldsFollowTheRunTimesInteger)
 {
-    struct Case { const char* text; int value; };
-    for (const Case& c : {Case{"1", 1}, {" 12 ", 12}, {"007", 7}, {"-3", -3}, {"", 0}, {"x1", 0}, {"1x", 0},
-                          {"32767", 32767}, {"32768", 0}, {"-32768", -32768}, {"99999999999", 0}})
-        EXPECT_EQ(fiinvoice::fieldToInteger(c.text), c.value) << c.text;
+    struct Case { const char* text; std::optional<int> value; };
+    for (const Case& c : {Case{"1", 1}, {" 12 ", 12}, {"007", 7}, {"-3", -3}, {"", std::nullopt},
+                          {"x1", std::nullopt}, {"1x", std::nullopt}, {"-", std::nullopt}, {"32767", 32767},
+                          {"32768", std::nullopt}, {"-32768", -32768}, {"99999999999", std::nullopt}}) {
+        EXPECT_EQ(fiinvoice::fieldInteger(c.text), c.value) << c.text;
+        EXPECT_EQ(fiinvoice::fieldToInteger(c.text), c.value.value_or(0)) << c.text;
+    }
 }
 
 TEST(ModuleParams, WriterRefusesTextGbkCannotHold)

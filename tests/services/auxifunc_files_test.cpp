@@ -262,6 +262,28 @@ TEST_F(IssueReport, SameInvoiceReplacesTheFormerReport)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 1);
 }
 
+// A note about the same invoice joins its report file; a note alone makes one.
+TEST_F(IssueReport, NotesFollowTheReportOfTheSameInvoice)
+{
+    const auto report = write("AAAA", "B");
+    ASSERT_TRUE(f.of_write_report_note("00010001", "661234567890", date, "4400081140", "00012345", "未能核对：原因"));
+    const auto lines = splitLines(rt::fromGbk(bytesOf(reportFile())));
+    // The report stays whole in front of the note.
+    ASSERT_EQ(lines.size(), report.size() + 1);
+    EXPECT_TRUE(std::equal(report.begin(), report.end() - 1, lines.begin()));
+    EXPECT_EQ(lines[lines.size() - 2], "发票类型：00010001    开票日期：2026-03-09    税控盘编号：661234567890    "
+                                       "发票代码：4400081140    发票号码：00012345    未能核对：原因");
+
+    fs::remove(reportFile());
+    ASSERT_TRUE(f.of_write_report_note("00010001", "661234567890", date, "4400081140", "00012345", "一"));
+    ASSERT_TRUE(f.of_write_report_note("00010001", "661234567890", date, "4400081140", "00012345", "二"));
+    const auto notes = splitLines(rt::fromGbk(bytesOf(reportFile())));
+    ASSERT_EQ(notes.size(), 3u);   // two lines and the empty rest after the last line end
+    EXPECT_EQ(notes[1].substr(notes[1].size() - 3), "二");
+    EXPECT_FALSE(f.of_write_report_note(std::nullopt, "66", date, "44", "1", "x"));
+    EXPECT_EQ(boxes.callCount(), 0u);
+}
+
 TEST_F(IssueReport, NamePartsFromOutsideStayInsideTheReportFolder)
 {
     struct Case { std::string fpbm, skpbh, fpdm, fphm; std::string name; };
