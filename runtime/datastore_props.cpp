@@ -2,6 +2,7 @@
 #include "runtime/datastore.h"
 
 #include "runtime/expression.h"
+#include "runtime/print_target.h"
 #include "runtime/text.h"
 
 #include <cctype>
@@ -327,6 +328,7 @@ std::optional<std::string> windowProperty(const DataWindowDef& d, const std::str
     if (p == "print.documentname") return pr.documentName;
     if (p == "print.copies") return std::to_string(pr.copies);
     if (p == "print.preview") return std::string(yesNo(pr.preview));
+    if (p == "printer") return currentPrinterName();
     if (p == "bands") {
         std::string out;
         for (const auto& b : d.bands) out += (out.empty() ? "" : "\t") + b.name;
@@ -366,7 +368,13 @@ bool setWindowProperty(DataWindowDef& d, const std::string& p, const std::string
         pr.orientation = static_cast<Orientation>(*n);
         return true;
     }
-    if (p == "print.paper.size") return setInt(pr.paperSize);
+    if (p == "print.paper.size") {
+        // 0 the printer's own paper, 1 to 41 the Windows paper numbers, 256 custom.
+        auto n = toInt(v);
+        if (!n || *n < 0 || (*n > 41 && *n != 256)) return false;
+        pr.paperSize = *n;
+        return true;
+    }
     if (p == "print.customwidth" || p == "print.paper.width") return setInt(pr.customWidth);
     if (p == "print.customheight" || p == "print.paper.height") return setInt(pr.customHeight);
     if (p == "print.copies") return setInt(pr.copies);

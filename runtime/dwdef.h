@@ -230,7 +230,8 @@ struct ObjectDef {
 
 enum class Orientation { Default = 0, Landscape = 1, Portrait = 2 };
 
-// Paper sizes by the run time's numbers (0 default, 9 A4, 8 A3, 11 A5, 256 custom).
+// Paper sizes by the Windows paper numbers 1 to 41 (9 A4, 8 A3, 11 A5, 12 B4),
+// 0 for the printer's own default paper, 256 custom.
 struct PrintDef {
     std::string documentName{};
     Orientation orientation = Orientation::Default;

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config git ccache
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev
   libsqlite3-dev sqlite3
-  libcurl4-openssl-dev zlib1g-dev libzip-dev libpugixml-dev libxlsxwriter-dev
+  libcurl4-openssl-dev zlib1g-dev libzip-dev libpugixml-dev libxlsxwriter-dev libcups2-dev
   libcpp-httplib-dev libssl-dev
   liblunar-date-dev python3-lunardate
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -61,6 +61,12 @@ bool of_fphm_setmask(const nvo_auxifunc& f, rt::DataWindow& adw_win, const std::
     return f.of_fphm_setmask(adw_win.store(), as_param);
 }
 
+bool of_saveto_excel(const nvo_auxifunc& f, rt::DataWindow& adw_data, const std::optional<std::string>& as_title,
+                     const std::optional<std::string>& as_param)
+{
+    return f.of_saveto_excel(adw_data.store(), as_title, as_param);
+}
+
 bool of_saveas_excel(const nvo_auxifunc&, rt::DataWindow&, const std::string&) { return true; }
 
 bool of_datastore_enc(nvo_datades& des, std::span<rt::DataWindow* const> adw_data)

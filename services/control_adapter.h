@@ -37,6 +37,9 @@ std::optional<int> of_rowscopy(const nvo_auxifunc& f, rt::DataWindow& source, st
 
 // nvo_auxifunc::of_fphm_setmask on the control's columns.
 bool of_fphm_setmask(const nvo_auxifunc& f, rt::DataWindow& adw_win, const std::vector<std::string>& as_param);
+// nvo_auxifunc::of_saveto_excel on the rows the control shows.
+bool of_saveto_excel(const nvo_auxifunc& f, rt::DataWindow& adw_data, const std::optional<std::string>& as_title,
+                     const std::optional<std::string>& as_param);
 // Declared by the service for controls and doing nothing: true.
 bool of_saveas_excel(const nvo_auxifunc& f, rt::DataWindow& adw_data, const std::string& as_title);
 

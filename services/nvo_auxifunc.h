@@ -95,6 +95,16 @@ public:
                                   const std::string& fpdm, const std::string& fphm, const Text& as_front,
                                   const Text& as_after);
 
+    // --- spreadsheet export -------------------------------------------------------
+    // Saves the rows as an .xlsx workbook the user names (see
+    // spreadsheet_export.h for the sheet): "没有找到符合条件的数据！" with no
+    // rows; false when the dialog is cancelled or an existing file is not to
+    // be replaced; "保存数据失败" and false when the file cannot be written
+    // (an existing one is then left whole). After a save it offers to open
+    // the file with the desktop's program. as_param is the packed header text.
+    // The form for a data-window control is in services/control_adapter.h.
+    bool of_saveto_excel(rt::DataStore& ads_data, const Text& as_title, const Text& as_param) const;
+
     // --- edit masks and declared no-ops -----------------------------------------
     // Pairs of column name and digit count: one modify of "<col>.editmask.mask = \"###\" ".
     // False after "修改数据格式失败！" when the data window refuses it.

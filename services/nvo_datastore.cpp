@@ -4,6 +4,7 @@
 #include "runtime/gui/window.h"
 #include "runtime/predicate.h"
 #include "runtime/text.h"
+#include "runtime/unit_of_work.h"
 #include "services/lookup_layouts.h"
 
 #include <functional>
@@ -24,33 +25,6 @@ using Cells = std::vector<std::pair<const char*, rt::Value>>;
 bool run(rt::Transaction& tx, const char* sql, const rt::Params& params)
 {
     return tx.execute(sql, params) == 0 && tx.sqlnrows > 0;
-}
-
-// Runs the statements of one catalogue write in a savepoint of its own. Alone
-// on the transaction it commits, and a failed commit is a failure; with other
-// work pending it only releases its savepoint, so that work is neither
-// committed nor undone here.
-bool catalogueWrite(rt::Transaction& tx, const std::function<bool()>& statements)
-{
-    const bool ownUnit = !tx.inTransaction();
-    bool ok = false;
-    {
-        rt::Savepoint sp(tx);
-        if (sp.ok()) {
-            if (statements()) ok = sp.release();
-            else sp.rollback();
-        }
-    }
-    if (!ownUnit) return ok;
-    if (!ok) {
-        tx.rollback();
-        return false;
-    }
-    if (tx.commit() != 0) {
-        tx.rollback();
-        return false;
-    }
-    return true;
 }
 
 void setCells(rt::DataStore& ds, long row, const Cells& cells)
@@ -172,7 +146,7 @@ bool deleteTicked(rt::Transaction& tx, rt::DataStore& ds, const char* sql, std::
     const long n = ds.rowcount();
     if (n < 1) return true;
     rt::HourGlass busy;
-    const bool ok = catalogueWrite(tx, [&] {
+    const bool ok = rt::writeInOwnUnit(tx, [&] {
         for (long row = 1; row <= n; ++row) {
             if (!ticked(ds, row)) continue;
             rt::Params params;
@@ -231,7 +205,7 @@ bool saveEntry(rt::Transaction& tx, rt::DataStore& ds, long oldRow, const char* 
                const rt::Params& changeParams, const char* addSql, const Cells& listCells,
                const std::optional<std::string>& newBm)
 {
-    const bool ok = catalogueWrite(tx, [&] {
+    const bool ok = rt::writeInOwnUnit(tx, [&] {
         return oldRow > 0 ? run(tx, changeSql, changeParams) : run(tx, addSql, paramsOf(listCells));
     });
     if (!ok) return false;
@@ -291,7 +265,7 @@ std::optional<std::string> trimmed(const std::optional<std::string>& s)
 bool insertEntry(rt::Transaction& tx, rt::DataStore& ds, const char* sql, const Cells& cells,
                  const std::optional<std::string>& bm)
 {
-    if (!catalogueWrite(tx, [&] { return run(tx, sql, paramsOf(cells)); })) return false;
+    if (!rt::writeInOwnUnit(tx, [&] { return run(tx, sql, paramsOf(cells)); })) return false;
     const long row = ds.insertrow(placeFor(ds, bm));
     if (row > 0) setCells(ds, row, cells);
     settle(ds);
@@ -301,7 +275,7 @@ bool insertEntry(rt::Transaction& tx, rt::DataStore& ds, const char* sql, const 
 bool updateEntry(rt::Transaction& tx, rt::DataStore& ds, const char* sql, const rt::Params& params,
                  std::optional<long> row, const Cells& cells)
 {
-    if (!catalogueWrite(tx, [&] { return run(tx, sql, params); })) return false;
+    if (!rt::writeInOwnUnit(tx, [&] { return run(tx, sql, params); })) return false;
     if (row && *row > 0 && *row <= ds.rowcount()) {
         setCells(ds, *row, cells);
         settle(ds);

@@ -10,12 +10,14 @@
 // device could not be read (test panel), 5 the start settings are unusable.
 #include "base/w_system_error.h"
 #include "device/nvo_skpcmd_inherit.h"
+#include "invoice/export_service.h"
 #include "invoice/kesrmodule/function_windows.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_params.h"
 #include "invoice/module_settings.h"
 #include "invoice/w_main.h"
 #include "runtime/gui/application.h"
+#include "runtime/gui/qt_dialog_services.h"
 #include "runtime/gui/qt_message_service.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
@@ -60,6 +62,8 @@ int main(int argc, char** argv)
     rt::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     rt::installQtMessageService();
+    rt::installQtDialogServices();
+    fiinvoice::installSpreadsheetExport();
 
     std::string error;
     const auto settings = fiinvoice::readModuleSettings(error);

@@ -2,11 +2,13 @@
 
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/runtime_error.h"
+#include "runtime/print_target.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPrinterInfo>
 
 namespace rt {
 
@@ -41,13 +43,19 @@ Dispatcher& dispatcher()
     return *d;
 }
 
+// Data windows name the desktop's default printer when no other is chosen.
+void installPrinterLookup()
+{
+    setDefaultPrinterLookup([] { return QPrinterInfo::defaultPrinterName().toStdString(); });
+}
+
 int gArgc = 1;
 char gArg0[] = "fi";
 char* gArgv[] = {gArg0, nullptr};
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { installPrinterLookup(); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -61,7 +69,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 QApplication* ensureApplication()
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        installPrinterLookup();
+        return app;
+    }
     auto* app = new Application(gArgc, gArgv);
     return app;
 }

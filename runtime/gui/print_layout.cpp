@@ -19,27 +19,22 @@ namespace rt {
 
 namespace {
 
-PrintTarget& targetSlot()
+// 0 and any number that names no page take the printer's own default paper
+// (A4 for a file).
+QPageSize pageSizeOf(const PrintDef& p, const QPrinter& printer)
 {
-    static PrintTarget t;
-    return t;
-}
-
-QPageSize pageSizeOf(const PrintDef& p)
-{
-    switch (p.paperSize) {
-    case 256:
+    if (p.paperSize == 256) {
         if (p.customWidth > 0 && p.customHeight > 0)
             return QPageSize(QSizeF(p.customWidth / 10.0, p.customHeight / 10.0), QPageSize::Millimeter,
                              QString(), QPageSize::ExactMatch);
         return QPageSize(QPageSize::A4);
-    case 8: return QPageSize(QPageSize::A3);
-    case 11: return QPageSize(QPageSize::A5);
-    case 1: return QPageSize(QPageSize::Letter);
-    case 5: return QPageSize(QPageSize::Legal);
-    case 13: return QPageSize(QPageSize::B5);
-    default: return QPageSize(QPageSize::A4);
     }
+    if (const QPageSize page = windowsPaper(p.paperSize); page.isValid()) return page;
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPageSize own = QPrinterInfo(printer).defaultPageSize();
+        if (own.isValid()) return own;
+    }
+    return QPageSize(QPageSize::A4);
 }
 
 using Placement = BandPlacement;
@@ -79,8 +74,14 @@ std::vector<Page> paginate(const std::vector<Placement>& bands, double pageHeigh
 
 } // namespace
 
-void setDefaultPrintTarget(PrintTarget target) { targetSlot() = std::move(target); }
-const PrintTarget& defaultPrintTarget() { return targetSlot(); }
+QPageSize windowsPaper(int paperSize)
+{
+    if (paperSize < 1 || paperSize > 41) return QPageSize();
+    // Folio (14) is the one Qt does not list under its Windows number:
+    // 8.5 by 13 inches, the size of the German legal fanfold.
+    const QPageSize::PageSizeId id = paperSize == 14 ? QPageSize::FanFoldGermanLegal : QPageSize::id(paperSize);
+    return id == QPageSize::Custom ? QPageSize() : QPageSize(id);
+}
 
 void PrintLayout::setUpPrinter(QPrinter& printer) const
 {
@@ -91,7 +92,7 @@ void PrintLayout::setUpPrinter(QPrinter& printer) const
     const double mmPerInch = 25.4;
     const QMarginsF margins(unitsToInchesX(p.marginLeft) * mmPerInch, unitsToInchesY(p.marginTop) * mmPerInch,
                             unitsToInchesX(p.marginRight) * mmPerInch, unitsToInchesY(p.marginBottom) * mmPerInch);
-    QPageLayout layout(pageSizeOf(p), o, margins, QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+    QPageLayout layout(pageSizeOf(p, printer), o, margins, QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
     layout.setMode(QPageLayout::FullPageMode);   // our margins, not the printer's minimum
     printer.setFullPage(true);
     printer.setPageLayout(layout);

@@ -2,28 +2,23 @@
 // Printing a DataStore through its definition's bands and objects with
 // QPainter: to a named printer, the default printer or a PDF file, on the
 // definition's paper (a custom size in tenths of a millimetre when the paper
-// size is 256) with its four margins in layout units; and print preview.
+// size is 256, else the Windows paper numbers 1 to 41, 0 for the printer's
+// own default) with its four margins in layout units; and print preview.
 #include "runtime/datastore.h"
+#include "runtime/print_target.h"
 
 #include <string>
+
+#include <QPageSize>
 
 class QPrinter;
 class QWidget;
 
 namespace rt {
 
-// Where a print goes. With neither set, the system's default printer.
-struct PrintTarget {
-    std::string printerName;   // a named printer
-    std::string pdfFile;       // a PDF file instead of a printer
-    static PrintTarget printer(std::string name) { PrintTarget t; t.printerName = std::move(name); return t; }
-    static PrintTarget pdf(std::string file) { PrintTarget t; t.pdfFile = std::move(file); return t; }
-};
-
-// The program's current print target (the printer chosen in print set-up;
-// tests point it at a PDF file).
-void setDefaultPrintTarget(PrintTarget target);
-const PrintTarget& defaultPrintTarget();
+// The page of a Windows paper number 1 to 41 (9 A4, 12 B4 of JIS); an
+// invalid page for any other number.
+QPageSize windowsPaper(int paperSize);
 
 class PrintLayout {
 public:

@@ -1,0 +1,52 @@
+#pragma once
+// The save-file dialog of the run time (getfilesavename), behind a service:
+// the Qt dialog in the programs, ScriptedFileDialogService in tests.
+#include "runtime/service_slot.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct SaveFileRequest {
+    std::string title;
+    std::string initialPath;        // folder or file the dialog starts from ("" = current)
+    std::string defaultExtension;   // without the dot ("xlsx")
+    std::string filter;             // "Excel文件(*.xlsx),*.xlsx": description and pattern pairs
+
+    bool operator==(const SaveFileRequest&) const = default;
+};
+
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    // The chosen path, or nullopt when the user cancelled.
+    virtual std::optional<std::string> saveFileName(const SaveFileRequest& request) = 0;
+};
+
+// Without an installed service every dialog counts as cancelled.
+ServiceSlot<FileDialogService>& fileDialogService();
+using ScopedFileDialogService = ScopedService<FileDialogService>;
+
+// The run time's getfilesavename: 1 a file was chosen (pathname the full
+// path, filename its last part; the default extension added when the name
+// has none), 0 cancelled; both texts untouched then.
+int getfilesavename(const std::string& title, std::string& pathname, std::string& filename,
+                    const std::string& extension, const std::string& filter);
+
+// For tests: records every request and answers from a queue (nullopt =
+// cancel); with the queue empty it cancels.
+class ScriptedFileDialogService : public FileDialogService {
+public:
+    std::optional<std::string> saveFileName(const SaveFileRequest& request) override;
+    void queueAnswer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+    const std::vector<SaveFileRequest>& calls() const { return calls_; }
+
+private:
+    std::vector<SaveFileRequest> calls_;
+    std::deque<std::optional<std::string>> answers_;
+};
+
+} // namespace rt

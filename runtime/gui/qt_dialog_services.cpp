@@ -1,0 +1,117 @@
+#include "runtime/gui/qt_dialog_services.h"
+
+#include "runtime/gui/application.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QUrl>
+
+namespace rt {
+
+namespace {
+
+QWidget* ownerWidget(unsigned long owner)
+{
+    if (owner != 0)
+        if (QWidget* w = QWidget::find(static_cast<WId>(owner))) return w;
+    return QApplication::activeWindow();
+}
+
+// What the printer was set to, in the record's terms.
+PrinterChoice choiceOf(const QPrinter& printer)
+{
+    PrinterChoice c;
+    c.printerName = printer.printerName().toStdString();
+    const QPageLayout layout = printer.pageLayout();
+    c.orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    const QPageSize size = layout.pageSize();
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    c.paperSize = size.windowsId() > 0 ? size.windowsId() : 256;
+    c.paperWidth = static_cast<int>(mm.width() * 10 + 0.5);
+    c.paperLength = static_cast<int>(mm.height() * 10 + 0.5);
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    c.marginLeft = static_cast<long>(m.left() * 100 + 0.5);
+    c.marginTop = static_cast<long>(m.top() * 100 + 0.5);
+    c.marginRight = static_cast<long>(m.right() * 100 + 0.5);
+    c.marginBottom = static_cast<long>(m.bottom() * 100 + 0.5);
+    return c;
+}
+
+bool printerPresent() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+} // namespace
+
+QStringList qtNameFilters(const std::string& filter)
+{
+    QStringList parts = QString::fromStdString(filter).split(',');
+    QStringList out;
+    for (int i = 0; i < parts.size(); i += 2) {
+        const QString desc = parts[i].trimmed();
+        const QString pattern = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
+        if (desc.contains('(') || pattern.isEmpty()) out << desc;
+        else out << desc + " (" + QString(pattern).replace(';', ' ') + ")";
+    }
+    return out;
+}
+
+std::optional<std::string> QtFileDialogService::saveFileName(const SaveFileRequest& r)
+{
+    ensureApplication();
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
+                       QString::fromStdString(r.initialPath));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks before it replaces a file, in its own words.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (!r.filter.empty()) dialog.setNameFilters(qtNameFilters(r.filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<PrinterChoice> QtPrinterDialogService::printSetup(unsigned long owner)
+{
+    ensureApplication();
+    if (!printerPresent()) return std::nullopt;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, ownerWidget(owner));
+    // A set-up only: no selection, no page range, no file.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return choiceOf(printer);
+}
+
+std::optional<PrinterChoice> QtPrinterDialogService::pageSetup(unsigned long owner)
+{
+    ensureApplication();
+    if (!printerPresent()) return std::nullopt;
+    QPrinter printer(QPrinter::HighResolution);
+    QPageSetupDialog dialog(&printer, ownerWidget(owner));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return choiceOf(printer);
+}
+
+bool QtDocumentViewer::open(const std::string& path)
+{
+    ensureApplication();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void installQtDialogServices()
+{
+    static QtFileDialogService files;
+    static QtPrinterDialogService printers;
+    static QtDocumentViewer viewer;
+    fileDialogService().set(&files);
+    printerDialogService().set(&printers);
+    documentViewer().set(&viewer);
+}
+
+} // namespace rt

@@ -1,0 +1,84 @@
+// The Qt save-file dialog behind the run time's getfilesavename, driven
+// headless: a name typed and accepted, and a cancel; the printer dialogs
+// on a machine without printers.
+#include "runtime/file_dialog.h"
+#include "runtime/gui/application.h"
+#include "runtime/gui/qt_dialog_services.h"
+#include "tests/support/temp_folder.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPrinterInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the file dialog as soon as it is shown.
+void whenDialogShows(std::function<void(QFileDialog&)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(*dialog);
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+struct QtFileDialog : ::testing::Test {
+    QtFileDialog() { rt::ensureApplication(); }
+    rt::QtFileDialogService qt;
+    rt::ScopedFileDialogService scoped{rt::fileDialogService(), qt};
+};
+
+} // namespace
+
+TEST(QtDialogServices, NameFiltersFromTheRunTimesForm)
+{
+    EXPECT_EQ(rt::qtNameFilters("Excel文件(*.xlsx),*.xlsx"), QStringList{"Excel文件(*.xlsx)"});
+    EXPECT_EQ(rt::qtNameFilters("Text,*.txt;*.log,All,*.*"), (QStringList{"Text (*.txt *.log)", "All (*.*)"}));
+}
+
+TEST_F(QtFileDialog, TypedNameGetsTheDefaultExtension)
+{
+    const fitest::TempFolder dir("fi_dialog_");
+    std::string path = dir.string(), file;
+    QString offered;
+    whenDialogShows([&](QFileDialog& d) {
+        offered = d.windowTitle() + "|" + d.nameFilters().join(";") + "|" + d.defaultSuffix();
+        d.selectFile(QString::fromStdString((dir / "清单").string()));
+        QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection);
+    });
+    ASSERT_EQ(rt::getfilesavename("保存文件", path, file, "xlsx", "Excel文件(*.xlsx),*.xlsx"), 1);
+    EXPECT_EQ(offered, "保存文件|Excel文件(*.xlsx)|xlsx");
+    EXPECT_EQ(path, (dir / "清单.xlsx").string());
+    EXPECT_EQ(file, "清单.xlsx");
+}
+
+TEST_F(QtFileDialog, CancelLeavesTheTextsAlone)
+{
+    std::string path = "/somewhere", file = "kept";
+    whenDialogShows([](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(rt::getfilesavename("保存文件", path, file, "xlsx", "Excel文件(*.xlsx),*.xlsx"), 0);
+    EXPECT_EQ(path, "/somewhere");
+    EXPECT_EQ(file, "kept");
+}
+
+TEST(QtPrinterDialogs, NoPrinterMeansNoDialog)
+{
+    rt::ensureApplication();
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    rt::QtPrinterDialogService qt;
+    EXPECT_FALSE(qt.printSetup(0));
+    EXPECT_FALSE(qt.pageSetup(0));
+}
