@@ -2,6 +2,7 @@
 #include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 #include "tests/sim/disk_reader.h"
+#include "tests/support/programs.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = fitest::ProgramRun;
 
-ToolRun simdisk(const std::string& args) {
-    // Test programs live in <build>/tests, the programs in <build>/bin.
-    const char* bin = std::getenv("FI_BIN_DIR");
-    std::string tool = bin && *bin ? std::string(bin) + "/simdisk"
-                                   : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "simdisk")
-                                         .string();
-    ToolRun r;
-    FILE* p = ::popen((tool + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+ToolRun simdisk(const std::string& args) { return fitest::runProgram(fitest::builtProgram("simdisk"), fitest::words(args)); }
 
 class SimdiskTool : public ::testing::Test {
 protected:
