@@ -8,15 +8,6 @@ namespace {
 
 constexpr char kLowerHex[] = "0123456789abcdef";
 
-// The device library's digit value: any character outside 0-9 and a-f gives
-// its code minus 0x37, so A-F read as 10-15 and nothing is refused.
-std::uint8_t LooseDigit(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  return static_cast<std::uint8_t>(c - 0x37);
-}
-
 int StrictHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -94,22 +85,69 @@ std::string GroupDigits(std::uint64_t value, int kind, int count) {
 
 }  // namespace
 
-std::string BytesToHex(std::span<const std::uint8_t> bytes) {
+std::uint8_t LooseHexDigit(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  return static_cast<std::uint8_t>(c - 0x37);
+}
+
+namespace {
+
+std::string HexWith(const char* digits, std::span<const std::uint8_t> bytes) {
   std::string s;
   s.reserve(bytes.size() * 2);
   for (std::uint8_t b : bytes) {
-    s.push_back(kLowerHex[b >> 4]);
-    s.push_back(kLowerHex[b & 15]);
+    s.push_back(digits[b >> 4]);
+    s.push_back(digits[b & 15]);
   }
   return s;
+}
+
+}  // namespace
+
+std::string BytesToHex(std::span<const std::uint8_t> bytes) { return HexWith(kLowerHex, bytes); }
+
+std::string BytesToUpperHex(std::span<const std::uint8_t> bytes) { return HexWith("0123456789ABCDEF", bytes); }
+
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::vector<std::uint8_t> out(hex.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int hi = StrictHexDigit(hex[2 * i]), lo = StrictHexDigit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  return out;
+}
+
+std::optional<std::uint64_t> ParseHexNumber(std::string_view hex) {
+  if (hex.empty() || hex.size() > 16) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : hex) {
+    const int d = StrictHexDigit(c);
+    if (d < 0) return std::nullopt;
+    v = v * 16 + static_cast<std::uint64_t>(d);
+  }
+  return v;
+}
+
+std::string HexNumber(std::uint64_t v, int width) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
+  std::string out = buf;
+  if (width > 0 && out.size() < static_cast<std::size_t>(width)) {
+    out.insert(out.begin(), static_cast<std::size_t>(width) - out.size(), '0');
+  }
+  return out;
 }
 
 std::vector<std::uint8_t> HexToBytes(std::string_view hex) {
   std::vector<std::uint8_t> out((hex.size() + 1) / 2);
   std::size_t i = 0, o = 0;
-  if (hex.size() % 2 == 1) out[o++] = LooseDigit(hex[i++]);
+  if (hex.size() % 2 == 1) out[o++] = LooseHexDigit(hex[i++]);
   for (; i < hex.size(); i += 2) {
-    out[o++] = static_cast<std::uint8_t>(LooseDigit(hex[i]) * 16 + LooseDigit(hex[i + 1]));
+    out[o++] = static_cast<std::uint8_t>(LooseHexDigit(hex[i]) * 16 + LooseHexDigit(hex[i + 1]));
   }
   return out;
 }
@@ -237,9 +275,9 @@ std::string Hex2Asc(std::string_view hex) {
   out.reserve((hex.size() + 1) / 2);
   std::size_t i = 0;
   for (; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<char>(LooseDigit(hex[i]) * 16 + LooseDigit(hex[i + 1])));
+    out.push_back(static_cast<char>(LooseHexDigit(hex[i]) * 16 + LooseHexDigit(hex[i + 1])));
   }
-  if (i < hex.size()) out.push_back(static_cast<char>(LooseDigit(hex[i])));
+  if (i < hex.size()) out.push_back(static_cast<char>(LooseHexDigit(hex[i])));
   return out;
 }
 
@@ -262,13 +300,7 @@ std::string Int2Hex(std::string_view deci, long len) {
     v = v * 10 + static_cast<std::uint64_t>(deci[i] - '0');
   }
   if (negative) v = 0 - v;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
-  std::string out = buf;
-  if (len > 0 && out.size() < static_cast<std::size_t>(len)) {
-    out.insert(out.begin(), static_cast<std::size_t>(len) - out.size(), '0');
-  }
-  return out;
+  return HexNumber(v, len > 0x7fffffffL ? 0x7fffffff : static_cast<int>(len));
 }
 
 }  // namespace crypto

@@ -12,8 +12,24 @@
 
 namespace crypto {
 
+// The device library's digit value: 0-9 and a-f as usual, any other character
+// its code minus 0x37 (so A-F read as 10-15 and nothing is refused).
+std::uint8_t LooseHexDigit(char c);
+
 // Two lower-case hex digits per byte, high half first.
 std::string BytesToHex(std::span<const std::uint8_t> bytes);
+// The same with upper-case digits.
+std::string BytesToUpperHex(std::span<const std::uint8_t> bytes);
+
+// Strict reading: an even number of 0-9, a-f, A-F; nullopt for anything else.
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view hex);
+
+// Strict reading of 1 to 16 hex digits (either case) as a number; nullopt
+// for an empty text, a longer one or any other character.
+std::optional<std::uint64_t> ParseHexNumber(std::string_view hex);
+
+// Lower-case hex of v, zeros on the left up to `width` digits (never cut).
+std::string HexNumber(std::uint64_t v, int width);
 
 // Digits 0-9 -> 0-9, a-f -> 10-15, any other character c -> c - 0x37 (so A-F
 // give 10-15); pairs give one byte (high * 16 + low, modulo 256). An odd length

@@ -1,5 +1,6 @@
 // The field table of the device invoice record and the conversion of one
 // field between a data-store cell and its piece of record text.
+#include "crypto/conversions.h"
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/fpmx_codec_internal.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -88,17 +89,9 @@ Field Field::parse(const std::string& entry, const std::string& param)
     return f;
 }
 
-bool isHex(const std::string& s)
-{
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
+bool isHex(const std::string& s) { return crypto::IsHexText(s); }
 
-long hexValue(const std::string& s)
-{
-    return s.empty() ? 0 : std::strtol(s.c_str(), nullptr, 16);
-}
+long hexValue(const std::string& s) { return static_cast<long>(crypto::ParseHexNumber(s).value_or(0)); }
 
 bool isPlainAscii(const std::string& s)
 {

@@ -1,7 +1,6 @@
 #include "invoice/module_windows.h"
 
 #include <map>
-#include <mutex>
 
 namespace fiinvoice {
 
@@ -44,8 +43,8 @@ constexpr ModuleCode kCodes[] = {
     {"00080003", "w_cyxx_xmlb_lb", "费用项目信息", "cb_cyxx_xmlb_lb", 2, 8, 240, nullptr},
 };
 
+// Windows live on the GUI thread, and so does the table that makes them.
 struct Registry {
-    std::mutex mutex;
     std::map<std::string, WindowFactory> factories;
 };
 
@@ -68,32 +67,26 @@ std::string classOfModuleCode(const std::string& code)
 
 void registerModuleWindow(const std::string& className, WindowFactory factory)
 {
-    std::lock_guard lock(registry().mutex);
     registry().factories[className] = std::move(factory);
 }
 
 void unregisterModuleWindow(const std::string& className)
 {
-    std::lock_guard lock(registry().mutex);
     registry().factories.erase(className);
 }
 
 bool moduleWindowExists(const std::string& className)
 {
     if (className.empty()) return false;
-    std::lock_guard lock(registry().mutex);
     return registry().factories.count(className) != 0;
 }
 
 std::unique_ptr<rt::Window> createModuleWindow(const std::string& className)
 {
-    WindowFactory f;
-    {
-        std::lock_guard lock(registry().mutex);
-        auto it = registry().factories.find(className);
-        if (it == registry().factories.end()) return nullptr;
-        f = it->second;
-    }
+    auto it = registry().factories.find(className);
+    if (it == registry().factories.end()) return nullptr;
+    // A copy: the window made may register or unregister others.
+    WindowFactory f = it->second;
     return f ? f() : nullptr;
 }
 

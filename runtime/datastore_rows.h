@@ -1,13 +1,10 @@
+// What the data store's sources share and nobody else sees: its rows, the
+// state shared between a primary store and its secondaries, and the views of
+// its rows that expressions evaluate against.
 #pragma once
-// The rows of a data store and the views of them that expressions evaluate
-// over. Only the data store's own sources include this header.
+
 #include "runtime/datastore.h"
 #include "runtime/expression.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace rt {
 
@@ -44,7 +41,7 @@ struct DataStore::Shared {
     bool computedDirty = false;
 };
 
-namespace dsdetail {
+namespace datastore_detail {
 
 class DefResolver : public ExprColumnResolver {
 public:
@@ -125,6 +122,16 @@ private:
     const DataStore::Row& r_;
 };
 
-} // namespace dsdetail
+inline const DataWindowDef& emptyDef() {
+    static const DataWindowDef d;
+    return d;
+}
+
+inline const std::vector<Value>& emptyRow() {
+    static const std::vector<Value> r;
+    return r;
+}
+
+} // namespace datastore_detail
 
 } // namespace rt

@@ -3,7 +3,6 @@
 #include "runtime/text.h"
 
 #include <map>
-#include <mutex>
 
 namespace rt {
 
@@ -51,8 +50,8 @@ bool DataWindowDef::isKeyed() const {
 }
 
 namespace {
+// Filled and read on the GUI thread, like the data windows that use it.
 struct Registry {
-    std::mutex mutex;
     std::map<std::string, DataWindowDefPtr, std::less<>> defs;
 };
 Registry& registry() {
@@ -63,16 +62,13 @@ Registry& registry() {
 
 void registerDef(DataWindowDefPtr def) {
     if (!def) return;
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.defs[lower(def->name)] = std::move(def);
+    registry().defs[lower(def->name)] = std::move(def);
 }
 
 DataWindowDefPtr findDef(std::string_view name) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    auto it = r.defs.find(lower(name));
-    return it == r.defs.end() ? nullptr : it->second;
+    const auto& defs = registry().defs;
+    auto it = defs.find(lower(name));
+    return it == defs.end() ? nullptr : it->second;
 }
 
 } // namespace rt

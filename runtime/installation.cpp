@@ -11,6 +11,8 @@ namespace rt {
 
 namespace {
 
+// The one run-time value that background work (transfer log, waits) reads
+// as well, hence its lock.
 std::mutex g_mutex;
 std::string g_dir;   // empty: not fixed yet
 

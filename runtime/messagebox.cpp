@@ -76,7 +76,6 @@ int messagebox(const std::string& title, const std::string& text, Icon icon, But
 
 int ScriptedMessageService::show(const MessageRequest& request)
 {
-    std::lock_guard lock(mutex_);
     calls_.push_back(request);
     if (!answers_.empty()) {
         int a = answers_.front();
@@ -88,49 +87,41 @@ int ScriptedMessageService::show(const MessageRequest& request)
 
 void ScriptedMessageService::queueAnswer(int button)
 {
-    std::lock_guard lock(mutex_);
     answers_.push_back(button);
 }
 
 void ScriptedMessageService::queueAnswers(std::initializer_list<int> buttons)
 {
-    std::lock_guard lock(mutex_);
     answers_.insert(answers_.end(), buttons.begin(), buttons.end());
 }
 
 void ScriptedMessageService::setDefaultAnswer(int button)
 {
-    std::lock_guard lock(mutex_);
     defaultAnswer_ = button;
 }
 
 int ScriptedMessageService::defaultAnswer() const
 {
-    std::lock_guard lock(mutex_);
     return defaultAnswer_;
 }
 
 std::vector<MessageRequest> ScriptedMessageService::calls() const
 {
-    std::lock_guard lock(mutex_);
     return calls_;
 }
 
 std::size_t ScriptedMessageService::callCount() const
 {
-    std::lock_guard lock(mutex_);
     return calls_.size();
 }
 
 MessageRequest ScriptedMessageService::lastCall() const
 {
-    std::lock_guard lock(mutex_);
     return calls_.empty() ? MessageRequest{} : calls_.back();
 }
 
 void ScriptedMessageService::clear()
 {
-    std::lock_guard lock(mutex_);
     calls_.clear();
     answers_.clear();
 }

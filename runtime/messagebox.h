@@ -7,7 +7,6 @@
 // Retry/Cancel 1/2; Abort/Retry/Ignore 1/2/3.
 #include <deque>
 #include <initializer_list>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,7 +59,8 @@ int messagebox(const std::string& title, const std::string& text, Icon icon = Ic
 
 // For tests: records every message and answers from a queue of canned
 // answers; with the queue empty it answers defaultAnswer(), or the message's
-// own default button when that is 0.
+// own default button when that is 0. Messages are shown on the GUI thread
+// only, so it records without a lock.
 class ScriptedMessageService : public MessageService {
 public:
     int show(const MessageRequest& request) override;
@@ -76,7 +76,6 @@ public:
     void clear();                        // forgets calls and queued answers
 
 private:
-    mutable std::mutex mutex_;
     std::vector<MessageRequest> calls_;
     std::deque<int> answers_;
     int defaultAnswer_ = 0;

@@ -1,9 +1,9 @@
 #include "runtime/text.h"
 
-#include <cerrno>
-#include <iconv.h>
-#include <map>
-#include <memory>
+#include "crypto/conversions.h"
+#include "crypto/text_encoding.h"
+
+#include <utility>
 
 namespace rt {
 
@@ -50,109 +50,22 @@ bool allAscii(std::string_view s)
     return true;
 }
 
-bool asciiCompatible(const std::string& name)
-{
-    static const char* const kNames[] = {"UTF-8", "UTF8", "GBK", "CP936", "GB2312", "EUC-CN", "GB18030", "ASCII", "US-ASCII"};
-    for (const char* n : kNames)
-        if (name == n)
-            return true;
-    return false;
-}
-
-struct IconvHandle {
-    iconv_t cd = reinterpret_cast<iconv_t>(-1);
-    ~IconvHandle()
-    {
-        if (cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(cd);
-    }
-};
-
-// Converters are opened once per thread and kept: opening one costs far more
-// than converting a short text. (iconv_t)-1 when the pair is unknown.
-iconv_t converter(const std::string& from, const std::string& to)
-{
-    thread_local std::map<std::string, std::unique_ptr<IconvHandle>> cache;
-    const std::string key = from + '\n' + to;
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second->cd;
-    auto h = std::make_unique<IconvHandle>();
-    h->cd = iconv_open(to.c_str(), from.c_str());
-    if (h->cd == reinterpret_cast<iconv_t>(-1))
-        return h->cd;
-    iconv_t cd = h->cd;
-    cache.emplace(key, std::move(h));
-    return cd;
-}
-
-// The converted text, or nullopt with the reason in `why`.
-std::optional<std::string> tryConvert(std::string_view text, const std::string& from, const std::string& to,
-                                      std::string& why)
-{
-    if (text.empty())
-        return std::string();
-    if (asciiCompatible(from) && asciiCompatible(to) && allAscii(text))
-        return std::string(text);
-    iconv_t cd = converter(from, to);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        why = "unknown encoding: " + from + " -> " + to;
-        return std::nullopt;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    out.resize(text.size() * 2 + 16);
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    std::size_t done = 0;
-    for (;;) {
-        char* dst = out.data() + done;
-        std::size_t outLeft = out.size() - done;
-        const std::size_t r = iconv(cd, inLeft ? &in : nullptr, inLeft ? &inLeft : nullptr, &dst, &outLeft);
-        done = out.size() - outLeft;
-        if (r != static_cast<std::size_t>(-1)) {
-            if (inLeft == 0) {
-                // Flush any shift state of the target.
-                char* fdst = out.data() + done;
-                std::size_t fleft = out.size() - done;
-                if (iconv(cd, nullptr, nullptr, &fdst, &fleft) == static_cast<std::size_t>(-1) && errno == E2BIG) {
-                    out.resize(out.size() + 16);
-                    continue;
-                }
-                done = out.size() - fleft;
-                break;
-            }
-            continue;
-        }
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        const std::size_t at = text.size() - inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (errno == EILSEQ)
-            why = "cannot convert " + from + " to " + to + ": unrepresentable or invalid character at byte " +
-                  std::to_string(at);
-        else
-            why = "cannot convert " + from + " to " + to + ": incomplete character at byte " + std::to_string(at);
-        return std::nullopt;
-    }
-    out.resize(done);
-    return out;
-}
-
 std::string convert(std::string_view text, const std::string& from, const std::string& to)
 {
-    std::string why;
-    if (auto out = tryConvert(text, from, to, why))
+    crypto::EncodingFailure why;
+    if (auto out = crypto::ConvertEncoding(text, from, to, &why))
         return std::move(*out);
-    throw EncodingError(why);
-}
-
-std::optional<std::string> tryConvert(std::string_view text, const std::string& from, const std::string& to)
-{
-    std::string why;
-    return tryConvert(text, from, to, why);
+    switch (why.kind) {
+    case crypto::EncodingFailure::UnknownEncoding:
+        throw EncodingError("unknown encoding: " + from + " -> " + to);
+    case crypto::EncodingFailure::InvalidCharacter:
+        throw EncodingError("cannot convert " + from + " to " + to + ": unrepresentable or invalid character at byte " +
+                            std::to_string(why.at));
+    case crypto::EncodingFailure::IncompleteCharacter:
+        break;
+    }
+    throw EncodingError("cannot convert " + from + " to " + to + ": incomplete character at byte " +
+                        std::to_string(why.at));
 }
 
 // Byte offset of character number `index` (0-based); s.size() when past the end.
@@ -185,17 +98,6 @@ bool isTrimmed(char c, bool all)
     return c == ' ' || (all && (c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'));
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 // ---- encodings ----
@@ -205,9 +107,9 @@ std::string fromGbk(std::string_view gbkBytes) { return convert(gbkBytes, "GBK",
 std::string toGb2312(std::string_view utf8) { return convert(utf8, "UTF-8", "GB2312"); }
 std::string fromGb2312(std::string_view gb2312Bytes) { return convert(gb2312Bytes, "GB2312", "UTF-8"); }
 
-std::optional<std::string> tryToGbk(std::string_view utf8) { return tryConvert(utf8, "UTF-8", "GBK"); }
-std::optional<std::string> tryFromGbk(std::string_view gbkBytes) { return tryConvert(gbkBytes, "GBK", "UTF-8"); }
-std::optional<std::string> tryToGb2312(std::string_view utf8) { return tryConvert(utf8, "UTF-8", "GB2312"); }
+std::optional<std::string> tryToGbk(std::string_view utf8) { return crypto::ConvertEncoding(utf8, "UTF-8", "GBK"); }
+std::optional<std::string> tryFromGbk(std::string_view gbkBytes) { return crypto::ConvertEncoding(gbkBytes, "GBK", "UTF-8"); }
+std::optional<std::string> tryToGb2312(std::string_view utf8) { return crypto::ConvertEncoding(utf8, "UTF-8", "GB2312"); }
 
 std::string convertEncoding(std::string_view text, std::string_view from, std::string_view to)
 {
@@ -539,43 +441,23 @@ std::string padLeftBytes(std::string_view s, std::size_t n, char fillChar)
 
 std::string toHex(std::string_view bytes, bool upper)
 {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
-    out.resize(bytes.size() * 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        out[2 * i] = digits[b >> 4];
-        out[2 * i + 1] = digits[b & 0x0F];
-    }
-    return out;
+    const std::span<const std::uint8_t> b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return upper ? crypto::BytesToUpperHex(b) : crypto::BytesToHex(b);
 }
 
 std::string toHex(const std::vector<std::uint8_t>& bytes, bool upper)
 {
-    return toHex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), upper);
+    return upper ? crypto::BytesToUpperHex(bytes) : crypto::BytesToHex(bytes);
 }
 
 std::optional<std::string> fromHex(std::string_view text)
 {
-    if (text.size() % 2 != 0)
+    auto b = crypto::ParseHexBytes(text);
+    if (!b)
         return std::nullopt;
-    std::string out;
-    out.resize(text.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const int hi = hexDigit(text[2 * i]), lo = hexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        out[i] = char((hi << 4) | lo);
-    }
-    return out;
+    return std::string(b->begin(), b->end());
 }
 
-std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text)
-{
-    auto s = fromHex(text);
-    if (!s)
-        return std::nullopt;
-    return std::vector<std::uint8_t>(s->begin(), s->end());
-}
+std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text) { return crypto::ParseHexBytes(text); }
 
 } // namespace rt

@@ -2,7 +2,10 @@
 // that the security proxy has enciphered under a key diversified by a fresh
 // challenge of that disk.
 #include "crypto/crc.h"
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/records.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 
@@ -126,8 +129,8 @@ using namespace detail;
 
 int writeManageData(int unit, const std::string& text)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     std::string conv, e;
     if (!convertManageRecords(0, text, conv)) return -3;
     if (int r = enc(unit, conv, "", e)) return r;
@@ -136,8 +139,8 @@ int writeManageData(int unit, const std::string& text)
 
 int unlockPin(int unit)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     std::string e;
     if (int r = enc(unit, lib().unit[unit].diskNumber, "", e, kUnlockKey)) return r;
     return writeWith(unit, unit == 0 ? 0x14 : 0x99, bytesOf(e));
@@ -145,9 +148,9 @@ int unlockPin(int unit)
 
 int updateLoginInfo(int unit, int mode, const std::string& text)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(unit);
     if (checkUnitCode(unit) || text.empty()) return -3;
-    if (int r = checkUnit(unit)) return r;
+    if (!guard) return guard.refusal();
     if (mode != 0 && mode != 1) return -3;
     std::string conv;
     if (!convertManageRecords(0, text, conv)) return -3;
@@ -163,8 +166,8 @@ int updateLoginInfo(int unit, int mode, const std::string& text)
 
 int deleteTaxApp(int unit, int type)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (type != 1 && type != 2) return -3;
     lib().block[2] = uint8_t(type);
     return writeWith(unit, unit == 0 ? 0x26 : 0xA0, {});
@@ -172,8 +175,8 @@ int deleteTaxApp(int unit, int type)
 
 int sendCtlData(int mode, const std::string& data, const std::string& date, const std::string& clockFactor)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (mode != 0 && mode != 1) return -3;
     if (mode == 0) {
         return writeBytes(0, 0x10, bytesOf(data));
@@ -187,8 +190,8 @@ int sendCtlData(int mode, const std::string& data, const std::string& date, cons
 
 int eraseDetail(int mode, const std::string& text)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (mode != 0 && mode != 1) return -3;
     if (mode == 1 && text.size() != 6) return -3;
     std::string e;
@@ -198,8 +201,8 @@ int eraseDetail(int mode, const std::string& text)
 
 int updateInvoType(int type, int mode, const std::string& text)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (type <= 0 || type > 255 || (mode != 0 && mode != 1) || text.empty()) return -3;
     Library& L = lib();
     L.block[2] = uint8_t(type);
@@ -214,8 +217,8 @@ int updateInvoType(int type, int mode, const std::string& text)
 
 int deleteUnusedInvo(int mode, const std::string& text)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (mode != 0 && mode != 1) return -3;
     std::string d;
     if (mode == 1) {
@@ -235,8 +238,8 @@ int deleteUnusedInvo(int mode, const std::string& text)
 
 int writeBuyInvoInfo(const std::string& disk, int taxApp, const std::string& templ, const std::string& record)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (!diskNumberOk(disk) || taxApp <= 0 || taxApp > 255) return -3;
     // The record packs under the template given here; the selected invoice
     // type's own template is put back afterwards.
@@ -253,8 +256,8 @@ int writeBuyInvoInfo(const std::string& disk, int taxApp, const std::string& tem
 
 int writeCtlData(const std::string& disk, int taxApp, const std::string& data, const std::string& clockFactor)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (!diskNumberOk(disk) || data.size() != 92 || clockFactor.size() != 32 || taxApp <= 0 || taxApp > 255)
         return -3;
     std::string e, k;
@@ -265,8 +268,8 @@ int writeCtlData(const std::string& disk, int taxApp, const std::string& data, c
 
 int eraseData(const std::string& disk, int taxApp, int kind)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (!diskNumberOk(disk) || taxApp <= 0 || taxApp > 255 || !((kind >= 1 && kind <= 7) || kind == 0xFF))
         return -3;
     Library& L = lib();
@@ -279,8 +282,8 @@ int eraseData(const std::string& disk, int taxApp, int kind)
 
 int writeLoginInfo(const std::string& disk, int taxApp, const std::string& text)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (!diskNumberOk(disk) || taxApp <= 0 || taxApp > 255) return -3;
     std::string conv;
     if (!convertManageRecords(0, text, conv)) return -3;
@@ -289,9 +292,9 @@ int writeLoginInfo(const std::string& disk, int taxApp, const std::string& text)
 
 int recordInvo(int mode, const std::string& sections)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(0);
     if (mode != 0 && mode != 1) return -3;
-    if (int r = checkUnit(0)) return r;
+    if (!guard) return guard.refusal();
     if (mode == 0) {
         if (sections.empty()) return -3;
         std::vector<uint8_t> b = bytesOf(sections);

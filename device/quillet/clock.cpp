@@ -1,6 +1,9 @@
 // The clock module inside each disk: its frames, state, time setting and its
 // own date reckoning.
-#include "device/quillet/internal.h"
+#include "device/quillet/clock_module.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 
 #include <chrono>
@@ -192,8 +195,8 @@ int judgeRtcState(int unit)
 
 int setRtcTime(const std::string& time)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (time.size() != 64) return -3;
     std::vector<uint8_t> t = fromHex(time);
     std::vector<uint8_t> f = frame({'S', 'E', 'T', 'T', 'B'}, t.data(), t.size());
@@ -220,8 +223,8 @@ int getRtcTime(std::string& time)
 
 int readRtcInvoice(int app, int type, std::string& block)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if ((app != 1 && app != 2) || type <= 0 || type > 255) return -3;
     std::vector<uint8_t> f = frame({'G', 'E', 'T', 'I', 'B', uint8_t(app), uint8_t(type)});
     std::vector<uint8_t> a;
@@ -235,8 +238,8 @@ int readRtcInvoice(int app, int type, std::string& block)
 
 int updateClock(int unit, int mode, const std::string& taxpayerId, const std::string& clock)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if ((mode != 0 && mode != 1) || clock.size() != 14) return -3;
     std::vector<uint8_t> c = fromHex(clock);
     if (mode == 1) translateDate(0, c.data() + 1);

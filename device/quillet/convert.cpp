@@ -7,7 +7,9 @@
 #include "crypto/md5.h"
 #include "crypto/rsa.h"
 #include "crypto/tax_code.h"
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/records.h"
 #include "device/quillet/quillet.h"
 
 #include <cctype>
@@ -26,11 +28,13 @@ bool isHexText(std::string_view text) { return crypto::IsHexText(text); }
 bool hexNumber(std::string_view text, size_t pos, size_t len, unsigned long& value)
 {
     if (pos > text.size() || len > text.size() - pos) return false;
-    const std::string_view digits = text.substr(pos, len);
-    if (!isHexText(digits)) return false;
-    value = 0;
-    for (char c : digits) value = value * 16 + unsigned(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    return true;
+    if (len == 0) {
+        value = 0;
+        return true;
+    }
+    const auto v = crypto::ParseHexNumber(text.substr(pos, len));
+    if (v) value = static_cast<unsigned long>(*v);
+    return v.has_value();
 }
 
 bool convertRadix(int direction, std::string_view text, int kind, std::string& out, int width)

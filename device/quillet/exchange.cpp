@@ -1,6 +1,8 @@
 // Declaration data and the data exchanged between the tax-control disk, the
 // tax-reporting disk and the caller.
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 #include "device/quillet/wdcrwv.h"
 
@@ -138,8 +140,8 @@ using namespace detail;
 
 int writeSkpDeclareData(const std::string& data)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (data.size() < 23 || data.size() % 2 != 0) return -3;
     std::vector<uint8_t> b = fromHex(data);
     return chunkedWrite(0, 0x3D, b.data(), b.size());
@@ -147,15 +149,15 @@ int writeSkpDeclareData(const std::string& data)
 
 int readSkpDeclareIndex(int dataType, std::string& index)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     return readIndex(0, 0x3E, dataType, index);
 }
 
 int readSkpDeclareData(const std::string& condition, std::string& data)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (condition.size() != 22) return -3;
     putCondition(condition);
     uint32_t got = 0;
@@ -165,8 +167,8 @@ int readSkpDeclareData(const std::string& condition, std::string& data)
 
 int writeDeclareData(int flag, const std::string& data)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if ((flag != 0 && flag != 1) || data.size() < 23) return -3;
     std::vector<uint8_t> b = fromHex(std::string_view(data).substr(0, 22));
     b.insert(b.end(), data.begin() + 22, data.end());
@@ -175,16 +177,16 @@ int writeDeclareData(int flag, const std::string& data)
 
 int readDeclareIndex(int dataType, int flag, std::string& index)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (flag != 0 && flag != 1) return -3;
     return readIndex(1, flag == 0 ? 0x89 : 0xA6, dataType, index);
 }
 
 int readDeclareData(int dataType, const std::string& condition, std::string& data)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if ((dataType != 0 && dataType != 1) || condition.size() != 22) return -3;
     Library& L = lib();
     const uint8_t code = dataType == 0 ? 0x8A : 0xA7;
@@ -229,8 +231,8 @@ int readRtcDeclareData(const std::string& diskNumber, int type, std::string& dat
 
 int writeCheckInvoDetail(const std::string& detail)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (detail.size() < 24) return -3;
     std::vector<uint8_t> b = fromHex(detail);
     return chunkedWrite(1, 0x94, b.data(), b.size());
@@ -238,15 +240,15 @@ int writeCheckInvoDetail(const std::string& detail)
 
 int readCheckInvoIndex(int dataType, std::string& index)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     return readIndex(1, 0x95, dataType, index);
 }
 
 int readCheckInvoDetail(const std::string& condition, std::string& detail)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (condition.size() != 22) return -3;
     putCondition(condition);
     uint32_t got = 0;
@@ -256,8 +258,8 @@ int readCheckInvoDetail(const std::string& condition, std::string& detail)
 
 int readSkpDataIndex(std::string& index)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     return readHexAnswer(1, 0x9C, kChunk, index);
 }
 

@@ -1,9 +1,15 @@
 // The C boundary: every export copies its answer into the caller's room only
-// when it fits, so nothing is ever written past the room.
-#include "device/quillet/internal.h"
+// when it fits, so nothing is ever written past the room, and every export
+// runs inside the guard below, so no exception ever reaches a C caller.
+#include "device/quillet/clock_module.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -22,10 +28,15 @@ bool fits(const std::string& s, char* out, int32_t cap)
     return out && cap > 0 && s.size() < size_t(cap);
 }
 
+void emptyRoom(char* out, int32_t cap)
+{
+    if (out && cap > 0) out[0] = '\0';
+}
+
 void put(const std::string& s, char* out, int32_t cap)
 {
     if (!fits(s, out, cap)) {
-        if (out && cap > 0) out[0] = '\0';
+        emptyRoom(out, cap);
         return;
     }
     std::memcpy(out, s.data(), s.size());
@@ -33,25 +44,71 @@ void put(const std::string& s, char* out, int32_t cap)
 }
 
 template <class F>
-int answer(char* out, int32_t cap, Out mode, F&& call)
+int answerUnguarded(char* out, int32_t cap, Out mode, F& call)
 {
     std::string s;
     int r = call(s);
     const bool write = r == 0 || mode == Out::Always || (mode == Out::IfAny && !s.empty());
     if (!write) return r;
     if (!fits(s, out, cap)) {
-        if (mode == Out::Always && out && cap > 0) out[0] = '\0';
+        if (mode == Out::Always) emptyRoom(out, cap);
         return r == 0 ? -3 : r;
     }
     put(s, out, cap);
     return r;
 }
 
+// No exception may unwind into a C caller: an allocation that fails (a
+// declared length far beyond any room) answers -3, anything else the library
+// meets (a reader library that throws) -2 as a failed transfer. Either way
+// the caller's room is left empty.
+template <class F>
+int guard(char* out, int32_t cap, F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        emptyRoom(out, cap);
+        return -3;
+    } catch (const std::length_error&) {
+        emptyRoom(out, cap);
+        return -3;
+    } catch (...) {
+        emptyRoom(out, cap);
+        return -2;
+    }
+}
+
+template <class F>
+int guard(F&& body) noexcept
+{
+    return guard(nullptr, 0, std::forward<F>(body));
+}
+
+template <class F>
+void guardVoid(char* out, int32_t cap, F&& body) noexcept
+{
+    guard(out, cap, [&] {
+        body();
+        return 0;
+    });
+}
+
+template <class F>
+int answer(char* out, int32_t cap, Out mode, F&& call) noexcept
+{
+    return guard(out, cap, [&] { return answerUnguarded(out, cap, mode, call); });
+}
+
+// Both answers are at least `len` characters long: a declared length that
+// the room cannot hold is refused before anything is built.
+bool roomHolds(int32_t len, int32_t cap) { return len <= 0 || len < cap; }
+
 }  // namespace
 
 extern "C" {
 
-void GetLastErr(char* serror, int32_t cap) { put(getLastErr(), serror, cap); }
+void GetLastErr(char* serror, int32_t cap) { guardVoid(serror, cap, [&] { put(getLastErr(), serror, cap); }); }
 
 int GetExeResult(int uctype, char* srespbuffer, int32_t cap)
 {
@@ -60,32 +117,46 @@ int GetExeResult(int uctype, char* srespbuffer, int32_t cap)
 
 int ReadNextChunk(int uctype, int seq, char* shex, int32_t cap)
 {
-    std::string s;
-    int r = readNextChunk(uctype, seq, s);
-    if (r > 0 && seq > 0) {
-        if (!fits(s, shex, cap)) return -3;
-        put(s, shex, cap);
-    }
-    return r;
+    return guard(shex, cap, [&] {
+        std::string s;
+        int r = readNextChunk(uctype, seq, s);
+        if (r > 0 && seq > 0) {
+            if (!fits(s, shex, cap)) return -3;
+            put(s, shex, cap);
+        }
+        return r;
+    });
 }
 
 int WriteNextChunk(int uctype, int seq, const char* bytes, int32_t len)
 {
-    if (len < 0) return -3;
-    return writeNextChunk(uctype, seq, reinterpret_cast<const uint8_t*>(bytes), size_t(len));
+    return guard([&] {
+        if (len < 0) return -3;
+        return writeNextChunk(uctype, seq, reinterpret_cast<const uint8_t*>(bytes), size_t(len));
+    });
 }
 
-void Asc2Hex(const char* ascii, int32_t len, char* hex, int32_t cap) { put(asc2Hex(str(ascii), len), hex, cap); }
-void Hex2Asc(const char* hex, char* ascii, int32_t cap) { put(hex2Asc(str(hex)), ascii, cap); }
-void Hex2Int(const char* hex, char* deci, int32_t cap) { put(hex2Int(str(hex)), deci, cap); }
-void Int2Hex(const char* deci, int32_t len, char* hex, int32_t cap) { put(int2Hex(str(deci), len), hex, cap); }
+void Asc2Hex(const char* ascii, int32_t len, char* hex, int32_t cap)
+{
+    guardVoid(hex, cap, [&] { put(roomHolds(len, cap) ? asc2Hex(str(ascii), len) : std::string(), hex, cap); });
+}
+
+void Hex2Asc(const char* hex, char* ascii, int32_t cap) { guardVoid(ascii, cap, [&] { put(hex2Asc(str(hex)), ascii, cap); }); }
+void Hex2Int(const char* hex, char* deci, int32_t cap) { guardVoid(deci, cap, [&] { put(hex2Int(str(hex)), deci, cap); }); }
+void Int2Hex(const char* deci, int32_t len, char* hex, int32_t cap)
+{
+    guardVoid(hex, cap, [&] { put(roomHolds(len, cap) ? int2Hex(str(deci), len) : std::string(), hex, cap); });
+}
 
 int OpenDisk(int uctype, char* sdiskserialnumber, int32_t cap)
 {
     return answer(sdiskserialnumber, cap, Out::OnSuccess, [&](std::string& s) { return openDisk(uctype, s); });
 }
 
-int CloseDisk(int uctype) { return closeDisk(uctype); }
+int CloseDisk(int uctype)
+{
+    return guard([&] { return closeDisk(uctype); });
+}
 
 int GetCurStatus(int uctype, char* sstatus, int32_t cap)
 {
@@ -97,11 +168,16 @@ int GetClock(int uctype, char* sclock, int32_t cap)
     return answer(sclock, cap, Out::OnSuccess, [&](std::string& s) { return getClock(uctype, s); });
 }
 
-int CheckPIN(int uctype, const char* spwd) { return checkPin(uctype, str(spwd)); }
+int CheckPIN(int uctype, const char* spwd)
+{
+    return guard([&] { return checkPin(uctype, str(spwd)); });
+}
 
 int ModifyPIN(int uctype, const char* soldpwd, const char* snewpwd)
 {
-    return modifyPin(uctype, str(soldpwd), str(snewpwd));
+    return guard([&] {
+        return modifyPin(uctype, str(soldpwd), str(snewpwd));
+    });
 }
 
 int QuerySpace(int uctype, char* sspace, int32_t cap)
@@ -109,7 +185,10 @@ int QuerySpace(int uctype, char* sspace, int32_t cap)
     return answer(sspace, cap, Out::OnSuccess, [&](std::string& s) { return querySpace(uctype, s); });
 }
 
-int SelectTaxApp(int uctype, int bapptype) { return selectTaxApp(uctype, bapptype); }
+int SelectTaxApp(int uctype, int bapptype)
+{
+    return guard([&] { return selectTaxApp(uctype, bapptype); });
+}
 
 int QueryCurTaxApp(int uctype, char* staxapp, int32_t cap)
 {
@@ -142,7 +221,10 @@ int ReadLastDeclareDate(char* sdeclaredate, int32_t cap)
     return answer(sdeclaredate, cap, Out::OnSuccess, [&](std::string& s) { return readLastDeclareDate(s); });
 }
 
-int QuerySubUser(const char* ssubyhsbh) { return querySubUser(str(ssubyhsbh)); }
+int QuerySubUser(const char* ssubyhsbh)
+{
+    return guard([&] { return querySubUser(str(ssubyhsbh)); });
+}
 
 int QueryAllInvoType(char* stypes, int32_t cap)
 {
@@ -154,32 +236,42 @@ int QueryCurInvoType(char* stype, int32_t cap)
     return answer(stype, cap, Out::OnSuccess, [&](std::string& s) { return queryCurInvoType(s); });
 }
 
-int SelectInvoType(int binvotype) { return selectInvoType(binvotype); }
+int SelectInvoType(int binvotype)
+{
+    return guard([&] { return selectInvoType(binvotype); });
+}
 
 int QueryCurInvoTemp(char* stemplet, int32_t cap)
 {
-    // The template's hex is handed out even when it does not parse.
-    return answer(stemplet, cap, Out::IfAny, [&](std::string& s) { return queryCurInvoTemp(s); });
+    return guard(stemplet, cap, [&] {
+        // The template's hex is handed out even when it does not parse.
+        return answer(stemplet, cap, Out::IfAny, [&](std::string& s) { return queryCurInvoTemp(s); });
+    });
 }
 
 int MakeoutInvo(int binvotype, int bdkflag, const char* sinvodetail, char* srespbuffer, int32_t cap)
 {
-    // An issued invoice whose tax-control code cannot be handed back would be
-    // lost to the caller, so a room that is too small is refused before the
-    // disk is asked.
-    {
-        detail::Lock lk(detail::lib().mu);
-        size_t need = makeoutAnswerWidth();
-        if (detail::checkUnit(0) == 0 && need > 0 && (cap <= 0 || size_t(cap) < need + 1)) {
-            if (srespbuffer && cap > 0) srespbuffer[0] = '\0';
-            return -3;
+    return guard(srespbuffer, cap, [&] {
+        // An issued invoice whose tax-control code cannot be handed back would be
+        // lost to the caller, so a room that is too small is refused before the
+        // disk is asked.
+        {
+            detail::UnitGuard guard(0);
+            size_t need = makeoutAnswerWidth();
+            if (guard && need > 0 && (cap <= 0 || size_t(cap) < need + 1)) {
+                if (srespbuffer && cap > 0) srespbuffer[0] = '\0';
+                return -3;
+            }
         }
-    }
-    return answer(srespbuffer, cap, Out::Always,
-                  [&](std::string& s) { return makeoutInvo(binvotype, bdkflag, str(sinvodetail), s); });
+        return answer(srespbuffer, cap, Out::Always,
+                      [&](std::string& s) { return makeoutInvo(binvotype, bdkflag, str(sinvodetail), s); });
+    });
 }
 
-int BlankoutInvo(const char* sinvoinfo) { return blankoutInvo(str(sinvoinfo)); }
+int BlankoutInvo(const char* sinvoinfo)
+{
+    return guard([&] { return blankoutInvo(str(sinvoinfo)); });
+}
 
 int QueryInvoSection(char* srespbuffer, int32_t cap)
 {
@@ -226,7 +318,10 @@ int QueryCurSum(char* stotle, int32_t cap)
     return answer(stotle, cap, Out::Always, [&](std::string& s) { return queryCurSum(s); });
 }
 
-int WriteSKPDeclareData(const char* sdeclaredata) { return writeSkpDeclareData(str(sdeclaredata)); }
+int WriteSKPDeclareData(const char* sdeclaredata)
+{
+    return guard([&] { return writeSkpDeclareData(str(sdeclaredata)); });
+}
 
 int ReadSKPDeclareIndex(int bdatatype, char* sdeclareindex, int32_t cap)
 {
@@ -242,7 +337,9 @@ int ReadSKPDeclareData(const char* scondition, char* sdeclaredata, int32_t cap)
 
 int WriteDeclareData(int bdataflag, const char* sdeclaredata)
 {
-    return writeDeclareData(bdataflag, str(sdeclaredata));
+    return guard([&] {
+        return writeDeclareData(bdataflag, str(sdeclaredata));
+    });
 }
 
 int ReadDeclareIndex(int bdatatype, int bdataflag, char* sindex, int32_t cap)
@@ -281,7 +378,10 @@ int ReadRTCDeclareData(const char* sskdisknumber, int binvotype, char* srtcdata,
                   [&](std::string& s) { return readRtcDeclareData(str(sskdisknumber), binvotype, s); });
 }
 
-int WriteCheckInvoDetail(const char* scheckdetail) { return writeCheckInvoDetail(str(scheckdetail)); }
+int WriteCheckInvoDetail(const char* scheckdetail)
+{
+    return guard([&] { return writeCheckInvoDetail(str(scheckdetail)); });
+}
 
 int ReadCheckInvoIndex(int bdatatype, char* sindex, int32_t cap)
 {
@@ -309,9 +409,15 @@ int QueryRTCKeyState(int uctype, char* srtcstate, int32_t cap)
     return answer(srtcstate, cap, Out::OnSuccess, [&](std::string& s) { return queryRtcKeyState(uctype, s); });
 }
 
-int JudgeRTCState(int uctype) { return judgeRtcState(uctype); }
+int JudgeRTCState(int uctype)
+{
+    return guard([&] { return judgeRtcState(uctype); });
+}
 
-int SetRTCTime(const char* srtctime) { return setRtcTime(str(srtctime)); }
+int SetRTCTime(const char* srtctime)
+{
+    return guard([&] { return setRtcTime(str(srtctime)); });
+}
 
 int GetRTCTime(char* srtctime, int32_t cap)
 {
@@ -326,53 +432,73 @@ int ReadRTCInvoice(int bapptype, int binvotype, char* srtcinvoice, int32_t cap)
 
 int UpdateClock(int uctype, int ucmode, const char* snsrsbh, const char* sclock)
 {
-    return updateClock(uctype, ucmode, str(snsrsbh), str(sclock));
+    return guard([&] {
+        return updateClock(uctype, ucmode, str(snsrsbh), str(sclock));
+    });
 }
 
-int SetAddr(const char* saddr, int port) { return setAddr(str(saddr), port); }
-int DisconnectProxy() { return proxyDisconnect(); }
+int SetAddr(const char* saddr, int port)
+{
+    return guard([&] { return setAddr(str(saddr), port); });
+}
+int DisconnectProxy() { return guard([&] { return proxyDisconnect(); }); }
 
-int WriteManageData(int uctype, const char* smanagedata) { return writeManageData(uctype, str(smanagedata)); }
-int UnlockPIN(int uctype) { return unlockPin(uctype); }
+int WriteManageData(int uctype, const char* smanagedata)
+{
+    return guard([&] { return writeManageData(uctype, str(smanagedata)); });
+}
+int UnlockPIN(int uctype) { return guard([&] { return unlockPin(uctype); }); }
 int UpdateLoginInfo(int uctype, int bauthmode, const char* slogininfo)
 {
-    return updateLoginInfo(uctype, bauthmode, str(slogininfo));
+    return guard([&] {
+        return updateLoginInfo(uctype, bauthmode, str(slogininfo));
+    });
 }
-int DeleteTaxApp(int uctype, int btype) { return deleteTaxApp(uctype, btype); }
+int DeleteTaxApp(int uctype, int btype) { return guard([&] { return deleteTaxApp(uctype, btype); }); }
 int SendCtlData(int bauthmode, const char* sctldata, const char* sdate, const char* sclockfactor)
 {
-    return sendCtlData(bauthmode, str(sctldata), str(sdate), str(sclockfactor));
+    return guard([&] {
+        return sendCtlData(bauthmode, str(sctldata), str(sdate), str(sclockfactor));
+    });
 }
-int EraseDetail(int bmode, const char* sinfo) { return eraseDetail(bmode, str(sinfo)); }
-int UpdateInvoType(int binvotype, int bmode, const char* sinfo) { return updateInvoType(binvotype, bmode, str(sinfo)); }
-int DeleteUnusedInvo(int bmode, const char* sinvoinfo) { return deleteUnusedInvo(bmode, str(sinvoinfo)); }
+int EraseDetail(int bmode, const char* sinfo) { return guard([&] { return eraseDetail(bmode, str(sinfo)); }); }
+int UpdateInvoType(int binvotype, int bmode, const char* sinfo) { return guard([&] { return updateInvoType(binvotype, bmode, str(sinfo)); }); }
+int DeleteUnusedInvo(int bmode, const char* sinvoinfo) { return guard([&] { return deleteUnusedInvo(bmode, str(sinvoinfo)); }); }
 int WriteBuyInvoInfo(const char* sskdisknumber, int btaxapp, const char* stemplet, const char* sinvoinfo)
 {
-    return writeBuyInvoInfo(str(sskdisknumber), btaxapp, str(stemplet), str(sinvoinfo));
+    return guard([&] {
+        return writeBuyInvoInfo(str(sskdisknumber), btaxapp, str(stemplet), str(sinvoinfo));
+    });
 }
 int WriteCtlData(const char* sskdisknumber, int btaxapp, const char* sctldata, const char* sclockfactor)
 {
-    return writeCtlData(str(sskdisknumber), btaxapp, str(sctldata), str(sclockfactor));
+    return guard([&] {
+        return writeCtlData(str(sskdisknumber), btaxapp, str(sctldata), str(sclockfactor));
+    });
 }
-int EraseData(const char* sskdisknumber, int btaxapp, int bkind) { return eraseData(str(sskdisknumber), btaxapp, bkind); }
+int EraseData(const char* sskdisknumber, int btaxapp, int bkind) { return guard([&] { return eraseData(str(sskdisknumber), btaxapp, bkind); }); }
 int WriteLoginInfo(const char* sskdisknumber, int btaxapp, const char* slogininfo)
 {
-    return writeLoginInfo(str(sskdisknumber), btaxapp, str(slogininfo));
+    return guard([&] {
+        return writeLoginInfo(str(sskdisknumber), btaxapp, str(slogininfo));
+    });
 }
-int RecordInvo(int bauthmode, const char* sinvoinfo) { return recordInvo(bauthmode, str(sinvoinfo)); }
+int RecordInvo(int bauthmode, const char* sinvoinfo) { return guard([&] { return recordInvo(bauthmode, str(sinvoinfo)); }); }
 
 int CheckSKM(int btype, const char* sskm, char* sout, int32_t cap)
 {
-    // The report is written on results 1 and 2 and the room emptied otherwise.
-    std::string s;
-    int r = checkSkm(btype, str(sskm), s);
-    if (r != 1 && r != 2) s.clear();
-    if (!s.empty() && !fits(s, sout, cap)) {
-        put("", sout, cap);
-        return -3;
-    }
-    put(s, sout, cap);
-    return r;
+    return guard(sout, cap, [&] {
+        // The report is written on results 1 and 2 and the room emptied otherwise.
+        std::string s;
+        int r = checkSkm(btype, str(sskm), s);
+        if (r != 1 && r != 2) s.clear();
+        if (!s.empty() && !fits(s, sout, cap)) {
+            put("", sout, cap);
+            return -3;
+        }
+        put(s, sout, cap);
+        return r;
+    });
 }
 
 int GetPlainCheck(const char* stext, char* sout, int32_t cap)
@@ -403,12 +529,12 @@ int CheckDisk(int uctype, char* sout, int32_t cap)
 {
     return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return checkDisk(uctype, s); });
 }
-int CheckProxy(int uctype, int bkeytype) { return checkProxy(uctype, bkeytype); }
+int CheckProxy(int uctype, int bkeytype) { return guard([&] { return checkProxy(uctype, bkeytype); }); }
 int DataEnDecrypt(int uctype, int bmode, const char* sdata, char* sout, int32_t cap)
 {
     return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return dataEnDecrypt(uctype, bmode, str(sdata), s); });
 }
-int UpdateKey(int uctype, const char* skeyid, const char* snsrsbh) { return updateKey(uctype, str(skeyid), str(snsrsbh)); }
+int UpdateKey(int uctype, const char* skeyid, const char* snsrsbh) { return guard([&] { return updateKey(uctype, str(skeyid), str(snsrsbh)); }); }
 int ChangeState(const char* sdisknumber, int bstate, char* sout, int32_t cap)
 {
     return answer(sout, cap, Out::OnSuccess, [&](std::string& s) { return changeState(str(sdisknumber), bstate, s); });
@@ -420,36 +546,51 @@ int QueryState(const char* sdisknumber, char* sout, int32_t cap)
 int RegInvoType(int boptype, const char* sdisknumber, const char* skinds, const char* staxauth, const char* snsrsbh,
                 char* sout, int32_t cap)
 {
-    // The room is emptied first, whatever follows.
-    put("", sout, cap);
-    return answer(sout, cap, Out::OnSuccess, [&](std::string& s) {
-        return regInvoType(boptype, str(sdisknumber), str(skinds), str(staxauth), str(snsrsbh), s);
+    return guard(sout, cap, [&] {
+        // The room is emptied first, whatever follows.
+        put("", sout, cap);
+        return answer(sout, cap, Out::OnSuccess, [&](std::string& s) {
+            return regInvoType(boptype, str(sdisknumber), str(skinds), str(staxauth), str(snsrsbh), s);
+        });
     });
 }
 int RegCompType(int boptype, const char* snsrsbh, const char* scomptype, char* sout, int32_t cap)
 {
-    put("", sout, cap);
-    return answer(sout, cap, Out::OnSuccess,
-                  [&](std::string& s) { return regCompType(boptype, str(snsrsbh), str(scomptype), s); });
+    return guard(sout, cap, [&] {
+        put("", sout, cap);
+        return answer(sout, cap, Out::OnSuccess,
+                      [&](std::string& s) { return regCompType(boptype, str(snsrsbh), str(scomptype), s); });
+    });
 }
 
-int WriteRTCInvoice(int bauthmode, const char* srtcinvoice) { return writeRtcInvoice(bauthmode, str(srtcinvoice)); }
+int WriteRTCInvoice(int bauthmode, const char* srtcinvoice)
+{
+    return guard([&] { return writeRtcInvoice(bauthmode, str(srtcinvoice)); });
+}
 int LoadRTCInvoice(int bapptype, int binvotype, const char* stext8, const char* stext32)
 {
-    return loadRtcInvoice(bapptype, binvotype, str(stext8), str(stext32));
+    return guard([&] {
+        return loadRtcInvoice(bapptype, binvotype, str(stext8), str(stext32));
+    });
 }
 int DeleteRTCInvoice(int bapptype, int binvotype, const char* stext8)
 {
-    return deleteRtcInvoice(bapptype, binvotype, str(stext8));
+    return guard([&] {
+        return deleteRtcInvoice(bapptype, binvotype, str(stext8));
+    });
 }
 int InitializeRTC(int uctype, const char* snsrsbh, const char* stext8)
 {
-    return initializeRtc(uctype, str(snsrsbh), str(stext8));
+    return guard([&] {
+        return initializeRtc(uctype, str(snsrsbh), str(stext8));
+    });
 }
-int DeleteRTC(int uctype, const char* stext8) { return deleteRtc(uctype, str(stext8)); }
+int DeleteRTC(int uctype, const char* stext8) { return guard([&] { return deleteRtc(uctype, str(stext8)); }); }
 int WriteRTCDeclareData(const char* sskdisknumber, int binvotype, const char* srtcdata)
 {
-    return writeRtcDeclareData(str(sskdisknumber), binvotype, str(srtcdata));
+    return guard([&] {
+        return writeRtcDeclareData(str(sskdisknumber), binvotype, str(srtcdata));
+    });
 }
 int DecryptRTCInvoice(const char* sdisknumber, const char* sseconddisk, const char* srtcinvoice, char* sout,
                       int32_t cap)
@@ -458,12 +599,14 @@ int DecryptRTCInvoice(const char* sdisknumber, const char* sseconddisk, const ch
         return decryptRtcInvoice(str(sdisknumber), str(sseconddisk), str(srtcinvoice), s);
     });
 }
-int SetClock(int uctype, const char* sclock) { return setClock(uctype, str(sclock)); }
+int SetClock(int uctype, const char* sclock) { return guard([&] { return setClock(uctype, str(sclock)); }); }
 
 int MD5(uint8_t mode, const char* input, char* out, int32_t cap)
 {
-    if (!input) return -3;
-    return answer(out, cap, Out::OnSuccess, [&](std::string& s) { return md5(mode, input, s); });
+    return guard(out, cap, [&] {
+        if (!input) return -3;
+        return answer(out, cap, Out::OnSuccess, [&](std::string& s) { return md5(mode, input, s); });
+    });
 }
 
 int RSAValidate(const char* block, const char* key, char* out, int32_t cap)

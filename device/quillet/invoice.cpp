@@ -1,6 +1,9 @@
 // Invoice type and template, the device invoice record (packing and
 // unpacking), issue, void and the read-backs of the tax-control disk.
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/records.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 
 #include <algorithm>
@@ -313,22 +316,22 @@ using namespace detail;
 
 int queryAllInvoType(std::string& types)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     return readHexAnswer(0, 0x1F, kChunk, types);
 }
 
 int queryCurInvoType(std::string& type)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     return readHexAnswer(0, 0x20, kChunk, type);
 }
 
 int queryCurInvoTemp(std::string& templ)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     std::string hex;
     if (int r = readHexAnswer(0, 0x22, kChunk, hex)) return r;
     templ = hex;
@@ -337,8 +340,8 @@ int queryCurInvoTemp(std::string& templ)
 
 int selectInvoType(int type)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (type <= 0 || type > 255) return -3;
     Library& L = lib();
     L.block[2] = uint8_t(type);
@@ -371,9 +374,9 @@ size_t makeoutAnswerWidth()
 
 int makeoutInvo(int kind, int deductFlag, const std::string& record, std::string& answer)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(0);
     answer.clear();
-    if (int r = checkUnit(0)) return r;
+    if (!guard) return guard.refusal();
     if ((kind != 0 && kind != 1) || (deductFlag != 0 && deductFlag != 1) || record.size() < 32)
         return -3;
     Library& L = lib();
@@ -417,8 +420,8 @@ int makeoutInvo(int kind, int deductFlag, const std::string& record, std::string
 
 int blankoutInvo(const std::string& info)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (!templateReady()) return -3;
     const size_t w = size_t(lib().tpl[0].callerWidth + lib().tpl[1].callerWidth);
     if (info.size() != 132 + w) return -3;
@@ -429,9 +432,9 @@ int blankoutInvo(const std::string& info)
 
 int queryInvoSection(std::string& sections)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(0);
     sections.clear();
-    if (int r = checkUnit(0)) return r;
+    if (!guard) return guard.refusal();
     std::string hex, out;
     if (int r = readHexAnswer(0, 0x0C, kChunk, hex)) return r;
     if (!convertSectionList(hex, out)) return -3;
@@ -441,8 +444,8 @@ int queryInvoSection(std::string& sections)
 
 int queryLastInvoDetail(std::string& record)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     std::string hex, out;
     if (int r = readHexAnswer(0, 0x0D, kChunk, hex)) return r;
     if (!unpackInvoiceRecords(hex, out)) return -3;
@@ -452,8 +455,8 @@ int queryLastInvoDetail(std::string& record)
 
 int readInvoDetail(int mode, const std::string& condition, std::string& records)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     std::string cond;
     if (!detailCondition(mode, condition, cond)) return -3;
     lib().block[2] = uint8_t(mode);
@@ -467,8 +470,8 @@ int readInvoDetail(int mode, const std::string& condition, std::string& records)
 
 int readInvoDetailLength(int mode, const std::string& condition, std::string& lengths)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     std::string cond;
     if (!detailCondition(mode, condition, cond)) return -3;
     Library& L = lib();
@@ -532,9 +535,9 @@ int readInvoDetailLength(int mode, const std::string& condition, std::string& le
 
 int getSignature(const std::string& start, const std::string& end, std::string& sig)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(0);
     sig.clear();
-    if (int r = checkUnit(0)) return r;
+    if (!guard) return guard.refusal();
     if (!issueDateValid(start) || !issueDateValid(end)) return -3;
     putDates(start, end);
     return readHexAnswer(0, 0x0F, kChunk, sig);
@@ -542,9 +545,9 @@ int getSignature(const std::string& start, const std::string& end, std::string& 
 
 int getInvoStatus(const std::string& code, const std::string& number, std::string& status)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(0);
     status.clear();
-    if (int r = checkUnit(0)) return r;
+    if (!guard) return guard.refusal();
     std::string t;
     if (!convertCodeNumber(0, code + number, t)) return -3;
     if (int r = writeBytes(0, 0x15, fromHex(t))) return r;
@@ -553,8 +556,8 @@ int getInvoStatus(const std::string& code, const std::string& number, std::strin
 
 int queryInvoUsed(const std::string& start, const std::string& end, std::string& used)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if (start.size() != 8 || end.size() != 8) return -3;
     putDates(start, end);
     std::string hex, out;
@@ -566,9 +569,9 @@ int queryInvoUsed(const std::string& start, const std::string& end, std::string&
 
 int queryCurSum(std::string& totals)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(0);
     totals.clear();
-    if (int r = checkUnit(0)) return r;
+    if (!guard) return guard.refusal();
     return readHexAnswer(0, 0x18, kChunk, totals);
 }
 

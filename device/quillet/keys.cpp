@@ -1,6 +1,9 @@
 // Authentication of disks through the proxy, keys, enciphering inside a
 // disk, and the disk state and registrations kept by the authority.
-#include "device/quillet/internal.h"
+#include "device/quillet/clock_module.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 
@@ -35,8 +38,8 @@ using namespace detail;
 
 int checkDisk(int unit, std::string& out)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     detail::disconnectProxy();
     std::string challenge, answer, result;
     if (int r = proxyExchange("请求内部认证", {{"盘编号", proxyDiskNumber(disk(unit)), FieldForm::Hex, 16}},
@@ -59,8 +62,8 @@ int checkDisk(int unit, std::string& out)
 
 int checkProxy(int unit, int keyType)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (keyType != 0 && keyType != 1) return -3;
     uint32_t got = 0;
     if (int r = command(unit, unit == 0 ? 0x07 : 0x87, 0, 1, 16, got)) return r;
@@ -83,8 +86,8 @@ int checkProxy(int unit, int keyType)
 
 int dataEnDecrypt(int unit, int mode, const std::string& data, std::string& out)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (mode != 0 && mode != 1) return -3;
     lib().block[2] = uint8_t(mode);
     if (int r = writeBytes(unit, unit == 0 ? 0x27 : 0xA2, fromHex(data))) return r;
@@ -93,8 +96,8 @@ int dataEnDecrypt(int unit, int mode, const std::string& data, std::string& out)
 
 int updateKey(int unit, const std::string& keyId, const std::string& taxpayer)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     std::string id26;
     if (keyId.size() != 4 || !taxpayerId26(taxpayer, id26)) return -3;
     if (keyId[0] != '0') {

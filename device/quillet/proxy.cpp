@@ -3,12 +3,14 @@
 #include "device/quillet/proxy.h"
 
 #include "crypto/proxy_check.h"
-#include "device/quillet/internal.h"
+#include "crypto/text_encoding.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/random.h>
@@ -64,19 +66,7 @@ const std::string& gbk(const char* utf8)
     static std::map<std::string, std::string> cache;
     auto it = cache.find(utf8);
     if (it != cache.end()) return it->second;
-    std::string in(utf8), out(in.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    if (cd != iconv_t(-1)) {
-        iconv(cd, &ip, &il, &op, &ol);
-        iconv_close(cd);
-        out.resize(out.size() - ol);
-    } else {
-        out = in;
-    }
-    return cache.emplace(utf8, out).first->second;
+    return cache.emplace(utf8, crypto::Utf8ToGbk(utf8).value_or(utf8)).first->second;
 }
 
 void secureRandom(uint8_t* p, size_t n)

@@ -11,7 +11,9 @@
 // size of the caller's room in bytes (terminator included) right after the
 // room; an answer that does not fit is never written (the export returns -3,
 // the void exports write an empty text). All library state is process-wide and
-// behind one lock, so calls from several threads are serialised.
+// behind one lock, so calls from several threads are serialised. No exception
+// ever leaves an export: one the library meets (memory exhausted, a reader
+// library that throws) answers -3 or -2 with the caller's room emptied.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,10 @@
 // Clock-module operations whose frames or data the security proxy builds:
 // initialising and clearing the module, its monitoring records, its clock,
 // the invoice monitoring block and the clock-configuration data.
-#include "device/quillet/internal.h"
+#include "device/quillet/clock_module.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 
@@ -72,8 +75,8 @@ using namespace detail;
 
 int writeRtcInvoice(int mode, const std::string& text)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if ((mode != 0 && mode != 1) || text.size() != (mode == 0 ? 112u : 96u) || !isHexText(text)) return -3;
     std::string block = text;
     if (mode == 1) {
@@ -95,8 +98,8 @@ int writeRtcInvoice(int mode, const std::string& text)
 
 int loadRtcInvoice(int app, int type, const std::string& text8, const std::string& text32)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if ((app != 1 && app != 2) || type <= 0 || type > 255 || text8.size() != 8 || text32.size() != 32 ||
         !isHexText(text8) || !isHexText(text32))
         return -3;
@@ -110,8 +113,8 @@ int loadRtcInvoice(int app, int type, const std::string& text8, const std::strin
 
 int deleteRtcInvoice(int app, int type, const std::string& text8)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     if ((app != 1 && app != 2) || type <= 0 || type > 255 || text8.size() != 8 || !isHexText(text8)) return -3;
     char buf[128];
     std::snprintf(buf, sizeof buf, "5AFF%02x%02x%s%064d", app, type, text8.c_str(), 0);
@@ -122,8 +125,8 @@ int deleteRtcInvoice(int app, int type, const std::string& text8)
 
 int initializeRtc(int unit, const std::string& taxpayer, const std::string& text8)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     std::string id26;
     if (text8.size() != 8 || !isHexText(text8) || !taxpayerId26(taxpayer, id26)) return -3;
     return proxyFrame(unit, "fd02223344556677", id26 + "FFFFFF" + text8 + invertHex(text8), true);
@@ -131,8 +134,8 @@ int initializeRtc(int unit, const std::string& taxpayer, const std::string& text
 
 int deleteRtc(int unit, const std::string& text8)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (text8.size() != 8 || !isHexText(text8)) return -3;
     std::string app;
     if (int r = queryCurTaxApp(unit, app)) return r;
@@ -141,8 +144,8 @@ int deleteRtc(int unit, const std::string& text8)
 
 int setClock(int unit, const std::string& clock)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (clock.size() != 14 || !isHexText(clock)) return -3;
     std::vector<uint8_t> state;
     if (int r = queryKeyStateBytes(unit, state)) return r;
@@ -158,8 +161,8 @@ int setClock(int unit, const std::string& clock)
 
 int writeRtcDeclareData(const std::string& skDisk, int type, const std::string& data)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(1)) return r;
+    UnitGuard guard(1);
+    if (!guard) return guard.refusal();
     if (type <= 0 || type > 255 || skDisk.size() != 12 || !isHexText(skDisk) || data.size() != 96 || !isHexText(data))
         return -3;
     setBlock(0xA8, 0);

@@ -1,6 +1,11 @@
 // Opening and closing the disks, PIN, tax application, status, clock, space,
 // version and management data.
-#include "device/quillet/internal.h"
+#include "crypto/conversions.h"
+#include "device/quillet/clock_module.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/records.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 #include "device/quillet/wdcrwv.h"
 
@@ -204,8 +209,8 @@ int getClock(int unit, std::string& clock)
 
 int checkPin(int unit, const std::string& pin)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (pin.size() > 8) return -3;
     std::string p = fillF(pin);
     std::memcpy(lib().data.data(), p.data(), 8);
@@ -215,8 +220,8 @@ int checkPin(int unit, const std::string& pin)
 
 int modifyPin(int unit, const std::string& oldPin, const std::string& newPin)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (oldPin.size() > 8 || newPin.size() > 8) return -3;
     std::string p = fillF(oldPin) + fillF(newPin);
     std::memcpy(lib().data.data(), p.data(), 16);
@@ -232,8 +237,8 @@ int querySpace(int unit, std::string& space)
 
 int selectTaxApp(int unit, int app)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (app < 0 || app > 255) return -3;
     lib().block[2] = uint8_t(app);
     uint32_t got = 0;
@@ -248,10 +253,10 @@ int queryCurTaxApp(int unit, std::string& app)
 
 int getDiskVersion(int unit, const std::string& diskNumber, std::string& version)
 {
-    Lock lk(lib().mu);
+    UnitGuard guard(unit);
     if (checkUnitCode(unit)) return -3;
     if (diskNumber.size() != 12) return -3;
-    if (int r = checkUnit(unit)) return r;
+    if (!guard) return guard.refusal();
     Library& L = lib();
     uint32_t got = 0;
     const uint8_t first = unit == 0 ? 0x2B : 0xAA;
@@ -284,8 +289,8 @@ int getDiskVersion(int unit, const std::string& diskNumber, std::string& version
 
 int readManageData(int unit, int tag, std::string& data)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     const bool tagOk = unit == 0 ? (tag >= 1 && tag <= 6) : (tag == 17 || tag == 18);
     if (!tagOk) return -3;
     lib().block[2] = uint8_t(tag);
@@ -316,8 +321,8 @@ int readLastDeclareDate(std::string& date)
 
 int querySubUser(const std::string& taxpayerId)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(0)) return r;
+    UnitGuard guard(0);
+    if (!guard) return guard.refusal();
     std::string id26;
     if (!convertTaxpayerId(0, padTaxpayerId(taxpayerId), id26) || id26.size() != 26) return -3;
     std::vector<uint8_t> b = fromHex(id26);
@@ -334,7 +339,7 @@ int currentTaxApp(int unit, int& app)
 {
     std::string hex;
     if (int r = queryCurTaxApp(unit, hex)) return r;
-    app = int(std::strtoul(hex.c_str(), nullptr, 16));
+    app = int(crypto::ParseHexNumber(hex).value_or(0));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 // Command blocks, sense data and the chunk protocol over the reader library.
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
+#include "device/quillet/transport.h"
 #include "device/quillet/quillet.h"
 #include "device/quillet/wdcrwv.h"
 
@@ -196,16 +198,16 @@ int getExeResult(int unit, std::string& hex)
 
 int readNextChunk(int unit, int seq, std::string& hex)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (seq < 0 || seq > 255) return -3;
     return detail::readNextChunk(unit, uint8_t(seq), hex);
 }
 
 int writeNextChunk(int unit, int seq, const uint8_t* bytes, size_t len)
 {
-    Lock lk(lib().mu);
-    if (int r = checkUnit(unit)) return r;
+    UnitGuard guard(unit);
+    if (!guard) return guard.refusal();
     if (seq < 0 || seq > 255 || len > kChunk || (len && !bytes)) return -3;
     return detail::writeNextChunk(unit, uint8_t(seq), bytes, uint32_t(len));
 }

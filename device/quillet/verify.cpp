@@ -1,7 +1,8 @@
 // Tax-control codes: the local check of a typed or scanned code, the plain
 // check digit, and authentication of long and short codes by the proxy.
 #include "crypto/tax_code.h"
-#include "device/quillet/internal.h"
+#include "device/quillet/fields.h"
+#include "device/quillet/library_state.h"
 #include "device/quillet/proxy.h"
 #include "device/quillet/quillet.h"
 

@@ -12,18 +12,10 @@ namespace simdisk {
 
 std::string toHex(const uint8_t* p, size_t n) { return crypto::BytesToHex({p, n}); }
 
-static int nibble(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool fromHex(std::string_view hex, Bytes& out) {
-    out.clear();
-    if (hex.size() % 2 || !crypto::IsHexText(hex)) return false;
-    out = crypto::HexToBytes(hex);
-    return true;
+    auto b = crypto::ParseHexBytes(hex);
+    out = b ? std::move(*b) : Bytes();
+    return b.has_value();
 }
 
 Bytes fromHexOrEmpty(std::string_view hex) {
@@ -38,21 +30,12 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string hexNumber(uint64_t v, int width) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%0*llx", width, static_cast<unsigned long long>(v));
-    return buf;
-}
+std::string hexNumber(uint64_t v, int width) { return crypto::HexNumber(v, width); }
 
 bool parseHex(std::string_view s, uint64_t& v) {
-    if (s.empty() || s.size() > 16) return false;
-    v = 0;
-    for (char c : s) {
-        int n = nibble(c);
-        if (n < 0) return false;
-        v = v * 16 + uint64_t(n);
-    }
-    return true;
+    auto n = crypto::ParseHexNumber(s);
+    if (n) v = *n;
+    return n.has_value();
 }
 
 bool digitsFromPacked(const uint8_t* p, size_t n, std::string& digits) {
@@ -84,8 +67,7 @@ std::string codeToDisk(std::string_view digits, int hexWidth) {
 
 bool codeFromDisk(std::string_view hex, std::string& digits) {
     if (hex.empty()) return false;
-    for (char c : hex)
-        if (nibble(c) < 0) return false;
+    if (!crypto::IsHexText(hex)) return false;
     auto text = crypto::ConvertRadix(1, hex, 3, 255);  // blanks on the right, trimmed below
     if (!text) return false;
     digits = *text;

@@ -1,11 +1,10 @@
 #include "sim/disk/setup.h"
 
 #include "crypto/conversions.h"
+#include "crypto/text_encoding.h"
 #include "sim/disk/codec.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
-
-#include <iconv.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,35 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string toGbk(const std::string& utf8) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1)) return utf8;
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (rc == size_t(-1)) return utf8;
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 // Text field of n bytes as hex: the GBK bytes, then zero bytes.
 std::string textField(const std::string& utf8, size_t bytes) {
-    std::string g = toGbk(utf8).substr(0, bytes);
+    std::string g = crypto::Utf8ToGbk(utf8).value_or(utf8).substr(0, bytes);
     std::string h = toHex(reinterpret_cast<const uint8_t*>(g.data()), g.size());
     h.append(bytes * 2 - h.size(), '0');
     return h;
 }
 
-bool isHex12(const std::string& s) {
-    if (s.size() != 12) return false;
-    for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
+bool isHex12(const std::string& s) { return s.size() == 12 && crypto::IsHexText(s); }
 
 bool allDigits(const std::string& s) {
     for (char c : s)

@@ -3,7 +3,7 @@
 #include "crypto/conversions.h"
 #include "crypto/md5.h"
 #include "crypto/proxy_check.h"
-#include "runtime/text.h"
+#include "crypto/text_encoding.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,23 +26,9 @@ constexpr const char* kEndMark = "<!--OVER-->";
 
 // A text that does not convert travels as it came, whole: it then matches no
 // element name the server knows instead of being cut at the bad byte.
-std::string gbk(const std::string& utf8)
-{
-    try {
-        return rt::toGbk(utf8);
-    } catch (const rt::EncodingError&) {
-        return utf8;
-    }
-}
+std::string gbk(const std::string& utf8) { return crypto::Utf8ToGbk(utf8).value_or(utf8); }
 
-std::string utf8(const std::string& g)
-{
-    try {
-        return rt::fromGbk(g);
-    } catch (const rt::EncodingError&) {
-        return g;
-    }
-}
+std::string utf8(const std::string& g) { return crypto::GbkToUtf8(g).value_or(g); }
 
 std::string randomHex(size_t n)
 {

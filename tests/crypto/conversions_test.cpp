@@ -227,3 +227,23 @@ TEST(TaxpayerNumber, RefusedTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StrictHex, BytesAndNumbersReadOnlyWholeHexTexts) {
+  EXPECT_EQ(crypto::ParseHexBytes("00fFa1"), (std::optional<std::vector<std::uint8_t>>{{0x00, 0xff, 0xa1}}));
+  EXPECT_EQ(crypto::ParseHexBytes(""), (std::optional<std::vector<std::uint8_t>>{std::vector<std::uint8_t>{}}));
+  for (const char* bad : {"abc", "0g", " 0", "0x"}) EXPECT_FALSE(crypto::ParseHexBytes(bad)) << bad;
+
+  EXPECT_EQ(crypto::ParseHexNumber("ffffffffffffffff"), 0xffffffffffffffffull);
+  EXPECT_EQ(crypto::ParseHexNumber("0A"), 10u);
+  for (const char* bad : {"", "10000000000000000", "1g", "+1"}) EXPECT_FALSE(crypto::ParseHexNumber(bad)) << bad;
+
+  EXPECT_EQ(crypto::HexNumber(255, 4), "00ff");
+  EXPECT_EQ(crypto::HexNumber(0x12345, 2), "12345") << "never cut";
+  EXPECT_EQ(crypto::HexNumber(0, 0), "0");
+  const std::vector<std::uint8_t> b = {0xab, 0x01};
+  EXPECT_EQ(crypto::BytesToUpperHex(b), "AB01");
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // message.
 #include "tests/device/quillet_proxy_fixture.h"
 
+#include "crypto/text_encoding.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,24 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iconv.h>
 
 using namespace proxytest;
 
 namespace {
 
-std::string gbk(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    std::string in(utf8), out(in.size() * 2, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
+std::string gbk(const std::string& utf8) { return crypto::Utf8ToGbk(utf8).value(); }
 
 std::vector<std::string> lines(const std::string& text)
 {

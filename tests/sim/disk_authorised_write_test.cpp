@@ -2,30 +2,17 @@
 // stands) describes the carried command and protects the data with CRCs.
 #include "tests/sim/disk_reader.h"
 
-#include "crypto/crc.h"
 #include "sim/disk/state.h"
+#include "tests/support/authwrite_header.h"
 
 #include <gtest/gtest.h>
 
-#include <span>
 
 using namespace simtest;
 
 namespace {
 
-Bytes authorised(const uint8_t block15[15], const Bytes& data) {
-    Bytes h = {'P', 'Q', 'R', 'S', 'T', 'U', 'V'};
-    h.insert(h.end(), block15, block15 + 15);
-    const uint32_t n = uint32_t(data.size());
-    h.insert(h.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-    auto put = [&](uint16_t c) { h.insert(h.end(), {uint8_t(c >> 8), uint8_t(c)}); };
-    put(crypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
-    for (size_t off = 0; off < data.size(); off += 512)
-        put(crypto::Crc16X25(std::span<const uint8_t>(data.data() + off, std::min<size_t>(512, data.size() - off))));
-    while (h.size() % 512) h.push_back(0x5A);
-    h.insert(h.end(), data.begin(), data.end());
-    return h;
-}
+using testsupport::authorisedWrite;
 
 class SimAuthorisedWrite : public ::testing::Test {
 protected:
@@ -46,7 +33,7 @@ protected:
 TEST_F(SimAuthorisedWrite, RecordsStockAndUnlocksThePin) {
     uint8_t record[15] = {0x0B};
     const std::string list = simdisk::sectionListHex("", {{"144031100001", 1, 600}});
-    Answer a = skp_.write(0x1B, authorised(record, simdisk::fromHexOrEmpty(list)));
+    Answer a = skp_.write(0x1B, authorisedWrite(record, simdisk::fromHexOrEmpty(list)));
     ASSERT_FALSE(a.refused) << a.sense();
     EXPECT_EQ(skp_.read(0x0C).hex().substr(34, 8), "00000258");
 
@@ -58,7 +45,7 @@ TEST_F(SimAuthorisedWrite, RecordsStockAndUnlocksThePin) {
     ASSERT_TRUE(simdisk::loadState(disk_.taxControl(), st));
     ASSERT_EQ(st.pinTriesLeft, 0);
     uint8_t unlock[15] = {0x14};
-    EXPECT_FALSE(skp_.write(0x1B, authorised(unlock, simdisk::fromHexOrEmpty("661000000001"))).refused);
+    EXPECT_FALSE(skp_.write(0x1B, authorisedWrite(unlock, simdisk::fromHexOrEmpty("661000000001"))).refused);
     ASSERT_TRUE(simdisk::loadState(disk_.taxControl(), st));
     EXPECT_EQ(st.pinTriesLeft, 2);
 }
@@ -71,7 +58,7 @@ TEST_F(SimAuthorisedWrite, ManagementRecordsAreReplaced) {
     std::string m1 = st.manage[1];
     m1.replace(0, 8, "20350101");
     const Bytes data = simdisk::fromHexOrEmpty("01" + simdisk::hexNumber(m1.size() / 2, 4) + m1);
-    ASSERT_FALSE(skp_.write(0x1B, authorised(manage, data)).refused);
+    ASSERT_FALSE(skp_.write(0x1B, authorisedWrite(manage, data)).refused);
     Answer r = skp_.readAll(0x06, 0x28, {{2, 1}});
     EXPECT_EQ(r.hex().substr(6, 8), "20350101");
 }
@@ -81,17 +68,17 @@ TEST_F(SimAuthorisedWrite, RefusedWithoutTheHeaderOrWithADamagedOne) {
     const Bytes list = simdisk::fromHexOrEmpty(simdisk::sectionListHex("", {{"144031100001", 1, 5}}));
     EXPECT_EQ(skp_.write(0x1B, list).sense(), "09c000");
 
-    Bytes w = authorised(record, list);
+    Bytes w = authorisedWrite(record, list);
     w[20] ^= 0x01;  // the carried command block
     EXPECT_EQ(skp_.write(0x1B, w).sense(), "092400");
-    w = authorised(record, list);
+    w = authorisedWrite(record, list);
     w.back() ^= 0x80;  // the data
     EXPECT_EQ(skp_.write(0x1B, w).sense(), "092400");
-    w = authorised(record, list);
+    w = authorisedWrite(record, list);
     w.pop_back();
     EXPECT_EQ(skp_.write(0x1B, w).sense(), "052400");
     uint8_t other[15] = {0x3D};
-    EXPECT_EQ(skp_.write(0x1B, authorised(other, list)).sense(), "052000");
+    EXPECT_EQ(skp_.write(0x1B, authorisedWrite(other, list)).sense(), "052000");
     EXPECT_EQ(skp_.read(0x0C).sense(), "09d106") << "nothing recorded";
 }
 
@@ -111,28 +98,28 @@ TEST_F(SimAuthorisedWrite, MonitoringDataInvoiceTypesAndStockChanges) {
 
     uint8_t addType[15] = {0x1E, 2, 0};
     uint8_t dropType[15] = {0x1E, 2, 1};
-    EXPECT_FALSE(skp_.write(0x1B, authorised(addType, simdisk::fromHexOrEmpty("3032"))).refused);
-    EXPECT_EQ(skp_.write(0x1B, authorised(addType, simdisk::fromHexOrEmpty("3032"))).sense(), "09d10f");
+    EXPECT_FALSE(skp_.write(0x1B, authorisedWrite(addType, simdisk::fromHexOrEmpty("3032"))).refused);
+    EXPECT_EQ(skp_.write(0x1B, authorisedWrite(addType, simdisk::fromHexOrEmpty("3032"))).sense(), "09d10f");
     EXPECT_FALSE(skp_.write(0x21, {}, {{2, 2}}).refused);
-    EXPECT_FALSE(skp_.write(0x1B, authorised(dropType, {})).refused);
+    EXPECT_FALSE(skp_.write(0x1B, authorisedWrite(dropType, {})).refused);
     EXPECT_EQ(skp_.write(0x21, {}, {{2, 2}}).sense(), "09d110");
 
     uint8_t record[15] = {0x0B};
     const std::string list = simdisk::sectionListHex("", {{"144031100001", 1, 10}, {"144031100001", 50, 10}});
-    ASSERT_FALSE(skp_.write(0x1B, authorised(record, simdisk::fromHexOrEmpty(list))).refused);
+    ASSERT_FALSE(skp_.write(0x1B, authorisedWrite(record, simdisk::fromHexOrEmpty(list))).refused);
     uint8_t drop[15] = {0x25};
     // unused numbers from 5 on of the first section
     Bytes from5 = simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 5));
-    ASSERT_FALSE(skp_.write(0x1B, authorised(drop, from5)).refused);
+    ASSERT_FALSE(skp_.write(0x1B, authorisedWrite(drop, from5)).refused);
     EXPECT_EQ(skp_.read(0x0C).hex().substr(34, 8), "00000004");
-    EXPECT_EQ(skp_.write(0x1B, authorised(drop, simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 30))))
+    EXPECT_EQ(skp_.write(0x1B, authorisedWrite(drop, simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 30))))
                   .sense(),
               "09d105");
-    ASSERT_FALSE(skp_.write(0x1B, authorised(drop, simdisk::fromHexOrEmpty("01ff"))).refused);
+    ASSERT_FALSE(skp_.write(0x1B, authorisedWrite(drop, simdisk::fromHexOrEmpty("01ff"))).refused);
     EXPECT_EQ(skp_.read(0x0C).sense(), "09d106");
 
     uint8_t dropApp[15] = {0x26, 1};
-    ASSERT_FALSE(skp_.write(0x1B, authorised(dropApp, {})).refused);
+    ASSERT_FALSE(skp_.write(0x1B, authorisedWrite(dropApp, {})).refused);
     EXPECT_EQ(skp_.write(0x23, {}, {{2, 1}}).sense(), "09d114");
 }
 
@@ -146,18 +133,18 @@ TEST_F(SimAuthorisedWrite, ReportingDiskKeepsAndErasesRecordsPerTaxControlDisk) 
     for (auto& c : cases) {
         uint8_t block[15] = {c.write};
         Bytes data = simdisk::fromHexOrEmpty("66100000000101" "a1b2c3");
-        ASSERT_FALSE(csp.write(0x9B, authorised(block, data)).refused) << int(c.write);
+        ASSERT_FALSE(csp.write(0x9B, authorisedWrite(block, data)).refused) << int(c.write);
         EXPECT_EQ(csp.read(c.read, sel).hex(), "a1b2c3") << int(c.read);
     }
     uint8_t erase[15] = {0x91, 0x66, 0x10, 0x00, 0x00, 0x00, 0x01, 1, 1};
-    ASSERT_FALSE(csp.write(0x9B, authorised(erase, {})).refused);
+    ASSERT_FALSE(csp.write(0x9B, authorisedWrite(erase, {})).refused);
     EXPECT_EQ(csp.read(0x8D, sel).sense(), "09d106");
     EXPECT_FALSE(csp.read(0x90, sel).refused) << "only the purchase records were erased";
     erase[8] = 8;
-    EXPECT_EQ(csp.write(0x9B, authorised(erase, {})).sense(), "052400");
+    EXPECT_EQ(csp.write(0x9B, authorisedWrite(erase, {})).sense(), "052400");
     // a tax-control disk's command is not taken by the reporting disk
     uint8_t record[15] = {0x0B};
-    EXPECT_EQ(csp.write(0x9B, authorised(record, {1, 2, 3})).sense(), "052000");
+    EXPECT_EQ(csp.write(0x9B, authorisedWrite(record, {1, 2, 3})).sense(), "052000");
 }
 
 }  // namespace

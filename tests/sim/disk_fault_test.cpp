@@ -54,6 +54,17 @@ TEST_F(SimFaults, RefusalOfTheNextMatchingCommandOnly) {
     EXPECT_FALSE(skp_.read(0x03, {}, 0, 2).refused);
 }
 
+// A fault line whose sense digits are not hex makes the disk code throw; the
+// reader library answers a failed transfer instead of letting it through.
+TEST_F(SimFaults, DiskCodeThatThrowsGivesAFailedTransfer) {
+    std::ofstream(std::filesystem::path(disk_.taxControl()) / "faults") << "refuse * zzzzzz\n";
+    Answer a = skp_.read(0x0C);
+    EXPECT_FALSE(a.transported);
+    EXPECT_TRUE(a.data.empty());
+    simdisk::clearFaults(disk_.taxControl());
+    EXPECT_TRUE(skp_.read(0x0C).transported) << "the reader library is usable afterwards";
+}
+
 TEST_F(SimFaults, TransportFailureChangesNothing) {
     simdisk::injectTransportFailure(disk_.taxControl(), 0x09);
     Answer a = issue(1);

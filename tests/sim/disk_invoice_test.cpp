@@ -2,13 +2,12 @@
 // tax-control disk, driven with the command blocks the device library sends.
 #include "tests/sim/disk_reader.h"
 
-#include "crypto/crc.h"
 #include "sim/disk/invoice_template.h"
 #include "sim/disk/state.h"
+#include "tests/support/authwrite_header.h"
 
 #include <gtest/gtest.h>
 
-#include <span>
 
 using namespace simtest;
 using simdisk::hexNumber;
@@ -334,24 +333,12 @@ TEST_F(SimInvoices, FullDiskRefusesTheIssueAndErasingReportedDetailsMakesRoom) {
 
     // details may only be erased once reported
     uint8_t erase[15] = {0x11};
-    auto authorised = [](const uint8_t* block15, const Bytes& data) {
-        Bytes h = {'P', 'Q', 'R', 'S', 'T', 'U', 'V'};
-        h.insert(h.end(), block15, block15 + 15);
-        const uint32_t n = uint32_t(data.size());
-        h.insert(h.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
-        auto put = [&](uint16_t c) { h.insert(h.end(), {uint8_t(c >> 8), uint8_t(c)}); };
-        put(crypto::Crc16X25(std::span<const uint8_t>(h.data(), 26)));
-        if (!data.empty()) put(crypto::Crc16X25(std::span<const uint8_t>(data.data(), data.size())));
-        while (h.size() % 512) h.push_back(0x5A);
-        h.insert(h.end(), data.begin(), data.end());
-        return h;
-    };
-    ASSERT_FALSE(skp_.write(0x1B, authorised(erase, {0xFF})).refused);
+    ASSERT_FALSE(skp_.write(0x1B, testsupport::authorisedWrite(erase, {0xFF})).refused);
     EXPECT_EQ(state().invoices.size(), 1u) << "not reported yet";
     const std::string today = todayOf(disk_.taxControl());
     ASSERT_FALSE(skp_.writeHex(0x3D, "66100000000103" + today + "00").refused);
-    EXPECT_EQ(skp_.write(0x1B, authorised(erase, {0x20, 0x26, 0x13})).sense(), "092400") << "month 13";
-    ASSERT_FALSE(skp_.write(0x1B, authorised(erase, {0xFF})).refused);
+    EXPECT_EQ(skp_.write(0x1B, testsupport::authorisedWrite(erase, {0x20, 0x26, 0x13})).sense(), "092400") << "month 13";
+    ASSERT_FALSE(skp_.write(0x1B, testsupport::authorisedWrite(erase, {0xFF})).refused);
     EXPECT_TRUE(state().invoices.empty());
     EXPECT_FALSE(issue(next(42)).refused);
 }

@@ -2,7 +2,6 @@
 // against a literal bit-by-bit model of the cipher that is itself checked
 // against OpenSSL's DES when run in the standard's conventions.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 #include <sys/stat.h>
@@ -15,6 +14,7 @@
 
 #include "crypto/conversions.h"
 #include "crypto/des.h"
+#include "crypto/text_encoding.h"
 #include "mordax_test_support.h"
 
 namespace {
@@ -170,17 +170,7 @@ Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
   return b;
 }
 
-std::string Gbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* o = out.data();
-  std::size_t inLeft = utf8.size(), outLeft = out.size();
-  iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+std::string Gbk(const std::string& utf8) { return crypto::Utf8ToGbk(utf8).value(); }
 
 const std::string kKeyHex = "0123456789abcdeffedcba9876543210";
 
@@ -369,6 +359,14 @@ TEST_F(TextCipher, MissingKeyFileIsCreatedOwnerOnlyWithTheDefault) {
   std::filesystem::remove_all(dir_ / "ini");
   EXPECT_EQ(En("abc").first, -3);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ini"));
+}
+
+TEST_F(TextCipher, KeyFileThatIsAFifoIsRefusedWithoutWaiting) {
+  const auto path = dir_ / "ini" / "mordax.key";
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(mordax_test::WithinSeconds(path, [&] { return En("abc").first; }), -3);
+  EXPECT_EQ(mordax_test::WithinSeconds(path, [&] { return De("00").first; }), -3);
 }
 
 }  // namespace

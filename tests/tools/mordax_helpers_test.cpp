@@ -2,6 +2,10 @@
 // behind GetUSBFile on a mount table of our own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +43,29 @@ TEST_F(Helpers, ReadBinaryFile) {
   EXPECT_STREQ(out, "");
   EXPECT_EQ(Library().ReadBinaryFile(ten.c_str(), out, 21), 0);
   EXPECT_STREQ(out, "30313233343536373839");
+}
+
+TEST_F(Helpers, ReadBinaryFileRefusesAFifoWithoutWaiting) {
+  const auto fifo = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  char out[64];
+  std::strcpy(out, "kept");
+  EXPECT_EQ(mordax_test::WithinSeconds(fifo, [&] { return Library().ReadBinaryFile(fifo.c_str(), out, sizeof out); }),
+            -1);
+  EXPECT_STREQ(out, "kept");
+}
+
+// A room claimed far larger than memory can back: the allocation fails inside
+// the library and comes out as its failure result, never as an exception.
+TEST_F(Helpers, ReadBinaryFileTooBigForMemoryFailsWithAnEmptyRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer stops on the oversized allocation itself";
+#endif
+  const std::string path = Write("sparse.bin", "");
+  ASSERT_EQ(truncate(path.c_str(), off_t(1) << 43), 0);
+  char out[16] = "kept";
+  EXPECT_EQ(Library().ReadBinaryFile(path.c_str(), out, SIZE_MAX), -1);
+  EXPECT_STREQ(out, "");
 }
 
 TEST_F(Helpers, Asc2Str) {

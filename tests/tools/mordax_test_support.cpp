@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <fstream>
 
 namespace mordax_test {
@@ -43,6 +48,15 @@ void Installation::TearDown() { install_.reset(); }
 
 void Installation::WriteKey(const std::string& text, unsigned mode) {
   install_->writeIniFile("mordax.key", text, mode);
+}
+
+int WithinSeconds(const std::filesystem::path& fifo, const std::function<int()>& call) {
+  auto result = std::async(std::launch::async, call);
+  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return result.get();
+  ADD_FAILURE() << "the call waited on " << fifo;
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
+  return result.get();
 }
 
 }  // namespace mordax_test

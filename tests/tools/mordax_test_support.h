@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,5 +37,10 @@ class Installation : public ::testing::Test {
   std::unique_ptr<fitest::TempInstallation> install_;
   std::filesystem::path dir_;
 };
+
+// Runs `call` on a thread of its own and waits at most a few seconds for it.
+// When it is still waiting, the FIFO at `fifo` is opened for writing so that
+// a call blocked on it returns, and the test fails.
+int WithinSeconds(const std::filesystem::path& fifo, const std::function<int()>& call);
 
 }  // namespace mordax_test

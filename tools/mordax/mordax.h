@@ -16,10 +16,17 @@
  * installation, read afresh on every call from the file "ini/mordax.key"
  * under the installation folder: $FI_INSTALL_DIR when set, else the current
  * folder. The file holds 32 hex digits and must be readable by its owner only
- * (mode 0600 or narrower); a file open to group or others is refused. When the
- * file is missing and the "ini" folder exists, the library creates it (mode
- * 0600) with the installation default 3a7c19e85b2f46d0c1e9877a04f35b62.
+ * (mode 0600 or narrower); a file open to group or others, a link, a FIFO
+ * or anything else but a regular file is refused without waiting on it. When
+ * the file is missing and the "ini" folder exists, the library creates it
+ * (mode 0600) with the installation default 3a7c19e85b2f46d0c1e9877a04f35b62.
  * Changing the key makes texts stored under the old key unreadable.
+ *
+ * No exception ever leaves an export: a failure the library did not foresee
+ * (memory exhausted, say by a room claimed far larger than it is) answers the
+ * export's failure result (DesEn/DesDe MORDAX_NO_ROOM, ReadBinaryFile and
+ * Asc2Str -1, GetUSBFile 0) with out emptied. The library keeps no state
+ * between calls, so calls from several threads need no lock.
  */
 #include <stddef.h>
 
@@ -48,6 +55,7 @@ MORDAX_EXPORT int DesEn(const char* str, char* out, size_t outSize);
 MORDAX_EXPORT int DesDe(const char* str, char* out, size_t outSize);
 
 /* Every byte of the file as two lower-case hex digits, then a zero byte.
+ * Only regular files are read (a FIFO or device is not waited on).
  * 0 done; -1 the file cannot be opened for reading (out untouched);
  * -2 out missing or too small for 2 * size + 1 bytes (out emptied). */
 MORDAX_EXPORT int ReadBinaryFile(const char* path, char* out, size_t outSize);

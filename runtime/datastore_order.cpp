@@ -1,6 +1,8 @@
-// Filtering, sorting, finding and evaluating expressions over a store's rows.
-#include "runtime/datastore_rows.h"
+// The data store: filter, sort, find and evaluation over its rows.
+#include "runtime/datastore.h"
 
+#include "runtime/datastore_rows.h"
+#include "runtime/expression.h"
 #include "runtime/text.h"
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 
 namespace rt {
 
-using namespace dsdetail;
+using namespace datastore_detail;
 
 // ---------------------------------------------------------------- filter, sort, find
 
