@@ -2,6 +2,7 @@
 // driven through its exports against a scripted reader that this program
 // puts in place of the vendor library (the exports below interpose the
 // reader's functions for libQuillet).
+#include "crypto/conversions.h"
 #include "device/quillet/quillet.h"
 #include "device/quillet/wdcrwv.h"
 
@@ -186,16 +187,7 @@ WDCRWV_API uint16_t ICC_tsi_api(int32_t, uint16_t, const uint8_t* cmd, uint8_t* 
 
 namespace {
 
-std::string hexOf(const Bytes& b)
-{
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (uint8_t x : b) {
-        s += d[x >> 4];
-        s += d[x & 15];
-    }
-    return s;
-}
+std::string hexOf(const Bytes& b) { return crypto::BytesToHex(b); }
 
 class QuilletTransport : public ::testing::Test {
 protected:
