@@ -116,6 +116,11 @@ std::string convertEncoding(std::string_view text, std::string_view from, std::s
     return convert(text, upper(from), upper(to));
 }
 
+std::optional<std::string> tryConvertEncoding(std::string_view text, std::string_view from, std::string_view to)
+{
+    return crypto::ConvertEncoding(text, upper(from), upper(to));
+}
+
 bool isGbkRepresentable(std::string_view utf8)
 {
     if (allAscii(utf8))

@@ -25,10 +25,10 @@ std::function<bool(const std::string&)>& replaceHook()
     return hook;
 }
 
-// GB18030 agrees with GBK byte for byte on every GBK character and can write
-// any other one too, so a stray character never loses the whole header.
-std::string toAnsiBytes(std::string_view utf8) { return rt::convertEncoding(utf8, "UTF-8", "GB18030"); }
-std::string fromAnsiBytes(std::string_view bytes) { return rt::convertEncoding(bytes, "GB18030", "UTF-8"); }
+// The header's bytes are GB18030: it agrees with GBK byte for byte on every
+// GBK character and can write any other one too, so a stray character never
+// loses the whole header.
+constexpr const char* kHeaderEncoding = "GB18030";
 
 // Length of the character that starts at bytes[i].
 std::size_t charLength(std::string_view bytes, std::size_t i)
@@ -273,11 +273,10 @@ bool writeWorkbook(const rt::DataStore& ds, const std::string& title, const std:
 std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_view packed)
 {
     std::string bytes;
-    try {
-        bytes = toAnsiBytes(rt::trim(packed));
-    } catch (const rt::EncodingError&) {
+    if (auto b = rt::tryConvertEncoding(rt::trim(packed), "UTF-8", kHeaderEncoding))
+        bytes = std::move(*b);
+    else
         return {};
-    }
     std::size_t pos = 0;
     auto field = [&]() -> std::string {
         if (pos >= bytes.size()) return {};
@@ -290,11 +289,7 @@ std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_v
         const std::size_t take = std::min(n, bytes.size() - pos);
         const std::string_view text = wholeCharacters(std::string_view(bytes).substr(pos, take), take);
         pos += take;
-        try {
-            return fromAnsiBytes(text);
-        } catch (const rt::EncodingError&) {
-            return {};
-        }
+        return rt::tryConvertEncoding(text, kHeaderEncoding, "UTF-8").value_or(std::string());
     };
     std::vector<std::pair<std::string, std::string>> pairs;
     while (bytes.size() - pos > 4) {

@@ -48,6 +48,8 @@ TEST(TextEncoding, RefusesWhatCannotBeConverted)
     EXPECT_EQ(rt::tryFromGbk(rt::toGbk(kMixed)), std::string(kMixed));
     EXPECT_EQ(rt::tryToGb2312("中文"), rt::toGb2312("中文"));
     EXPECT_EQ(rt::tryToGbk(""), std::string());
+    EXPECT_FALSE(rt::tryConvertEncoding("x", "UTF-8", "NO-SUCH-CODEPAGE"));
+    EXPECT_EQ(rt::tryConvertEncoding("中", "utf-8", "gb18030"), std::string("\xD6\xD0"));
 
     EXPECT_TRUE(rt::isGbkRepresentable(kMixed));
     EXPECT_FALSE(rt::isGbkRepresentable("a\xF0\x9F\x98\x80"));
