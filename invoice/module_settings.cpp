@@ -55,12 +55,7 @@ int columnWidth(const char* table, const char* column)
 {
     for (const svc::FieldDef& f : svc::moduleTableFields(table)) {
         if (std::string_view(f.name) != column) continue;
-        std::string_view t = f.type;
-        const auto open = t.find('('), close = t.find(')');
-        if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) return 0;
-        int w = 0;
-        for (char c : t.substr(open + 1, close - open - 1)) w = w * 10 + (c - '0');
-        return w;
+        return svc::typeWidth(f.type);
     }
     return 0;
 }

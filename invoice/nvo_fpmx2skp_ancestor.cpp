@@ -9,9 +9,29 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
+#include <cctype>
 #include <unistd.h>
 
 namespace fiinvoice {
+
+const char* const kMonitoringDataFault = "税控盘中的监控管理数据异常！";
+
+bool monitoringRecordUsable(const std::string& record)
+{
+    if (record.size() < 90) return false;
+    auto date = [&](std::size_t start) {
+        const std::string d = record.substr(start - 1, 8);
+        for (char c : d)
+            if (c < '0' || c > '9') return false;
+        return rt::Date::isValid(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6, 2)));
+    };
+    auto hex = [&](std::size_t start, std::size_t n) {
+        for (char c : record.substr(start - 1, n))
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    return date(7) && date(53) && date(61) && hex(15, 36) && hex(87, 4);
+}
 
 namespace {
 SpreadsheetExport& exporterSlot()
@@ -264,6 +284,11 @@ int nvo_fpmx2skp_ancestor::of_read_skp_jksj(const std::string& as_disknumber, in
     std::string rec;
     const int r = readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "01", rec, ab_tip, as_returninfo);
     if (r != 1) return r;
+    if (!fiinvoice::monitoringRecordUsable(rec)) {
+        as_returninfo = fiinvoice::kMonitoringDataFault;
+        tipBox(ab_tip, "错误信息", as_returninfo, rt::Icon::StopSign);
+        return 0;
+    }
     auto& s = session();
     adt_kpzzrq = dayOf(cut(rec, 7, 8));
     adc_dzfpkpjexe = s.of_other_switch_hex2dec(cut(rec, 15, 12), 2);
@@ -300,6 +325,12 @@ int nvo_fpmx2skp_ancestor::of_read_skp_sbrq(const std::string& as_disknumber, in
     std::string rec, reason;
     const int r = readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "01", rec, true, reason);
     if (r != 1) return r;
+    // The period texts are compared as dates: a short or damaged record
+    // would give texts such as "--".
+    if (!fiinvoice::monitoringRecordUsable(rec)) {
+        tipBox(true, "错误信息", fiinvoice::kMonitoringDataFault, rt::Icon::StopSign);
+        return 0;
+    }
     std::string qs = dateText(cut(rec, 53, 8)), zz = dateText(cut(rec, 61, 8));
     as_qsrq = qs;
     as_zzrq = zz;

@@ -29,6 +29,13 @@ class nvo_skpcmd_inherit;
 namespace rt { class DataWindow; }
 
 namespace fiinvoice {
+// Monitoring data (management record "01") that holds every field: at least
+// 90 characters, real dates (YYYYMMDD) at 7-14, 53-60 and 61-68, hexadecimal
+// digits in the amount and day fields. A record short of that is no record
+// of limits of zero or dates of nothing.
+bool monitoringRecordUsable(const std::string& record);
+extern const char* const kMonitoringDataFault;   // "税控盘中的监控管理数据异常！"
+
 // The spreadsheet export service (of_saveto_excel of the printer and export
 // service): the list, the title and the packed header text. The program
 // installs it; without one the hand-off reports that no export is available.
@@ -117,6 +124,8 @@ public:
                          std::string& as_fphm, bool ab_null, bool ab_tip, std::string& as_returninfo);
 
     // ---- management data -----------------------------------------------------
+    // 0 and kMonitoringDataFault (shown under "错误信息" when ab_tip) for a
+    // record that is not usable (see monitoringRecordUsable).
     int of_read_skp_jksj(const std::string& as_disknumber, int ai_swyy, int ai_fplx, rt::DateTime& adt_kpzzrq,
                          rt::Decimal& adc_dzfpkpjexe, rt::Decimal& adc_zcfpljjexe, rt::Decimal& adc_tpljjexe,
                          rt::DateTime& adt_sbsjqsrq, long& al_tpxdts, int& ai_jcypbz, bool ab_tip,
@@ -127,6 +136,8 @@ public:
     int of_check_skp_qysj(const std::string& as_disknumber, int ai_swyy, int ai_fplx,
                           const std::optional<rt::DateTime>& adt_date, const std::optional<rt::DateTime>& adt_time,
                           bool ab_tip, std::string& as_returninfo);
+    // The declaration period as "YYYY-MM-DD" texts; 0 and the message
+    // kMonitoringDataFault for a record that is not usable.
     int of_read_skp_sbrq(const std::string& as_disknumber, int ai_swyy, int ai_fplx, std::string& as_qsrq,
                          std::string& as_zzrq);
     // -1 when record "02" belongs to another disk (nothing assigned).

@@ -253,4 +253,10 @@ private:
     std::map<std::string, std::unique_ptr<DataStore>> children_;
 };
 
+// A value written into a modify text as one quoted value: double quotes
+// around it, '~' before every quote and tilde inside, so that any text --
+// also one that came from outside -- stays a value and never becomes
+// another clause ("t_skm.text=" + quoteForModify(code)).
+std::string quoteForModify(std::string_view value);
+
 } // namespace rt

@@ -532,4 +532,14 @@ std::string DataStore::modify(std::string_view spec) {
     return "";
 }
 
+std::string quoteForModify(std::string_view value)
+{
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\'' || c == '~') out += '~';
+        out += c;
+    }
+    return out + "\"";
+}
+
 } // namespace rt

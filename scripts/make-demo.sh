@@ -10,5 +10,11 @@ done
 # A simulated tax-control disk and tax-reporting disk with a stock of
 # invoices; an existing demo disk keeps what was issued on it.
 if [ -x "$build/bin/simdisk" ] && [ ! -e "$demo/simdisk/flashdisk1/disk.state" ]; then
-  "$build/bin/simdisk" create --root "$demo/simdisk" --stock 100 >/dev/null
+  "$build/bin/simdisk" create --root "$demo/simdisk" --stock 100 \
+    --single-limit 100000.00 --positive-limit 10000000.00 --negative-limit 10000000.00 >/dev/null
+fi
+# Plain stand-ins for the pictures an installation ships (invoice sample,
+# toolbar buttons), made once.
+if [ -x "$build/bin/demo_images" ] && [ ! -e "$demo/image/p_发票票样.jpg" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null
 fi

@@ -226,4 +226,16 @@ rt::DataWindowDefPtr d_database_field()
     return rt::findDef("d_database_field");
 }
 
+int typeWidth(std::string_view type)
+{
+    const auto open = type.find('('), close = type.find(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) return 0;
+    int w = 0;
+    for (char c : type.substr(open + 1, close - open - 1)) {
+        if (c < '0' || c > '9') return 0;
+        w = w * 10 + (c - '0');
+    }
+    return w;
+}
+
 } // namespace svc

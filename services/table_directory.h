@@ -37,6 +37,8 @@ struct TableDef {
 std::span<const TableDef> moduleTables();
 // The columns of one table (exact name, letter case counts); empty for any other name.
 std::span<const FieldDef> moduleTableFields(std::string_view table);
+// The width a column type declares ("VARCHAR(255)" -> 255); 0 when none.
+int typeWidth(std::string_view type);
 // Explanation text of a table as the list gives it at this moment (reads gs_fpmc).
 std::string tableExplain(const TableDef& t);
 

@@ -1,11 +1,11 @@
 #include "invoice/kesrmodule/function_windows.h"
 
+#include "invoice/issuing/issuing_window.h"
 #include "invoice/module_windows.h"
 
 namespace fiinvoice {
 
-// Each function window's library adds its class here as it arrives, e.g.
-//   registerModuleWindow("w_dzkj_zskj", [] { return std::make_unique<w_dzkj_zskj>(); });
-void registerFunctionWindows() {}
+// Each function window's library adds its classes here as it arrives.
+void registerFunctionWindows() { registerIssuingWindows(); }
 
 } // namespace fiinvoice

@@ -489,7 +489,8 @@ void PictureButton::refreshIcon()
     const std::string& file = (!enabled() && !disabled_.empty()) ? disabled_ : normal_;
     QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
     button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
-    if (!pm.isNull() && originalSize_) button_->setIconSize(pm.size());
+    // A picture not shown at its own size fills the button inside its frame.
+    if (!pm.isNull()) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
 }
 
 CheckBox::CheckBox(Object& owner, std::string name)

@@ -40,6 +40,9 @@ DataWindow::~DataWindow()
         closeEditor();
         delete e;
     }
+    // A cell editor without its field (a drop-down's) still watches the
+    // drop-down child, which goes with the store below: let it go first.
+    view_->cellEditor.reset();
     if (observer_) store_->removeObserver(observer_);
     store_->setDbErrorHandler(nullptr);
 }

@@ -367,13 +367,20 @@ DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
         r.sense = dev(0xD108);
         return r;
     }
+    // One state byte, as the issuing windows read it: the stored kind (00
+    // positive, 01 negative, 02 blank void, 03 and 04 voided), 10 for a
+    // number of the stock not issued yet, 11 for one this disk does not hold.
     for (auto& i : st_.invoices)
         if (i.code == code && i.number == number) {
-            result_ = {uint8_t(i.kind), uint8_t(i.reported ? 1 : 0)};
+            result_ = {uint8_t(i.kind)};
             haveResult_ = true;
             return r;
         }
-    r.sense = dev(0xD105);
+    bool inStock = false;
+    for (const Section& s : st_.sections)
+        inStock = inStock || (s.code == code && number >= s.next && uint64_t(number) < uint64_t(s.next) + s.remaining);
+    result_ = {uint8_t(inStock ? 0x10 : 0x11)};
+    haveResult_ = true;
     return r;
 }
 
@@ -426,8 +433,13 @@ DiskSession::Reply DiskSession::currentSum() {
         }
     }
     std::string start = st_.periodStart.empty() ? clockDigits().substr(0, 8) : st_.periodStart;
-    r.out = fromHexOrEmpty(start + hexNumber(pc, 8) + hexNumber(pa, 12) + hexNumber(pt, 12) + hexNumber(nc, 8) +
-                           hexNumber(na, 12) + hexNumber(nt, 12) + hexNumber(vc, 8));
+    // 84 bytes as the issuing and query windows read them: the positive
+    // amount and tax (bytes 1-12, then room to byte 36), the negative ones
+    // (bytes 37-48, then room to byte 72), the three counts (73-84); the
+    // period's start date follows.
+    const std::string room(48, '0');
+    r.out = fromHexOrEmpty(hexNumber(pa, 12) + hexNumber(pt, 12) + room + hexNumber(na, 12) + hexNumber(nt, 12) +
+                           room + hexNumber(pc, 8) + hexNumber(nc, 8) + hexNumber(vc, 8) + start);
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 namespace simdisk {
@@ -76,6 +77,20 @@ std::string sectionListHex(const std::string& purchase48, const std::vector<Stoc
     std::string h = p + hexNumber(sections.size(), 2);
     for (auto& s : sections) h += codeNumberToDisk(s.code, s.first) + hexNumber(s.count, 4);
     return h;
+}
+
+bool clockOffsetFor(const std::string& s, int64_t& off) {
+    if (s.size() != 14 || !allDigits(s) || !validDate(s.substr(0, 8))) return false;
+    std::tm tm{};
+    tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
+    tm.tm_mon = std::stoi(s.substr(4, 2)) - 1;
+    tm.tm_mday = std::stoi(s.substr(6, 2));
+    tm.tm_hour = std::stoi(s.substr(8, 2));
+    tm.tm_min = std::stoi(s.substr(10, 2));
+    tm.tm_sec = std::stoi(s.substr(12, 2));
+    tm.tm_isdst = -1;
+    off = int64_t(std::mktime(&tm)) - int64_t(std::time(nullptr));
+    return true;
 }
 
 bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why) {

@@ -45,6 +45,11 @@ std::string defaultRoot();  // FI_SIMDISK_DIR or ./simdisk
 std::string taxControlDir(const std::string& root);
 std::string reportingDir(const std::string& root);
 
+// The clock offset (seconds added to the host clock) that makes a disk's
+// clock read `ymdhms` ("YYYYMMDDhhmmss", local time) now; false for a text
+// that is no such time.
+bool clockOffsetFor(const std::string& ymdhms, int64_t& offset);
+
 // Creates (or replaces) the disks of one installation folder.
 bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why = nullptr);
 

@@ -65,19 +65,6 @@ bool amount(const std::string& s, uint64_t& hundredths) {
     return true;
 }
 
-bool clockOffset(const std::string& s, int64_t& off) {
-    if (s.size() != 14 || !validDate(s.substr(0, 8))) return false;
-    std::tm tm{};
-    tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
-    tm.tm_mon = std::stoi(s.substr(4, 2)) - 1;
-    tm.tm_mday = std::stoi(s.substr(6, 2));
-    tm.tm_hour = std::stoi(s.substr(8, 2));
-    tm.tm_min = std::stoi(s.substr(10, 2));
-    tm.tm_sec = std::stoi(s.substr(12, 2));
-    tm.tm_isdst = -1;
-    off = int64_t(std::mktime(&tm)) - int64_t(std::time(nullptr));
-    return true;
-}
 
 int die(const std::string& msg) {
     std::cerr << "simdisk: " << msg << "\n";
@@ -165,7 +152,7 @@ int main(int argc, char** argv) {
                 return die("bad amount");
             if (opt.count("--reversed-check")) s.reversedCheck = true;
             if (opt.count("--rates")) s.ratesThousandths = intList(opt["--rates"]);
-            if (opt.count("--clock") && !clockOffset(opt["--clock"], s.clockOffset)) return die("bad clock");
+            if (opt.count("--clock") && !clockOffsetFor(opt["--clock"], s.clockOffset)) return die("bad clock");
             if (!createDisks(root, s, &why)) return die(why);
             std::cout << "created simulated disks in " << root << "\n";
             return 0;
@@ -260,7 +247,7 @@ int main(int argc, char** argv) {
                     st.pinTriesLeft = st.pinMaxTries;
                 } else if (cmd == "clock") {
                     if (!opt.count("--clock") && !opt.count("--fault")) return die("clock needs --clock or --fault");
-                    if (opt.count("--clock") && !clockOffset(opt["--clock"], st.clockOffset)) return die("bad clock");
+                    if (opt.count("--clock") && !clockOffsetFor(opt["--clock"], st.clockOffset)) return die("bad clock");
                     if (opt.count("--fault")) st.clockFault = opt["--fault"] == "on";
                 } else if (st.kind == DiskKind::TaxControl) {
                     std::string& m1 = st.manage[1];

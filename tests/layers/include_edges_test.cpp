@@ -44,6 +44,10 @@ const std::vector<Layer>& layers()
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},
+        // Single issuing holds the transfer client, which sits on the invoice objects.
+        {"invoice/issuing/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", kCipherHeader},
+         true},
         // The cipher libraries and the key-file code they share.
         {"tools/keyfile/", {"tools/keyfile/", "crypto/"}, false},
         {"tools/mordax/", {"tools/mordax/", "tools/keyfile/", "crypto/"}, false},
@@ -127,6 +131,9 @@ TEST(IncludeEdges, TheRulesRefuseEdgesThatPointUpOrIntoTheSimulations)
         {"device/quillet/proxy.cpp", "crypto/proxy_check.h", false, true},
         {"invoice/w_main.cpp", "device/nvo_skpcmd_inherit.h", false, true},
         {"invoice/w_main.cpp", "sim/disk/setup.h", false, false},
+        {"invoice/w_main.cpp", "transfer/client/uo_internet.h", false, false},
+        {"invoice/issuing/issuing_window.h", "transfer/client/uo_internet.h", false, true},
+        {"invoice/issuing/issuing_window.h", "functions/anything.h", false, false},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/wdcrwv.h", false, true},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/transport.h", false, false},
         {"sim/proxy/proxy_server.cpp", "runtime/text.h", false, false},

@@ -176,7 +176,7 @@ TEST(SimDeclaration, PeriodDataMovesToTheReportingDiskAndTheAnswerClosesThePerio
     EXPECT_EQ(skp.writeHex(0x0A, rec + codeNumberHex("144031100001", 1)).sense(), "09d11c");
     EXPECT_EQ(skp.read(0x2A).hex(), today);
     Answer sum = skp.read(0x18);
-    EXPECT_EQ(sum.hex().substr(8, 8), "00000000") << "the new period is empty";
+    EXPECT_EQ(sum.hex().substr(144, 24), std::string(24, '0')) << "the new period is empty";
 }
 
 TEST(SimDeclaration, PerDiskRecordsAreRefusedWhenAbsent) {

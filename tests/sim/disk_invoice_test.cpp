@@ -186,14 +186,17 @@ TEST_F(SimInvoices, VoidIssuedThenBlankAndStatuses) {
     EXPECT_EQ(voidHex("144031100001", 41).sense(), "09d104") << "already voided";
 
     ASSERT_FALSE(skp_.writeHex(0x15, codeNumberHex("144031100001", 41)).refused);
-    EXPECT_EQ(skp_.result().hex(), "0300");
+    EXPECT_EQ(skp_.result().hex(), "03");
 
     // the next blank invoice can be voided; another blank one cannot
     EXPECT_EQ(voidHex("144031100001", 43).sense(), "09d105");
     ASSERT_FALSE(voidHex("144031100001", 42).refused);
     ASSERT_FALSE(skp_.writeHex(0x15, codeNumberHex("144031100001", 42)).refused);
-    EXPECT_EQ(skp_.result().hex(), "0200");
-    EXPECT_EQ(skp_.writeHex(0x15, codeNumberHex("144031100001", 43)).sense(), "09d105");
+    EXPECT_EQ(skp_.result().hex(), "02");
+    ASSERT_FALSE(skp_.writeHex(0x15, codeNumberHex("144031100001", 43)).refused);
+    EXPECT_EQ(skp_.result().hex(), "10") << "in stock, not issued yet";
+    ASSERT_FALSE(skp_.writeHex(0x15, codeNumberHex("144031100002", 43)).refused);
+    EXPECT_EQ(skp_.result().hex(), "11") << "not on this disk";
 
     // a blank void's record holds the fixed part and the code and number only
     Answer last = skp_.read(0x0D);
@@ -239,8 +242,8 @@ TEST_F(SimInvoices, ReadBackByNumberRangeAndByDate) {
 
     Answer sum = skp_.read(0x18);
     ASSERT_FALSE(sum.refused);
-    EXPECT_EQ(sum.hex(), today + "00000003" + hexNumber(30000, 12) + hexNumber(3300, 12) + "00000000" +
-                             std::string(24, '0') + "00000000");
+    EXPECT_EQ(sum.hex(), hexNumber(30000, 12) + hexNumber(3300, 12) + std::string(48, '0') + std::string(24, '0') +
+                             std::string(48, '0') + "00000003" + "00000000" + "00000000" + today);
 }
 
 // The printed code that the device library builds from the disk's answer

@@ -1,0 +1,551 @@
+#include "invoice/issuing/issuing_window.h"
+
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issuing_forms.h"
+#include "invoice/module_globals.h"
+#include "runtime/messagebox.h"
+#include "runtime/text.h"
+#include "runtime/transaction.h"
+
+#include <QAbstractScrollArea>
+
+#include <cctype>
+
+namespace fiinvoice {
+
+std::string moneyText(const rt::Decimal& amount) { return amount.format("###,##0.00"); }
+
+} // namespace fiinvoice
+
+namespace {
+
+const char* const kInfo = "提示信息";
+
+void info(const std::string& text) { rt::messagebox(kInfo, text, rt::Icon::Exclamation); }
+
+// Characters start..start+n-1 (1-based) of a device text, as far as it reaches.
+std::string cut(const std::string& s, std::size_t start, std::size_t n)
+{
+    if (start < 1 || start > s.size()) return {};
+    return s.substr(start - 1, n);
+}
+
+// The form and the item list lie on the window without a frame, so that
+// together they read as one invoice.
+void withoutBorder(rt::DataWindow& dw, Qt::ScrollBarPolicy vertical)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->setVerticalScrollBarPolicy(vertical);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
+} // namespace
+
+IssuingWindow::IssuingWindow(const Kind& kind)
+    : w_ancestor(kind.className),
+      pb_setup(*this, "pb_setup"),
+      dw_data2(*this, "dw_data2"),
+      pb_exit(*this, "pb_exit"),
+      pb_next(*this, "pb_next"),
+      pb_print(*this, "pb_print"),
+      pb_make(*this, "pb_make"),
+      uo_1(*this, "uo_1"),
+      dw_data1(*this, "dw_data1"),
+      dw_data3(*this, "dw_data3")
+{
+    fiinvoice::registerIssuingForms();
+    is_title = kind.title;
+    is_fpbz = kind.fpbz;
+    ii_sign = kind.sign;
+    setWindowType(rt::WindowType::Response);
+    setSize(4480, kind.height);
+    setMinBox(false);
+    setMaxBox(false);
+    setResizable(false);
+
+    pb_setup.setPictures(".\\image\\pb_打印设置1.jpg", ".\\image\\pb_打印设置2.jpg");
+    pb_exit.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");
+    pb_next.setPictures(".\\image\\pb_下一张1.jpg", ".\\image\\pb_下一张2.jpg");
+    pb_print.setPictures(".\\image\\pb_打印发票1.jpg", ".\\image\\pb_打印发票2.jpg");
+    pb_make.setPictures(".\\image\\pb_开具发票1.jpg", ".\\image\\pb_开具发票2.jpg");
+
+    dw_data2.resize(2203, 484);
+    withoutBorder(dw_data2, Qt::ScrollBarAlwaysOn);
+    dw_data1.resize(4471, 2312);
+    withoutBorder(dw_data1, Qt::ScrollBarAlwaysOff);
+    dw_data3.place(2277, 124, 686, 400);
+    dw_data3.setVisible(false);
+    dw_data3.setEnabled(false);
+
+    pb_exit.onClicked = [this] {
+        rt::close(*this);
+        return 0L;
+    };
+    pb_next.onClicked = [this] {
+        if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) wf_dzkj_control_invalid();
+        return 0L;
+    };
+}
+
+IssuingWindow::~IssuingWindow() { release(); }
+
+void IssuingWindow::placeCommon(int toolbarShift, int formTop)
+{
+    const auto& slot = uo_toolbar_button::kSlotX;
+    const int y = uo_toolbar_button::kY;
+    pb_make.setPosition(slot[static_cast<size_t>(0 + toolbarShift)], y);
+    pb_print.setPosition(slot[static_cast<size_t>(1 + toolbarShift)], y);
+    pb_next.setPosition(slot[static_cast<size_t>(2 + toolbarShift)], y);
+    pb_setup.setPosition(slot[static_cast<size_t>(3 + toolbarShift)], y);
+    pb_exit.setPosition(slot[static_cast<size_t>(4 + toolbarShift)], y);
+    uo_1.setPosition(0, 0);
+    dw_data1.setPosition(0, formTop);
+    // The item list lies over the sample's item area.
+    dw_data2.setPosition(471, formTop + 1116);
+}
+
+void IssuingWindow::stackControls(std::initializer_list<rt::Control*> arrayOrder)
+{
+    std::vector<rt::Control*> v(arrayOrder);
+    for (auto it = v.rbegin(); it != v.rend(); ++it) (*it)->widget()->raise();
+}
+
+void IssuingWindow::setObjectText(rt::DataWindow& dw, const char* object, const std::string& text)
+{
+    dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
+}
+
+// ------------------------------------------------------------------ events
+
+long IssuingWindow::open()
+{
+    w_ancestor::open();
+    setTitle(gs_fpmc + gs_linkchar + is_title);
+    postUeOpen();
+    return 0;
+}
+
+void IssuingWindow::ue_open()
+{
+    rt::DateTime skpdate, skptime;
+    std::string why;
+    auto giveUp = [this] { rt::close(*this); };
+
+    dw_data1.insertrow(0);
+    if (!wf_dzkj_read_time(skpdate, skptime)) return giveUp();
+    if (invo_fpmx2skp_ancestor.of_check_skp_qysj(gs_skpbh, gi_swyy, gi_fpbm, skpdate, skptime, true, why) != 1)
+        return giveUp();
+    const int nsrxx = invo_fpmx2skp_ancestor.of_read_skp_nsrxx(gs_skpbh, gi_swyy, gi_fpbm, is_dkdwmc, is_dkdwdm,
+                                                                is_swjgmc, is_swjgdm, true, why);
+    if (nsrxx == -1) {
+        // The disk holds another disk's enterprise data: say so rather than
+        // vanish without a word.
+        std::string record, recorded, reason;
+        if (gnvo_skpcmd().of_public_readmanagedata(true, true, gs_skpbh, 0, gi_swyy, gi_fpbm, "02", record, false,
+                                                   reason) == 1)
+            recorded = rt::trim(cut(record, 7, 12));
+        rt::messagebox("错误信息",
+                       "税控盘中记录的税控盘编号（" + recorded + "）与当前税控盘编号（" + gs_skpbh + "）不一致！",
+                       rt::Icon::StopSign);
+        return giveUp();
+    }
+    if (nsrxx != 1) return giveUp();
+    if (!invo_auxifunc.of_check_nsrdm(is_dkdwdm)) return giveUp();
+    afterEnterpriseChecked();
+    if (invo_fpmx2skp_ancestor.of_read_skp_fpmb(gs_skpbh, gi_swyy, gi_fpbm, ii_len_jddm, ii_len_jdhm, ii_len_tpdm,
+                                                ii_len_tphm, true, why) != 1)
+        return giveUp();
+    if (!afterTemplateRead()) return giveUp();
+    if (!gstr_datastore.ds_nsr || !gstr_datastore.ds_slv || !gstr_datastore.ds_qtxm1) return giveUp();
+    if (!wf_dzkj_get_child()) return giveUp();
+    if (!wf_dzkj_initial_datastore()) return giveUp();
+    ole_inet.of_initial_value(gi_swyy, gi_fpbm, gs_skpbh, is_cspbh, is_dkdwmc, is_dkdwdm, is_swjgmc, is_swjgdm);
+    invo_fpmx2skp_ancestor.of_read_hint_info(gs_yhmc, il_fpsyzs, il_bssyts);
+
+    rt::Transaction& tx = rt::sqlca();
+    auto newStore = [&tx](const char* layout) {
+        auto ds = std::make_unique<rt::DataStore>();
+        ds->setDataObject(layout);
+        ds->settransobject(tx);
+        return ds;
+    };
+    ids_print = newStore("d_dzkj_fpmx_print");
+    const char* const saveLayouts[] = {"d_fpzf_zfzz_01", "d_fpzf_zfzz_02", "d_fpzf_zfzz_03"};
+    for (size_t i = 0; i < 3; ++i) ids_data_update[i] = newStore(saveLayouts[i]);
+    for (size_t i = 0; i < 3; ++i) ids_data_encrypt[i] = newStore(saveLayouts[i]);
+    ids_spf = newStore("d_dzkj_nsr");
+
+    ids_slv = gstr_datastore.ds_slv.get();
+    ids_nsr = gstr_datastore.ds_nsr.get();
+    ids_qtxm1 = gstr_datastore.ds_qtxm1.get();
+    ids_slv->sharedata(*idwc_slv);
+    ids_nsr->sharedata(*idwc_shrmc);
+    ids_nsr->sharedata(*idwc_shrdm);
+    ids_nsr->sharedata(*idwc_fhrmc);
+    ids_nsr->sharedata(*idwc_fhrdm);
+    ids_spf->sharedata(*idwc_spfmc);
+    ids_spf->sharedata(*idwc_spfdm);
+    ids_qtxm1->sharedata(*idwc_qtxm1);
+
+    if (!wf_dzkj_read_szsm()) return giveUp();
+    if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) {
+        wf_dzkj_control_invalid();
+        return;
+    }
+
+    struct Limit {
+        rt::DataWindow* dw;
+        const char* column;
+        int value;
+    };
+    const Limit limits[] = {
+        {&dw_data1, "shrmc", gi_len_shrmc},   {&dw_data1, "shrdm", gi_len_shrdm},   {&dw_data1, "fhrmc", gi_len_fhrmc},
+        {&dw_data1, "fhrdm", gi_len_fhrdm},   {&dw_data1, "cyrmc", gi_len_cyrmc},   {&dw_data1, "cyrdm", gi_len_cyrdm},
+        {&dw_data1, "spfmc", gi_len_spfmc},   {&dw_data1, "spfdm", gi_len_spfdm},   {&dw_data1, "qyd", gi_len_dzmc},
+        {&dw_data1, "jyd", gi_len_dzmc},      {&dw_data1, "ddd", gi_len_dzmc},      {&dw_data1, "dz", gi_len_dzmc},
+        {&dw_data1, "qtxm1", gi_len_qtxm2},   {&dw_data1, "czch", gi_len_czch},     {&dw_data1, "ccdw", gi_len_ccdw},
+        {&dw_data1, "bz", gi_len_bz},         {&dw_data1, "skr", gi_len_tpr},       {&dw_data1, "fhr", gi_len_tpr},
+        {&dw_data1, "wspzhm", gi_len_wspzhm}, {&dw_data1, "tzdh", gi_len_tzdh},     {&dw_data2, "xmmc", gi_len_qtxm11},
+    };
+    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
+    afterFirstInvoice();
+}
+
+long IssuingWindow::close()
+{
+    release();
+    return 0;
+}
+
+void IssuingWindow::release()
+{
+    if (released_) return;
+    released_ = true;
+    for (auto& ds : ids_data_update) ds.reset();
+    for (auto& ds : ids_data_encrypt) ds.reset();
+    ids_spf.reset();
+    ids_print.reset();
+    // The shared lists outlive the window: only their drop-down children let go.
+    for (rt::DataStore* list : {ids_slv, ids_nsr, ids_qtxm1})
+        if (list) list->sharedataoff();
+}
+
+// ------------------------------------------------------------------ lookup lists
+
+bool IssuingWindow::wf_dzkj_get_child()
+{
+    struct Child {
+        uo_datawindow* dw;
+        const char* column;
+        rt::DataStore** child;
+    };
+    const Child children[] = {
+        {&dw_data1, "slv", &idwc_slv},     {&dw_data1, "shrmc", &idwc_shrmc}, {&dw_data1, "shrdm", &idwc_shrdm},
+        {&dw_data1, "fhrmc", &idwc_fhrmc}, {&dw_data1, "fhrdm", &idwc_fhrdm}, {&dw_data1, "spfmc", &idwc_spfmc},
+        {&dw_data1, "spfdm", &idwc_spfdm}, {&dw_data2, "xmmc", &idwc_qtxm1},
+    };
+    for (const Child& c : children) {
+        if (c.dw->getchild(c.column, *c.child) < 1) {
+            rt::messagebox("错误信息", "读取数据失败！", rt::Icon::StopSign);
+            return false;
+        }
+        (*c.child)->settransobject(rt::sqlca());
+    }
+    return true;
+}
+
+bool IssuingWindow::wf_dzkj_initial_datastore()
+{
+    // A catalogue that cannot be read leaves its drop-downs empty; the clerk
+    // hears of it, and the window opens all the same.
+    if (!invo_datastore.of_data_initial_nsrdm(is_dkdwdm, *gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, "pyjm",
+                                              "bm"))
+        rt::messagebox("错误信息", "读取纳税人信息失败！", rt::Icon::StopSign);
+    if (!invo_datastore.of_data_initial_xmlb(is_dkdwdm, gs_xmlx_qtxm1, *gstr_datastore.ds_qtxm1,
+                                             gstr_datastore.l_qtxm1_rowcount, "pyjm", "bm"))
+        rt::messagebox("错误信息", "读取费用项目信息失败！", rt::Icon::StopSign);
+    return true;
+}
+
+void IssuingWindow::wf_dzkj_setfilter()
+{
+    invo_datastore.of_data_filter(*gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, "pyjm", std::string(), "bm");
+    invo_datastore.of_data_filter(*gstr_datastore.ds_qtxm1, gstr_datastore.l_qtxm1_rowcount, "pyjm", std::string(),
+                                  "bm");
+}
+
+// ------------------------------------------------------------------ device readers
+
+bool IssuingWindow::wf_dzkj_read_time(rt::DateTime& adt_skpdate, rt::DateTime& adt_skptime)
+{
+    std::string why;
+    return invo_fpmx2skp_ancestor.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, adt_skpdate, adt_skptime, true, why) ==
+           1;
+}
+
+bool IssuingWindow::wf_dzkj_modify_time(rt::DataWindow& adw_data)
+{
+    rt::DateTime kprq, kpsj;
+    if (!wf_dzkj_read_time(kprq, kpsj)) return false;
+    adw_data.accepttext();
+    const long row = adw_data.getrow();
+    adw_data.setitem(row, "kprq", kprq);
+    adw_data.setitem(row, "kpsj", kpsj);
+    return true;
+}
+
+bool IssuingWindow::wf_dzkj_read_fphm(std::string& as_fpdm, std::string& as_fphm)
+{
+    std::string why;
+    return invo_fpmx2skp_ancestor.of_read_skp_fphm(gs_skpbh, gi_swyy, gi_fpbm, as_fpdm, as_fphm, false, true, why) == 1;
+}
+
+bool IssuingWindow::wf_dzkj_read_szsm()
+{
+    std::string why;
+    return invo_fpmx2skp_inherit.of_read_skp_szsm(gs_skpbh, gi_swyy, gi_fpbm, *gstr_datastore.ds_slv, true, why) == 1;
+}
+
+bool IssuingWindow::wf_dzkj_read_fpsyzk(rt::Decimal& adc_zsfpje, rt::Decimal& adc_fsfpje)
+{
+    std::string cursum, why;
+    nvo_skpcmd_inherit& s = gnvo_skpcmd();
+    if (s.of_skp_querycursum(true, true, is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, cursum, true, why) != 1) return false;
+    // Both totals must be there as hexadecimal digits: a short or damaged
+    // answer is no total of zero.
+    const std::string positive = cut(cursum, 1, 12), negative = cut(cursum, 73, 12);
+    auto hex = [](const std::string& t) {
+        if (t.size() != 12) return false;
+        for (char c : t)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    if (!hex(positive) || !hex(negative)) {
+        rt::messagebox("错误信息", "税控盘返回的本期累计金额数据异常！", rt::Icon::StopSign);
+        return false;
+    }
+    adc_zsfpje = s.of_other_switch_hex2dec(positive, 2);
+    adc_fsfpje = s.of_other_switch_hex2dec(negative, 2);
+    return true;
+}
+
+bool IssuingWindow::readLimits(rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe, rt::Decimal& adc_zcfpljjexe,
+                               rt::Decimal& adc_tpljjexe, long& al_tpxdts)
+{
+    rt::DateTime kpzzrq, sbsjqsrq;
+    rt::Decimal dz, zc, tp;
+    long days = 0;
+    int jcypbz = 0;
+    std::string why;
+    if (invo_fpmx2skp_ancestor.of_read_skp_jksj(gs_skpbh, gi_swyy, gi_fpbm, kpzzrq, dz, zc, tp, sbsjqsrq, days,
+                                                jcypbz, true, why) != 1)
+        return false;
+    adt_kpzzrq = kpzzrq;
+    adc_dzfpkpjexe = dz;
+    adc_zcfpljjexe = zc;
+    adc_tpljjexe = tp;
+    al_tpxdts = days;
+    return true;
+}
+
+void IssuingWindow::wf_dzkj_hint_info()
+{
+    invo_fpmx2skp_ancestor.of_hint_info(gs_skpbh, gi_swyy, gi_fpbm, il_fpsyzs, true, il_bssyts, false);
+}
+
+// ------------------------------------------------------------------ item rows, focus
+
+bool IssuingWindow::wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_data2, rt::DataWindow& adw_data3,
+                                         long& al_data3)
+{
+    adw_data2.accepttext();
+    adw_data3.accepttext();
+    al_data2 = 0;
+    const long rows = adw_data2.rowcount();
+    if (rows >= 1) {
+        for (al_data2 = rows; al_data2 >= 1; --al_data2) {
+            const rt::Value name = adw_data2.getitem(al_data2, "xmmc");
+            const rt::Value amount = adw_data2.getitem(al_data2, "sjje");
+            const bool named = !name.isNull() && !name.toString().empty();
+            const bool paid = !amount.isNull() && amount.toDecimal() > rt::Decimal(0);
+            if (named || paid) break;
+        }
+    }
+    al_data3 = 0;
+    return true;
+}
+
+bool IssuingWindow::wf_dzkj_modify_qtxm(rt::DataWindow& adw_data, const std::string& as_jddm,
+                                        const std::string& as_jdhm)
+{
+    for (long i = 1; i <= adw_data.rowcount(); ++i) {
+        adw_data.setitem(i, "jddm", as_jddm);
+        adw_data.setitem(i, "jdhm", as_jdhm);
+        adw_data.setitem(i, "xh", static_cast<long long>(i));
+    }
+    return true;
+}
+
+void IssuingWindow::wf_dzkj_msgerr(rt::DataWindow& adw_data, long al_row, const std::string& as_field,
+                                   std::optional<bool> ab_stop, const std::string& as_msg)
+{
+    if (!as_msg.empty()) rt::messagebox("错误信息", as_msg, rt::Icon::StopSign);
+    if (ab_stop.value_or(false))
+        wf_dzkj_control_invalid();
+    else
+        wf_dzkj_control_getfocus(adw_data, al_row, as_field);
+}
+
+void IssuingWindow::wf_dzkj_control_getfocus(rt::DataWindow& dw_data, long al_row, const std::string& as_field)
+{
+    if (al_row != 0) {
+        dw_data.scrolltorow(al_row);
+        dw_data.setcolumn(as_field);
+    }
+    dw_data.setfocus();
+}
+
+void IssuingWindow::wf_dzkj_control_invalid()
+{
+    for (rt::Control* c : std::initializer_list<rt::Control*>{&dw_data1, &dw_data2, &dw_data3, &pb_make, &pb_print,
+                                                              &pb_next, &pb_setup})
+        c->setEnabled(false);
+}
+
+// ------------------------------------------------------------------ the fresh invoice
+
+bool IssuingWindow::wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3)
+{
+    beforeFreshInvoice();
+    adw_data1.setEnabled(false);
+    adw_data2.setEnabled(false);
+    adw_data3.setEnabled(false);
+    pb_make.setEnabled(false);
+    pb_print.setEnabled(false);
+    pb_next.setEnabled(false);
+    for (rt::DataWindow* dw : {&adw_data2, &adw_data3, &adw_data1}) {
+        dw->accepttext();
+        dw->reset();
+    }
+    long row = adw_data1.insertrow(0);
+    setObjectText(adw_data1, "t_skm", "");
+    setObjectText(adw_data1, "t_jshj", invo_auxifunc.of_numtocap(rt::Decimal(0)));
+
+    std::string fpdm, fphm;
+    if (!wf_dzkj_read_fphm(fpdm, fphm)) return false;
+    wf_dzkj_hint_info();
+    if (compareSkpxx(fpdm, fphm, false, rt::Decimal(0), std::string()) != 0) return false;
+    rt::DateTime kprq, kpsj;
+    if (!wf_dzkj_read_time(kprq, kpsj)) return false;
+    rt::Value slv;
+    if (ids_slv && ids_slv->rowcount() > 0) slv = ids_slv->getitem(1, "slv");
+
+    adw_data1.reset();
+    row = adw_data1.insertrow(0);
+    const rt::Value empty{std::string()};
+    const rt::Value zero{rt::Decimal(0)};
+    const struct {
+        const char* column;
+        rt::Value value;
+    } header[] = {
+        {"jddm", fpdm},        {"jdhm", fphm},        {"jqbh", gs_skpbh},    {"kprq", kprq},
+        {"kpsj", kpsj},        {"skm", empty},        {"shrmc", empty},      {"shrdm", empty},
+        {"fhrmc", empty},      {"fhrdm", empty},      {"spfmc", empty},      {"spfdm", empty},
+        {"cyrmc", empty},      {"cyrdm", empty},      {"dkdwmc", is_dkdwmc}, {"dkdwdm", is_dkdwdm},
+        {"swjgmc", is_swjgmc}, {"swjgdm", is_swjgdm}, {"qyd", empty},        {"jyd", empty},
+        {"ddd", empty},        {"dz", empty},         {"qtxm1", empty},      {"qtxm2", empty},
+        {"xmje1", zero},       {"xmje2", zero},       {"hjje", zero},        {"slv", slv},
+        {"se", zero},          {"jshj", zero},        {"czch", empty},       {"ccdw", empty},
+        {"bz", empty},         {"skr", gs_yhmc},      {"fhr", gs_yhmc},      {"kpr", gs_yhmc},
+        {"wspzhm", empty},     {"tzdh", empty},       {"dkbz", "1"},         {"fpbz", is_fpbz},
+        {"fplx", "1"},         {"kplx", gs_kplx},     {"zfr", empty},        {"tpdm", empty},
+        {"tphm", empty},       {"fpbm", static_cast<long long>(gi_fpbm)},     {"xzbz", "0"},
+        {"string1", empty},    {"string2", empty},    {"string3", empty},    {"string4", empty},
+        {"string5", empty},    {"numeric1", zero},    {"numeric2", zero},    {"numeric3", zero},
+    };
+    for (const auto& h : header) adw_data1.setitem(row, h.column, h.value);
+    if (gs_kplx == "1") {
+        adw_data1.setitem(row, "cyrmc", is_dkdwmc);
+        adw_data1.setitem(row, "cyrdm", is_dkdwdm);
+    }
+
+    adw_data2.reset();
+    for (long i = 1; i <= gi_num_qtxm1; ++i) {
+        const long r = adw_data2.insertrow(0);
+        adw_data2.setitem(r, "jddm", fpdm);
+        adw_data2.setitem(r, "jdhm", fphm);
+        adw_data2.setitem(r, "xh", static_cast<long long>(r));
+        adw_data2.setitem(r, "xmmc", empty);
+        adw_data2.setitem(r, "sjje", zero);
+        adw_data2.setitem(r, "sfhs", "1");
+        adw_data2.setitem(r, "bhsje", zero);
+    }
+
+    adw_data1.setEnabled(true);
+    adw_data2.setEnabled(true);
+    adw_data3.setEnabled(true);
+    pb_make.setEnabled(true);
+    pb_print.setEnabled(false);
+    pb_next.setEnabled(false);
+    // The carrier has no tab position: asking for it leaves the column as it was.
+    adw_data1.setcolumn(gs_kplx == "1" ? "shrmc" : "cyrmc");
+    adw_data1.setfocus();
+    return true;
+}
+
+// ------------------------------------------------------------------ number state and limits
+
+int IssuingWindow::compareSkpxx(const std::string& as_fpdm, const std::string& as_fphm, bool ab_jksj,
+                                const std::optional<rt::Decimal>& adc_hjje, const std::string& as_fpkjrq)
+{
+    const std::string code = as_fpdm, number = as_fphm;
+    std::string status, why;
+    if (gnvo_skpcmd().of_skp_getinvostatus(true, true, gs_skpbh, gi_swyy, gi_fpbm, code, number, status, true, why) !=
+        1)
+        return 1;
+    if (status == "10") {
+        if (!compareJksj("1", adc_hjje, as_fpkjrq)) return 3;
+        if (ab_jksj && !compareJksj("2", adc_hjje, as_fpkjrq)) return 4;
+        return 0;
+    }
+    const std::string known = "发票代码为：" + code + "  发票号码为：" + number;
+    if (status == "00" || status == "01" || status == "12")
+        info(known + " 的发票已经开具，不能对此张发票再次开具！");
+    else if (status == "02" || status == "03" || status == "04")
+        info(known + " 的发票已经作废，不能开具此张发票！");
+    else if (status == "11")
+        info(known + " 的发票不在本税控盘中，不能开具此张发票！");
+    else
+        info("发票的发票代码：" + code + "  发票号码：" + number + " 有问题，不能开具此张发票！");
+    return 2;
+}
+
+bool IssuingWindow::checkEndDate(rt::DateTime& adt_skpdate, rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe,
+                                 rt::Decimal& adc_zcfpljjexe, rt::Decimal& adc_tpljjexe, long& al_tpxdts)
+{
+    if (!readLimits(adt_kpzzrq, adc_dzfpkpjexe, adc_zcfpljjexe, adc_tpljjexe, al_tpxdts)) return false;
+    rt::DateTime skptime;
+    if (!wf_dzkj_read_time(adt_skpdate, skptime)) return false;
+    // The end date itself is refused.
+    if (adt_skpdate >= adt_kpzzrq) {
+        info("当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！");
+        return false;
+    }
+    return true;
+}
+
+bool IssuingWindow::refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjje)
+{
+    if (adc_hjje) return false;
+    info("发票合计金额为空，不能开具此张发票！");
+    return true;
+}
+
+std::string IssuingWindow::overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
+                                         const rt::Decimal& limit)
+{
+    return std::string(what) + fiinvoice::moneyText(amount) + limitName + fiinvoice::moneyText(limit) + " ！";
+}

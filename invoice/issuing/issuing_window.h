@@ -1,0 +1,169 @@
+#pragma once
+// The shell both single-issuing windows share (w_dzkj_zskj positive,
+// w_dzkj_fskj negative): their controls, instance variables, service
+// members, the opening on the tax-control disk, the device readers, the
+// fresh invoice and the checks of an invoice number against the device.
+//
+// Every device access is one whole cycle of the module's device session
+// (open the disk with the remembered PIN, one command, close); the device
+// layer shows its own message when a read fails, and these functions then
+// only answer false.
+#include "base/uo_datawindow.h"
+#include "base/uo_editmask.h"
+#include "base/uo_statictext.h"
+#include "base/w_ancestor.h"
+#include "device/uo_toolbar.h"
+#include "invoice/nvo_fpmx2print.h"
+#include "invoice/nvo_fpmx2skp_ancestor.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
+#include "runtime/datetime.h"
+#include "runtime/decimal.h"
+#include "services/nvo_auxifunc.h"
+#include "services/nvo_datades.h"
+#include "services/nvo_datastore.h"
+#include "transfer/client/uo_internet.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+class IssuingWindow : public w_ancestor {
+public:
+    ~IssuingWindow() override;
+
+    // ---- instance variables ------------------------------------------------
+    std::string is_title;
+    std::string is_dkdwmc, is_dkdwdm, is_swjgmc, is_swjgdm;
+    int ii_len_jddm = 0, ii_len_jdhm = 0, ii_len_tpdm = 0, ii_len_tphm = 0;
+    std::string is_fpbz;
+    int ii_sign = 1;
+    rt::Decimal idc_je_max = rt::Decimal::fromString("999999999.99");
+    std::array<std::unique_ptr<rt::DataStore>, 3> ids_data_update;
+    std::array<std::unique_ptr<rt::DataStore>, 3> ids_data_encrypt;
+    rt::DataStore* ids_slv = nullptr;
+    rt::DataStore* ids_nsr = nullptr;
+    std::unique_ptr<rt::DataStore> ids_spf;
+    rt::DataStore* ids_qtxm1 = nullptr;
+    std::unique_ptr<rt::DataStore> ids_print;
+    rt::DataStore* idwc_shrmc = nullptr;
+    rt::DataStore* idwc_shrdm = nullptr;
+    rt::DataStore* idwc_fhrmc = nullptr;
+    rt::DataStore* idwc_fhrdm = nullptr;
+    rt::DataStore* idwc_cyrmc = nullptr;   // the carrier columns have no drop-down list
+    rt::DataStore* idwc_cyrdm = nullptr;
+    rt::DataStore* idwc_spfmc = nullptr;
+    rt::DataStore* idwc_spfdm = nullptr;
+    rt::DataStore* idwc_qtxm1 = nullptr;
+    rt::DataStore* idwc_slv = nullptr;
+    nvo_auxifunc invo_auxifunc;
+    nvo_instance<nvo_fpmx2skp_ancestor> invo_fpmx2skp_ancestor;
+    nvo_instance<nvo_fpmx2skp_inherit> invo_fpmx2skp_inherit;
+    nvo_instance<nvo_fpmx2print> invo_fpmx2print;
+    nvo_datastore invo_datastore;
+    nvo_datades invo_datades;
+    long il_fpsyzs = 0;
+    long il_bssyts = 0;
+    std::string is_cspbh;
+
+    // ---- controls (the ones both windows have) --------------------------------
+    uo_toolbar_button pb_setup;
+    uo_datawindow dw_data2;
+    uo_toolbar_button pb_exit;
+    uo_toolbar_button pb_next;
+    uo_toolbar_button pb_print;
+    uo_toolbar_button pb_make;
+    uo_toolbar uo_1;
+    uo_datawindow dw_data1;
+    uo_datawindow dw_data3;
+    uo_internet ole_inet;
+
+    // ---- events ----------------------------------------------------------------
+    long open() override;
+    void ue_open() override;
+    long close() override;
+
+    // ---- lookup lists and drop-down children -------------------------------------
+    bool wf_dzkj_get_child();
+    bool wf_dzkj_initial_datastore();
+    void wf_dzkj_setfilter();
+    void wf_dzkj_update() {}
+
+    // ---- device clock, invoice number, tax rates, period totals ------------------
+    bool wf_dzkj_read_time(rt::DateTime& adt_skpdate, rt::DateTime& adt_skptime);
+    bool wf_dzkj_modify_time(rt::DataWindow& adw_data);
+    bool wf_dzkj_read_fphm(std::string& as_fpdm, std::string& as_fphm);
+    bool wf_dzkj_read_szsm();
+    bool wf_dzkj_read_fpsyzk(rt::Decimal& adc_zsfpje, rt::Decimal& adc_fsfpje);
+
+    // ---- usage hint --------------------------------------------------------------
+    void wf_dzkj_hint_info();
+
+    // ---- item rows, focus, error display -----------------------------------------
+    bool wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_data2, rt::DataWindow& adw_data3, long& al_data3);
+    bool wf_dzkj_modify_qtxm(rt::DataWindow& adw_data, const std::string& as_jddm, const std::string& as_jdhm);
+    void wf_dzkj_msgerr(rt::DataWindow& adw_data, long al_row, const std::string& as_field, std::optional<bool> ab_stop,
+                        const std::string& as_msg);
+    void wf_dzkj_control_getfocus(rt::DataWindow& dw_data, long al_row, const std::string& as_field);
+    void wf_dzkj_control_invalid();
+
+    // ---- the fresh invoice ---------------------------------------------------------
+    bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
+
+    // The monitoring data, all five values the negative window uses (the
+    // positive window's wf_dzkj_read_jksj hands on three of them).
+    bool readLimits(rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe, rt::Decimal& adc_zcfpljjexe,
+                    rt::Decimal& adc_tpljjexe, long& al_tpxdts);
+
+protected:
+    struct Kind {
+        const char* className;
+        const char* title;
+        const char* fpbz;
+        int sign;
+        int height;
+    };
+    explicit IssuingWindow(const Kind& kind);
+
+    // The state check of an invoice number and the monitoring checks, with
+    // the reversed invoice's issue date of the negative window ("" in the
+    // positive window and for a fresh invoice).
+    int compareSkpxx(const std::string& as_fpdm, const std::string& as_fphm, bool ab_jksj,
+                     const std::optional<rt::Decimal>& adc_hjje, const std::string& as_fpkjrq);
+    virtual bool compareJksj(const std::string& as_jksj, const std::optional<rt::Decimal>& adc_hjje,
+                             const std::string& as_fpkjrq) = 0;
+    // Check "1": the device date against the issuing end date; the device
+    // date through adt_skpdate.
+    bool checkEndDate(rt::DateTime& adt_skpdate, rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe,
+                      rt::Decimal& adc_zcfpljjexe, rt::Decimal& adc_tpljjexe, long& al_tpxdts);
+    // A total the check needs is missing: refused with a message.
+    bool refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjje);
+    // "当前开具的发票累计金额 " ... for a sum over its limit.
+    static std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
+                                     const rt::Decimal& limit);
+
+    // The steps of the opening that differ between the windows.
+    virtual void afterEnterpriseChecked() {}
+    virtual bool afterTemplateRead() { return true; }
+    virtual void afterFirstInvoice() {}
+    virtual void beforeFreshInvoice() {}
+
+    // Puts a text into a text object of a data window.
+    static void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
+    // Places the common controls; the derived windows give the places.
+    void placeCommon(int toolbarShift, int formTop);
+    // Brings the controls to the front in reverse order of the control array,
+    // so that the first lies on top.
+    void stackControls(std::initializer_list<rt::Control*> arrayOrder);
+
+private:
+    void release();
+    bool released_ = false;
+};
+
+namespace fiinvoice {
+// "###,##0.00": thousands grouped, two decimals, a leading minus.
+std::string moneyText(const rt::Decimal& amount);
+// Registers both issuing windows with the module's window registry.
+void registerIssuingWindows();
+}

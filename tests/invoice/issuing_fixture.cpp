@@ -1,0 +1,115 @@
+#include "tests/invoice/issuing_fixture.h"
+
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/module_globals.h"
+#include "invoice/module_settings.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
+#include "runtime/gui/application.h"
+#include "runtime/installation.h"
+#include "runtime/transaction.h"
+#include "tests/invoice/invoice_stores.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace issuingtest {
+
+const char* const kDisk = "661000000001";
+const char* const kCode = "144031100001";
+const char* const kTaxpayer = "440300000000000001A0";
+
+simdisk::DiskSpec stockedDisk()
+{
+    simdisk::DiskSpec s;
+    s.stock = 10;
+    s.singleLimit = 10000000;      // 100000.00
+    s.positiveLimit = 100000000;   // 1000000.00
+    s.negativeLimit = 100000000;
+    return s;
+}
+
+IssuingGround::IssuingGround(const simdisk::DiskSpec& spec) : disks(spec)
+{
+    rt::ensureApplication();
+    disks.useForThisProcess();
+    install = fs::path(disks.root()) / "install";
+    for (const char* d : {"database", "ini", "image", "report"}) fs::create_directories(install / d);
+    std::ofstream(install / "database" / "tolvmern.mdb").close();
+    rt::setInstallDir(install.string());
+
+    fiinvoice::applyModuleSettings(fiinvoice::defaultModuleSettings());
+    gs_skpbh = kDisk;
+    gi_swyy = 1;
+    gi_fpbm = 9;
+    gs_yhmc = "开票员";
+    gs_kplx = "0";
+    gs_fpmc = "货物运输业增值税专用发票";
+    gs_linkchar = "－";
+    gs_xmlx_qtxm1 = "01";
+    gi_num_qtxm1 = 3;
+
+    nvo_skpcmd_inherit& session = gnvo_skpcmd();
+    session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
+    session.of_initial_datastore();
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+
+    EXPECT_TRUE(database.of_database_open());
+    EXPECT_TRUE(database.of_database_create(gstr_datastore));
+}
+
+IssuingGround::~IssuingGround()
+{
+    database.of_database_close(gstr_datastore, false);
+    rt::sqlca().disconnect();
+    rt::setInstallDir("");
+}
+
+void IssuingGround::editDisk(const std::function<void(simdisk::DiskState&)>& change)
+{
+    simdisk::DiskState st;
+    ASSERT_TRUE(simdisk::loadState(disks.taxControl(), st));
+    change(st);
+    ASSERT_TRUE(simdisk::saveState(disks.taxControl(), st));
+}
+
+void IssuingGround::storeInvoice(int kind, uint32_t number, const char* code)
+{
+    editDisk([&](simdisk::DiskState& st) {
+        simdisk::StoredInvoice i;
+        i.serial = st.nextSerial++;
+        i.kind = kind;
+        i.invoType = 9;
+        i.code = code;
+        i.number = number;
+        i.date = "20100601";
+        st.invoices.push_back(i);
+    });
+}
+
+std::string IssuingGround::issuePositive()
+{
+    nvo_fpmx2skp_ancestor anc;
+    std::string code, number, why;
+    EXPECT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, code, number, false, false, why), 1) << why;
+    InvoiceStores stores;
+    stores.fillSample(code, number);
+    stores.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date(), rt::Time()));
+    stores.header.setitem(1, "kpsj", rt::DateTime::now());
+    nvo_fpmx2skp_inherit codec;
+    std::string skm;
+    EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), stores.span(), skm, false, why), 1)
+        << why;
+    return number;
+}
+
+void IssuingGround::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
+{
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("INSERT INTO tn000201 (kpfdm, bm, pyjm, nsrmc, nsrdm, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
+               {kTaxpayer, bm, "py", name, id});
+    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+}
+
+} // namespace issuingtest

@@ -1,0 +1,75 @@
+// Starting a program of the installation: an argument vector, no shell, the
+// program only from inside the installation folder.
+#include "runtime/installation.h"
+#include "runtime/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramStart : ::testing::Test {
+    ProgramStart()
+    {
+        dir = fs::temp_directory_path() / ("fi_process_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "tools");
+        rt::setInstallDir(dir.string());
+        write("tools/echoargs", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$PWD/args.tmp\"\n"
+                                "mv \"$PWD/args.tmp\" \"$PWD/args\"\n");
+    }
+    ~ProgramStart() override
+    {
+        rt::setInstallDir("");
+        fs::remove_all(dir);
+    }
+    void write(const std::string& rel, const std::string& text)
+    {
+        std::ofstream(dir / rel) << text;
+        fs::permissions(dir / rel, fs::perms::owner_all);
+    }
+    std::string args()
+    {
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream in(dir / "args");
+            if (in) {
+                std::stringstream s;
+                s << in.rdbuf();
+                return s.str();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "(none)";
+    }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(ProgramStart, ArgumentsArriveAsTheyAreWithoutAShell)
+{
+    EXPECT_GT(rt::startProgram(".\\tools\\echoargs", {"a b", "$(touch pwned)", "c;d", ""}), 0);
+    EXPECT_EQ(args(), "[a b][$(touch pwned)][c;d][]");
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+}
+
+TEST_F(ProgramStart, AWindowsNameFindsTheProgramWithoutItsExtension)
+{
+    EXPECT_EQ(rt::resolveProgram(".\\tools\\echoargs.exe"), (dir / "tools/echoargs").string());
+    EXPECT_GT(rt::startProgram("tools/echoargs.exe", {"x"}), 0);
+    EXPECT_EQ(args(), "[x]");
+}
+
+TEST_F(ProgramStart, OnlyExecutablesInsideTheInstallation)
+{
+    std::ofstream(dir / "tools" / "plain") << "not a program";
+    for (const char* name : {"tools/missing", "tools/plain", "../bin/sh", "/bin/sh", "tools"})
+        EXPECT_EQ(rt::startProgram(name, {}), -1) << name;
+}

@@ -1,0 +1,115 @@
+// demo_images FOLDER: writes plain stand-ins for the installation's pictures
+// into FOLDER (an installation's image/): the blank invoice sample with its
+// box captions, the toolbar buttons in their normal and disabled forms, and
+// the currency mark of the printed invoice. Existing files are replaced.
+#include "invoice/issuing/issuing_forms.h"
+#include "runtime/dwdef.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+QRectF toPixels(int x, int y, int w, int h)
+{
+    return QRectF(rt::unitsToPixelsX(x), rt::unitsToPixelsY(y), rt::unitsToPixelsX(w), rt::unitsToPixelsY(h));
+}
+
+bool save(const QImage& img, const std::string& folder, const char* name)
+{
+    const QString path = QString::fromStdString(folder) + "/" + QString::fromUtf8(name);
+    if (img.save(path)) return true;
+    std::fprintf(stderr, "demo_images: cannot write %s\n", path.toUtf8().constData());
+    return false;
+}
+
+// 978 x 578 pixels: the form's 4471 x 2312 layout units.
+QImage invoiceSample()
+{
+    QImage img(978, 578, QImage::Format_RGB32);
+    img.fill(QColor(0xFB, 0xFB, 0xF4));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink(0x9C, 0x3A, 0x2E);
+    p.setPen(QPen(ink, 1));
+    QFont title("WenQuanYi Micro Hei");
+    title.setPixelSize(18);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(QRectF(0, 4, 978, 28), Qt::AlignCenter, QString::fromUtf8("货物运输业增值税专用发票"));
+    p.drawLine(QPointF(380, 34), QPointF(598, 34));
+    p.drawRect(toPixels(30, 390, 4410, 1900));
+    QFont caption("WenQuanYi Micro Hei");
+    caption.setPixelSize(10);
+    p.setFont(caption);
+    for (const fiinvoice::SampleBox& b : fiinvoice::invoiceSampleBoxes()) {
+        const QRectF r = toPixels(b.x, b.y, b.w, b.h);
+        if (b.y >= 390) p.drawRect(r);
+        const Qt::Alignment v = b.h > 120 ? Qt::AlignTop : Qt::AlignVCenter;
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | v | Qt::TextWordWrap,
+                   QString::fromUtf8(b.caption));
+    }
+    return img;
+}
+
+// 79 x 71 pixels: a toolbar button's 361 x 284 layout units.
+QImage button(const char* caption, bool enabled)
+{
+    QImage img(79, 71, QImage::Format_RGB32);
+    img.fill(QColor(0xEC, 0xE9, 0xD8));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor face = enabled ? QColor(0x2F, 0x6F, 0xB8) : QColor(0xA8, 0xA8, 0xA8);
+    p.setBrush(face.lighter(150));
+    p.setPen(QPen(face, 2));
+    p.drawEllipse(QRectF(24, 6, 30, 30));
+    QFont f("WenQuanYi Micro Hei");
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.setPen(enabled ? QColor(0x10, 0x10, 0x10) : QColor(0x90, 0x90, 0x90));
+    p.drawText(QRectF(0, 40, 79, 26), Qt::AlignCenter, QString::fromUtf8(caption));
+    return img;
+}
+
+// 15 x 15 pixels: the mark before the amount in words.
+QImage currencyMark()
+{
+    QImage img(15, 15, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    QFont f("WenQuanYi Micro Hei");
+    f.setPixelSize(13);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, 15, 15), Qt::AlignCenter, QString::fromUtf8("¥"));
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: demo_images FOLDER\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const std::string folder = argv[1];
+    bool ok = save(invoiceSample(), folder, "p_发票票样.jpg") && save(currencyMark(), folder, "p_标识符号.bmp");
+    const struct {
+        const char* file;
+        const char* caption;
+    } buttons[] = {{"pb_开具发票", "开具发票"}, {"pb_打印发票", "打印发票"}, {"pb_下一张", "下一张"},
+                   {"pb_打印设置", "打印设置"}, {"pb_关闭", "关闭"},         {"pb_查询", "查询"}};
+    for (const auto& b : buttons) {
+        ok = ok && save(button(b.caption, true), folder, (std::string(b.file) + "1.jpg").c_str());
+        ok = ok && save(button(b.caption, false), folder, (std::string(b.file) + "2.jpg").c_str());
+    }
+    return ok ? 0 : 1;
+}
