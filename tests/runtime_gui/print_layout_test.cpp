@@ -2,7 +2,7 @@
 #include "runtime/gui/application.h"
 #include "runtime/gui/print_layout.h"
 
-#include "pdf_words.h"
+#include "tests/support/pdf_words.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
