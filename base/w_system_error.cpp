@@ -55,6 +55,33 @@ rt::DataWindowDefPtr makeLayout()
     return rt::makeDef(std::move(d));
 }
 
+// The strip the window draws when the program brings none: a panel with
+// two etched lines along its top and bottom edges.
+class DrawnStrip : public uo_ancestor {
+public:
+    DrawnStrip(rt::Object& owner, const std::string& name)
+        : uo_ancestor(owner, name), ln_1(*this, "ln_1"), ln_2(*this, "ln_2"), ln_3(*this, "ln_3"), ln_4(*this, "ln_4")
+    {
+        ln_1.setEnds(0, 4, 4498, 4);
+        ln_2.setEnds(0, 8, 4498, 8);
+        ln_3.setEnds(0, 296, 4498, 296);
+        ln_4.setEnds(0, 300, 4498, 300);
+    }
+    rt::Line ln_1, ln_2, ln_3, ln_4;
+};
+
+std::unique_ptr<uo_picturebutton> makeButton(rt::Object& owner, const std::string& name)
+{
+    if (contextSlot().button) return contextSlot().button(owner, name);
+    return std::make_unique<uo_picturebutton>(owner, name);
+}
+
+std::unique_ptr<uo_ancestor> makeStrip(rt::Object& owner)
+{
+    if (contextSlot().strip) return contextSlot().strip(owner, "uo_1");
+    return std::make_unique<DrawnStrip>(owner, "uo_1");
+}
+
 } // namespace
 
 rt::DataWindowDefPtr d_system_error()
@@ -77,11 +104,14 @@ void w_system_error::install()
 w_system_error::w_system_error()
     : w_ancestor("w_system_error"),
       dw_data(*this, "dw_data"),
-      pb_print(*this, "pb_print"),
-      pb_cancel(*this, "pb_cancel"),
-      pb_exit(*this, "pb_exit"),
-      uo_1(*this, "uo_1"),
-      ln_1(uo_1, "ln_1"), ln_2(uo_1, "ln_2"), ln_3(uo_1, "ln_3"), ln_4(uo_1, "ln_4")
+      print_(makeButton(*this, "pb_print")),
+      cancel_(makeButton(*this, "pb_cancel")),
+      exit_(makeButton(*this, "pb_exit")),
+      strip_(makeStrip(*this)),
+      pb_print(*print_),
+      pb_cancel(*cancel_),
+      pb_exit(*exit_),
+      uo_1(*strip_)
 {
     setWindowType(rt::WindowType::Response);
     setSize(2912, 1840);
@@ -111,10 +141,6 @@ w_system_error::w_system_error()
     uo_1.place(0, 0, 4498, 304);
     uo_1.setTabOrder(30);
     uo_1.setText("");
-    ln_1.setEnds(0, 4, 4498, 4);
-    ln_2.setEnds(0, 8, 4498, 8);
-    ln_3.setEnds(0, 296, 4498, 296);
-    ln_4.setEnds(0, 300, 4498, 300);
     uo_1.widget()->lower();
 }
 
@@ -159,9 +185,16 @@ void w_system_error::ue_open()
 
 long w_system_error::pb_print_clicked()
 {
+    // Printing may leave the process in another folder; a program without a
+    // folder of its own gets back the one it had before.
+    const QString before = QDir::currentPath();
     if (rt::messagebox("提示信息", "是否打印？", rt::Icon::Question, rt::Buttons::YesNo, 2) != 1) return 0;
     if (dw_data.print() == 1) rt::messagebox("提示信息", "数据打印成功！", rt::Icon::Question, rt::Buttons::OK);
     else rt::messagebox("提示信息", "数据打印失败！", rt::Icon::Question, rt::Buttons::OK);
+    if (!context().systemdir) {
+        QDir::setCurrent(before);
+        return 0;
+    }
     const std::string dir = call(context().systemdir);
     if (!dir.empty()) QDir::setCurrent(QString::fromStdString(dir));
     return 0;

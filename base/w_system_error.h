@@ -10,6 +10,7 @@
 #include "runtime/gui/runtime_error.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // What the window takes from the module program, wired by its start-up:
@@ -24,6 +25,10 @@ struct SystemErrorContext {
     // nvo_database.of_database_close(gstr_datastore, true): frees the lookup
     // lists, rolls back, disconnects and ends the program.
     std::function<void()> terminate;
+    // The program's own toolbar strip and its picture buttons; without them
+    // the window draws a strip of its own and plain picture buttons.
+    std::function<std::unique_ptr<uo_ancestor>(rt::Object& owner, const std::string& name)> strip{};
+    std::function<std::unique_ptr<uo_picturebutton>(rt::Object& owner, const std::string& name)> button{};
 };
 
 // The layout of the error fields.
@@ -42,10 +47,16 @@ public:
     std::string is_title = "系统错误信息";
 
     uo_datawindow dw_data;
-    uo_picturebutton pb_print;
-    uo_picturebutton pb_cancel;
-    uo_picturebutton pb_exit;
-    uo_ancestor uo_1;   // the toolbar strip behind the buttons
+
+private:
+    std::unique_ptr<uo_picturebutton> print_, cancel_, exit_;
+    std::unique_ptr<uo_ancestor> strip_;
+
+public:
+    uo_picturebutton& pb_print;
+    uo_picturebutton& pb_cancel;
+    uo_picturebutton& pb_exit;
+    uo_ancestor& uo_1;   // the toolbar strip behind the buttons
 
     long open() override;
     void ue_open() override;
@@ -55,7 +66,4 @@ public:
 
     // The summary sentence of an error.
     static std::string summary(const rt::ErrorInfo& e);
-
-private:
-    rt::Line ln_1, ln_2, ln_3, ln_4;
 };

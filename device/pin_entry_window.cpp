@@ -37,12 +37,7 @@ pin_entry_window::pin_entry_window(std::string className, CachePin cache)
         };
     }
     setWindowType(rt::WindowType::Response);
-    setTitle("");
-    setTitleBar(false);
-    setControlMenu(false);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    setBare();
 
     sle_passwd.setText("");
     sle_passwd.setPassword(true);

@@ -4,12 +4,7 @@ w_public_wait::w_public_wait() : w_ancestor("w_public_wait"), p_1(*this, "p_1")
 {
     setWindowType(rt::WindowType::Popup);
     setSize(1426, 180);
-    setTitle("");
-    setTitleBar(false);
-    setControlMenu(false);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    setBare();
     p_1.place(0, 0, 1417, 172);
     p_1.setPicture(".\\image\\p_请等待1.jpg");   // an installation file; missing leaves the face empty
 }

@@ -1,6 +1,5 @@
 #include "invoice/module_windows.h"
 
-#include <map>
 
 namespace fiinvoice {
 
@@ -43,17 +42,6 @@ constexpr ModuleCode kCodes[] = {
     {"00080003", "w_cyxx_xmlb_lb", "费用项目信息", "cb_cyxx_xmlb_lb", 2, 8, 240, nullptr},
 };
 
-// Windows live on the GUI thread, and so does the table that makes them.
-struct Registry {
-    std::map<std::string, WindowFactory> factories;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
-
 } // namespace
 
 std::span<const ModuleCode> moduleCodeTable() { return kCodes; }
@@ -67,27 +55,13 @@ std::string classOfModuleCode(const std::string& code)
 
 void registerModuleWindow(const std::string& className, WindowFactory factory)
 {
-    registry().factories[className] = std::move(factory);
+    rt::registerWindowClass(className, std::move(factory));
 }
 
-void unregisterModuleWindow(const std::string& className)
-{
-    registry().factories.erase(className);
-}
+void unregisterModuleWindow(const std::string& className) { rt::unregisterWindowClass(className); }
 
-bool moduleWindowExists(const std::string& className)
-{
-    if (className.empty()) return false;
-    return registry().factories.count(className) != 0;
-}
+bool moduleWindowExists(const std::string& className) { return rt::windowClassExists(className); }
 
-std::unique_ptr<rt::Window> createModuleWindow(const std::string& className)
-{
-    auto it = registry().factories.find(className);
-    if (it == registry().factories.end()) return nullptr;
-    // A copy: the window made may register or unregister others.
-    WindowFactory f = it->second;
-    return f ? f() : nullptr;
-}
+std::unique_ptr<rt::Window> createModuleWindow(const std::string& className) { return rt::createWindow(className); }
 
 } // namespace fiinvoice

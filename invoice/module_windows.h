@@ -1,9 +1,7 @@
 #pragma once
-// The module code table (module code -> function window class) and the
-// registry of the function window classes this program holds. A function
-// window's library registers its class by name; the host window creates a
-// window only by a registered name, so a code whose window is missing is
-// refused before anything opens.
+// The module code table (module code -> function window class). Function
+// windows are registered in the run time's one registry of window classes;
+// the calls below are that registry under the names the module's code uses.
 #include "runtime/gui/window.h"
 
 #include <functional>
@@ -29,7 +27,7 @@ std::span<const ModuleCode> moduleCodeTable();
 // The class of a code, compared exactly; "" when the code is not in the table.
 std::string classOfModuleCode(const std::string& code);
 
-using WindowFactory = std::function<std::unique_ptr<rt::Window>()>;
+using WindowFactory = rt::WindowFactory;
 void registerModuleWindow(const std::string& className, WindowFactory factory);
 void unregisterModuleWindow(const std::string& className);
 bool moduleWindowExists(const std::string& className);

@@ -6,8 +6,8 @@
 #include "invoice/module_windows.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
-#include "runtime/nvo_xmlparser.h"
 #include "runtime/text.h"
+#include "services/module_description.h"
 
 #include <filesystem>
 
@@ -132,27 +132,12 @@ void w_main::wf_read_configure()
     std::string data;
     if (!invo_auxifunc.of_readblobfile(name, data, true)) return;
 
-    rt::nvo_xmlparser xml;
-    xml.loadxml(data);
-    std::string xmlCode, version, date, upload;
-    bool haveUpload = false;
-    for (rt::nvo_xmlparser e = xml.getelementnamed("Data"); e.isvalid(); e = xml.getnextelement()) {
-        const std::string n = e.getattributevalue("name");
-        if (n == "XmlCode")
-            xmlCode = e.getattributevalue("value");
-        else if (n == "Version")
-            version = e.getattributevalue("value");
-        else if (n == "Date")
-            date = e.getattributevalue("value");
-        else if (n == "Upload") {
-            upload = e.getattributevalue("value");
-            haveUpload = true;
-        }
-    }
-    if (rt::upper(xmlCode) == rt::upper(gs_fpbm)) {
-        gs_version = version;
-        gs_date = date;
-        gb_immediate_upload = !(haveUpload && upload == "0");
+    const svc::ModuleDescription d = svc::parseModuleDescription(data);
+    if (rt::upper(d.item("XmlCode")) == rt::upper(gs_fpbm)) {
+        gs_version = d.item("Version");
+        gs_date = d.item("Date");
+        // Only an explicit "0" turns immediate upload off.
+        gb_immediate_upload = d.item("Upload") != "0";
     }
 }
 

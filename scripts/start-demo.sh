@@ -10,7 +10,10 @@ export FI_SIMDISK_DIR="$demo/simdisk"
 export FI_INSTALL_DIR="$demo"
 cd "$demo"
 
-if [ -x "$build/bin/tolvmernapp" ]; then
+# The frame logs a user in but has no main window yet, so the module program
+# stays what the demo starts; DEMO_FRAME=1 starts the frame instead.
+if [ "${DEMO_FRAME:-0}" = 1 ] && [ -x "$build/bin/tolvmernapp" ]; then
+  [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
   exec "$build/bin/tolvmernapp" "$@"
 fi
 

@@ -5,6 +5,23 @@
 #include "services/lookup_layouts.h"
 #include "services/str_message.h"
 
+nvo_database::nvo_database() : nvo_database(rt::sqlca()) {}
+nvo_database::nvo_database(rt::Transaction& tx) : svc::DatabaseService(tx, svc::moduleDirectory()) {}
+
+void nvo_database::of_database_close(str_message& astr_datastore, bool ab_halt)
+{
+    of_datastore_close(astr_datastore);
+    closeConnection(ab_halt);
+}
+
+bool nvo_database::of_database_create(str_message& astr_datastore)
+{
+    if (!createTables())
+        return false;
+    of_datastore_open(astr_datastore);
+    return true;
+}
+
 bool nvo_database::of_datastore_open(str_message& astr_datastore)
 {
     svc::registerLookupLayouts();

@@ -163,6 +163,27 @@ void registerLayouts()
 
 std::span<const TableDef> moduleTables() { return kTables; }
 
+std::span<const FieldDef> TableDirectory::columnsOf(std::string_view table) const
+{
+    auto upper = [](std::string_view v) {
+        std::string u(v);
+        for (char& c : u)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return u;
+    };
+    for (const TableDef& t : columnLists) {
+        if (namesIgnoreCase ? upper(table) == upper(t.name) : table == t.name)
+            return t.fields;
+    }
+    return {};
+}
+
+const TableDirectory& moduleDirectory()
+{
+    static const TableDirectory d{kTables, kTables, false, "1", "系统软件版本低于当前数据库版本！"};
+    return d;
+}
+
 std::span<const FieldDef> moduleTableFields(std::string_view table)
 {
     for (const TableDef& t : kTables)

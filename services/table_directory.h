@@ -33,6 +33,21 @@ struct TableDef {
     std::span<const FieldDef> fields;
 };
 
+// One program's directory: its table list and the tables whose columns it
+// knows (the list's tables and perhaps the register), with what differs
+// between the programs' services.
+struct TableDirectory {
+    std::span<const TableDef> tables;        // the table list, in order
+    std::span<const TableDef> columnLists;   // tried in this order by name
+    bool namesIgnoreCase;                    // column lists found regardless of letter case
+    const char* tableVisible;                // the list rows' visible flag
+    const char* newerDatabaseText;           // a table registered at a higher version
+    std::span<const FieldDef> columnsOf(std::string_view table) const;
+};
+
+// The module program's directory.
+const TableDirectory& moduleDirectory();
+
 // The module's five tables in list order.
 std::span<const TableDef> moduleTables();
 // The columns of one table (exact name, letter case counts); empty for any other name.

@@ -164,6 +164,18 @@ int Control::setFocus()
 
 bool Control::hasFocus() const { return widget_->hasFocus(); }
 
+void Control::setPointer(Pointer p)
+{
+    pointer_ = p;
+    switch (p) {
+    case Pointer::Hand: widget_->setCursor(Qt::PointingHandCursor); break;
+    case Pointer::HourGlass: widget_->setCursor(Qt::WaitCursor); break;
+    case Pointer::Arrow: widget_->unsetCursor(); break;
+    }
+}
+
+void Control::bringToTop() { widget_->raise(); }
+
 void Control::setFont(const FontSpec& f)
 {
     font_ = f;
@@ -599,6 +611,7 @@ std::string DropDownListBox::text() const { return combo_->currentText().toStdSt
 void DropDownListBox::setText(const std::string& t)
 {
     if (combo_->isEditable()) combo_->setEditText(QString::fromStdString(t));
+    else if (t.empty()) combo_->setCurrentIndex(-1);   // a pick-only list then shows no choice
     else selectitem(t);
 }
 void DropDownListBox::setAllowEdit(bool on) { combo_->setEditable(on); }

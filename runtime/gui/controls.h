@@ -53,6 +53,12 @@ public:
     int tabOrder() const { return tabOrder_; }
     int setFocus();
     bool hasFocus() const;
+    // The mouse pointer shown over this control (the hand marks a picture
+    // used as a button).
+    void setPointer(Pointer p);
+    Pointer pointer() const { return pointer_; }
+    // Puts the control in front of its siblings.
+    void bringToTop();
 
     void setFont(const FontSpec& f);
     const FontSpec& font() const { return font_; }
@@ -83,6 +89,7 @@ private:
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     int tabOrder_ = 0;
+    Pointer pointer_ = Pointer::Arrow;
     FontSpec font_;
 };
 

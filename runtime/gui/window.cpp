@@ -178,6 +178,16 @@ void Window::move(int x, int y)
 
 void Window::setTitle(const std::string& title) { widget_->setWindowTitle(QString::fromStdString(title)); }
 std::string Window::title() const { return widget_->windowTitle().toStdString(); }
+void Window::setBare()
+{
+    setTitle("");
+    setTitleBar(false);
+    setControlMenu(false);
+    setMinBox(false);
+    setMaxBox(false);
+    setResizable(false);
+}
+
 void Window::setTitleBar(bool on) { titleBar_ = on; applyFlags(); }
 void Window::setControlMenu(bool on) { controlMenu_ = on; applyFlags(); }
 void Window::setMinBox(bool on) { minBox_ = on; applyFlags(); }
@@ -365,6 +375,38 @@ int closewithreturn(Window& w, std::any value)
     const int rc = w.doClose(false);
     if (rc != 1) message().returnValue = std::move(previous);
     return rc;
+}
+
+// --- windows by class name -------------------------------------------------------
+
+namespace {
+// Windows live on the GUI thread, and so does the table that makes them.
+std::map<std::string, WindowFactory>& windowClasses()
+{
+    static std::map<std::string, WindowFactory> m;
+    return m;
+}
+} // namespace
+
+void registerWindowClass(const std::string& className, WindowFactory factory)
+{
+    windowClasses()[className] = std::move(factory);
+}
+
+void unregisterWindowClass(const std::string& className) { windowClasses().erase(className); }
+
+bool windowClassExists(const std::string& className)
+{
+    return !className.empty() && windowClasses().count(className) != 0;
+}
+
+std::unique_ptr<Window> createWindow(const std::string& className)
+{
+    auto it = windowClasses().find(className);
+    if (it == windowClasses().end()) return nullptr;
+    // A copy: the window made may register or unregister others.
+    WindowFactory f = it->second;
+    return f ? f() : nullptr;
 }
 
 // --- user objects by class name -------------------------------------------------

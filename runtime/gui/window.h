@@ -83,6 +83,9 @@ public:
     void setMaxBox(bool on);
     void setResizable(bool on);
     void setCentered(bool on) { centered_ = on; }
+    // A window drawn as its own picture: empty title, no title bar, control
+    // menu or min/max boxes, fixed size.
+    void setBare();
     void setBackColor(unsigned rgb);            // 0xRRGGBB
     // Topmost band: stays above windows that are not topmost.
     void setTopmost(bool on);
@@ -193,7 +196,7 @@ int closewithreturn(Window& w, std::any value);
 void yield();
 
 // The mouse pointer; setpointer answers the one shown before.
-enum class Pointer { Arrow, HourGlass };
+enum class Pointer { Arrow, HourGlass, Hand };
 Pointer setpointer(Pointer p);
 
 // Shows the hourglass for its lifetime and then what was shown before.
@@ -206,6 +209,16 @@ public:
 private:
     Pointer previous_;
 };
+
+// Classes of windows that can be created by name. A window's library
+// registers its class; callers create windows only by a registered name, so a
+// missing class is found before anything opens.
+using WindowFactory = std::function<std::unique_ptr<Window>()>;
+void registerWindowClass(const std::string& className, WindowFactory factory);
+void unregisterWindowClass(const std::string& className);
+bool windowClassExists(const std::string& className);
+// A new window of the class; nullptr when none is registered.
+std::unique_ptr<Window> createWindow(const std::string& className);
 
 // Classes of user objects that can be opened by name.
 using UserObjectFactory = std::function<std::unique_ptr<UserObject>(Window& owner)>;

@@ -1,7 +1,8 @@
 // demo_images FOLDER: writes plain stand-ins for the installation's pictures
 // into FOLDER (an installation's image/): the blank invoice sample with its
-// box captions, the toolbar buttons in their normal and disabled forms, and
-// the currency mark of the printed invoice. Existing files are replaced.
+// box captions, the toolbar buttons in their normal and disabled forms, the
+// currency mark of the printed invoice, and the backgrounds and picture
+// buttons of the frame's and the device's windows. Existing files are replaced.
 #include "invoice/issuing/issuing_forms.h"
 #include "runtime/dwdef.h"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -90,6 +92,47 @@ QImage currencyMark()
     return img;
 }
 
+// A coloured panel with its caption, at the size (layout units) its window
+// shows it: the backgrounds and picture buttons of the start-up, lock, PIN
+// and wait windows and the error window's buttons.
+struct Panel {
+    const char* file;
+    int width, height;
+    unsigned color;   // 0xRRGGBB
+    const char* caption;
+};
+
+constexpr Panel kPanels[] = {
+    {"p_splash.jpg", 4571, 3000, 0x1F4E79, "货物运输业增值税专用发票税控系统"},
+    {"p_系统登录界面.jpg", 3200, 1592, 0xDCE6F2, "系统登录"},
+    {"p_系统登录界面_确定1.jpg", 645, 184, 0x2E75B6, "确定"},
+    {"p_系统登录界面_取消1.jpg", 645, 184, 0x7F7F7F, "取消"},
+    {"p_系统解锁口令界面.jpg", 3200, 1592, 0xE2EFDA, "系统解锁"},
+    {"p_系统解锁口令界面_确认1.jpg", 645, 184, 0x2E75B6, "确认"},
+    {"p_系统解锁口令界面_重置1.jpg", 640, 180, 0x7F7F7F, "重置"},
+    {"p_系统解锁口令界面_取消1.jpg", 645, 184, 0x7F7F7F, "取消"},
+    {"p_税控盘登陆界面_税控盘.jpg", 3200, 1592, 0xFBE5D6, "税控盘登录"},
+    {"p_税控盘登陆界面_报税盘.jpg", 3200, 1592, 0xFFF2CC, "报税盘登录"},
+    {"p_税控盘登陆界面_确认1.jpg", 645, 184, 0x2E75B6, "确认"},
+    {"p_税控盘登陆界面_取消1.jpg", 645, 184, 0x7F7F7F, "取消"},
+    {"p_请等待1.jpg", 1417, 172, 0xFFFFFF, "请等待……"},
+};
+
+QImage panel(const Panel& d)
+{
+    const QRectF r = toPixels(0, 0, d.width, d.height);
+    QImage img(std::max(1, qRound(r.width())), std::max(1, qRound(r.height())), QImage::Format_RGB32);
+    const QColor back((d.color >> 16) & 0xFF, (d.color >> 8) & 0xFF, d.color & 0xFF);
+    img.fill(back);
+    QPainter p(&img);
+    p.setPen(back.lightness() > 128 ? Qt::black : Qt::white);
+    QFont f("WenQuanYi Micro Hei");
+    f.setPixelSize(std::max(8, img.height() / 6));
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QString::fromUtf8(d.caption));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,10 +149,12 @@ int main(int argc, char** argv)
         const char* file;
         const char* caption;
     } buttons[] = {{"pb_开具发票", "开具发票"}, {"pb_打印发票", "打印发票"}, {"pb_下一张", "下一张"},
-                   {"pb_打印设置", "打印设置"}, {"pb_关闭", "关闭"},         {"pb_查询", "查询"}};
+                   {"pb_打印设置", "打印设置"}, {"pb_关闭", "关闭"},         {"pb_查询", "查询"},
+                   {"pb_打印", "打印"},         {"pb_继续", "继续"},         {"pb_终止", "终止"}};
     for (const auto& b : buttons) {
         ok = ok && save(button(b.caption, true), folder, (std::string(b.file) + "1.jpg").c_str());
         ok = ok && save(button(b.caption, false), folder, (std::string(b.file) + "2.jpg").c_str());
     }
+    for (const Panel& d : kPanels) ok = ok && save(panel(d), folder, d.file);
     return ok ? 0 : 1;
 }

@@ -1,14 +1,15 @@
-#include "services/nvo_database.h"
+#include "services/database_service.h"
 
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
 #include "services/datasource.h"
 #include "services/module_globals.h"
-#include "services/table_directory.h"
 
 #include <sqlite3.h>
 
 #include <cstdlib>
+
+namespace svc {
 
 namespace {
 
@@ -37,27 +38,26 @@ const char* kLookup =
 
 } // namespace
 
-nvo_database::nvo_database() : tx_(rt::sqlca()) {}
-nvo_database::nvo_database(rt::Transaction& tx) : tx_(tx) {}
-nvo_database::~nvo_database() = default;
+DatabaseService::DatabaseService(rt::Transaction& tx, const TableDirectory& directory) : tx_(tx), dir_(directory) {}
+DatabaseService::~DatabaseService() = default;
 
-void nvo_database::setHaltHandler(std::function<void()> handler)
+void DatabaseService::setHaltHandler(std::function<void()> handler)
 {
     haltHandler() = handler ? std::move(handler) : [] { std::exit(0); };
 }
 
 // ---------------------------------------------------------------- connection
 
-bool nvo_database::of_database_open()
+bool DatabaseService::of_database_open()
 {
     // The connect string carries the password the way the data source expects
     // it; it is built here and handed on, never shown or kept.
     std::string dsn = "tolvmern" + gs_database_version;
     std::string password;
-    if (auto ds = svc::lookupDataSource(dsn))
+    if (auto ds = lookupDataSource(dsn))
         password = ds->password;
     std::string connect = "DSN=" + dsn + ";UID=tolvmern;PWD=" + password;
-    svc::connectDataSource(tx_, connect);
+    connectDataSource(tx_, connect);
     if (tx_.sqlcode != 0) {
         rt::messagebox("出错信息", "不能连接数据库：" + tx_.sqlerrtext, rt::Icon::StopSign, rt::Buttons::OK);
         return false;
@@ -65,18 +65,17 @@ bool nvo_database::of_database_open()
     return true;
 }
 
-void nvo_database::of_database_close(str_message& astr_datastore, bool ab_halt)
+void DatabaseService::closeConnection(bool halt)
 {
-    of_datastore_close(astr_datastore);
     tx_.rollback();
     tx_.disconnect();
-    if (ab_halt)
+    if (halt)
         haltHandler()();
 }
 
 // ----------------------------------------------------------- table directory
 
-void nvo_database::of_insertrow_table(rt::DataStore& ads_data, const std::string& as_tablename,
+void DatabaseService::of_insertrow_table(rt::DataStore& ads_data, const std::string& as_tablename,
                                       const std::string& as_explain, long al_version, const std::string& as_use,
                                       const std::string& as_visible, const std::string& as_other)
 {
@@ -90,7 +89,7 @@ void nvo_database::of_insertrow_table(rt::DataStore& ads_data, const std::string
     ads_data.setitem(r, "other", rt::Value(as_other));
 }
 
-void nvo_database::of_insertrow_field(rt::DataStore& ads_data, const std::string& as_fieldname,
+void DatabaseService::of_insertrow_field(rt::DataStore& ads_data, const std::string& as_fieldname,
                                       const std::string& as_fieldtype, const std::string& as_fieldkey,
                                       const std::string& as_fieldnull, const std::string& as_encrypt,
                                       const std::string& as_use, const std::string& as_visible,
@@ -109,24 +108,24 @@ void nvo_database::of_insertrow_field(rt::DataStore& ads_data, const std::string
     ads_data.setitem(r, "other", rt::Value(as_other));
 }
 
-bool nvo_database::of_initial_table(rt::DataStore& ads_data)
+bool DatabaseService::of_initial_table(rt::DataStore& ads_data)
 {
     ads_data.reset();
-    for (const svc::TableDef& t : svc::moduleTables())
-        of_insertrow_table(ads_data, t.name, svc::tableExplain(t), t.version, "1", "1", "");
+    for (const TableDef& t : dir_.tables)
+        of_insertrow_table(ads_data, t.name, tableExplain(t), t.version, "1", dir_.tableVisible, "");
     return true;
 }
 
-bool nvo_database::of_initial_table(rt::DataStore& ads_data, std::optional<std::string_view> as_tablename)
+bool DatabaseService::of_initial_table(rt::DataStore& ads_data, std::optional<std::string_view> as_tablename)
 {
     ads_data.reset();
-    auto fields = as_tablename ? svc::moduleTableFields(*as_tablename) : std::span<const svc::FieldDef>{};
+    auto fields = as_tablename ? dir_.columnsOf(*as_tablename) : std::span<const FieldDef>{};
     if (fields.empty()) {
         rt::messagebox("错误信息", "表名错误！", rt::Icon::StopSign, rt::Buttons::OK);
         return false;
     }
     auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
-    for (const svc::FieldDef& f : fields)
+    for (const FieldDef& f : fields)
         of_insertrow_field(ads_data, f.name, f.type, flag(f.key), flag(f.notNull), flag(f.encrypt), "1", "1",
                            f.explain, "");
     return true;
@@ -134,25 +133,22 @@ bool nvo_database::of_initial_table(rt::DataStore& ads_data, std::optional<std::
 
 // ------------------------------------------------- schema creation and upgrade
 
-bool nvo_database::of_database_create(str_message& astr_datastore)
+bool DatabaseService::createTables()
 {
-    ids_table = std::make_unique<rt::DataStore>(svc::d_database_table());
+    ids_table = std::make_unique<rt::DataStore>(d_database_table());
     ids_table->settransobject(tx_);
-    ids_field = std::make_unique<rt::DataStore>(svc::d_database_field());
+    ids_field = std::make_unique<rt::DataStore>(d_database_field());
     ids_field->settransobject(tx_);
-    if (!of_database_modify())
-        return false;
-    of_datastore_open(astr_datastore);
-    return true;
+    return of_database_modify();
 }
 
-bool nvo_database::ensureRegister()
+bool DatabaseService::ensureRegister()
 {
     // The register normally comes with the database file; a file without one
     // gets it here, so that the first start can record its tables.
     if (tx_.tableExists("tn000001"))
         return true;
-    tx_.execute(svc::createTableSql("tn000001", svc::registerFields()));
+    tx_.execute(createTableSql("tn000001", registerFields()));
     if (tx_.sqlcode != 0) {
         tx_.rollback();
         return false;
@@ -160,14 +156,14 @@ bool nvo_database::ensureRegister()
     return tx_.commit() == 0;
 }
 
-bool nvo_database::of_database_modify()
+bool DatabaseService::of_database_modify()
 {
     if (!ids_table) {
-        ids_table = std::make_unique<rt::DataStore>(svc::d_database_table());
+        ids_table = std::make_unique<rt::DataStore>(d_database_table());
         ids_table->settransobject(tx_);
     }
     if (!ids_field) {
-        ids_field = std::make_unique<rt::DataStore>(svc::d_database_field());
+        ids_field = std::make_unique<rt::DataStore>(d_database_field());
         ids_field->settransobject(tx_);
     }
     if (!ensureRegister())
@@ -184,8 +180,14 @@ bool nvo_database::of_database_modify()
         int r = of_table_compare(*ids_table, i);
         if (r < 0)
             return false;
-        if (r == 0)
+        if (r == 0) {
+            // The register can outlive a table (a file restored in part, a
+            // table dropped by hand): a registered table that is missing is
+            // created again, or everything that reads it would fail later.
+            if (!tx_.tableExists(name) && !of_table_create(name, of_get_tablesql_create(*ids_field, name)))
+                return false;
             continue;
+        }
         if (r == 1) {
             if (!of_table_create(name, of_get_tablesql_create(*ids_field, name)))
                 return false;
@@ -199,7 +201,7 @@ bool nvo_database::of_database_modify()
     return true;
 }
 
-int nvo_database::of_table_compare(rt::DataStore& ads_data, long al_row)
+int DatabaseService::of_table_compare(rt::DataStore& ads_data, long al_row)
 {
     std::string name = ads_data.getitemstring(al_row, "tablename");
     rt::Value version = ads_data.getitem(al_row, "version");
@@ -216,18 +218,18 @@ int nvo_database::of_table_compare(rt::DataStore& ads_data, long al_row)
     if (mine > theirs)
         return 2;
     if (mine < theirs) {
-        rt::messagebox("出错信息", "系统软件版本低于当前数据库版本！", rt::Icon::StopSign, rt::Buttons::OK);
+        rt::messagebox("出错信息", dir_.newerDatabaseText, rt::Icon::StopSign, rt::Buttons::OK);
         return -1;
     }
     return 0;
 }
 
-std::string nvo_database::of_get_tablesql_create(rt::DataStore& ads_data, std::string_view as_tablename)
+std::string DatabaseService::of_get_tablesql_create(rt::DataStore& ads_data, std::string_view as_tablename)
 {
-    std::vector<svc::FieldRow> rows;
+    std::vector<FieldRow> rows;
     long n = ads_data.rowcount();
     for (long i = 1; i <= n; ++i) {
-        svc::FieldRow r;
+        FieldRow r;
         r.name = ads_data.getitemstring(i, "fieldname");
         r.type = ads_data.getitemstring(i, "fieldtype");
         rt::Value key = ads_data.getitem(i, "fieldkey");
@@ -238,15 +240,15 @@ std::string nvo_database::of_get_tablesql_create(rt::DataStore& ads_data, std::s
             r.notNull = nn.toString();
         rows.push_back(std::move(r));
     }
-    return svc::createTableSql(as_tablename, rows);
+    return createTableSql(as_tablename, rows);
 }
 
-std::string nvo_database::of_get_tablesql_modify(rt::DataStore& ads_data, std::string_view as_tablename)
+std::string DatabaseService::of_get_tablesql_modify(rt::DataStore& ads_data, std::string_view as_tablename)
 {
     return of_get_tablesql_create(ads_data, as_tablename);
 }
 
-bool nvo_database::of_table_create(std::string_view as_tablename, std::string_view as_sql)
+bool DatabaseService::of_table_create(std::string_view as_tablename, std::string_view as_sql)
 {
     std::string name = rt::trim(as_tablename);
     if (!plainIdentifier(name))
@@ -276,7 +278,7 @@ bool nvo_database::of_table_create(std::string_view as_tablename, std::string_vi
     return tx_.commit() == 0;
 }
 
-bool nvo_database::of_table_modify(std::string_view as_tablename, std::string_view as_sql)
+bool DatabaseService::of_table_modify(std::string_view as_tablename, std::string_view as_sql)
 {
     std::string name = rt::trim(as_tablename);
     if (!plainIdentifier(name))
@@ -341,7 +343,7 @@ bool nvo_database::of_table_modify(std::string_view as_tablename, std::string_vi
     return tx_.commit() == 0;
 }
 
-bool nvo_database::of_table_update(rt::DataStore& ads_data, long al_row)
+bool DatabaseService::of_table_update(rt::DataStore& ads_data, long al_row)
 {
     std::string name = ads_data.getitemstring(al_row, "tablename");
     rt::Params values = {rt::Value(name), ads_data.getitem(al_row, "explain"), ads_data.getitem(al_row, "version"),
@@ -365,3 +367,5 @@ bool nvo_database::of_table_update(rt::DataStore& ads_data, long al_row)
     }
     return tx_.commit() == 0;
 }
+
+} // namespace svc

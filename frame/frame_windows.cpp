@@ -1,0 +1,29 @@
+#include "frame/frame_windows.h"
+
+#include "base/w_system_error.h"
+#include "frame/w_system_identity.h"
+#include "frame/w_system_locking.h"
+#include "frame/w_system_login.h"
+#include "frame/w_system_splash.h"
+#include "runtime/gui/window.h"
+
+namespace frm {
+
+namespace {
+template <typename W>
+void add(const char* className)
+{
+    rt::registerWindowClass(className, [] { return std::make_unique<W>(); });
+}
+} // namespace
+
+void registerFrameWindows()
+{
+    add<w_system_splash>("w_system_splash");
+    add<w_system_login>("w_system_login");
+    add<w_system_locking>("w_system_locking");
+    add<w_system_identity>("w_system_identity");
+    add<w_system_error>("w_system_error");
+}
+
+} // namespace frm

@@ -1,0 +1,33 @@
+#pragma once
+// The shared face of the lock and identity-check windows: the background, the
+// logged-in user's name (read only), a password box and two pictures used as
+// buttons. The typed password is checked, then wiped from the box.
+#include "base/uo_picture.h"
+#include "base/uo_singlelineedit.h"
+#include "base/w_ancestor.h"
+
+#include <string>
+
+namespace frm {
+
+class PasswordPrompt : public w_ancestor {
+public:
+    PasswordPrompt(std::string className, std::string secondName, const char* secondPicture, int secondWidth,
+                   int secondHeight);
+
+    uo_picture p_back;
+    uo_singlelineedit sle_name;
+    uo_singlelineedit sle_passwd;
+    uo_picture p_ok;
+
+    long open() override;
+
+protected:
+    // Checks what is typed; on failure shows the message and selects the
+    // refused text for retyping.
+    bool verifyTyped();
+    virtual bool verify(const std::string& password) = 0;
+    uo_picture second_;
+};
+
+} // namespace frm

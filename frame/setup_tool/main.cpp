@@ -1,0 +1,121 @@
+// fi-frame-setup: lays out what an installation of the frame needs on this
+// machine.
+//   fi-frame-setup stamp FILE...          stamps each description's Other
+//                                         with its check value (the current
+//                                         Other value is the placeholder)
+//   fi-frame-setup user NAME TYPE         adds or replaces a user of tn000003;
+//                                         the password is read from standard
+//                                         input and stored as a salted hash
+// The installation folder is FI_INSTALL_DIR or the current folder.
+#include "frame/nvo_database.h"
+#include "runtime/installation.h"
+#include "runtime/messagebox.h"
+#include "runtime/text.h"
+#include "runtime/transaction.h"
+#include "services/module_description.h"
+#include "services/password_hash.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE\n");
+    return 2;
+}
+
+int stamp(int argc, char** argv)
+{
+    int rc = 0;
+    for (int i = 2; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
+            rc = 1;
+            continue;
+        }
+        std::string text;
+        try {
+            text = rt::fromGbk(std::string((std::istreambuf_iterator<char>(in)), {}));
+        } catch (const rt::EncodingError&) {
+            std::fprintf(stderr, "%s: not GBK text\n", argv[i]);
+            rc = 1;
+            continue;
+        }
+        const std::string placeholder = svc::parseModuleDescription(text).item("Other");
+        const std::string stamped = placeholder.empty() ? std::string() : svc::stampDescription(text, placeholder);
+        if (stamped.empty()) {
+            std::fprintf(stderr, "%s: no usable Other value to stamp\n", argv[i]);
+            rc = 1;
+            continue;
+        }
+        std::ofstream(argv[i], std::ios::binary | std::ios::trunc) << rt::toGbk(stamped);
+    }
+    return rc;
+}
+
+std::string readPassword()
+{
+    // Never on the command line: typed without echo, or piped in.
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::fprintf(stderr, "password: ");
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fprintf(stderr, "\n");
+    }
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    return password;
+}
+
+int user(int argc, char** argv)
+{
+    if (argc != 4) return usage();
+    const std::string name = argv[2];
+    const std::string type = argv[3];
+    if (name.empty() || (type != "1" && type != "2")) return usage();
+    std::string password = readPassword();
+    std::string hash = svc::hashPassword(password);
+    svc::wipePassword(password);
+    if (hash.empty()) return 1;
+    frm::nvo_database db;
+    if (!db.of_database_open() || !db.of_database_create()) return 3;
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("delete from tn000003 where yhmc = ?", {rt::Value(name)});
+    tx.execute("insert into tn000003 (yhmc, yhkl, yhlx, isenter, fpsyzs, bssyts, isidkl, xzbz) "
+               "values (?, ?, ?, '1', 10, 5, '10', '0')",
+               {rt::Value(name), rt::Value(hash), rt::Value(type)});
+    if (tx.sqlcode != 0) {
+        std::fprintf(stderr, "%s\n", tx.sqlerrtext.c_str());
+        tx.rollback();
+        return 1;
+    }
+    const int rc = tx.commit() == 0 ? 0 : 1;
+    db.of_database_close(false);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return usage();
+    if (std::strcmp(argv[1], "stamp") == 0) return stamp(argc, argv);
+    if (std::strcmp(argv[1], "user") == 0) return user(argc, argv);
+    return usage();
+}

@@ -1,0 +1,29 @@
+// tolvmernapp: the invoicing frame. Connects the installation's database,
+// builds the system tables, shows the splash while it loads the module
+// registry, and logs a user in.
+//
+// Exit codes: 0 logged in (or cancelled at the login), 3 the database could
+// not be opened or its system tables built.
+#include "frame/frame_start.h"
+#include "frame/frame_windows.h"
+#include "frame/nvo_database.h"
+#include "runtime/gui/application.h"
+#include "runtime/gui/qt_message_service.h"
+
+int main(int argc, char** argv)
+{
+    rt::Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    rt::installQtMessageService();
+    frm::installFrameErrorWindow();
+    frm::registerFrameWindows();
+    switch (frm::startFrame()) {
+    case frm::StartResult::DatabaseFailed: return 3;
+    case frm::StartResult::Cancelled: return 0;
+    case frm::StartResult::LoggedIn: break;
+    }
+    // The main frame comes with its own windows; until then the program ends
+    // after a successful login, with the connection closed in order.
+    frm::nvo_database().of_database_close(false);
+    return 0;
+}
