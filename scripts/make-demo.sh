@@ -46,3 +46,8 @@ if [ -x "$build/bin/fi-frame-setup" ]; then
     fi
   ) >/dev/null 2>&1 || echo "The frame's demo data could not be laid out." >&2
 fi
+# A few taxpayers and fee items in the catalogues, so that the issuing
+# windows' lookups offer something; rows already there are kept.
+if [ -x "$build/bin/demo_catalogue" ]; then
+  "$build/bin/demo_catalogue" "$demo" >/dev/null 2>&1 || echo "The demo catalogues could not be laid out." >&2
+fi

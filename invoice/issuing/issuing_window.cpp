@@ -84,6 +84,7 @@ IssuingWindow::IssuingWindow(const Kind& kind)
         rt::close(*this);
         return 0L;
     };
+    bindEntryHandlers();
     pb_next.onClicked = [this] {
         if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) wf_dzkj_control_invalid();
         return 0L;

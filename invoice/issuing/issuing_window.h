@@ -107,6 +107,25 @@ public:
     void wf_dzkj_control_getfocus(rt::DataWindow& dw_data, long al_row, const std::string& as_field);
     void wf_dzkj_control_invalid();
 
+    // ---- amounts -------------------------------------------------------------------
+    // Totals, tax and the amount in words from the fee lines; false (nothing
+    // written) when the rate is missing or negative.
+    bool wf_dzkj_calculate_hjje(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3,
+                                long al_row);
+    // The stored header amounts against the fee lines, before issuing.
+    bool wf_dzkj_check_hjje(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
+
+    // ---- data entry ------------------------------------------------------------------
+    long dw_data1_ue_dropdown();
+    long dw_data2_ue_dropdown();
+    long dw_data1_editchanged(long row, const std::string& column, const std::string& data);
+    long dw_data2_editchanged(long row, const std::string& column, const std::string& data);
+    long dw_data1_itemchanged(long row, const std::string& column, const std::string& data);
+    long dw_data2_itemchanged(long row, const std::string& column, const std::string& data);
+    long dw_data1_clicked(long row, const std::string& object);
+    long dw_data2_clicked(long row, const std::string& object);
+    long dw_data2_doubleclicked(long row);
+
     // ---- the fresh invoice ---------------------------------------------------------
     bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
 
@@ -148,6 +167,15 @@ protected:
     virtual void afterFirstInvoice() {}
     virtual void beforeFreshInvoice() {}
 
+    // Wires the forms' events to the data-entry handlers.
+    void bindEntryHandlers();
+    void filterTaxpayers(const std::string& column, const std::string& text);
+    void filterFeeItems(const std::string& text, const std::string& sortColumn);
+    // Hides the window while the catalogue window picks; true when the clerk
+    // confirmed one choice.
+    bool pickFromCatalogue(const char* className, const std::string& parm);
+    static std::string feeItemPickerParam();
+
     // Puts a text into a text object of a data window.
     static void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
     // Places the common controls; the derived windows give the places.
@@ -166,4 +194,13 @@ namespace fiinvoice {
 std::string moneyText(const rt::Decimal& amount);
 // Registers both issuing windows with the module's window registry.
 void registerIssuingWindows();
+
+// One fee line split at a tax rate given as a fraction: an amount that
+// includes tax is divided, one that excludes it gets the tax added; the
+// rounded figure is rounded to cents, halves away from zero, and the other
+// follows from it so that withoutTax + tax = withTax exactly.
+struct LineAmounts {
+    rt::Decimal withoutTax, tax, withTax;
+};
+LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate);
 }

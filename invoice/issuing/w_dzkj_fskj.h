@@ -25,6 +25,16 @@ public:
                               const std::string& as_fpkjrq);
     int wf_dzkj_compare_skpxx(const std::string& as_fpdm, const std::string& as_fphm, bool ab_jksj,
                               const std::optional<rt::Decimal>& adc_hjje, const std::string& as_fpkjrq);
+    // The reversed invoice's checks before issuing: the monitoring data's
+    // reversed-invoice check flag; whether the reversed invoice may be
+    // reversed on this disk (0, 1 not read, 2 refused); its record against
+    // this invoice's total and an earlier reversal (0, 1 not read, 2 total
+    // too large, 3 already reversed), with its issue date "YYYY-MM-DD".
+    bool wf_dzkj_check_jcypbz(int& ai_jcypbz);
+    int wf_dzkj_check_tphm(const std::string& as_tpdm, const std::string& as_tphm);
+    int wf_dzkj_check_tpje(const std::string& as_fpdm, const std::string& as_fphm,
+                           const std::optional<rt::Decimal>& adc_hjje, std::string& as_kprq);
+
     // Loads the invoice to reverse from the device as the negative invoice.
     bool wf_dzkj_read_fpmx(const std::string& as_fpdm, const std::string& as_fphm);
 

@@ -230,12 +230,27 @@ public:
             dropDown();
             fill(cb_->currentText());
         };
+        // While the list is open the child's current row follows the row
+        // under the pointer, as the run time's notification from an open
+        // list makes it.
+        if (dddw_) {
+            listView_->setMouseTracking(true);
+            QObject::connect(listView_, &QAbstractItemView::entered, cb, [this](const QModelIndex& index) {
+                DataStore* child = store_ ? store_->getchild(column_) : nullptr;
+                const long row = index.row() + 1;
+                if (!child || row < 1 || row > child->rowcount() || row == child->getrow()) return;
+                child->setrow(row);
+                listView_->scrollTo(index);
+                listView_->setCurrentIndex(index);
+            });
+        }
         // A narrowed child list shows at once in the open list.
         if (dddw_) {
             if (DataStore* child = store_->getchild(column_)) {
                 child_ = child;
-                childObserver_ = child->addObserver([this](const DataChange&) {
-                    if (cb_) fill(cb_->currentText());
+                childObserver_ = child->addObserver([this](const DataChange& change) {
+                    // A row that only became current leaves the rows as they are.
+                    if (cb_ && change.kind != DataChange::Kind::CurrentRow) fill(cb_->currentText());
                 });
             }
         }

@@ -87,7 +87,7 @@ void IssuingGround::storeInvoice(int kind, uint32_t number, const char* code)
     });
 }
 
-std::string IssuingGround::issuePositive()
+std::string IssuingGround::issuePositive(const std::function<void(InvoiceStores&)>& adjust)
 {
     nvo_fpmx2skp_ancestor anc;
     std::string code, number, why;
@@ -96,6 +96,7 @@ std::string IssuingGround::issuePositive()
     stores.fillSample(code, number);
     stores.header.setitem(1, "kprq", rt::DateTime(rt::DateTime::now().date(), rt::Time()));
     stores.header.setitem(1, "kpsj", rt::DateTime::now());
+    if (adjust) adjust(stores);
     nvo_fpmx2skp_inherit codec;
     std::string skm;
     EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), stores.span(), skm, false, why), 1)
@@ -103,11 +104,21 @@ std::string IssuingGround::issuePositive()
     return number;
 }
 
-void IssuingGround::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
+void IssuingGround::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id,
+                                const std::string& pyjm)
 {
     rt::Transaction& tx = rt::sqlca();
     tx.execute("INSERT INTO tn000201 (kpfdm, bm, pyjm, nsrmc, nsrdm, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
-               {kTaxpayer, bm, "py", name, id});
+               {kTaxpayer, bm, pyjm, name, id});
+    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+}
+
+void IssuingGround::addFeeItem(const std::string& bm, const std::string& name, const std::string& pyjm)
+{
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("INSERT INTO tn000203 (kpfdm, xmlx, bm, pyjm, xmmc, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
+               {kTaxpayer, gs_xmlx_qtxm1, bm, pyjm, name});
     ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
     tx.commit();
 }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+struct InvoiceStores;
+
 namespace issuingtest {
 
 extern const char* const kDisk;
@@ -74,10 +76,13 @@ public:
     // Stores an invoice record of `kind` (simdisk::RecordKind) under the number.
     void storeInvoice(int kind, uint32_t number, const char* code = kCode);
     // Issues a positive invoice of 1387.50 yuan on the disk at its current
-    // number; answers that number.
-    std::string issuePositive();
+    // number, after `adjust` has had its way with the rows; answers that number.
+    std::string issuePositive(const std::function<void(InvoiceStores&)>& adjust = {});
     // Adds a taxpayer to the catalogue of the issuing unit.
-    void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id);
+    void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id,
+                     const std::string& pyjm = "py");
+    // Adds a fee item of the module's item type to the catalogue.
+    void addFeeItem(const std::string& bm, const std::string& name, const std::string& pyjm);
 
     std::filesystem::path install;
     simdisk::TempSimDisk disks;
