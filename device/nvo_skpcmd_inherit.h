@@ -38,6 +38,15 @@ public:
     // The PIN window the session opens; the module's PIN window by default.
     void setPinPrompt(PinPrompt prompt) { pinPrompt_ = std::move(prompt); }
 
+    // Whether the session opened the unit (0 tax-control, 1 tax-reporting
+    // disk) and has not closed it; chained steps that stop half-way close it
+    // with closeIfOpen.
+    bool unitOpen(int type) const { return (type == 0 || type == 1) && open_[static_cast<std::size_t>(type)]; }
+    void closeIfOpen(int type)
+    {
+        if (unitOpen(type)) closeUnit(type);
+    }
+
     // ---- PIN cache (in memory only; never written anywhere)
     PinCache ids_disk;
     void of_initial_datastore();

@@ -1,6 +1,5 @@
 #include "frame/frame_globals.h"
 
-std::string gs_yhmc;
 std::string gs_yhlx;
 std::string gs_type;
 std::string gs_appversion;

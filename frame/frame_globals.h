@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-extern std::string gs_yhmc;             // the logged-in user
 extern std::string gs_yhlx;             // "1" administrator, "2" clerk
 extern std::string gs_type;             // style: "0" iniA, "1" iniB
 extern std::string gs_appversion;       // from the frame's own description

@@ -109,7 +109,7 @@ const svc::TableDirectory& systemDirectory()
         {"tn000001", "", false, 1, svc::registerFields()},
         kTables[0], kTables[1], kTables[2], kTables[3], kTables[4], kTables[5], kTables[6], kTables[7],
     };
-    static const svc::TableDirectory d{kTables, lists, true, "0", "系统软件版本低于数据库版本！"};
+    static const svc::TableDirectory d{kTables, lists, true, "0", "系统软件版本低于数据库版本！", {}};
     return d;
 }
 

@@ -3,7 +3,6 @@
 std::string gs_skpbh;
 int gi_swyy = 0;
 int gi_fpbm = 0;
-std::string gs_yhmc;
 
 std::string gs_systemdir;
 std::string gs_style;

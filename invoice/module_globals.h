@@ -13,7 +13,6 @@
 extern std::string gs_skpbh;     // device number of the tax-control disk
 extern int gi_swyy;              // tax application
 extern int gi_fpbm;              // invoice-type code
-extern std::string gs_yhmc;      // user name
 
 // --- from the program and its description (w_main) ---
 extern std::string gs_systemdir;        // folder the program runs in

@@ -1,5 +1,7 @@
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 
+#include "invoice/management_record.h"
+
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/module_globals.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -178,11 +180,7 @@ std::string cut(const std::string& s, std::size_t start, std::size_t n)
     return s.substr(start - 1, n);
 }
 
-// "YYYYMMDD" -> "YYYY-MM-DD" (characters 1-4, 5-6, 7-8).
-std::string dateText(const std::string& d8)
-{
-    return cut(d8, 1, 4) + "-" + cut(d8, 5, 2) + "-" + cut(d8, 7, 2);
-}
+std::string dateText(const std::string& d8) { return fiinvoice::hyphenDate(d8); }
 
 // A date made from device text; text that is no date is 1900-01-01.
 rt::DateTime dayOf(const std::string& d8)
@@ -290,13 +288,14 @@ int nvo_fpmx2skp_ancestor::of_read_skp_jksj(const std::string& as_disknumber, in
         return 0;
     }
     auto& s = session();
-    adt_kpzzrq = dayOf(cut(rec, 7, 8));
-    adc_dzfpkpjexe = s.of_other_switch_hex2dec(cut(rec, 15, 12), 2);
-    adc_zcfpljjexe = s.of_other_switch_hex2dec(cut(rec, 27, 12), 2);
-    adc_tpljjexe = s.of_other_switch_hex2dec(cut(rec, 39, 12), 2);
-    adt_sbsjqsrq = dayOf(cut(rec, 53, 8));
-    al_tpxdts = static_cast<long>(s.of_other_switch_hex2dec(cut(rec, 87, 4), 0).toLongLong());
-    const long long flags = s.of_other_switch_hex2dec(cut(rec, 71, 2), 0).toLongLong();
+    auto field = [&](const char* column) { return fiinvoice::recordField(rec, "01", column); };
+    adt_kpzzrq = dayOf(field("kpzzrq"));
+    adc_dzfpkpjexe = fiinvoice::recordNumber(s, rec, "01", "dzfpkpjexe", 2);
+    adc_zcfpljjexe = fiinvoice::recordNumber(s, rec, "01", "zcfpljjexe", 2);
+    adc_tpljjexe = fiinvoice::recordNumber(s, rec, "01", "tpljjexe", 2);
+    adt_sbsjqsrq = dayOf(field("sbsjqsrq"));
+    al_tpxdts = static_cast<long>(fiinvoice::recordNumber(s, rec, "01", "tpxdts", 0).toLongLong());
+    const long long flags = fiinvoice::recordNumber(s, rec, "01", "kxgnbz1", 0).toLongLong();
     ai_jcypbz = ((flags / 2) % 2 == 0) ? 0 : 1;
     return 1;
 }
@@ -309,8 +308,9 @@ int nvo_fpmx2skp_ancestor::of_check_skp_qysj(const std::string& as_disknumber, i
     std::string rec, reason;
     const int r = readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "01", rec, true, reason);
     if (r != 1) return r;
-    const std::string text = dateText(cut(rec, 53, 8));
-    const rt::DateTime enabled = dayOf(cut(rec, 53, 8));
+    const std::string start = fiinvoice::recordField(rec, "01", "sbsjqsrq");
+    const std::string text = dateText(start);
+    const rt::DateTime enabled = dayOf(start);
     if (adt_date && enabled > *adt_date) {
         as_returninfo = "未到启用时间(" + text + ")！";
         tipBox(ab_tip, "提示信息", as_returninfo, rt::Icon::Exclamation);
@@ -331,7 +331,8 @@ int nvo_fpmx2skp_ancestor::of_read_skp_sbrq(const std::string& as_disknumber, in
         tipBox(true, "错误信息", fiinvoice::kMonitoringDataFault, rt::Icon::StopSign);
         return 0;
     }
-    std::string qs = dateText(cut(rec, 53, 8)), zz = dateText(cut(rec, 61, 8));
+    std::string qs = dateText(fiinvoice::recordField(rec, "01", "sbsjqsrq"));
+    std::string zz = dateText(fiinvoice::recordField(rec, "01", "sbsjzzrq"));
     as_qsrq = qs;
     as_zzrq = zz;
     return 1;
@@ -345,17 +346,16 @@ int nvo_fpmx2skp_ancestor::of_read_skp_nsrxx(const std::string& as_disknumber, i
     std::string rec;
     int r = readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "02", rec, ab_tip, as_returninfo);
     if (r != 1) return r;
-    if (rt::trim(cut(rec, 7, 12)) != as_disknumber) return -1;
-    as_dkdwdm = rt::trim(cut(rec, 19, 20));
+    using fiinvoice::managementRecordField;
+    using fiinvoice::recordDisplay;
+    auto& s = session();
+    if (rt::trim(fiinvoice::recordField(rec, "02", "skpbh")) != as_disknumber) return -1;
+    as_dkdwdm = recordDisplay(s, managementRecordField("02", "nsrsbh"), rec, 0, "");
     r = readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "03", rec, ab_tip, as_returninfo);
     if (r != 1) return r;
-    auto& s = session();
-    as_dkdwmc = s.of_other_switch_hex2asc(cut(rec, 179, 160));
-    const std::string field = cut(rec, 7, 12);
-    const int n = (!field.empty() && field[0] >= '0' && field[0] <= '9') ? field[0] - '0' : 0;
-    const long keep = 11 - n;
-    as_swjgdm = keep > 0 ? rt::right(field, keep) : std::string();
-    as_swjgmc = s.of_other_switch_hex2asc(cut(rec, 19, 160));
+    as_dkdwmc = recordDisplay(s, managementRecordField("03", "nsrmc"), rec, 0, "");
+    as_swjgdm = recordDisplay(s, managementRecordField("03", "zgswjg_dm"), rec, 0, "");
+    as_swjgmc = recordDisplay(s, managementRecordField("03", "zgswjg_mc"), rec, 0, "");
     return 1;
 }
 
@@ -474,7 +474,7 @@ bool nvo_fpmx2skp_ancestor::of_hint_info(const std::string& as_disknumber, int a
     if (ab_kpzzsj) {
         std::string rec;
         if (readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "01", rec, false, why) != 1) return false;
-        const rt::Date end = rt::Date::fromString(dateText(cut(rec, 7, 8)));
+        const rt::Date end = rt::Date::fromString(dateText(fiinvoice::recordField(rec, "01", "kpzzrq")));
         std::string clock, raw;
         if (s.of_public_getclock(true, true, as_disknumber, 0, ai_swyy, ai_fplx, clock, raw, false, why) != 1)
             return false;

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev libzip-dev libpugixml-dev libxlsxwriter-dev libcups2-dev
   libcpp-httplib-dev libssl-dev
+  tinyproxy microsocks zip unzip
   liblunar-date-dev python3-lunardate
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei unicode-data poppler-utils

@@ -1,6 +1,8 @@
 #include "services/database_service.h"
 
 #include "runtime/messagebox.h"
+
+#include <algorithm>
 #include "runtime/text.h"
 #include "services/datasource.h"
 #include "services/module_globals.h"
@@ -198,7 +200,35 @@ bool DatabaseService::of_database_modify()
         if (!of_table_update(*ids_table, i))
             return false;
     }
-    return true;
+    return ensureIndexes();
+}
+
+bool DatabaseService::ensureIndexes()
+{
+    for (const IndexDef& index : dir_.indexes) {
+        if (!tx_.tableExists(index.table))
+            continue;
+        // A table kept in an older layout (registered without a version) may
+        // lack the columns; it simply goes without the index.
+        const std::vector<rt::ColumnInfo> have = tx_.columns(index.table);
+        bool complete = true;
+        std::string_view cols = index.columns;
+        while (!cols.empty()) {
+            const size_t comma = cols.find(',');
+            const std::string col = rt::trim(std::string(cols.substr(0, comma)));
+            complete = complete && std::any_of(have.begin(), have.end(), [&](const rt::ColumnInfo& c) { return c.name == col; });
+            cols = comma == std::string_view::npos ? std::string_view() : cols.substr(comma + 1);
+        }
+        if (!complete)
+            continue;
+        tx_.execute(createIndexSql(index));
+        if (tx_.sqlcode != 0) {
+            rt::messagebox("出错信息", "创建数据库索引失败：" + tx_.sqlerrtext, rt::Icon::StopSign, rt::Buttons::OK);
+            tx_.rollback();
+            return false;
+        }
+    }
+    return tx_.commit() == 0;
 }
 
 int DatabaseService::of_table_compare(rt::DataStore& ads_data, long al_row)

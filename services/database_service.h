@@ -76,6 +76,7 @@ protected:
 
 private:
     bool ensureRegister();
+    bool ensureIndexes();
 
     rt::Transaction& tx_;
     const TableDirectory& dir_;

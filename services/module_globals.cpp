@@ -2,3 +2,4 @@
 
 std::string gs_database_version;
 std::string gs_fpmc;
+std::string gs_yhmc;

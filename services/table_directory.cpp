@@ -163,6 +163,24 @@ void registerLayouts()
 
 std::span<const TableDef> moduleTables() { return kTables; }
 
+namespace {
+// The statistics read invoice headers by their issue date; the sums per issue
+// date and the time pattern read everything they need from the two covering
+// indexes without visiting the rows.
+constexpr IndexDef kIndexes[] = {
+    {"ta000101_kprq", "ta000101", "kprq"},
+    {"ta000101_kprq_sums", "ta000101", "kprq, fpbz, hjje, se, jshj"},
+    {"ta000101_kprq_time", "ta000101", "kprq, kpsj, hjje, fpbz"},
+};
+} // namespace
+
+std::span<const IndexDef> moduleIndexes() { return kIndexes; }
+
+std::string createIndexSql(const IndexDef& index)
+{
+    return std::string("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table + " (" + index.columns + ")";
+}
+
 std::span<const FieldDef> TableDirectory::columnsOf(std::string_view table) const
 {
     auto upper = [](std::string_view v) {
@@ -180,7 +198,7 @@ std::span<const FieldDef> TableDirectory::columnsOf(std::string_view table) cons
 
 const TableDirectory& moduleDirectory()
 {
-    static const TableDirectory d{kTables, kTables, false, "1", "系统软件版本低于当前数据库版本！"};
+    static const TableDirectory d{kTables, kTables, false, "1", "系统软件版本低于当前数据库版本！", kIndexes};
     return d;
 }
 

@@ -36,12 +36,26 @@ struct TableDef {
 // One program's directory: its table list and the tables whose columns it
 // knows (the list's tables and perhaps the register), with what differs
 // between the programs' services.
+// Indexes the database service keeps beside the module's tables: created
+// with their table and on every start where one is missing.
+struct IndexDef {
+    const char* name;
+    const char* table;
+    const char* columns;    // "kprq" or "kprq, fpbz"
+};
+// The creation text of an index ("CREATE INDEX IF NOT EXISTS ...").
+std::string createIndexSql(const IndexDef& index);
+// The module's indexes (those of moduleDirectory()).
+std::span<const IndexDef> moduleIndexes();
+
+
 struct TableDirectory {
     std::span<const TableDef> tables;        // the table list, in order
     std::span<const TableDef> columnLists;   // tried in this order by name
     bool namesIgnoreCase;                    // column lists found regardless of letter case
     const char* tableVisible;                // the list rows' visible flag
     const char* newerDatabaseText;           // a table registered at a higher version
+    std::span<const IndexDef> indexes{};     // kept beside the tables
     std::span<const FieldDef> columnsOf(std::string_view table) const;
 };
 

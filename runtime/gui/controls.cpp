@@ -4,6 +4,8 @@
 #include "runtime/gui/units.h"
 #include "runtime/installation.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -74,7 +76,7 @@ private:
 // Emits the run time's clicked/doubleclicked for widgets without such signals.
 class ClickFilter : public QObject {
 public:
-    ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
+    explicit ClickFilter(Control& c) : QObject(c.widget()), control_(c) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonRelease) control_.clicked();
@@ -212,6 +214,8 @@ long Control::raise(const char* event, const std::function<long()>& h)
 long Control::clicked() { return raise("clicked", onClicked); }
 long Control::doubleclicked() { return raise("doubleclicked", onDoubleClicked); }
 
+void Control::watchClicks(QWidget* w) { w->installEventFilter(new ClickFilter(*this)); }
+
 // --- StaticText ----------------------------------------------------------------
 
 StaticText::StaticText(Object& owner, std::string name)
@@ -219,7 +223,7 @@ StaticText::StaticText(Object& owner, std::string name)
 {
     label_->setFocusPolicy(Qt::NoFocus);
     label_->setWordWrap(true);
-    label_->installEventFilter(new ClickFilter(*this));
+    watchClicks(label_);
 }
 
 std::string StaticText::text() const { return label_->text().toStdString(); }
@@ -402,6 +406,21 @@ void MultiLineEdit::setText(const std::string& t)
 void MultiLineEdit::setLimit(int chars) { limit_ = chars; }
 void MultiLineEdit::setDisplayOnly(bool on) { edit_->setReadOnly(on); }
 
+void MultiLineEdit::selecttext(int start, int length)
+{
+    QTextCursor c = edit_->textCursor();
+    const int end = static_cast<int>(edit_->toPlainText().size());
+    const int from = std::clamp(start - 1, 0, end);
+    c.setPosition(from);
+    c.setPosition(std::clamp(from + std::max(length, 0), 0, end), QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+}
+
+std::string MultiLineEdit::selectedtext() const
+{
+    return edit_->textCursor().selectedText().replace(QChar(0x2029), "\r\n").toStdString();
+}
+
 // --- Picture -------------------------------------------------------------------------
 
 std::string resolvePictureFile(const std::string& file)
@@ -420,7 +439,7 @@ Picture::Picture(Object& owner, std::string name)
     : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
 {
     label_->setFocusPolicy(Qt::NoFocus);
-    label_->installEventFilter(new ClickFilter(*this));
+    watchClicks(label_);
 }
 
 int Picture::setPicture(const std::string& file)

@@ -82,6 +82,9 @@ public:
 protected:
     long raise(const char* event, const std::function<long()>& h);
     void applyGeometry();
+    // Raises clicked and doubleclicked for mouse presses on `w` (a widget of
+    // this control that has no such signals).
+    void watchClicks(QWidget* w);
     friend class Window;   // re-places its controls when its menu bar comes or goes
 
 private:
@@ -163,6 +166,9 @@ public:
     void setText(const std::string& t) override;
     void setLimit(int chars);
     void setDisplayOnly(bool on);
+    // Selects `length` characters from `start` (1-based, as the run time counts).
+    void selecttext(int start, int length);
+    std::string selectedtext() const;
 private:
     QPlainTextEdit* edit_;
     int limit_ = 0;

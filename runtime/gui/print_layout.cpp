@@ -166,22 +166,28 @@ int PrintLayout::render(QPrinter& printer)
     return static_cast<int>(total);
 }
 
+bool directPrinter(QPrinter& printer, const PrintTarget& target)
+{
+    if (!target.pdfFile.empty()) {
+        const QFileInfo dir(QFileInfo(QString::fromStdString(target.pdfFile)).absolutePath());
+        if (!dir.isDir() || !dir.isWritable()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(target.pdfFile));
+        return true;
+    }
+    const QPrinterInfo info = target.printerName.empty()
+                                  ? QPrinterInfo::defaultPrinter()
+                                  : QPrinterInfo::printerInfo(QString::fromStdString(target.printerName));
+    if (info.isNull()) return false;
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
 int PrintLayout::print(const PrintTarget& target)
 {
     ensureApplication();
     QPrinter printer(QPrinter::HighResolution);
-    if (!target.pdfFile.empty()) {
-        const QFileInfo dir(QFileInfo(QString::fromStdString(target.pdfFile)).absolutePath());
-        if (!dir.isDir() || !dir.isWritable()) return -1;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(target.pdfFile));
-    } else {
-        const QPrinterInfo info = target.printerName.empty()
-                                      ? QPrinterInfo::defaultPrinter()
-                                      : QPrinterInfo::printerInfo(QString::fromStdString(target.printerName));
-        if (info.isNull()) return -1;
-        printer.setPrinterName(info.printerName());
-    }
+    if (!directPrinter(printer, target)) return -1;
     setUpPrinter(printer);
     if (!printer.isValid()) return -1;
     return render(printer) > 0 ? 1 : -1;

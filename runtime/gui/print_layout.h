@@ -20,6 +20,10 @@ namespace rt {
 // invalid page for any other number.
 QPageSize windowsPaper(int paperSize);
 
+// Points a printer at a target: the PDF file (its folder must exist and be
+// writable), the named printer or the default one. False when there is none.
+bool directPrinter(QPrinter& printer, const PrintTarget& target);
+
 class PrintLayout {
 public:
     explicit PrintLayout(DataStore& store) : store_(store) {}

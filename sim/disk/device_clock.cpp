@@ -41,6 +41,8 @@ DiskSession::Reply DiskSession::clockModule(uint8_t kind, const Bytes& in) {
                 Bytes b(34, 0);
                 b[0] = 'Y';
                 b[1] = 0x01;  // key in place; no own date reckoning
+                const Bytes code = fromHexOrEmpty(st_.rtcCode);
+                if (code.size() == 2) std::copy(code.begin(), code.end(), b.begin() + 10);
                 answer(b);
             }
             return r;

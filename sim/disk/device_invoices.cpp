@@ -257,6 +257,8 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
             return r;
         }
         s.remaining = uint32_t(hexAt(e, kCodeNumberHex, 4));
+        s.first = s.next;
+        s.count = s.remaining;
         if (!s.remaining || uint64_t(s.next) + s.remaining > 100000000ull) {
             r.sense = dev(0xD108);
             return r;
@@ -291,8 +293,9 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
     return r;
 }
 
-// Head: the next invoice to issue and what is left of its section; then every
-// section that still holds invoices.
+// Head: the next invoice to issue, the invoices left over all sections and
+// the section count; then every section that still holds invoices: its
+// purchase record, code and first number, the count bought and the count left.
 DiskSession::Reply DiskSession::sections() {
     Reply r;
     std::vector<const Section*> live;
@@ -302,9 +305,11 @@ DiskSession::Reply DiskSession::sections() {
         r.sense = dev(0xD106);
         return r;
     }
-    std::string h = codeNumberToDisk(live[0]->code, live[0]->next) + hexNumber(live[0]->remaining, 8) +
-                    hexNumber(live.size(), 2);
-    for (auto* s : live) h += s->purchase + codeNumberToDisk(s->code, s->next) + hexNumber(s->remaining, 8);
+    uint64_t left = 0;
+    for (auto* s : live) left += s->remaining;
+    std::string h = codeNumberToDisk(live[0]->code, live[0]->next) + hexNumber(left, 8) + hexNumber(live.size(), 2);
+    for (auto* s : live)
+        h += s->purchase + codeNumberToDisk(s->code, s->first) + hexNumber(s->count, 4) + hexNumber(s->remaining, 4);
     r.out = fromHexOrEmpty(h);
     return r;
 }

@@ -71,6 +71,12 @@ bool taxpayerToDisk(const std::string& id, std::string& hex26) {
     return true;
 }
 
+std::string monitorBlockHex(int taxApp, int invoiceType)
+{
+    return "5aff" + hexNumber(unsigned(taxApp) & 0xff, 2) + hexNumber(unsigned(invoiceType) & 0xff, 2) +
+           std::string(104, '0');
+}
+
 std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections) {
     std::string p = purchase48;
     p.resize(48, '0');
@@ -152,14 +158,13 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     skp.manage[6] = "";
     for (int a : spec.taxApps)
         for (int t : spec.invoiceTypes)
-            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] =
-                "5aff" + hexNumber(unsigned(a), 2) + hexNumber(unsigned(t), 2) + std::string(104, '0');
+            skp.monitorBlocks[std::to_string(a) + ":" + std::to_string(t)] = monitorBlockHex(a, t);
     if (spec.stock) {
         Section s;
         s.purchase = spec.startDate + std::string(40, '0');
         s.code = spec.invoiceCode;
-        s.next = spec.firstNumber;
-        s.remaining = spec.stock;
+        s.next = s.first = spec.firstNumber;
+        s.remaining = s.count = spec.stock;
         skp.sections.push_back(s);
     }
     const std::string skpDir = taxControlDir(root);
@@ -200,8 +205,8 @@ bool addStock(const std::string& diskDir, const std::string& code, uint32_t firs
     Section s;
     s.purchase = std::string(48, '0');
     s.code = code;
-    s.next = first;
-    s.remaining = count;
+    s.next = s.first = first;
+    s.remaining = s.count = count;
     st.sections.push_back(s);
     return saveState(diskDir, st, why);
 }

@@ -67,6 +67,10 @@ struct StockSection {
 };
 std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections);
 
+// A monitoring block as the disk keeps it (112 hex digits): the mark 5AFF,
+// the tax application, the invoice type, then the limits, all zero.
+std::string monitorBlockHex(int taxApp, int invoiceType);
+
 // Taxpayer number of up to 20 letters or digits (15, 17, 18 or 20 in real
 // life) -> the 26 hex digits the disks keep; false for an empty number.
 bool taxpayerToDisk(const std::string& id, std::string& hex26);

@@ -55,12 +55,13 @@ bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
     o << "version " << v(st.version) << "\n";
     o << "secret " << v(st.secret) << "\n";
     o << "pin " << v(st.pinSalt) << " " << v(st.pinHash) << " " << st.pinMaxTries << " " << st.pinTriesLeft << "\n";
-    o << "clock " << st.clockOffset << " " << (st.clockFault ? 1 : 0) << " " << st.rtcState << "\n";
+    o << "clock " << st.clockOffset << " " << (st.clockFault ? 1 : 0) << " " << st.rtcState << " " << st.rtcCode << "\n";
     for (int a : st.taxApps) o << "app " << a << "\n";
     for (auto& [a, t] : st.invoiceTypes) o << "type " << a << " " << t << "\n";
     for (auto& [tag, val] : st.manage) o << "manage " << tag << " " << v(val) << "\n";
     for (auto& s : st.sections)
-        o << "section " << v(s.purchase) << " " << v(s.code) << " " << s.next << " " << s.remaining << "\n";
+        o << "section " << v(s.purchase) << " " << v(s.code) << " " << s.next << " " << s.remaining << " " << s.first << " "
+          << s.count << "\n";
     for (auto& i : st.invoices)
         o << "invoice " << i.serial << " " << i.kind << " " << (i.reported ? 1 : 0) << " " << i.invoType << " "
           << v(i.code) << " " << i.number << " " << v(i.date) << " " << v(i.body) << "\n";
@@ -151,6 +152,8 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
         } else if (key == "clock") {
             int fault = 0;
             l >> st.clockOffset >> fault >> st.rtcState;
+            std::string code;
+            if (l >> code && code.size() == 4) st.rtcCode = code;
             st.clockFault = fault != 0;
         } else if (key == "app") {
             int a = 0;
@@ -168,6 +171,11 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
         } else if (key == "section") {
             Section s;
             l >> s.purchase >> s.code >> s.next >> s.remaining;
+            // Files written before the purchase itself was kept: the stock left is all there was.
+            if (!(l >> s.first >> s.count)) {
+                s.first = s.next;
+                s.count = s.remaining;
+            }
             s.purchase = unv(s.purchase);
             s.code = unv(s.code);
             st.sections.push_back(s);

@@ -18,6 +18,8 @@ struct Section {
     std::string code;      // invoice code digits (12)
     uint32_t next = 0;     // next number to hand out
     uint32_t remaining = 0;
+    uint32_t first = 0;    // first number bought and how many: what the
+    uint32_t count = 0;    // stock query lists for the section
 };
 
 // Stored record kinds.
@@ -62,6 +64,7 @@ struct DiskState {
     int64_t clockOffset = 0;    // seconds added to the host's local time
     bool clockFault = false;    // status: clock abnormal
     char rtcState = 'A';
+    std::string rtcCode = "0000";  // state code the clock module reports (bytes 11-12 of its state)
 
     std::vector<int> taxApps;                       // applications held
     std::vector<std::pair<int, int>> invoiceTypes;  // (application, type)

@@ -31,6 +31,7 @@ const char* kUsage =
     "  stock    --code CODE12 --first N --count N\n"
     "  pin      --pin PIN            (sets the PIN of both disks and unlocks them)\n"
     "  clock    [--clock YYYYMMDDhhmmss] [--fault on|off]   (a clock fault shows in the status)\n"
+    "  rtcstate --code HEX4 [--reporting-disk]   (the state code its clock module reports, e.g. C447)\n"
     "  capacity --bytes N          (room of the tax-control disk for invoice records)\n"
     "  limits   [--end-date YYYYMMDD] [--single-limit AMOUNT] [--positive-limit AMOUNT]\n"
     "           [--negative-limit AMOUNT]\n"
@@ -234,6 +235,17 @@ int main(int argc, char** argv) {
                 csp.perDisk["ctl:" + skp.diskNumber] = "01002b" + m1;
             }
             if (!saveState(reportingDir(root), csp, &why)) return die(why);
+            return 0;
+        }
+        if (cmd == "rtcstate") {
+            const std::string dir = opt.count("--reporting-disk") ? reportingDir(root) : taxControlDir(root);
+            const std::string code = opt.count("--code") ? opt["--code"] : "";
+            if (code.size() != 4 || code.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return die("rtcstate needs --code with four hex digits");
+            DiskState st;
+            if (!loadState(dir, st, &why)) return die(why);
+            st.rtcCode = code;
+            if (!saveState(dir, st, &why)) return die(why);
             return 0;
         }
         if (cmd == "pin" || cmd == "clock" || cmd == "limits") {

@@ -250,7 +250,8 @@ TEST_F(QuilletSimDisk, StockSectionsUsageTotalsAndStatus)
     ASSERT_EQ(QueryInvoSection(out, sizeof out), 0) << lastErr();
     const std::string sections = out;
     EXPECT_EQ(sections.substr(0, 20 + 10), std::string(kCode) + number8(13) + "00000003" + "01");
-    EXPECT_EQ(sections.substr(30 + 48, 28), std::string(kCode) + number8(13) + "00000003");
+    // A section lists its first number and count as bought, then what is left.
+    EXPECT_EQ(sections.substr(30 + 48, 28), std::string(kCode) + number8(11) + "0005" + "0003");
 
     ASSERT_EQ(QueryInvoUsed(date.c_str(), date.c_str(), out, sizeof out), 0) << lastErr();
     EXPECT_EQ(std::string(out), "00000001" + std::string(kCode) + number8(11) + number8(12));

@@ -32,6 +32,7 @@ struct Layer {
 // Headers of the C libraries that other layers call by their exports.
 constexpr const char* kReaderHeader = "device/quillet/wdcrwv.h";
 constexpr const char* kCipherHeader = "tools/mordax/mordax.h";
+constexpr const char* kEnvelopeHeader = "transfer/client/tolvqendar.h";
 
 const std::vector<Layer>& layers()
 {
@@ -44,15 +45,24 @@ const std::vector<Layer>& layers()
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},
+        // The module program itself registers the function windows it holds.
+        {"invoice/kesrmodule/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", "functions/", kCipherHeader},
+         true},
         // Single issuing holds the transfer client, which sits on the invoice objects.
         {"invoice/issuing/",
          {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", kCipherHeader},
+         true},
+        // The module program registers the function windows of every library.
+        {"invoice/kesrmodule/",
+         {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", "transfer/", "functions/",
+          kCipherHeader},
          true},
         // The cipher libraries and the key-file code they share.
         {"tools/keyfile/", {"tools/keyfile/", "crypto/"}, false},
         {"tools/mordax/", {"tools/mordax/", "tools/keyfile/", "crypto/"}, false},
         {"tools/ventam/", {"tools/ventam/", "tools/keyfile/", "crypto/"}, false},
-        {"sim/", {"sim/", "crypto/", kReaderHeader}, false},
+        {"sim/", {"sim/", "crypto/", kReaderHeader, kEnvelopeHeader}, false},
         // The programs' windows and the tools sit on top of everything but the
         // simulations.
         {"",
@@ -131,11 +141,15 @@ TEST(IncludeEdges, TheRulesRefuseEdgesThatPointUpOrIntoTheSimulations)
         {"device/quillet/proxy.cpp", "crypto/proxy_check.h", false, true},
         {"invoice/w_main.cpp", "device/nvo_skpcmd_inherit.h", false, true},
         {"invoice/w_main.cpp", "sim/disk/setup.h", false, false},
+        {"invoice/w_main.cpp", "functions/statistics_windows.h", false, false},
+        {"invoice/kesrmodule/function_windows.cpp", "functions/statistics_windows.h", false, true},
         {"invoice/w_main.cpp", "transfer/client/uo_internet.h", false, false},
         {"invoice/issuing/issuing_window.h", "transfer/client/uo_internet.h", false, true},
         {"invoice/issuing/issuing_window.h", "functions/anything.h", false, false},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/wdcrwv.h", false, true},
         {"sim/wdcrwv/wdcrwv.cpp", "device/quillet/transport.h", false, false},
+        {"sim/tolvqendar/tolvqendar.cpp", "transfer/client/tolvqendar.h", false, true},
+        {"sim/taxserver/tax_server.cpp", "transfer/client/uo_internet.h", false, false},
         {"sim/proxy/proxy_server.cpp", "runtime/text.h", false, false},
         {"sim/disk/device.cpp", "QByteArray", true, false},
         {"crypto/des.cpp", "runtime/text.h", false, false},

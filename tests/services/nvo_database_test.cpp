@@ -222,6 +222,30 @@ TEST_F(DatabaseTest, UpgradeFromVersionZeroRebuildsEveryTableAndKeepsEveryRow)
     EXPECT_EQ(versions["tn000099"], 7);          // other rows of the register stay
 }
 
+TEST_F(DatabaseTest, IssueDateIndexIsCreatedWithTheTableAndAfterARebuild)
+{
+    auto& tx = rt::sqlca();
+    auto indexOn = [&](const char* table) {
+        auto r = tx.selectInto("select sql from sqlite_master where type = 'index' and name = 'ta000101_kprq' and tbl_name = ?",
+                               {rt::Value(table)});
+        return r ? (*r)[0].toString() : std::string();
+    };
+    ASSERT_TRUE(start());
+    EXPECT_EQ(indexOn("ta000101"), "CREATE INDEX ta000101_kprq ON ta000101 (kprq)");
+    auto count = tx.selectInto("select count(*) from sqlite_master where type = 'index' and tbl_name = 'ta000101' "
+                               "and name like 'ta000101_kprq%'");
+    ASSERT_TRUE(count);
+    EXPECT_EQ((*count)[0].toLong(), static_cast<long>(svc::moduleIndexes().size()));
+    EXPECT_EQ(storedSql("ta000101"), storedForm(svc::createTableSql("ta000101", svc::moduleTableFields("ta000101"))));
+    // An older layout registered at version 0 is rebuilt; the index comes back.
+    tx.execute("update tn000001 set version = 0 where tablename = 'ta000101'");
+    ASSERT_EQ(tx.commit(), 0);
+    tx.disconnect();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(indexOn("ta000101"), "CREATE INDEX ta000101_kprq ON ta000101 (kprq)");
+    EXPECT_EQ(messages.callCount(), 0u);
+}
+
 TEST_F(DatabaseTest, FailedRebuildLeavesTheOldTableAndItsRegistration)
 {
     auto& tx = rt::sqlca();

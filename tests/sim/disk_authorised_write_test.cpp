@@ -111,7 +111,8 @@ TEST_F(SimAuthorisedWrite, MonitoringDataInvoiceTypesAndStockChanges) {
     // unused numbers from 5 on of the first section
     Bytes from5 = simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 5));
     ASSERT_FALSE(skp_.write(0x1B, authorisedWrite(drop, from5)).refused);
-    EXPECT_EQ(skp_.read(0x0C).hex().substr(34, 8), "00000004");
+    // the invoices left over both sections: 4 of the first, 10 of the second
+    EXPECT_EQ(skp_.read(0x0C).hex().substr(34, 8), "0000000e");
     EXPECT_EQ(skp_.write(0x1B, authorisedWrite(drop, simdisk::fromHexOrEmpty("11" + codeNumberHex("144031100001", 30))))
                   .sense(),
               "09d105");

@@ -98,7 +98,8 @@ TEST_F(SimInvoices, StockIsUsedUpInOrderAndThenRefused) {
     const std::string list = simdisk::sectionListHex("20260101", {{"144031100002", 1, 2}, {"144031100002", 100, 1}});
     ASSERT_FALSE(skp_.writeHex(0x0B, list).refused);
     Answer sec = skp_.read(0x0C);
-    EXPECT_EQ(sec.hex().substr(0, 42), codeNumberHex("144031100002", 1) + "00000002");
+    // the next invoice, then the invoices left over both sections
+    EXPECT_EQ(sec.hex().substr(0, 42), codeNumberHex("144031100002", 1) + "00000003");
     EXPECT_EQ(sec.hex().substr(42, 2), "02");
     InvoiceSpec s = next(1);
     s.code = "144031100002";

@@ -1,40 +1,55 @@
 #pragma once
-// uo_internet: the module's transfer client. A window that talks to the tax
-// authority holds one (ole_inet); it carries the transfer settings of the
-// invoice type, the names of the exchange files, the transfer context of the
-// window and its service members. The window sets the context once it has
-// read the enterprise data from the device (of_initial_value); the business
-// transactions refuse to run before that.
+// uo_internet: the transfer client a window places to talk to the tax
+// authority. It reads the transfer settings of the module's invoice type
+// (table tn000031), checks them, gives the zip-and-transfer control its proxy
+// and receive time-out, runs one request-reply exchange through it, wraps and
+// unwraps the web-service envelope, gathers the device texts of an invoice
+// upload, and writes and reads the business documents (transfer/documents/).
+//
+// Files: the exchange folder is "uploadfile" inside the installation folder;
+// exchangeFile(name) gives the full path of one of its files.
+//
+// The proxy password is kept sealed by the secret-text service under the
+// purpose kProxyPasswordPurpose; an old value stored in the clear is still
+// read. A sealed value that does not open is never used as an empty
+// password: the settings check reports it.
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
+#include "runtime/datastore.h"
 #include "services/nvo_auxifunc.h"
 #include "services/nvo_profile.h"
+#include "transfer/client/transfer_control.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+
+inline constexpr const char* kProxyPasswordPurpose = "tn000031/userpasswd";
 
 class uo_internet {
 public:
-    uo_internet();
+    using Text = std::optional<std::string>;
+
+    // The constructor event: registers the control when its key is missing,
+    // reads the settings, names the exchange files, makes the exchange folder.
+    explicit uo_internet(bool readtimeout = true);
     virtual ~uo_internet();
     uo_internet(const uo_internet&) = delete;
     uo_internet& operator=(const uo_internet&) = delete;
 
-    // Which receive time-out the proxy set-up gives the control: the
-    // configured one but at least il_readtimeout (true), or il_deftimeout.
-    // The only member a hosting window sets, when it places the object.
+    // --- members (Part order)
     bool readtimeout = true;
-    bool ib_upload_ssl = true;   // requests travel in the web-service envelope
-
-    std::string is_uploadhost;
-    std::string is_uploadport;
-    std::string is_uploadtype;
+    bool ib_upload_ssl = true;
+    Text is_uploadhost = std::string();
+    Text is_uploadport = std::string();
+    Text is_uploadtype = std::string();
     std::string is_urlobj;
-    std::string is_proxytype;
-    std::string is_proxyhost;
-    std::string is_proxyport;
-    std::string is_username;
-    std::string is_userpasswd;
-    std::string is_autoupload;
+    Text is_proxytype = std::string();
+    Text is_proxyhost = std::string();
+    Text is_proxyport = std::string();
+    Text is_username = std::string();
+    Text is_userpasswd = std::string();
+    Text is_autoupload = std::string();
     int ii_timeoutsec = 0;
     std::string is_timeoutsec;
     long il_readtimeout = 600;
@@ -44,15 +59,11 @@ public:
     std::string is_uploadzip = "upload.zip";
     std::string is_downloadxml = "download.xml";
     std::string is_downloadzip = "download.zip";
-
     nvo_auxifunc invo_auxifunc;
     nvo_instance<nvo_fpmx2skp_ancestor> invo_fpmx2skp;
     nvo_skpcmd_inherit invo_skpcmd;
     nvo_profile invo_profile;
-
     std::string is_webpos = "SkpDo";
-
-    // The transfer context of the hosting window.
     int ii_swyy = 0;
     int ii_fpbm = 0;
     std::string is_skpbh;
@@ -63,8 +74,118 @@ public:
     std::string is_swjgdm;
     bool ib_initial = false;
 
-    // Sets the transfer context and marks the client as set up. Always true.
+    // The hosted control (the real VARN2 unless a test put another in).
+    std::unique_ptr<TransferControl> ole_object;
+
+    // --- lifecycle and context (20.104)
     bool of_initial_value(int ai_swyy, int ai_fpbm, const std::string& as_skpbh, const std::string& as_cspbh,
                           const std::string& as_dkdwmc, const std::string& as_dkdwdm, const std::string& as_swjgmc,
                           const std::string& as_swjgdm);
+    // Full path of a file of the exchange folder; nullopt for anything but a
+    // plain file name.
+    std::optional<std::string> exchangeFile(const std::string& name) const;
+    std::string exchangeFolder() const;
+
+    // --- settings and check (20.101)
+    bool of_read_config_program(bool ab_tip);
+    bool of_checkparameter(bool ab_tip);
+
+    // --- proxy and time-out (20.102)
+    bool of_setproxyservertype(const Text& as_proxytype, const Text& as_proxyhost, const Text& as_proxyport,
+                               const Text& as_username, const Text& as_userpasswd, bool ab_tip1, bool ab_tip2);
+
+    // --- exchange and downloads (20.103)
+    bool of_interactivehttpdata(const std::string& as_uploadxml, const std::string& as_uploadzip,
+                                const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip1,
+                                bool ab_tip2);
+    bool of_interactivessldata(const std::string& as_uploadxml, const std::string& as_uploadzip,
+                               const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip1,
+                               bool ab_tip2);
+    bool of_downloadhttpfile(const std::string& as_url, const std::string& as_filename, bool ab_tip1, bool ab_tip2);
+    bool of_downloadsslfile(const std::string& as_filename, bool ab_tip1, bool ab_tip2);
+
+    // --- control call wrappers (20.105)
+    bool of_ocx_addonefile(const std::string& as_surfilename, const std::string& as_destfilename, bool ab_tip1,
+                           bool ab_tip2);
+    bool of_ocx_extracefile(const std::string& as_zipfile, const std::string& as_extracedir,
+                            const std::string& as_password, bool ab_tip1, bool ab_tip2);
+    bool of_ocx_gethttptofile(const std::string& as_url, const std::string& as_filename, bool ab_tip1, bool ab_tip2);
+    bool of_ocx_getssltofile(const std::string& as_server, long al_port, const std::string& as_urlobj,
+                             const std::string& as_savepathfilename, bool ab_tip1, bool ab_tip2);
+    bool of_ocx_postfileto80andsavefile(const std::string& as_server, long al_port, const std::string& as_urlobj,
+                                        const std::string& as_postfile, const std::string& as_savefile, bool ab_tip1,
+                                        bool ab_tip2);
+    bool of_ocx_isservercanconnect(const std::string& as_server, long al_port, bool ab_tip1, bool ab_tip2);
+    bool of_ocx_postfiletosslandsavefile(const std::string& as_server, long al_port, const std::string& as_urlobj,
+                                         const std::string& as_postfile, const std::string& as_savefile, bool ab_tip1,
+                                         bool ab_tip2);
+
+    // --- web-service envelope (20.106)
+    bool of_xml_ssl_write(const std::string& as_applicationid, const std::string& as_serviceid,
+                          const std::string& as_yewuid, const std::string& as_nsrsbh,
+                          const std::string& as_businesscontent, std::string& as_xml, bool ab_tip);
+    bool of_xml_ssl_read(const std::string& as_xml, std::string& as_businesscontent, std::string& as_returncode,
+                         std::string& as_returnmessage, bool ab_tip);
+
+    // --- device data for uploads (20.107)
+    bool of_read_uploadfpmx_sq(std::string& as_sq, bool ab_tip);
+    bool of_read_uploadfpmx_fpmx(std::string& as_fpmx, bool ab_tip);
+    bool of_read_uploadfpmx_fpdxx(std::string& as_fpdxx, bool ab_tip);
+    bool of_read_uploadfpmx_qtxx(int ai_fplx, const std::string& as_skpbh, std::string& as_qtxx, bool ab_tip);
+    bool of_read_uploadfpmx_szfphz(int ai_taxapp, int ai_fplx, std::string& as_szfphz, bool ab_tip);
+    bool of_read_uploadfpmx_fphz(std::string& as_fphz, bool ab_tip);
+
+    // --- business documents (transfer/documents/)
+    bool of_xml_write_uploadfpmx(const std::string& as_filename, const Text& as_skph, const Text& as_nsrsbh,
+                                 int ai_fplx_dm, const Text& as_sq, const Text& as_fpmx, const Text& as_fpdxx,
+                                 const Text& as_fphz, const Text& as_szfphz, const Text& as_qtxx, bool ab_tip);
+    bool of_xml_write_uploadfpmx1(const std::string& as_filename, const Text& as_skph, const Text& as_nsrsbh,
+                                  int ai_fplx_dm, const Text& as_sq, const Text& as_fpmx, const Text& as_fpdxx,
+                                  const Text& as_fphz, const Text& as_szfphz, const Text& as_qtxx, bool ab_tip);
+    bool of_xml_write_uploadgpgl_request(const std::string& as_filename, const Text& as_nsrsbh, const Text& as_skph,
+                                         int ai_fplx_dm, const Text& as_fpdm, const Text& as_qshm,
+                                         const Text& as_zzhm, long al_fs, const Text& as_lgry, bool ab_tip);
+    bool of_xml_write_uploadgpgl_response(const std::string& as_filename, const Text& as_nsrsbh, const Text& as_skph,
+                                          int ai_fplx_dm, const Text& as_fpdm, const Text& as_qshm,
+                                          const Text& as_zzhm, long al_fs, bool ab_tip);
+    bool of_xml_write_uploadjksj_request(const std::string& as_filename, const Text& as_nsrsbh, const Text& as_skph,
+                                         int ai_fplx_dm, const Text& as_fphzmw, const Text& as_szhzmw, bool ab_tip);
+    bool of_xml_write_uploadjksj_response(const std::string& as_filename, const Text& as_nsrsbh,
+                                          const Text& as_skph, int ai_fplx_dm, bool ab_tip);
+    bool of_xml_write_findfpsj(const std::string& as_filename, const Text& as_skph, const Text& as_nsrsbh,
+                               int ai_fplx_dm, bool ab_tip);
+    bool of_xml_write_findfpsl(const std::string& as_filename, const Text& as_skph, const Text& as_nsrsbh,
+                               int ai_fplx_dm, const rt::Date& adate_qsrq, const rt::Date& adate_zzrq, bool ab_tip);
+    bool of_xml_write_findfpmx(const std::string& as_filename, const Text& as_skph, const Text& as_nsrsbh,
+                               int ai_fplx_dm, const Text& as_cxlb, const Text& as_fphm, const Text& as_kjrq,
+                               bool ab_tip);
+    bool of_xml_write_downloadtzlb(const std::string& as_filename, const Text& as_nsrsbh, int ai_fplx_dm,
+                                   const Text& as_zgswjg_dm, const Text& as_hqlbfs, const Text& as_khdzxid,
+                                   const Text& as_qsrq, const Text& as_zzrq, bool ab_tip);
+    bool of_xml_write_downloadtzmx(const std::string& as_filename, const Text& as_id, bool ab_tip);
+    bool of_xml_write_downloadconfig(const std::string& as_filename, bool ab_tip);
+
+    bool of_xml_read_findfpsl(const std::string& as_filename, const std::string& as_skph, const std::string& as_nsrsbh,
+                              int& ai_fplx_dm, long& al_fpsl, std::string& as_returncode,
+                              std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_downloadtzlb(const std::string& as_filename, std::string& as_nsrsbh, int& ai_fplx_dm,
+                                  std::string& as_zgswjg_dm, rt::DataStore& ads_data, std::string& as_returncode,
+                                  std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_downloadtzmx(const std::string& as_filename, std::string& as_id, std::string& as_title,
+                                  std::string& as_content, std::string& as_fbrq, std::string& as_fbjgmc,
+                                  std::string& as_fbjgdm, std::string& as_sfbd, std::string& as_sjlx,
+                                  std::string& as_returncode, std::string& as_returnmessage, bool ab_tip);
+
+private:
+    // Runs the control call between the wait indication and the error message.
+    template <class Call>
+    bool wrap(Call&& call, const char* failureText, bool ab_tip1, bool ab_tip2);
+    bool prepareExchange(bool ab_tip1, bool ab_tip2, long& port);
+    bool exchange(bool https, const std::string& as_uploadxml, const std::string& as_uploadzip,
+                  const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip1, bool ab_tip2);
+    // The exchange folder's file a download goes to, after the check, set-up and test.
+    std::optional<std::string> downloadTarget(const std::string& as_filename, bool ab_tip1, bool ab_tip2, long& port);
+
+    // Why a sealed proxy password did not open ("" when it did or was clear).
+    std::string passwordFailure_;
 };

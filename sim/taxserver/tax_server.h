@@ -1,0 +1,84 @@
+#pragma once
+// The simulated tax-authority server: HTTP or HTTPS on 127.0.0.1 and an
+// ephemeral port. It serves
+//   POST /velmarFramework/UniVelmarService   a business document, wrapped by
+//        the envelope library or bare; the answer comes back the same way
+//   POST /SkpDo                               a zip holding the document; the
+//        answer is a zip holding "download.xml"
+//   POST /echo                                the body itself
+//   GET|POST /files/<name>                    a file added with addFile
+// and answers the twelve business messages from small fixtures. Uploaded
+// invoices (KPXXSC) are kept, and the queries answer from them.
+//
+// On demand it misbehaves, for one answer or until told otherwise.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace simtax {
+
+enum class Misbehaviour {
+    None,
+    OtherCode,       // the business answer carries return code "99"
+    OtherType,       // ... another invoice-type code
+    OtherDevice,     // ... another device number in its body
+    Respones,        // a RESPONES refusal
+    EnvelopeRefusal, // the envelope refuses with returnCode "9"
+    BadBody,         // text that is no XML
+    EmptyBody,       // an empty body with status 200
+    ErrorPage,       // status 500 with an HTML page
+    DropConnection,  // the reply is cut off
+    SlowReply,       // the reply waits slowMs before it starts
+    ClimbingZip,     // the reply zip's entry climbs out of its folder
+};
+
+struct Upload {
+    std::string skph, nsrsbh, fplx, sq, fpmx, fpdxx, fphz, szfphz, version;
+};
+
+struct Request {
+    std::string method, path, body;
+    std::map<std::string, std::string> headers;   // names in lower case
+};
+
+struct ServerOptions {
+    bool https = false;
+    std::string certFile, keyFile;
+    std::string clientCaFile;   // non-empty: a client certificate is demanded
+};
+
+class TaxServer {
+public:
+    explicit TaxServer(ServerOptions options = {});
+    ~TaxServer();
+    TaxServer(const TaxServer&) = delete;
+    TaxServer& operator=(const TaxServer&) = delete;
+
+    // Starts listening on 127.0.0.1; the port, or -1 when it cannot.
+    int start();
+    void stop();
+    int port() const { return port_; }
+
+    void misbehave(Misbehaviour m, bool once = false);
+    void setSlowMs(int ms);
+    void addFile(const std::string& name, const std::string& content);
+
+    std::vector<Upload> uploads() const;
+    std::vector<Request> requests() const;
+
+    // The reply document (UTF-8) to a request document (UTF-8), as the
+    // server answers it now; used by the server and by tests.
+    std::string answer(const std::string& request);
+
+private:
+    std::string answerWith(const std::string& request, Misbehaviour m);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int port_ = -1;
+};
+
+} // namespace simtax
