@@ -100,28 +100,29 @@ ParseResult parseModuleParamsGbk(std::string_view s)
 
     std::string* out[7] = {&r.params.skpbh, &r.params.swyy,      &r.params.passwd,    &r.params.fpbm,
                            &r.params.yhmc,  &r.params.classname, &r.params.classparam};
-    try {
-        for (int i = 0; i < 7; ++i) *out[i] = rt::fromGbk(raw[i]);
-    } catch (const rt::EncodingError&) {
-        r.params.wipePin();
-        r.params = ModuleParams{};
-        r.refusal = ParamRefusal::NotText;
+    for (int i = 0; i < 7; ++i) {
+        auto text = rt::tryFromGbk(raw[i]);
+        if (!text) {
+            r.params.wipePin();
+            r.params = ModuleParams{};
+            r.refusal = ParamRefusal::NotText;
+            break;
+        }
+        *out[i] = std::move(*text);
     }
     return r;
 }
 
 ParseResult parseModuleParams(std::string_view utf8)
 {
-    std::string gbk;
-    try {
-        gbk = rt::toGbk(utf8);
-    } catch (const rt::EncodingError&) {
+    auto gbk = rt::tryToGbk(utf8);
+    if (!gbk) {
         ParseResult r;
         r.refusal = ParamRefusal::NotText;
         return r;
     }
-    ParseResult r = parseModuleParamsGbk(gbk);
-    rt::wipeText(gbk);
+    ParseResult r = parseModuleParamsGbk(*gbk);
+    rt::wipeText(*gbk);
     return r;
 }
 

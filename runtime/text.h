@@ -31,8 +31,14 @@ std::string toGbk(std::string_view utf8);
 std::string fromGbk(std::string_view gbkBytes);
 std::string toGb2312(std::string_view utf8);
 std::string fromGb2312(std::string_view gb2312Bytes);
+// ---- the same conversions for callers that only ask whether a text
+// converts: nullopt where the forms above throw ----
+std::optional<std::string> tryToGbk(std::string_view utf8);
+std::optional<std::string> tryFromGbk(std::string_view gbkBytes);
+std::optional<std::string> tryToGb2312(std::string_view utf8);
 // Any pair of iconv encoding names ("UTF-8", "GBK", "GB2312", "GB18030", ...).
 std::string convertEncoding(std::string_view text, std::string_view from, std::string_view to);
+std::optional<std::string> tryConvertEncoding(std::string_view text, std::string_view from, std::string_view to);
 // True when every character of the UTF-8 text can be written in GBK.
 bool isGbkRepresentable(std::string_view utf8);
 // True when the bytes are well-formed UTF-8.

@@ -1,6 +1,5 @@
 #include "services/nvo_profile.h"
 
-#include "runtime/gui/controls.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/profile.h"
@@ -204,16 +203,6 @@ std::string nvo_profile::proxyTypeText(std::string_view as_proxytype) const
     return i < 0 ? std::string("直连") : is_proxytype[i];
 }
 
-void nvo_profile::of_proxy_set_value(rt::DropDownListBox& addlb_proxytype, std::string_view as_proxytype) const
-{
-    addlb_proxytype.reset();
-    for (const std::string& t : proxyTypes())
-        addlb_proxytype.additem(t);
-    std::string text = proxyTypeText(as_proxytype);
-    addlb_proxytype.selectitem(text);
-    addlb_proxytype.setText(text);
-}
-
 // --------------------------------------------------------- password cipher
 
 bool nvo_profile::of_cipher_enc(std::string& as_password) const
@@ -256,11 +245,10 @@ svc::SecretStatus nvo_profile::openPassword(const std::string& stored, std::stri
     }
     out.resize(std::char_traits<char>::length(out.c_str()));
     svc::SecretStatus status = svc::SecretStatus::Ok;
-    try {
-        plain = rt::fromGbk(out);
-    } catch (const rt::EncodingError&) {
+    if (auto text = rt::tryFromGbk(out))
+        plain = std::move(*text);
+    else
         status = svc::SecretStatus::Damaged;
-    }
     rt::wipeText(out);
     return status;
 }

@@ -89,11 +89,7 @@ int main(int argc, char** argv)
     std::string parm;
     if (!panel) {
         std::string gbk = fiinvoice::readModuleParamsPipe(STDIN_FILENO);
-        try {
-            parm = rt::fromGbk(gbk);
-        } catch (const rt::EncodingError&) {
-            parm.clear();
-        }
+        if (auto text = rt::tryFromGbk(gbk)) parm = std::move(*text);
         rt::wipeText(gbk);
     }
 

@@ -5,6 +5,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 #include "sim/disk/setup.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ int occurrencesInMemory(pid_t pid, const std::string& needle)
 
 TEST(KesrmoduleProgram, RefusedStringsEndAtOnceWithoutTouchingTheDatabase)
 {
-    const fs::path dir = fs::temp_directory_path() / ("fi_kesr_" + std::to_string(::getpid()));
+    const fitest::TempFolder dir("fi_kesr_");
     fs::create_directories(dir / "database");
     fs::create_directories(dir / "ini");
     std::ofstream(dir / "database" / "tolvmern.mdb").close();
@@ -125,7 +126,6 @@ TEST(KesrmoduleProgram, RefusedStringsEndAtOnceWithoutTouchingTheDatabase)
         EXPECT_EQ(r.err.find("88888888"), std::string::npos) << r.err;
     }
     EXPECT_EQ(fs::file_size(dir / "database" / "tolvmern.mdb"), 0u);
-    fs::remove_all(dir);
 }
 
 TEST(ModuleParamsPipe, ReadsToTheEndAndDropsATrailingLineBreak)

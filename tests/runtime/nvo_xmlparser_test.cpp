@@ -1,7 +1,7 @@
 #include "runtime/nvo_xmlparser.h"
 
 #include "runtime/text.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace fs = std::filesystem;
 using rt::nvo_xmlparser;
-using rttest::readBytes;
-using rttest::writeBytes;
+using fitest::readBytes;
+using fitest::writeBytes;
 
 namespace {
 
@@ -180,7 +180,7 @@ TEST(XmlParser, DeepNestingIsRefusedAndWhatLoadsWritesBack)
 
 TEST(XmlParser, Gb2312FilesConvertAtTheEdge)
 {
-    rttest::TempFolder tmp("fi_xml_");
+    fitest::TempFolder tmp("fi_xml_");
     const fs::path& dir = tmp.path();
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n"
                              "<upgrade><item name=\"开票系统\">货物运输业增值税专用发票</item></upgrade>";

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include "keys.h"
+#include "tests/support/keys.h"
+#include "tests/support/temp_folder.h"
 #include <QTimer>
 
 namespace {
@@ -172,17 +172,16 @@ TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
     using P = std::pair<std::string, std::string>;
     EXPECT_EQ(rt::PictureButton::pictureVariants(".\\image\\pb_打印.jpg"), P(".\\image\\pb_打印1.jpg", ".\\image\\pb_打印2.jpg"));
     EXPECT_EQ(rt::PictureButton::pictureVariants("image/a.b/pb"), P("image/a.b/pb1", "image/a.b/pb2"));
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    rt::setInstallDir(dir.path().toStdString());
+    fitest::TempFolder dir{"fi_gui_"};
+    rt::setInstallDir(dir.string());
     EXPECT_EQ(rt::resolvePictureFile(".\\image\\pb_打印1.jpg"), rt::installDir() + "/image/pb_打印1.jpg");
     EXPECT_EQ(rt::resolvePictureFile("..\\..\\etc\\x.jpg"), "");
-    QDir(dir.path()).mkdir("image");
+    QDir(QString::fromStdString(dir.string())).mkdir("image");
     QImage red(10, 10, QImage::Format_RGB32), blue(10, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    red.save(dir.path() + "/image/pb_x1.png");
-    blue.save(dir.path() + "/image/pb_x2.png");
+    red.save(QString::fromStdString(dir.string() + "/image/pb_x1.png"));
+    blue.save(QString::fromStdString(dir.string() + "/image/pb_x2.png"));
     Form w;
     rt::PictureButton pb(w, "pb_print");
     pb.setPictures(".\\image\\pb_x1.png", ".\\image\\pb_x2.png");
