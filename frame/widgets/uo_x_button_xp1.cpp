@@ -34,17 +34,6 @@ void frame(QPainter& p, const rect& r, const QColor& c)
     p.fillRect(QRect(q.right(), q.top(), 1, q.height()), c);
 }
 
-// A one-pixel edge: top and left in one colour, bottom and right in the other.
-void edge(QPainter& p, const rect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    if (empty(r)) return;
-    const QRect q = toQ(r);
-    p.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), bottomRight);
-    p.fillRect(QRect(q.right(), q.top(), 1, q.height()), bottomRight);
-    p.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), topLeft);
-    p.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), topLeft);
-}
-
 // Half of a centring difference, rounded toward negative infinity; a value
 // outside the 16-bit range places at the edge.
 int offsetOf(double half)
@@ -201,7 +190,6 @@ void uo_x_button_xp1::of_paint(int buttontype)
         if (!pm.isNull()) p.drawPixmap(x, y, greyed(pm));
     };
     drawFace([&](QPainter& p) {
-        const QPalette& pal = QApplication::palette();
         switch (buttontype) {
         case 0:
             if (hasBk) {
@@ -229,7 +217,7 @@ void uo_x_button_xp1::of_paint(int buttontype)
                 grey(p, h_normalpic, int(L) + offsetOf(hx + 1), int(T) + offsetOf(hy + 1));
                 icon(p, h_normalpic, int(L) + offsetOf(hx - 1), int(T) + offsetOf(hy - 1));
             }
-            if (chimb) edge(p, usrrect, pal.color(QPalette::Midlight), pal.color(QPalette::Dark));
+            if (chimb) rt::drawEdge(p, toQ(usrrect), rt::bdrRaisedInner);
             break;
         case 2:
             if (hasBk) {
@@ -240,7 +228,7 @@ void uo_x_button_xp1::of_paint(int buttontype)
                 if (borderok) frame(p, usrrect, rt::oleColor(bordercolordown));
             }
             icon(p, h_normalpic, X, Y);
-            if (chimb) edge(p, usrrect, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+            if (chimb) rt::drawEdge(p, toQ(usrrect), rt::bdrSunkenOuter);
             break;
         default:
             break;

@@ -129,6 +129,18 @@ QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h)
     return r;
 }
 
+void drawEdge(QPainter& p, const QRect& r, int edge)
+{
+    if (r.width() <= 0 || r.height() <= 0) return;
+    const QPalette& pal = QApplication::palette();
+    const QColor topLeft = edge == bdrRaisedInner ? pal.color(QPalette::Midlight) : pal.color(QPalette::Dark);
+    const QColor bottomRight = edge == bdrRaisedInner ? pal.color(QPalette::Dark) : pal.color(QPalette::Light);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), topLeft);
+}
+
 int virtualKey(int qtKey)
 {
     switch (qtKey) {
@@ -153,7 +165,8 @@ class DrawnWidget : public QWidget {
 public:
     DrawnWidget()
     {
-        setFocusPolicy(Qt::StrongFocus);
+        // A press focuses the control only where its handler says so.
+        setFocusPolicy(Qt::TabFocus);
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -176,24 +189,28 @@ protected:
     {
         if (e->button() != Qt::LeftButton || !reaches(e)) return;
         const QPoint u = units(e);
+        owner_->leftDown_ = e->buttons() & Qt::LeftButton;
         owner_->onMouseDown(u.x(), u.y());
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
         if (e->button() != Qt::LeftButton || !reaches(e)) return;
         const QPoint u = units(e);
+        owner_->leftDown_ = e->buttons() & Qt::LeftButton;
         owner_->onDoubleClick(u.x(), u.y());
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
         if (!reaches(e)) return;
         const QPoint u = units(e);
+        owner_->leftDown_ = e->buttons() & Qt::LeftButton;
         owner_->onMouseMove(u.x(), u.y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (e->button() != Qt::LeftButton || !reaches(e)) return;
         const QPoint u = units(e);
+        owner_->leftDown_ = e->buttons() & Qt::LeftButton;
         owner_->onMouseUp(u.x(), u.y());
     }
     void keyPressEvent(QKeyEvent* e) override

@@ -42,6 +42,13 @@ QPalette::ColorRole systemColorRole(int index);
 // w by h pixels.
 QRegion roundRectRegion(int x1, int y1, int x2, int y2, int w, int h);
 
+// The desktop's one-pixel button edges around r: 4 raised inner (light top
+// and left, shadow bottom and right), 2 sunken outer (shadow top and left,
+// highlight bottom and right).
+inline constexpr int bdrRaisedInner = 4;
+inline constexpr int bdrSunkenOuter = 2;
+void drawEdge(QPainter& p, const QRect& r, int edge);
+
 // Virtual-key codes the handlers receive.
 inline constexpr int vkReturn = 13;
 inline constexpr int vkSpace = 32;
@@ -72,6 +79,9 @@ public:
     void postClicked();
     // Queues one of the control's own calls the same way.
     void postCall(const char* event, std::function<void()> call);
+
+    // Whether the left mouse button is down at the mouse message being handled.
+    bool leftButtonDown() const { return leftDown_; }
 
     // Gives the control's window a shape (only the region is drawn and hit).
     void setWindowRegion(const QRegion& r);
@@ -105,6 +115,7 @@ private:
     std::string tag_;
     std::string text_;
     bool capture_ = false;
+    bool leftDown_ = false;
     std::unique_ptr<QObject> captureFilter_;
     bool inPaint_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

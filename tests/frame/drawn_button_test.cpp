@@ -232,10 +232,10 @@ TEST_F(DrawnButtonTest, EachLookFillsItsOwnColours)
     // A system colour takes the palette's; an unknown one is the button face, not black.
     b->backcolor = 0x8000000F;
     b->of_paint(0);
-    EXPECT_EQ(at(60, 16), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(at(60, 16).rgb(), QApplication::palette().color(QPalette::Button).rgb());
     b->backcolor = 0x800000FF;
     b->of_paint(0);
-    EXPECT_EQ(at(60, 16), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(at(60, 16).rgb(), QApplication::palette().color(QPalette::Button).rgb());
 }
 
 TEST_F(DrawnButtonTest, CaptionShadowAndDisabledGrey)
