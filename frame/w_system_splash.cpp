@@ -82,12 +82,7 @@ void w_system_splash::wf_read_data()
 {
     // The folder is listed without changing the process's working folder, so
     // every path the readers use stays relative to the installation.
-    gds_navigation_a->reset();
-    gds_navigation_h->reset();
-    gds_navigation_k->reset();
-    gds_navigation_n->reset();
-    gs_type = invo_profile.of_tolvmern_read_style();
-    if (gs_type != "0") gs_type = "1";
+    resetStoresAndStyle();
     const std::string folder = gs_type == "0" ? ".\\iniA\\" : ".\\iniB\\";
 
     wf_read_xmlini(folder + "00000.xml");
@@ -150,6 +145,16 @@ bool w_system_splash::wf_check_crc(const std::string& as_xml, const std::string&
     return svc::checkDescriptionCrc(as_xml, as_filename, as_crc);
 }
 
+void w_system_splash::resetStoresAndStyle()
+{
+    gds_navigation_a->reset();
+    gds_navigation_h->reset();
+    gds_navigation_k->reset();
+    gds_navigation_n->reset();
+    gs_type = invo_profile.of_tolvmern_read_style();
+    if (gs_type != "0") gs_type = "1";
+}
+
 void w_system_splash::listFolder(const std::string& folder)
 {
     lb_file.reset();
@@ -171,12 +176,7 @@ bool w_system_splash::readNamed(const std::string& as_filename, std::string& tex
 
 void w_system_splash::wf_read_data0()
 {
-    gds_navigation_a->reset();
-    gds_navigation_h->reset();
-    gds_navigation_k->reset();
-    gds_navigation_n->reset();
-    gs_type = invo_profile.of_tolvmern_read_style();
-    if (gs_type != "0") gs_type = "1";
+    resetStoresAndStyle();
 
     // Every module of ".\iniA\" is in store A before ".\iniB\" looks there.
     listFolder(".\\iniA\\");

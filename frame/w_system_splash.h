@@ -59,6 +59,8 @@ public:
     int timerSeconds() const { return timerSeconds_; }
 
 private:
+    // Empties the four navigation stores and records the style ("0" or "1").
+    void resetStoresAndStyle();
     // Lists the plain files of an installation folder into lb_file; the
     // process's working folder is never changed.
     void listFolder(const std::string& folder);

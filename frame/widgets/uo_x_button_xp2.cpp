@@ -268,22 +268,15 @@ long uo_x_button_xp2::onMouseUp(int, int)
 
 long uo_x_button_xp2::onKeyDown(int vkey)
 {
-    if (vkey == rt::vkSpace) spaceDown_ = true;
-    if (vkey == rt::vkReturn) enterDown_ = true;
-    if (!spaceDown_ && !enterDown_) return 0;
-    if (!ib_pushdown) {
-        ib_pushdown = true;
-        repaint();
-    } else if ((spaceDown_ && vkey != rt::vkSpace) || (enterDown_ && vkey != rt::vkReturn)) {
-        repaint();
-    }
+    const KeyPress k = buttonKeyDown(vkey, ib_pushdown);
+    if (k == KeyPress::None) return 0;
+    if (k == KeyPress::Press) ib_pushdown = true;
+    if (k != KeyPress::Same) repaint();
     return 1;
 }
 
 long uo_x_button_xp2::onKeyUp(int vkey)
 {
-    if (vkey == rt::vkSpace) spaceDown_ = false;
-    if (vkey == rt::vkReturn) enterDown_ = false;
     // Only letting go of the keys that press a button clicks it.
     if (vkey != rt::vkSpace && vkey != rt::vkReturn) return 0;
     onMouseUp(0, 0);
@@ -299,7 +292,6 @@ void uo_x_button_xp2::onGetFocus() { repaint(); }
 void uo_x_button_xp2::onLoseFocus()
 {
     ib_pushdown = false;
-    spaceDown_ = enterDown_ = false;
     repaint();
 }
 

@@ -64,7 +64,6 @@ protected:
 private:
     void repaint();
     bool default_ = false;
-    bool spaceDown_ = false, enterDown_ = false;
     QPoint picPos_;
     tagrect textRect_;
 };

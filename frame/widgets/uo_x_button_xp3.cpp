@@ -200,15 +200,9 @@ long uo_x_button_xp3::onMouseUp(int, int)
 
 long uo_x_button_xp3::onKeyDown(int vkey)
 {
-    if (vkey == rt::vkSpace) spaceDown_ = true;
-    if (vkey == rt::vkReturn) enterDown_ = true;
-    if (!spaceDown_ && !enterDown_) return 0;
-    if (!ib_pushdown) {
-        ib_pushdown = true;
-        of_paint();
-    } else if ((spaceDown_ && vkey != rt::vkSpace) || (enterDown_ && vkey != rt::vkReturn)) {
-        of_paint();
-    }
+    const KeyPress k = buttonKeyDown(vkey, ib_pushdown);
+    if (k == KeyPress::Press) ib_pushdown = true;
+    if (k == KeyPress::Press || k == KeyPress::Repaint) of_paint();
     return 0;
 }
 
@@ -216,9 +210,7 @@ long uo_x_button_xp3::onKeyUp(int vkey)
 {
     if (vkey != rt::vkSpace && vkey != rt::vkReturn) return 0;
     // The push button's own keyboard click: letting go of a space bar it saw go down.
-    const bool spaceClick = vkey == rt::vkSpace && spaceDown_;
-    if (vkey == rt::vkSpace) spaceDown_ = false;
-    else enterDown_ = false;
+    const bool spaceClick = vkey == rt::vkSpace && keyHeld(rt::vkSpace);
     ib_pushdown = false;
     of_paint();
     if (spaceClick) postClicked();

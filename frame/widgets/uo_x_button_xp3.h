@@ -63,6 +63,5 @@ protected:
     void onResize(int width, int height) override;
 
 private:
-    bool spaceDown_ = false, enterDown_ = false;
     QPoint picPos_;
 };

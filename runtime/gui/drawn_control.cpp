@@ -215,13 +215,18 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (!owner_ || owner_->onKeyDown(virtualKey(e->key())) != 1) QWidget::keyPressEvent(e);
+        const int vk = virtualKey(e->key());
+        if (owner_) hold(vk, true);
+        if (!owner_ || owner_->onKeyDown(vk) != 1) QWidget::keyPressEvent(e);
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
         // The desktop repeats key downs only, not the ups.
         if (e->isAutoRepeat()) return;
-        if (!owner_ || owner_->onKeyUp(virtualKey(e->key())) != 1) QWidget::keyReleaseEvent(e);
+        const int vk = virtualKey(e->key());
+        const long rc = owner_ ? owner_->onKeyUp(vk) : 0;
+        if (owner_) hold(vk, false);
+        if (rc != 1) QWidget::keyReleaseEvent(e);
     }
     void focusInEvent(QFocusEvent*) override
     {
@@ -229,7 +234,15 @@ protected:
     }
     void focusOutEvent(QFocusEvent*) override
     {
-        if (owner_) owner_->onLoseFocus();
+        // Keys let go elsewhere never come back here.
+        if (!owner_) return;
+        owner_->spaceHeld_ = owner_->returnHeld_ = false;
+        owner_->onLoseFocus();
+    }
+    void hold(int vk, bool down)
+    {
+        if (vk == vkSpace) owner_->spaceHeld_ = down;
+        if (vk == vkReturn) owner_->returnHeld_ = down;
     }
     void changeEvent(QEvent* e) override
     {
@@ -307,6 +320,14 @@ void DrawnControl::releaseCapture()
     if (captureFilter_) qApp->removeEventFilter(captureFilter_.get());
     captureFilter_.reset();
     if (QWidget::mouseGrabber() == drawn_) drawn_->releaseMouse();
+}
+
+DrawnControl::KeyPress DrawnControl::buttonKeyDown(int vkey, bool pressed) const
+{
+    if (!spaceHeld_ && !returnHeld_) return KeyPress::None;
+    if (!pressed) return KeyPress::Press;
+    if ((spaceHeld_ && vkey != vkSpace) || (returnHeld_ && vkey != vkReturn)) return KeyPress::Repaint;
+    return KeyPress::Same;
 }
 
 void DrawnControl::postCall(const char* event, std::function<void()> call)

@@ -80,6 +80,15 @@ public:
     // Queues one of the control's own calls the same way.
     void postCall(const char* event, std::function<void()> call);
 
+    // Whether a key is held down now (as far as this control has seen it).
+    bool keyHeld(int vkey) const { return vkey == vkSpace ? spaceHeld_ : vkey == vkReturn ? returnHeld_ : false; }
+    // What a key down does to a button the space bar or Enter presses: nothing
+    // while neither is held, a press when not pressed yet, and a repaint when
+    // the key is another one than a held one (the repeat of the pressing key
+    // draws nothing).
+    enum class KeyPress { None, Press, Repaint, Same };
+    KeyPress buttonKeyDown(int vkey, bool pressed) const;
+
     // Whether the left mouse button is down at the mouse message being handled.
     bool leftButtonDown() const { return leftDown_; }
 
@@ -116,6 +125,7 @@ private:
     std::string text_;
     bool capture_ = false;
     bool leftDown_ = false;
+    bool spaceHeld_ = false, returnHeld_ = false;
     std::unique_ptr<QObject> captureFilter_;
     bool inPaint_ = false;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 // The first drawn push button driven through real mouse and key events, its
 // layout rectangles, caption flags, pictures and the colours of its faces.
+#include "drawn_host.h"
 #include "frame/widgets/uo_x_button_xp1.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/window.h"
@@ -14,42 +15,9 @@
 
 namespace {
 
-struct Host : rt::Window {
-    Host() : rt::Window("w_host") {}
-};
-
 QColor rgbOf(long bgr) { return rt::bgrColor(static_cast<unsigned long>(bgr)); }
 
-class DrawnButtonTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        rt::ensureApplication();
-        host = std::make_unique<Host>();
-        host->widget()->resize(400, 200);
-        b = std::make_unique<uo_x_button_xp1>(*host, "cb_1");
-        b->setPosition(0, 0);
-        b->onClicked = [this] { ++clicks; return 0L; };
-        host->widget()->show();
-        QApplication::processEvents();
-        w = b->widget();
-        // Start without the focus, which showing the window may have given it.
-        w->clearFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        b.reset();
-        host.reset();
-    }
-    void settle() { rt::processPosted(); }
-    QColor at(int x, int y) const { return b->face().pixelColor(x, y); }
-
-    std::unique_ptr<Host> host;
-    std::unique_ptr<uo_x_button_xp1> b;
-    QWidget* w = nullptr;
-    int clicks = 0;
-};
+using DrawnButtonTest = DrawnHostTest<uo_x_button_xp1>;
 
 TEST_F(DrawnButtonTest, LaysOutPictureAndCaptionAreasByAlignment)
 {

@@ -1,6 +1,7 @@
 // The second drawn push button: its graded face sampled pixel by pixel, the
 // picture and caption positions, the picture sources, and its mouse and key
 // rules driven through real events.
+#include "drawn_host.h"
 #include "frame/widgets/drawn_pictures.h"
 #include "frame/widgets/uo_x_button_xp2.h"
 #include "runtime/gui/application.h"
@@ -16,30 +17,12 @@
 
 namespace {
 
-struct Host : rt::Window {
-    Host() : rt::Window("w_host") {}
-};
-
-class Xp2Test : public ::testing::Test {
+class Xp2Test : public DrawnHostTest<uo_x_button_xp2> {
 protected:
     void SetUp() override
     {
-        rt::ensureApplication();
-        host = std::make_unique<Host>();
-        host->widget()->resize(400, 200);
-        b = std::make_unique<uo_x_button_xp2>(*host, "cb_xp");
+        DrawnHostTest::SetUp();
         b->setText("");
-        b->onClicked = [this] { ++clicks; return 0L; };
-        host->widget()->show();
-        QApplication::processEvents();
-        w = b->widget();
-        w->clearFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        b.reset();
-        host.reset();
     }
     // Draws the whole face for the current flags.
     const QImage& face()
@@ -47,10 +30,6 @@ protected:
         b->of_paint_for_test();
         return b->face();
     }
-    std::unique_ptr<Host> host;
-    std::unique_ptr<uo_x_button_xp2> b;
-    QWidget* w = nullptr;
-    int clicks = 0;
 };
 
 TEST_F(Xp2Test, GradientRowsFollowTheStateAndTheHeight)

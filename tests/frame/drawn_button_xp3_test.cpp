@@ -1,6 +1,7 @@
 // The third drawn push button: picture size and rectangles, its gradients and
 // flat looks sampled pixel by pixel, and its mouse and key rules through real
 // events.
+#include "drawn_host.h"
 #include "frame/widgets/uo_x_button_xp3.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/window.h"
@@ -15,43 +16,8 @@
 
 namespace {
 
-struct Host : rt::Window {
-    Host() : rt::Window("w_host") {}
-};
-
 using R = uo_x_button_xp3::tagrect;
-
-class Xp3Test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        rt::ensureApplication();
-        host = std::make_unique<Host>();
-        host->widget()->resize(400, 200);
-        b = std::make_unique<uo_x_button_xp3>(*host, "cb_ok");
-        b->onClicked = [this] {
-            ++clicks;
-            focusedAtClick = b->widget()->hasFocus();
-            return 0L;
-        };
-        host->widget()->show();
-        QApplication::processEvents();
-        w = b->widget();
-        w->clearFocus();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        b.reset();
-        host.reset();
-    }
-    QColor at(int x, int y) const { return b->face().pixelColor(x, y); }
-    std::unique_ptr<Host> host;
-    std::unique_ptr<uo_x_button_xp3> b;
-    QWidget* w = nullptr;
-    int clicks = 0;
-    bool focusedAtClick = false;
-};
+using Xp3Test = DrawnHostTest<uo_x_button_xp3>;
 
 TEST_F(Xp3Test, PictureSizeAndRectanglesFollowTheButton)
 {
