@@ -15,8 +15,8 @@ using rect = uo_x_button_xp1::rect;
 
 constexpr long dt_left = 0, dt_center = 1, dt_right = 2, dt_vcenter = 4, dt_singleline = 32;
 
-bool empty(const rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-QRect toQ(const rect& r) { return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)); }
+bool empty(const rect& r) { return r.empty(); }
+QRect toQ(const rt::WinRect& r) { return r.toQRect(); }
 
 void fill(QPainter& p, const rect& r, const QColor& c)
 {

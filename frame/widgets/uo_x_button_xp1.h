@@ -26,12 +26,7 @@ public:
     uo_x_button_xp1(rt::Object& owner, std::string name);
     ~uo_x_button_xp1() override;
 
-    // A rectangle in pixels of the client area; right and bottom are the
-    // first column and row outside it.
-    struct rect {
-        long left = 0, top = 0, right = 0, bottom = 0;
-        bool operator==(const rect&) const = default;
-    };
+    using rect = rt::WinRect;
 
     // --- properties (colours 0x00BBGGRR or system colours) ----------------------
     bool chimb = false;

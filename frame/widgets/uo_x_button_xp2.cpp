@@ -12,7 +12,7 @@ namespace {
 
 using tagrect = uo_x_button_xp2::tagrect;
 
-QRect toQ(const tagrect& r) { return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)); }
+QRect toQ(const rt::WinRect& r) { return r.toQRect(); }
 
 void fill(QPainter& p, const tagrect& r, const QColor& c)
 {

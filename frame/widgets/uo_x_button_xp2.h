@@ -13,10 +13,7 @@ public:
     uo_x_button_xp2(rt::Object& owner, std::string name);
     ~uo_x_button_xp2() override;
 
-    struct tagrect {
-        long left = 0, top = 0, right = 0, bottom = 0;
-        bool operator==(const tagrect&) const = default;
-    };
+    using tagrect = rt::WinRect;
 
     // --- properties -----------------------------------------------------------
     int tooltiptype = 1;             // 1 standard tip, 2 balloon, else none

@@ -14,7 +14,7 @@ namespace {
 
 using tagrect = uo_x_button_xp3::tagrect;
 
-QRect toQ(const tagrect& r) { return QRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)); }
+QRect toQ(const rt::WinRect& r) { return r.toQRect(); }
 
 QColor buttonFace() { return rt::oleColor(long(0x80000000UL + 15)); }
 

@@ -13,10 +13,7 @@ public:
     uo_x_button_xp3(rt::Object& owner, std::string name);
     ~uo_x_button_xp3() override;
 
-    struct tagrect {
-        long left = 0, top = 0, right = 0, bottom = 0;
-        bool operator==(const tagrect&) const = default;
-    };
+    using tagrect = rt::WinRect;
     static constexpr long rgb(int r, int g, int b) { return long(r) + 256L * g + 65536L * b; }
 
     // --- properties -----------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPalette>
+#include <QRect>
 #include <QRegion>
 
 #include <functional>
@@ -28,6 +29,15 @@ class QPainter;
 namespace rt {
 
 class DrawnWidget;
+
+// A rectangle in pixels as the desktop keeps one: right and bottom are the
+// first column and row outside it; nothing orders or clamps the sides.
+struct WinRect {
+    long left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const WinRect&) const = default;
+    bool empty() const { return right <= left || bottom <= top; }
+    QRect toQRect() const { return QRect(int(left), int(top), int(right - left), int(bottom - top)); }
+};
 
 // Windows colour values as the drawn controls keep them: 0x00BBGGRR, or
 // 0x80000000 plus a system colour index, which takes the matching colour of
