@@ -1,8 +1,10 @@
 #include "device/skpcmd_library.h"
 
 #include "device/quillet/quillet.h"
+#include "device/skpcmd_internal.h"
 #include "tools/mordax/mordax.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -237,6 +239,30 @@ int SkpLibrary::desen(const std::string& str, std::string& s)
 int SkpLibrary::desde(const std::string& str, std::string& s)
 {
     return intoRoom(s, [&](char* p, int32_t n) { return DesDe(str.c_str(), p, size_t(n)); });
+}
+
+std::string switchAsc2Hex(SkpLibrary& lib, const std::string& as_asc, long al_len)
+{
+    try {
+        const std::string text = skp::gbk(rt::trim(as_asc));
+        std::string room(size_t(std::max<long>(std::max<long>(al_len, 0), long(2 * text.size()))) + 1, ' ');
+        lib.asc2hex(text, al_len, room);
+        return skp::utf8(room);
+    } catch (const rt::EncodingError&) {
+        return {};
+    }
+}
+
+std::string switchHex2Asc(SkpLibrary& lib, const std::string& as_hex)
+{
+    try {
+        const std::string hex = rt::trim(as_hex);
+        std::string room(std::max<size_t>(2 * hex.size(), 1) + 1, ' ');
+        lib.hex2asc(skp::gbk(hex), room);
+        return rt::trim(skp::utf8(room));
+    } catch (const rt::EncodingError&) {
+        return {};
+    }
 }
 
 }  // namespace fidevice
