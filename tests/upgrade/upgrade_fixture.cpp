@@ -61,9 +61,9 @@ Server::Server(bool https)
     server_->start();
 }
 
-std::string Server::settings() const
+std::string Server::settings(const std::string& tips) const
 {
-    return "UploadHost=127.0.0.1\r\nUploadPort=" + std::to_string(server_->port()) + "\r\nTips=0\r\n";
+    return "UploadHost=127.0.0.1\r\nUploadPort=" + std::to_string(server_->port()) + "\r\nTips=" + tips + "\r\n";
 }
 
 } // namespace upgrade_test

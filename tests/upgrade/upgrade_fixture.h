@@ -37,8 +37,8 @@ public:
     explicit Server(bool https = true);
     simupgrade::UpgradeServer& operator*() { return *server_; }
     simupgrade::UpgradeServer* operator->() { return server_.get(); }
-    // The [UPGRADE] lines that point at it, with no confirmation asked.
-    std::string settings() const;
+    // The [UPGRADE] lines that point at it, with the confirmation setting given.
+    std::string settings(const std::string& tips = "0") const;
 
 private:
     rttest::TempFolder dir_{"fi_upgsrv_"};
