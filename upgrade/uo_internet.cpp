@@ -26,53 +26,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kConfig = "ini/config.ini";
-
-bool sameName(const char* a, const char* b) { return ::strcasecmp(a, b) == 0; }
-
-// The XML reader's look-ups: names matched without regard to letter case.
-pugi::xml_node child(pugi::xml_node parent, const char* name)
-{
-    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element && sameName(n.name(), name))
-            return n;
-    return {};
-}
-
-pugi::xml_node nextNamed(pugi::xml_node node)
-{
-    for (pugi::xml_node n = node.next_sibling(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element && sameName(n.name(), node.name()))
-            return n;
-    return {};
-}
-
-std::string attribute(pugi::xml_node node, const char* name)
-{
-    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-        if (sameName(a.name(), name))
-            return a.value();
-    return {};
-}
-
 bool fileExists(const std::string& path)
 {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
-bool startsWithNoCase(const std::string& s, const char* prefix)
-{
-    const std::size_t n = std::strlen(prefix);
-    return s.size() >= n && ::strncasecmp(s.c_str(), prefix, n) == 0;
-}
-
 long toLong(const std::string& text)
 {
     try {
-        std::size_t used = 0;
-        const long v = std::stol(rt::trim(text), &used);
-        return v;
+        return std::stol(rt::trim(text));
     } catch (...) {
         return 0;
     }
@@ -96,7 +59,7 @@ void defaultWait(int ms)
 
 namespace upgrade {
 
-uo_internet::uo_internet() : control_(std::make_unique<Varn2>(rt::installDir()))
+uo_internet::uo_internet()
 {
     wait = defaultWait;
     frameRunning = [] { return programRunning("tolvmernapp"); };
@@ -104,14 +67,6 @@ uo_internet::uo_internet() : control_(std::make_unique<Varn2>(rt::installDir()))
     std::error_code ec;
     fs::create_directories(workPath(), ec);
     of_read_config_program();
-}
-
-uo_internet::~uo_internet() = default;
-
-void uo_internet::error(bool ab_tip, const std::string& text) const
-{
-    if (ab_tip)
-        rt::messagebox("错误信息", text, rt::Icon::StopSign, rt::Buttons::OK);
 }
 
 std::string uo_internet::workPath(const std::string& name) const
@@ -136,7 +91,6 @@ bool uo_internet::of_read_config_program()
     if (passwordUnreadable)
         is_userpasswd.clear();
     is_tips = invo_profile.of_upgrade_read_tips();
-    allowPlainHttp = rt::trim(invo_profile.of_profilestring(kConfig, "UPGRADE", "AllowPlainHttp", "0")) == "1";
     is_uploadwebpos = "download";
     is_uploadwebfile = "upgrade.zip";
     return true;
@@ -187,35 +141,6 @@ bool uo_internet::of_setproxyservertype(const std::string& as_proxytype, const s
     return true;
 }
 
-bool uo_internet::of_isservercanconnect(const std::string& as_server, long al_port, bool ab_tip)
-{
-    if (al_port < 1 || al_port > 65535 || !control_->IsServerCanConnect(as_server, al_port)) {
-        error(ab_tip, "无法连接服务器！");
-        return false;
-    }
-    return true;
-}
-
-bool uo_internet::of_gethttptofile(const std::string& as_url, const std::string& as_filename, bool ab_tip)
-{
-    const bool schemeOk = startsWithNoCase(as_url, "https://") || (allowPlainHttp && startsWithNoCase(as_url, "http://"));
-    if (!schemeOk || !control_->GetHttpToFile(as_url, as_filename)) {
-        error(ab_tip, "文件下载失败！");
-        return false;
-    }
-    return true;
-}
-
-bool uo_internet::of_extracefile(const std::string& as_zipfile, const std::string& as_extracedir,
-                                 const std::string& as_password, bool ab_tip)
-{
-    if (!control_->ExtraceFile(as_zipfile, as_extracedir, as_password)) {
-        error(ab_tip, "文件解压失败！");
-        return false;
-    }
-    return true;
-}
-
 std::string uo_internet::listUrl() const
 {
     return std::string(allowPlainHttp ? "http://" : "https://") + is_uploadhost + ":" + rt::trim(is_uploadport)
@@ -251,18 +176,18 @@ bool uo_internet::of_read_config_update(bool ab_tip)
         if (!iuo_common.of_readblobfile(path, text, ab_tip))
             continue;
         pugi::xml_document doc;
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+        loadText(doc, text);
         // A missing item is empty, never the value of the file read before.
         std::string code, id, version;
         const pugi::xml_node root = doc.document_element();
-        for (pugi::xml_node d = child(root, "Data"); d; d = nextNamed(d)) {
-            const std::string name = attribute(d, "name");
+        for (pugi::xml_node d = childNamed(root, "Data"); d; d = nextNamed(d)) {
+            const std::string name = attributeNamed(d, "name");
             if (name == "XmlCode")
-                code = attribute(d, "value");
+                code = attributeNamed(d, "value");
             else if (name == "ID")
-                id = attribute(d, "value");
+                id = attributeNamed(d, "value");
             else if (name == "Version")
-                version = attribute(d, "value");
+                version = attributeNamed(d, "value");
         }
         if (rt::upper(code + ".xml") != rt::upper(of_get_filename(path)))
             continue;
@@ -282,7 +207,7 @@ bool uo_internet::of_read_xml_downloadconfig(const std::string& as_filename, boo
     if (!iuo_common.of_readblobfile(as_filename, text, ab_tip))
         return false;
     pugi::xml_document doc;
-    doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    loadText(doc, text);
     const pugi::xml_node root = doc.document_element();
     il_update_num = 0;
     for (long k = 1; k <= il_cur_num; ++k) {
@@ -292,28 +217,28 @@ bool uo_internet::of_read_xml_downloadconfig(const std::string& as_filename, boo
         std::set<std::string> followed{current};
         for (;;) {
             pugi::xml_node conf;
-            for (pugi::xml_node c = child(root, "Configure"); c; c = nextNamed(c))
-                if (rt::upper(attribute(c, "Fplx")) == rt::upper(type)) {
+            for (pugi::xml_node c = childNamed(root, "Configure"); c; c = nextNamed(c))
+                if (rt::upper(attributeNamed(c, "Fplx")) == rt::upper(type)) {
                     conf = c;
                     break;
                 }
             if (!conf)
                 break;
             pugi::xml_node step;
-            for (pugi::xml_node s = child(conf, "Fplx"); s; s = nextNamed(s))
-                if (attribute(s, "ID") == current) {
+            for (pugi::xml_node s = childNamed(conf, "Fplx"); s; s = nextNamed(s))
+                if (attributeNamed(s, "ID") == current) {
                     step = s;
                     break;
                 }
             if (!step)
                 break;
             auto textOf = [&](const char* name) {
-                const pugi::xml_node n = child(step, name);
+                const pugi::xml_node n = childNamed(step, name);
                 return n ? std::string(n.text().get()) : std::string();
             };
             const std::string id = textOf("ID");
             ++il_update_num;
-            setAt(is_update_fplx, il_update_num, attribute(conf, "Fplx"));
+            setAt(is_update_fplx, il_update_num, attributeNamed(conf, "Fplx"));
             setAt(is_update_id, il_update_num, id);
             setAt(is_update_version, il_update_num, textOf("VERSION"));
             setAt(is_update_size, il_update_num, textOf("SIZE"));

@@ -19,6 +19,7 @@
 // files and folders, and then moved in by rename while no process named
 // exactly "tolvmernapp" runs; a failure puts back every file it replaced.
 #include "services/nvo_profile.h"
+#include "upgrade/control_host.h"
 #include "upgrade/nvo_common.h"
 
 #include <functional>
@@ -26,17 +27,12 @@
 #include <string>
 #include <vector>
 
-class Varn2;
-
 namespace upgrade {
 
 // The transfer client has an object of the same name; this one is the upgrade program's.
-class uo_internet {
+class uo_internet : public ControlHost {
 public:
     uo_internet();
-    ~uo_internet();
-    uo_internet(const uo_internet&) = delete;
-    uo_internet& operator=(const uo_internet&) = delete;
 
     // --- settings and control calls
     bool of_read_config_program();
@@ -44,10 +40,6 @@ public:
     bool of_setproxyservertype(const std::string& as_proxytype, const std::string& as_proxyhost,
                                const std::string& as_proxyport, const std::string& as_username,
                                const std::string& as_userpasswd, bool ab_tip);
-    bool of_isservercanconnect(const std::string& as_server, long al_port, bool ab_tip);
-    bool of_gethttptofile(const std::string& as_url, const std::string& as_filename, bool ab_tip);
-    bool of_extracefile(const std::string& as_zipfile, const std::string& as_extracedir,
-                        const std::string& as_password, bool ab_tip);
 
     // --- the lists
     bool of_read_config_update(bool ab_tip);
@@ -85,7 +77,6 @@ public:
     std::string is_timeoutsec;
     long il_readtimeout = 200;
     long il_deftimeout = 10;
-    bool allowPlainHttp = false;
     bool passwordUnreadable = false;   // the stored proxy password did not open
 
     // --- run variables
@@ -107,16 +98,13 @@ public:
 
     nvo_common iuo_common;
     nvo_profile invo_profile;
-    Varn2& control() { return *control_; }
 
     static constexpr int kNoticeMs = 6000;
     static constexpr int kRoundMs = 10000;
 
 private:
-    void error(bool ab_tip, const std::string& text) const;
     bool installPackage(long i, bool ab_tip);
     void setAt(std::vector<std::string>& v, long i, const std::string& value);
-    std::unique_ptr<Varn2> control_;
 };
 
 } // namespace upgrade

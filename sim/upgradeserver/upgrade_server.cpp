@@ -19,7 +19,9 @@ UpgradeServer::UpgradeServer(simtax::ServerOptions options, std::string folder)
 {
     std::error_code ec;
     fs::create_directories(fs::path(folder_) / "download" / "packages", ec);
+    fs::create_directories(fs::path(folder_) / "update" / "tolvmern", ec);
     server_.serveFolder("/download", (fs::path(folder_) / "download").string());
+    server_.serveFolder("/update", (fs::path(folder_) / "update").string());
 }
 
 int UpgradeServer::start() { return server_.start(); }
@@ -112,6 +114,11 @@ std::string UpgradeServer::listXml() const
 bool UpgradeServer::publishList()
 {
     return writeZip((fs::path(folder_) / "download" / "upgrade.zip").string(), {{"upgrade.xml", listXml()}});
+}
+
+bool UpgradeServer::publishServerList(const std::string& xml)
+{
+    return writeZip((fs::path(folder_) / "update" / "tolvmern" / "url.zip").string(), {{"url.xml", xml}});
 }
 
 } // namespace simupgrade

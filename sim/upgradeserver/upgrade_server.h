@@ -44,6 +44,9 @@ public:
     std::vector<Step>& steps() { return steps_; }
     // Writes download/upgrade.zip with the list of the steps added.
     bool publishList();
+    // Writes update/tolvmern/url.zip holding "url.xml" with this text (the
+    // companion program's server list).
+    bool publishServerList(const std::string& xml);
     // The list document as publishList writes it.
     std::string listXml() const;
 
