@@ -5,22 +5,17 @@
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
 #include "transfer/control/varn2.h"
+#include "upgrade/clock.h"
 #include "upgrade/frame_processes.h"
 #include "upgrade/package_install.h"
 #include "upgrade/upgrade_globals.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <pugixml.hpp>
 #include <strings.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -41,27 +36,13 @@ long toLong(const std::string& text)
     }
 }
 
-void defaultWait(int ms)
-{
-    if (ms <= 0)
-        return;
-    if (QCoreApplication::instance() != nullptr) {
-        // The tray and its menu stay usable while the run pauses.
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-}
-
 } // namespace
 
 namespace upgrade {
 
 uo_internet::uo_internet()
 {
-    wait = defaultWait;
+    wait = pause;
     frameRunning = [] { return programRunning("tolvmernapp"); };
     // The control is linked in; there is nothing to register.
     std::error_code ec;
@@ -369,10 +350,14 @@ int uo_internet::of_upgrade_program(bool ab_tip)
             if (is_update_state[k] != "1")
                 continue;
             while (!of_checkprocesses()) {
+                if (stopRequested)
+                    return -1;
                 if (openPopup)
                     openPopup();
                 else
                     wait(kNoticeMs);
+                if (stopRequested)
+                    return -1;
                 wait(kRoundMs);
             }
             const std::string archive = workPath(is_update_fplx[k] + "_" + is_update_id[k] + ".zip");

@@ -66,10 +66,13 @@ public:
     std::function<std::string()> openTips;
     // The notice shown while the frame runs; it returns when the notice has closed.
     std::function<void()> openPopup;
-    // Every pause of the run (milliseconds) goes through this clock seam.
+    // Every pause of the run (nominal milliseconds; default: the clock seam's pause).
     std::function<void(int)> wait;
     // Whether the invoicing frame runs (default: a process named "tolvmernapp").
     std::function<bool()> frameRunning;
+    // Set when the program ends during the frame wait: the run stops there
+    // (-1, state "4") and nothing is put in place while the frame runs.
+    bool stopRequested = false;
 
     // --- settings
     std::string is_uploadhost, is_uploadport, is_uploadtype, is_uploadwebpos, is_uploadwebfile;

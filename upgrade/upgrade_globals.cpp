@@ -27,4 +27,18 @@ void listModuleDescriptions(const std::string& style)
     gi_xml_total = int(names.size());
 }
 
+void emptyWorkFolder(const std::string& folder, const std::function<void(int)>& wait, int pauseMs)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory(ec))
+            files.push_back(it->path());
+    if (!files.empty())
+        wait(pauseMs);
+    for (const fs::path& f : files)
+        fs::remove(f, ec);
+}
+
 } // namespace upgrade

@@ -3,12 +3,11 @@
 #include "runtime/datetime.h"
 #include "runtime/text.h"
 #include "services/nvo_profile.h"
+#include "upgrade/clock.h"
+#include "upgrade/upgrade_globals.h"
 #include "upgrade/companion/companion_internet.h"
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -16,16 +15,9 @@ namespace companion {
 
 w_update::w_update() : random_(std::random_device{}())
 {
-    today = [] {
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        ::localtime_r(&t, &tm);
-        char buf[9];
-        std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-        return std::string(buf);
-    };
+    today = upgrade::todayText;
     draw = [this] { return std::uniform_int_distribution<int>(1, 10)(random_); };
-    wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    wait = upgrade::pause;
 }
 
 bool w_update::ue_open()
@@ -39,16 +31,7 @@ bool w_update::ue_open()
     uo_internet internet;
     internet.of_internet_upgrade_program();
 
-    // Every file of the working folder goes; folders in it stay.
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(internet.workPath(), ec), end; !ec && it != end; it.increment(ec))
-        if (!it->is_directory(ec))
-            files.push_back(it->path());
-    if (!files.empty())
-        wait(kPauseMs);
-    for (const fs::path& f : files)
-        fs::remove(f, ec);
+    upgrade::emptyWorkFolder(internet.workPath(), wait, kPauseMs);
     profile.of_tolvmern_write_auto(now);
     return true;
 }
