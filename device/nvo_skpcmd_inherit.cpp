@@ -2,6 +2,7 @@
 
 #include "device/pin_entry_window.h"
 #include "runtime/messagebox.h"
+#include "runtime/text.h"
 
 #include <stdexcept>
 #include <vector>
@@ -59,6 +60,24 @@ void nvo_skpcmd_inherit::of_insert_row(const std::string& as_disknumber, OptInt 
 {
     if (!ids_disk) throw std::logic_error("nvo_skpcmd_inherit: the PIN cache was not set up (of_initial_datastore)");
     of_other_insert_row(*ids_disk, as_disknumber, ai_type, ai_taxapp, as_passwd);
+}
+
+bool nvo_skpcmd_inherit::of_other_get_passwd(const std::string& as_disknumber, OptInt ai_type, OptInt ai_taxapp,
+                                             std::string& as_passwd)
+{
+    if (!ids_disk) throw std::logic_error("nvo_skpcmd_inherit: the PIN cache was not set up (of_initial_datastore)");
+    return nvo_skpcmd0::of_other_get_passwd(*ids_disk, as_disknumber, ai_type, ai_taxapp, as_passwd);
+}
+
+void nvo_skpcmd_inherit::replaceCachedPin(const std::string& disknumber, OptInt type, OptInt taxapp,
+                                          const std::string& pin)
+{
+    // Rows are keyed by the number as the device reads it.
+    const std::string number = rt::upper(rt::trim(disknumber));
+    if (!ids_disk || number.empty()) return;
+    while (of_other_delete_passwd(*ids_disk, number, type, taxapp)) {
+    }
+    of_other_insert_row(*ids_disk, number, type, taxapp, pin);
 }
 
 namespace {

@@ -107,6 +107,7 @@ public:
     int of_public_getexeresult(bool ab_open, bool ab_close, const std::string& as_disknumber, OptInt ai_type,
                                OptInt ai_taxapp, OptInt ai_fplx, std::string& as_result, bool ab_tip,
                                std::string& as_returninfo);
+    // A PIN the device took replaces the cached one of the disk.
     int of_public_modifypin(bool ab_open, bool ab_close, const std::string& as_disknumber, OptInt ai_type,
                             OptInt ai_taxapp, OptInt ai_fplx, const std::string& as_old_password,
                             const std::string& as_new_password, bool ab_tip, std::string& as_returninfo);
@@ -190,7 +191,13 @@ public:
                                    OptInt ai_fplx, const std::string& as_declaredata, bool ab_tip,
                                    std::string& as_returninfo);
 
-private:
+    // The PIN remembered for a disk number and tax application ("" and false
+    // when none is); the device type is not part of the key.
+    using nvo_skpcmd0::of_other_get_passwd;
+    bool of_other_get_passwd(const std::string& as_disknumber, OptInt ai_type, OptInt ai_taxapp,
+                             std::string& as_passwd);
+
+protected:
     // The one wrapper frame: open step (device type `type`, invoice type
     // `openFplx`), the command (handed the number of the disk opened), the
     // close step.
@@ -198,7 +205,13 @@ private:
                 OptInt openFplx, bool ab_tip, std::string& as_returninfo,
                 const std::function<bool(const std::string& opened)>& command);
     void closeUnit(int type);
+
+private:
     void askPin(str_opendisk& request);
+    // After the device took a new PIN the cached one would only spend an
+    // attempt at the next opening: the row of that disk and application is
+    // replaced.
+    void replaceCachedPin(const std::string& disknumber, OptInt type, OptInt taxapp, const std::string& pin);
 
     PinPrompt pinPrompt_;
     std::array<bool, 2> open_{};          // units this session opened and has not closed

@@ -170,9 +170,13 @@ int nvo_skpcmd_inherit::of_public_modifypin(bool ab_open, bool ab_close, const s
                                             bool ab_tip, std::string& as_returninfo)
 {
     return session(ab_open, ab_close, as_disknumber, ai_type, ai_taxapp, ai_fplx, ab_tip, as_returninfo,
-                   [&](const std::string&) {
-                       return Cmd::of_public_modifypin(ai_type, as_old_password, as_new_password, ab_tip,
-                                                       as_returninfo);
+                   [&](const std::string& opened) {
+                       if (!Cmd::of_public_modifypin(ai_type, as_old_password, as_new_password, ab_tip,
+                                                     as_returninfo))
+                           return false;
+                       replaceCachedPin(opened.empty() ? as_disknumber : opened, ai_type, ai_taxapp,
+                                        as_new_password);
+                       return true;
                    });
 }
 

@@ -1,6 +1,8 @@
 #include "device/w_public_wait.h"
 
-w_public_wait::w_public_wait() : w_ancestor("w_public_wait"), p_1(*this, "p_1")
+w_public_wait::w_public_wait() : w_public_wait("w_public_wait") {}
+
+w_public_wait::w_public_wait(std::string className) : w_ancestor(std::move(className)), p_1(*this, "p_1")
 {
     setWindowType(rt::WindowType::Popup);
     setSize(1426, 180);

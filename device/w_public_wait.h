@@ -4,8 +4,14 @@
 #include "base/uo_picture.h"
 #include "base/w_ancestor.h"
 
+#include <string>
+
 class w_public_wait : public w_ancestor {
 public:
     w_public_wait();
     uo_picture p_1;
+
+protected:
+    // The same window under another program's class name.
+    explicit w_public_wait(std::string className);
 };

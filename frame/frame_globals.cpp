@@ -12,3 +12,17 @@ std::unique_ptr<rt::DataStore> gds_navigation_a;
 std::unique_ptr<rt::DataStore> gds_navigation_h;
 std::unique_ptr<rt::DataStore> gds_navigation_k;
 std::unique_ptr<rt::DataStore> gds_navigation_n;
+
+namespace frm {
+
+std::unique_ptr<nvo_skpcmd> gnvo_skpcmd;
+
+void createDeviceSession()
+{
+    if (!gnvo_skpcmd) gnvo_skpcmd = std::make_unique<nvo_skpcmd>();
+    gnvo_skpcmd->of_initial_datastore();
+}
+
+void dropDeviceSession() { gnvo_skpcmd.reset(); }
+
+} // namespace frm

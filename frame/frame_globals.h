@@ -1,6 +1,7 @@
 #pragma once
 // The frame program's globals. The database version text
 // `gs_database_version` is the program-wide one of services/module_globals.h.
+#include "device/nvo_skpcmd.h"
 #include "runtime/datastore.h"
 #include "services/module_globals.h"
 
@@ -26,6 +27,13 @@ extern std::unique_ptr<rt::DataStore> gds_navigation_k;
 extern std::unique_ptr<rt::DataStore> gds_navigation_n;
 
 namespace frm {
+
+// The frame's device session with its PIN cache (in memory for the run
+// only); made by the start before the splash, dropped (its PINs wiped) when
+// the program ends.
+extern std::unique_ptr<nvo_skpcmd> gnvo_skpcmd;
+void createDeviceSession();
+void dropDeviceSession();
 
 // The values the frame program fixes at its start.
 inline constexpr const char* kAppTitle = "货物运输业增值税专用发票税控系统";

@@ -49,6 +49,7 @@ StartResult startFrame()
     }
     gs_apptitle = kAppTitle;
     gs_backuppath_bm = kBackupPathKey;
+    createDeviceSession();
     {
         w_system_splash splash;
         rt::open(splash);

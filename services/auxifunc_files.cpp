@@ -201,11 +201,11 @@ std::string safeNamePart(const std::string& s)
 
 std::optional<std::string> nvo_auxifunc::reportPath(const Text& as_fpbm, const Text& as_skpbh,
                                                     const std::optional<rt::Date>& as_date, const Text& as_fpdm,
-                                                    const Text& as_fphm)
+                                                    const Text& as_fphm, std::string_view namePrefix)
 {
     // A null part makes the whole name null, as in the run time's concatenation.
     if (!as_fpbm || !as_skpbh || !as_date || !as_fpdm || !as_fphm) return std::nullopt;
-    const std::string name = safeNamePart(*as_fpbm) + "_" + as_date->format("YYYYMMDD") + "_" +
+    const std::string name = std::string(namePrefix) + safeNamePart(*as_fpbm) + "_" + as_date->format("YYYYMMDD") + "_" +
                              safeNamePart(*as_skpbh) + "_" + safeNamePart(*as_fpdm) + "_" +
                              safeNamePart(*as_fphm) + ".txt";
     const auto rel = rt::normalizeRelativePath("report/" + name);
@@ -282,7 +282,7 @@ namespace {
 // The report file of one invoice, with report/ made when it is missing.
 std::optional<std::string> reportFile(const nvo_auxifunc::Text& fpbm, const nvo_auxifunc::Text& skpbh,
                                       const std::optional<rt::Date>& date, const nvo_auxifunc::Text& fpdm,
-                                      const nvo_auxifunc::Text& fphm)
+                                      const nvo_auxifunc::Text& fphm, std::string_view namePrefix = {})
 {
     const auto dir = rt::installPath("report");
     if (!dir) return std::nullopt;
@@ -290,7 +290,7 @@ std::optional<std::string> reportFile(const nvo_auxifunc::Text& fpbm, const nvo_
     if (!fs::is_directory(*dir, ec)) {
         if (!fs::create_directory(*dir, ec) || ec) return std::nullopt;
     }
-    return nvo_auxifunc::reportPath(fpbm, skpbh, date, fpdm, fphm);
+    return nvo_auxifunc::reportPath(fpbm, skpbh, date, fpdm, fphm, namePrefix);
 }
 
 } // namespace
@@ -299,7 +299,14 @@ bool nvo_auxifunc::of_write_report(const Text& as_fpbm, const Text& as_skpbh, co
                                    const Text& as_fpdm, const Text& as_fphm, const Text& as_front,
                                    const Text& as_after) const
 {
-    const auto path = reportFile(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
+    return writeReport({}, as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm, as_front, as_after);
+}
+
+bool nvo_auxifunc::writeReport(std::string_view namePrefix, const Text& as_fpbm, const Text& as_skpbh,
+                               const std::optional<rt::Date>& as_date, const Text& as_fpdm, const Text& as_fphm,
+                               const Text& as_front, const Text& as_after) const
+{
+    const auto path = reportFile(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm, namePrefix);
     if (!path) return false;
     return of_writetxtfile(*path,
                            reportText(*as_fpbm, *as_skpbh, *as_date, *as_fpdm, *as_fphm, as_front, as_after), false);

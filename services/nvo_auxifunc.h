@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -90,15 +91,33 @@ public:
     // when the file could not be written (or a part is null).
     bool of_write_report_note(const Text& as_fpbm, const Text& as_skpbh, const std::optional<rt::Date>& as_date,
                               const Text& as_fpdm, const Text& as_fphm, const std::string& as_note) const;
-    // The path of_write_report writes to (nullopt when a part is null).
+    // The path of_write_report writes to (nullopt when a part is null);
+    // `namePrefix` (a constant of the program) leads the file name.
     static std::optional<std::string> reportPath(const Text& as_fpbm, const Text& as_skpbh,
                                                  const std::optional<rt::Date>& as_date, const Text& as_fpdm,
-                                                 const Text& as_fphm);
+                                                 const Text& as_fphm, std::string_view namePrefix = {});
     // The report text itself (CR LF line ends, UTF-8 in memory).
     static std::string reportText(const std::string& fpbm, const std::string& skpbh, const rt::Date& date,
                                   const std::string& fpdm, const std::string& fphm, const Text& as_front,
                                   const Text& as_after);
 
+protected:
+    // How a program's export talks to its user and lays out its sheet.
+    struct ExportManner {
+        bool exclamation = false;          // its questions and notes carry the exclamation icon
+        bool reportUnreplaceable = false;  // an existing target that cannot be replaced is named
+        bool stateNouns = false;           // see fiservices::ExportStyle
+        bool headerCountsCharacters = false;
+    };
+    bool saveToExcel(rt::DataStore& ads_data, const Text& as_title, const Text& as_param,
+                     const ExportManner& manner) const;
+
+    // of_write_report under a file name led by `namePrefix`.
+    bool writeReport(std::string_view namePrefix, const Text& as_fpbm, const Text& as_skpbh,
+                     const std::optional<rt::Date>& as_date, const Text& as_fpdm, const Text& as_fphm,
+                     const Text& as_front, const Text& as_after) const;
+
+public:
     // --- spreadsheet export -------------------------------------------------------
     // Saves the rows as an .xlsx workbook the user names (see
     // spreadsheet_export.h for the sheet): "没有找到符合条件的数据！" with no

@@ -2,6 +2,7 @@
 
 #include "runtime/decimal.h"
 #include "runtime/text.h"
+#include "services/utf16_units.h"
 
 #include <xlsxwriter.h>
 
@@ -107,12 +108,10 @@ std::vector<Column> plan(const rt::DataStore& ds)
     return out;
 }
 
-const char* stateText(const std::string& code)
+std::string stateText(const std::string& code, bool nouns)
 {
-    if (code == "0") return "正数";
-    if (code == "1") return "作废";
-    if (code == "2") return "负数";
-    return "";
+    const char* text = code == "0" ? "正数" : code == "1" ? "作废" : code == "2" ? "负数" : "";
+    return *text && nouns ? std::string(text) + "发票" : std::string(text);
 }
 
 const char* deductionText(const std::string& code)
@@ -163,7 +162,10 @@ Formats makeFormats(lxw_workbook* wb)
 
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook* wb, lxw_worksheet* ws) : wb_(wb), ws_(ws), f_(makeFormats(wb)) {}
+    SheetWriter(lxw_workbook* wb, lxw_worksheet* ws, bool stateNouns)
+        : wb_(wb), ws_(ws), f_(makeFormats(wb)), stateNouns_(stateNouns)
+    {
+    }
     const Formats& formats() const { return f_; }
     bool ok() const { return error_ == LXW_NO_ERROR; }
 
@@ -193,7 +195,7 @@ public:
     void cell(lxw_row_t r, lxw_col_t c, const rt::Value& v, Kind kind, bool totals)
     {
         lxw_format* plain = totals ? f_.total : f_.base;
-        if (kind == Kind::State) return text(r, c, stateText(v.toString()), plain);
+        if (kind == Kind::State) return text(r, c, stateText(v.toString(), stateNouns_), plain);
         if (kind == Kind::Deduction) return text(r, c, deductionText(v.toString()), plain);
         if (v.isNull()) return blank(r, c, plain);
         const auto& s = v.storage();
@@ -217,14 +219,15 @@ private:
     lxw_workbook* wb_;
     lxw_worksheet* ws_;
     Formats f_;
+    bool stateNouns_;
     lxw_error error_ = LXW_NO_ERROR;
 };
 
 bool writeWorkbook(const rt::DataStore& ds, const std::string& title, const std::string& header,
-                   const std::string& file, const std::string& scratchDir)
+                   const ExportStyle& style, const std::string& file, const std::string& scratchDir)
 {
     const std::vector<Column> cols = plan(ds);
-    const auto pairs = parseExportHeader(header);
+    const auto pairs = parseExportHeader(header, style.headerCount);
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
@@ -239,7 +242,7 @@ bool writeWorkbook(const rt::DataStore& ds, const std::string& title, const std:
         workbook_close(wb);
         return false;
     }
-    SheetWriter w(wb, ws);
+    SheetWriter w(wb, ws, style.stateNouns);
     const Formats& f = w.formats();
     const lxw_col_t last = cols.empty() ? 0 : static_cast<lxw_col_t>(cols.size() - 1);
     for (lxw_col_t c = 0; c < cols.size(); ++c) w.column(c, cols[c].width);
@@ -270,34 +273,38 @@ bool writeWorkbook(const rt::DataStore& ds, const std::string& title, const std:
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_view packed)
+namespace {
+
+// The pairs of a packed text held as a sequence of counting units (GBK bytes
+// or UTF-16 characters): `whole` keeps the whole characters of a cut,
+// `toText` turns units back into UTF-8.
+template <typename Units, typename Whole, typename ToText>
+std::vector<std::pair<std::string, std::string>> parsePairs(const Units& units, Whole whole, ToText toText)
 {
-    std::string bytes;
-    try {
-        bytes = toAnsiBytes(rt::trim(packed));
-    } catch (const rt::EncodingError&) {
-        return {};
-    }
+    using View = std::basic_string_view<typename Units::value_type>;
+    const View all(units);
     std::size_t pos = 0;
     auto field = [&]() -> std::string {
-        if (pos >= bytes.size()) return {};
-        const std::string_view prefix = std::string_view(bytes).substr(pos, 4);
+        if (pos >= all.size()) return {};
+        const View prefix = all.substr(pos, 4);
         pos += prefix.size();
-        const std::string_view digits = rt::trimView(prefix);
+        std::string field4;
+        for (auto c : prefix) field4.push_back(c == ' ' || (c >= '0' && c <= '9') ? static_cast<char>(c) : 'x');
+        const std::string digits = rt::trim(field4);
         std::size_t n = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
         if (ec != std::errc() || end != digits.data() + digits.size()) n = 0;
-        const std::size_t take = std::min(n, bytes.size() - pos);
-        const std::string_view text = wholeCharacters(std::string_view(bytes).substr(pos, take), take);
+        const std::size_t take = std::min(n, all.size() - pos);
+        const View text = whole(all.substr(pos, take));
         pos += take;
         try {
-            return fromAnsiBytes(text);
+            return toText(text);
         } catch (const rt::EncodingError&) {
             return {};
         }
     };
     std::vector<std::pair<std::string, std::string>> pairs;
-    while (bytes.size() - pos > 4) {
+    while (all.size() - pos > 4) {
         std::string label = field();
         std::string value = field();
         pairs.emplace_back(std::move(label), std::move(value));
@@ -305,10 +312,30 @@ std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_v
     return pairs;
 }
 
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_view packed, HeaderCount count)
+{
+    if (count == HeaderCount::Characters) {
+        return parsePairs(
+            svc::toUnits(rt::trim(packed)), [](std::u16string_view v) { return v; },
+            [](std::u16string_view v) { return svc::fromUnits(v); });
+    }
+    std::string bytes;
+    try {
+        bytes = toAnsiBytes(rt::trim(packed));
+    } catch (const rt::EncodingError&) {
+        return {};
+    }
+    return parsePairs(
+        bytes, [](std::string_view v) { return wholeCharacters(v, v.size()); },
+        [](std::string_view v) { return fromAnsiBytes(v); });
+}
+
 void setBeforeReplaceHook(std::function<bool(const std::string&)> hook) { replaceHook() = std::move(hook); }
 
 bool saveListWorkbook(const rt::DataStore& list, const std::string& title, const std::string& header,
-                      const std::string& target)
+                      const std::string& target, const ExportStyle& style)
 {
     const fs::path path = fs::absolute(fs::path(target));
     const fs::path dir = path.parent_path();
@@ -327,7 +354,7 @@ bool saveListWorkbook(const rt::DataStore& list, const std::string& title, const
         ~Remove() { ::unlink(file.c_str()); }
     } cleanup{temp};
 
-    if (!writeWorkbook(list, title, header, temp, dir.string())) return false;
+    if (!writeWorkbook(list, title, header, style, temp, dir.string())) return false;
     if (const auto& hook = replaceHook(); hook && !hook(temp)) return false;
     if (::rename(temp.c_str(), path.c_str()) != 0) return false;
     temp.clear();   // now the target: nothing left to remove

@@ -28,13 +28,23 @@ namespace fiservices {
 // Bounded: each pass consumes at least its length field, a field takes at
 // most the bytes that remain, a character is never split; a length field
 // that is no number counts 0; a label without value gets the empty value.
-std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_view packed);
+// How the length fields of a packed header text count: the module's
+// callers count GBK bytes, the frame's count characters.
+enum class HeaderCount { GbkBytes, Characters };
+std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_view packed,
+                                                                   HeaderCount count = HeaderCount::GbkBytes);
 
 // Writes the workbook to `target`: into a temporary file beside it, renamed
 // over it only when complete, so an existing file is replaced only by a whole
 // new one. False (the target untouched, no temporary file left) on failure.
+// What the frame's export does otherwise than the module's.
+struct ExportStyle {
+    HeaderCount headerCount = HeaderCount::GbkBytes;
+    // "正数发票", "作废发票", "负数发票" in place of "正数", "作废", "负数".
+    bool stateNouns = false;
+};
 bool saveListWorkbook(const rt::DataStore& list, const std::string& title, const std::string& header,
-                      const std::string& target);
+                      const std::string& target, const ExportStyle& style = {});
 
 // Test hook: called with the finished temporary file just before it replaces
 // the target; answering false makes the save fail there. Empty = none.

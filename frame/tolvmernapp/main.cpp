@@ -4,6 +4,7 @@
 //
 // Exit codes: 0 logged in (or cancelled at the login), 3 the database could
 // not be opened or its system tables built.
+#include "frame/frame_globals.h"
 #include "frame/frame_start.h"
 #include "frame/frame_windows.h"
 #include "frame/nvo_database.h"
@@ -17,7 +18,12 @@ int main(int argc, char** argv)
     rt::installQtMessageService();
     frm::installFrameErrorWindow();
     frm::registerFrameWindows();
-    switch (frm::startFrame()) {
+    const frm::StartResult started = frm::startFrame();
+    // The cached PINs go before the program does, whatever the start gave.
+    struct SessionEnd {
+        ~SessionEnd() { frm::dropDeviceSession(); }
+    } sessionEnd;
+    switch (started) {
     case frm::StartResult::DatabaseFailed: return 3;
     case frm::StartResult::Cancelled: return 0;
     case frm::StartResult::LoggedIn: break;

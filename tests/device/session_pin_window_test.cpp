@@ -7,6 +7,7 @@
 #include "device/w_public_wait.h"
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"
+#include "tests/device/pin_window_driver.h"
 #include "tests/device/skpcmd_fake.h"
 
 #include <gtest/gtest.h>
@@ -21,53 +22,7 @@
 
 namespace {
 
-struct Cached {
-    std::string number;
-    int type;
-    int taxapp;
-    std::string pin;
-};
-
-struct PinWindow : ::testing::Test {
-    void SetUp() override { rt::ensureApplication(); }
-
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    std::vector<Cached> cached;
-    pin_entry_window::CachePin cache = [this](const std::string& n, int t, int a, const std::string& p) {
-        cached.push_back({n, t, a, p});
-    };
-
-    // Opens the window modally with the request and, once it shows, runs the
-    // steps one per tick; a window still open afterwards is cancelled.
-    static str_opendisk run(pin_entry_window& w, const str_opendisk& request,
-                            std::vector<std::function<void(pin_entry_window&)>> steps)
-    {
-        size_t next = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!w.isOpen() || !w.visible()) return;
-            if (next < steps.size())
-                steps[next++](w);
-            else
-                w.cancel_clicked();
-        });
-        timer.start(5);
-        rt::message().returnValue = {};
-        EXPECT_EQ(rt::openwithparm(w, request), 1);
-        timer.stop();
-        const auto* reply = std::any_cast<str_opendisk>(&rt::message().returnValue);
-        return reply ? *reply : str_opendisk{};
-    }
-    static str_opendisk request(int type, std::string passwd = "")
-    {
-        str_opendisk r;
-        r.disktype = type;
-        r.taxapp = 2;
-        r.disknumber = "661000000001";
-        r.passwd = std::move(passwd);
-        return r;
-    }
+struct PinWindow : PinWindowTest<pin_entry_window> {
     static std::function<void(pin_entry_window&)> type(std::string pin)
     {
         return [pin](pin_entry_window& w) { w.sle_passwd.setText(pin); };

@@ -5,6 +5,7 @@
 #include "runtime/messagebox.h"
 #include "sim/disk/faults.h"
 #include "sim/disk/setup.h"
+#include "tests/device/session_simdisk_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,34 +14,7 @@ namespace {
 const char* kDisk = "661000000001";
 const char* kReporting = "671000000001";
 
-struct SessionSimDisk : ::testing::Test {
-    SessionSimDisk() { disks.useForThisProcess(); }
-    void SetUp() override
-    {
-        session.of_initial_datastore();
-        session.setPinPrompt([this](str_opendisk& r, const std::string& hint) {
-            hints.push_back(hint);
-            if (typed.empty()) return;
-            session.of_insert_row(r.disknumber, r.disktype, r.taxapp, typed);
-            r.passwd = typed;
-            r.value = 0;
-        });
-    }
-    void TearDown() override
-    {
-        session.nvo_skpcmd0::of_public_closedisk(0);
-        session.nvo_skpcmd0::of_public_closedisk(1);
-    }
-    // True when the unit was still open (the close found it open).
-    bool wasOpen(int type) { return session.nvo_skpcmd0::of_public_closedisk(type); }
-
-    simdisk::TempSimDisk disks;
-    nvo_skpcmd_inherit session;
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    std::vector<std::string> hints;
-    std::string typed;
-};
+using SessionSimDisk = SessionOnSimDisks<nvo_skpcmd_inherit>;
 
 TEST_F(SessionSimDisk, AWrongCachedPinShowsTheAttemptsTheDiskLeaves)
 {

@@ -93,6 +93,10 @@ TEST_F(FrameStart, LaysOutWithTheToolAndLogsIn)
     EXPECT_EQ(gs_type, "0");
     EXPECT_EQ(gs_apptitle, frm::kAppTitle);
     EXPECT_EQ(gs_backuppath_bm, frm::kBackupPathKey);
+    // The device session and its (empty) PIN cache exist before any window uses a disk.
+    ASSERT_NE(frm::gnvo_skpcmd, nullptr);
+    ASSERT_TRUE(frm::gnvo_skpcmd->ids_disk);
+    EXPECT_EQ(frm::gnvo_skpcmd->ids_disk->rowcount(), 0);
     ASSERT_NE(gds_navigation_a, nullptr);
     EXPECT_EQ(gds_navigation_a->rowcount(), 1);
     EXPECT_EQ(gds_navigation_k->rowcount(), 1);

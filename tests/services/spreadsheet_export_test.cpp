@@ -11,6 +11,7 @@
 #include "runtime/text.h"
 #include "services/nvo_auxifunc.h"
 #include "services/spreadsheet_export.h"
+#include "tests/support/export_dialogs.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -64,20 +65,7 @@ rt::DataWindowDefPtr listDef()
     return rt::makeDef(d);
 }
 
-struct SpreadsheetExport : InstallationTest {
-    void SetUp() override
-    {
-        InstallationTest::SetUp();
-        dialogs.emplace(rt::fileDialogService(), files);
-        viewing.emplace(rt::documentViewer(), viewer);
-    }
-    void TearDown() override
-    {
-        fiservices::setBeforeReplaceHook(nullptr);
-        viewing.reset();
-        dialogs.reset();
-        InstallationTest::TearDown();
-    }
+struct SpreadsheetExport : InstallationTest, ScriptedExportDialogs {
     void addRow(const char* jdhm, const rt::DateTime& kprq, const char* hjje, const char* fpbz, const char* dkbz)
     {
         const long r = list.insertrow(0);
@@ -116,10 +104,6 @@ struct SpreadsheetExport : InstallationTest {
 
     rt::DataStore list{listDef()};
     nvo_auxifunc aux;
-    rt::ScriptedFileDialogService files;
-    rt::RecordingDocumentViewer viewer;
-    std::optional<rt::ScopedFileDialogService> dialogs;
-    std::optional<rt::ScopedDocumentViewer> viewing;
 };
 
 } // namespace

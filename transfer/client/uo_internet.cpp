@@ -1,6 +1,7 @@
 #include "transfer/client/uo_internet.h"
 
 #include "device/nvo_skpcmd_inherit.h"
+#include "device/w_public_wait.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
@@ -97,7 +98,24 @@ uo_internet::uo_internet(bool readtimeout_)
     fs::create_directories(exchangeFolder(), ec);
 }
 
+uo_internet::uo_internet(bool readtimeout_, const Manner& manner, std::string pathname, std::string webpos)
+    : readtimeout(readtimeout_), ib_upload_ssl(false), is_pathname(std::move(pathname)), is_webpos(std::move(webpos)),
+      manner_(manner)
+{
+    const auto key = rt::registryGet(varn2::propertyPageKey(), "");
+    if (!key || key->empty())
+        DllRegisterServer();
+    ole_object = makeVarn2Control(rt::installDir());
+}
+
 uo_internet::~uo_internet() = default;
+
+rt::Window* uo_internet::waitWindow() const
+{
+    if (manner_.waitWindow)
+        return manner_.waitWindow;
+    return &fitransfer::publicWait();
+}
 
 bool uo_internet::of_initial_value(int ai_swyy, int ai_fpbm, const std::string& as_skpbh, const std::string& as_cspbh,
                                    const std::string& as_dkdwmc, const std::string& as_dkdwdm,
@@ -181,12 +199,13 @@ bool uo_internet::of_checkparameter(bool ab_tip)
         const char* field;
     };
     auto check = [&]() -> std::optional<Failure> {
+        const std::string server = manner_.serverName;
         if (empty(is_uploadhost))
-            return Failure{"上传服务器网址不能为空！", "01"};
+            return Failure{server + "网址不能为空！", "01"};
         if (!portNumber(is_uploadport))
-            return Failure{"上传服务器端口号不能为空！", "03"};
+            return Failure{server + "端口号不能为空！", "03"};
         if (is_uploadtype && *is_uploadtype != "1" && *is_uploadtype != "2")
-            return Failure{"上传服务器端口号类型错误！", "09"};
+            return Failure{server + "端口号类型错误！", "09"};
         if (empty(is_proxytype))
             return Failure{"代理服务器类型错误！", "04"};
         if (invo_profile.of_proxy_get_state(*is_proxytype) < 0)
@@ -210,6 +229,8 @@ bool uo_internet::of_checkparameter(bool ab_tip)
         return true;
     if (ab_tip) {
         stopBox(failure->text);
+        if (!manner_.settingsWindow)
+            return false;
         // The settings window takes the field code and puts the focus there;
         // the check does not wait for it.
         if (auto w = fiinvoice::createModuleWindow("w_public_cssz")) {
@@ -232,7 +253,7 @@ bool uo_internet::of_setproxyservertype(const Text& as_proxytype, const Text& as
     const std::string type = as_proxytype.value_or("");
     bool result = true;
     {
-        WaitShown wait(ab_tip2);
+        WaitShown wait(ab_tip2, manner_.proxyWaitWindow ? waitWindow() : nullptr);
         const int code = invo_profile.of_proxy_get_value(type);
         if (invo_profile.of_proxy_get_state(type) == 1)
             ole_object->SetProxyServerType(code, as_username.value_or(""), as_userpasswd.value_or(""));
@@ -270,7 +291,7 @@ bool uo_internet::wrap(Call&& call, const char* failureText, bool ab_tip1, bool 
 {
     bool ok;
     {
-        WaitShown wait(ab_tip2);
+        WaitShown wait(ab_tip2, waitWindow());
         ok = call(*ole_object);
     }
     if (!ok && ab_tip1)

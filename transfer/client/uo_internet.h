@@ -20,6 +20,10 @@
 #include "services/nvo_profile.h"
 #include "transfer/client/transfer_control.h"
 
+namespace rt {
+class Window;
+}
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,7 +91,7 @@ public:
     std::string exchangeFolder() const;
 
     // --- settings and check (20.101)
-    bool of_read_config_program(bool ab_tip);
+    virtual bool of_read_config_program(bool ab_tip);
     bool of_checkparameter(bool ab_tip);
 
     // --- proxy and time-out (20.102)
@@ -176,6 +180,22 @@ public:
                                   std::string& as_fbjgdm, std::string& as_sfbd, std::string& as_sjlx,
                                   std::string& as_returncode, std::string& as_returnmessage, bool ab_tip);
 
+protected:
+    // What another program's transfer object does otherwise than the module's.
+    struct Manner {
+        const char* serverName = "上传服务器";     // the server the check's messages name
+        bool settingsWindow = true;               // a failed check opens the settings window
+        bool proxyWaitWindow = true;              // the proxy set-up shows the wait window, not only the hourglass
+        rt::Window* waitWindow = nullptr;         // the program's wait window; none: the module's
+    };
+    // For a transfer object whose settings come from elsewhere: the derived
+    // constructor reads them (of_read_config_program) and makes `pathname`.
+    uo_internet(bool readtimeout, const Manner& manner, std::string pathname, std::string webpos);
+
+    // Why a sealed proxy password did not open ("" when it did or was clear).
+    std::string passwordFailure_;
+    Manner manner_;
+
 private:
     // Runs the control call between the wait indication and the error message.
     template <class Call>
@@ -185,7 +205,5 @@ private:
                   const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip1, bool ab_tip2);
     // The exchange folder's file a download goes to, after the check, set-up and test.
     std::optional<std::string> downloadTarget(const std::string& as_filename, bool ab_tip1, bool ab_tip2, long& port);
-
-    // Why a sealed proxy password did not open ("" when it did or was clear).
-    std::string passwordFailure_;
+    rt::Window* waitWindow() const;
 };

@@ -15,12 +15,15 @@ w_public_wait& publicWait()
     return *wait;
 }
 
-WaitShown::WaitShown(bool on) : on_(on)
+WaitShown::WaitShown(bool on) : WaitShown(on, on ? &publicWait() : nullptr) {}
+
+WaitShown::WaitShown(bool on, rt::Window* window) : on_(on), window_(window)
 {
     if (!on_)
         return;
     previous_ = rt::setpointer(rt::Pointer::HourGlass);
-    rt::open(publicWait());
+    if (window_)
+        rt::open(*window_);
 }
 
 void WaitShown::end()
@@ -28,7 +31,8 @@ void WaitShown::end()
     if (!on_)
         return;
     on_ = false;
-    rt::close(publicWait());
+    if (window_)
+        rt::close(*window_);
     rt::setpointer(previous_);
 }
 

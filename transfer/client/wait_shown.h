@@ -12,6 +12,8 @@ w_public_wait& publicWait();
 class WaitShown {
 public:
     explicit WaitShown(bool on);
+    // `window` is the program's own wait window; none: the hourglass only.
+    WaitShown(bool on, rt::Window* window);
     ~WaitShown() { end(); }
     WaitShown(const WaitShown&) = delete;
     WaitShown& operator=(const WaitShown&) = delete;
@@ -19,6 +21,7 @@ public:
 
 private:
     bool on_;
+    rt::Window* window_ = nullptr;
     rt::Pointer previous_ = rt::Pointer::Arrow;
 };
 
