@@ -1,12 +1,13 @@
 // tolvxml CODE: fetches the upgrade server list once a day and records the
 // server for the tax-authority code CODE. Silent; one instance at a time.
+#include "runtime/gui/application.h"
+#include "runtime/gui/runtime_error.h"
 #include "runtime/installation.h"
 #include "runtime/single_instance.h"
 #include "upgrade/companion/companion_internet.h"
 #include "upgrade/companion/companion_update.h"
+#include "upgrade/gui/w_systemerror.h"
 
-#include <cstdio>
-#include <exception>
 #include <filesystem>
 
 int main(int argc, char** argv)
@@ -19,12 +20,13 @@ int main(int argc, char** argv)
     const rt::SingleInstance guard(rt::installDir() + "/ini/tolvxml.lock");
     if (!guard.first())
         return 0;
-    try {
+    rt::Application app(argc, argv);
+    upgrade::w_systemerror::install();
+    // A fault of the work step ends there: the folder is not emptied and the
+    // day not recorded.
+    rt::runGuarded("w_update", "w_update", "ue_open", [] {
         companion::w_update window;
         window.ue_open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvxml: %s\n", e.what());
-        return 1;
-    }
+    });
     return 0;
 }
