@@ -195,4 +195,30 @@ TEST_F(UpgradeWindows, TheCheckRunsOncePerDayOverTheStylesFolder)
     }
 }
 
+TEST_F(UpgradeWindows, ExitDuringTheFrameWaitEndsTheRunWithNothingReplaced)
+{
+    Frame f(true);
+    upgrade_test::Server server;
+    f.inst.module("00000.xml", "00000", "1");
+    f.inst.write("iniB/00000.xml", f.inst.read("iniA/00000.xml"));   // no Style setting: iniB
+    f.inst.write("bin/app.txt", "old app");
+    f.inst.config(server.settings());
+    server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
+    ASSERT_TRUE(server->publishList());
+    upgrade::w_main frame(f.icon, "tip");
+    int notices = 0;
+    frame.prepareUpdate = [&](upgrade::w_update& u) {
+        u.ole_internet.frameRunning = [] { return true; };   // the invoicing frame never ends
+        u.ole_internet.openPopup = [&] { ++notices; };
+    };
+    // The menu stays usable during the pauses: 退出 is chosen in one.
+    QTimer::singleShot(50, &frame, [&] { frame.actionExit->trigger(); });
+    frame.show();
+    frame.ue_open();
+    EXPECT_GE(notices, 1);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(frame.systray()->tray(), nullptr);
+    EXPECT_EQ(f.inst.read("bin/app.txt"), "old app");
+}
+
 } // namespace
