@@ -67,6 +67,11 @@ public:
     // With onlyPath, only requests for that path misbehave.
     void misbehave(Misbehaviour m, bool once = false, const std::string& onlyPath = {});
     void setSlowMs(int ms);
+    // Answers every request of one business with return code "99" until
+    // told otherwise.
+    void refuseBusiness(const std::string& id, bool refuse = true);
+    // The business id of every document answered, in order.
+    std::vector<std::string> businessIds() const;
     void addFile(const std::string& name, const std::string& content);
     // GET <urlPrefix>/<path> answers the file <folder>/<path> (404 when there
     // is none or the path climbs out), with the same misbehaviours as the
