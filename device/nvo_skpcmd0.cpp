@@ -724,22 +724,12 @@ bool nvo_skpcmd0::of_read_skp_data0000() { return true; }
 
 std::string nvo_skpcmd0::of_other_switch_asc2hex(const std::string& as_asc, long al_len)
 {
-    const auto text = rt::tryToGbk(rt::trim(as_asc));
-    if (!text) return {};
-    std::string room(size_t(std::max<long>(std::max<long>(al_len, 0), long(2 * text->size()))) + 1, ' ');
-    lib_.asc2hex(*text, al_len, room);
-    return rt::tryFromGbk(room).value_or(std::string());
+    return fidevice::switchAsc2Hex(lib_, as_asc, al_len);
 }
 
 std::string nvo_skpcmd0::of_other_switch_hex2asc(const std::string& as_hex)
 {
-    const std::string hex = rt::trim(as_hex);
-    const auto bytes = rt::tryToGbk(hex);
-    if (!bytes) return {};
-    std::string room(std::max<size_t>(2 * hex.size(), 1) + 1, ' ');
-    lib_.hex2asc(*bytes, room);
-    const auto text = rt::tryFromGbk(room);
-    return text ? rt::trim(*text) : std::string();
+    return fidevice::switchHex2Asc(lib_, as_hex);
 }
 
 std::string nvo_skpcmd0::of_other_switch_dec2hex(const rt::Decimal& adc_number, int ai_decimal, int al_len)

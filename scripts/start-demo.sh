@@ -3,12 +3,15 @@
 set -euo pipefail
 build=$1; demo=$2; shift 2
 demo=$(cd "$demo" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
 # The simulated reader library finds the demo's disks here; the programs find
 # their installation folder here.
 export FI_SIMDISK_DIR="$demo/simdisk"
 export FI_INSTALL_DIR="$demo"
 cd "$demo"
+. "$here/upgrade-demo.sh"
+start_upgrade_demo "$build" "$demo" || true
 
 # The frame logs a user in but has no main window yet, so the module program
 # stays what the demo starts; DEMO_FRAME=1 starts the frame instead.
