@@ -5,6 +5,7 @@
 #include "frame/w_system_locking.h"
 #include "frame/w_system_login.h"
 #include "frame/w_system_splash.h"
+#include "frame/w_system_user_modify.h"
 #include "runtime/gui/window.h"
 
 namespace frm {
@@ -24,6 +25,7 @@ void registerFrameWindows()
     add<w_system_locking>("w_system_locking");
     add<w_system_identity>("w_system_identity");
     add<w_system_error>("w_system_error");
+    add<w_system_user_modify>("w_system_user_modify");
 }
 
 } // namespace frm
