@@ -6,6 +6,7 @@
 #include "frame/w_system_login.h"
 #include "frame/w_system_splash.h"
 #include "frame/w_system_user_modify.h"
+#include "frame/w_system_users_edit.h"
 #include "runtime/gui/window.h"
 
 namespace frm {
@@ -26,6 +27,8 @@ void registerFrameWindows()
     add<w_system_identity>("w_system_identity");
     add<w_system_error>("w_system_error");
     add<w_system_user_modify>("w_system_user_modify");
+    add<w_system_users_add>("w_system_users_add");
+    add<w_system_users_modify>("w_system_users_modify");
 }
 
 } // namespace frm

@@ -1,10 +1,12 @@
 // The frame's user windows headless on a real SQLite file with the scripted
-// message service: own password change (messages, salted hash written, the
+// message service: adding and modifying users (checks, hashed passwords,
+// access), own password change (messages, salted hash written, the
 // session's checks following the change, refused and failing writes).
 #include "frame/frame_globals.h"
 #include "frame/w_system_identity.h"
 #include "frame/user_credentials.h"
 #include "frame/w_system_user_modify.h"
+#include "frame/w_system_users_edit.h"
 #include "frame_fixture.h"
 #include "runtime/transaction.h"
 #include "services/password_hash.h"
@@ -120,6 +122,223 @@ TEST_F(UserWindows, OwnPasswordFailuresKeepTheOldOne)
     ASSERT_EQ(tx.commit(), 0);
     EXPECT_EQ(changeOwn("", "n", "n"), "出错信息|口令修改失败！");
     EXPECT_EQ(column("select count(*) from tn000003 where yhmc = ?", "clerk"), "0");
+}
+
+// --- adding and modifying users --------------------------------------------
+
+class UserEdit : public UserWindows {
+protected:
+    void SetUp() override
+    {
+        UserWindows::SetUp();
+        addUser("admin", svc::hashPassword("adminpw"), "1", "10");
+        loggedIn("admin", "1");
+    }
+    // Types into a field as the user does (raises the change events).
+    static void type(w_system_users_edit& w, const char* column, const std::string& text)
+    {
+        w.dw_data.setcolumn(column);
+        w.dw_data.settext(text);
+        w.dw_data.accepttext();
+    }
+    // The hints the fixture leaves empty, as the add window would store them.
+    void hintsOfOne()
+    {
+        rt::sqlca().execute("update tn000003 set fpsyzs = 1, bssyts = 1, isenter = '1' where fpsyzs is null");
+        ASSERT_EQ(rt::sqlca().commit(), 0);
+    }
+    std::string count(const std::string& name)
+    {
+        return column("select count(*) from tn000003 where yhmc = ?", name);
+    }
+    std::string returned()
+    {
+        const auto* s = std::any_cast<std::string>(&rt::message().returnValue);
+        return s ? *s : "<none>";
+    }
+};
+
+TEST_F(UserEdit, AddStoresTheTrimmedUserWithAHashedPassword)
+{
+    w_system_users_add w;
+    rt::message().returnValue.reset();
+    openAndRun(w, "1", [&] {
+        EXPECT_EQ(w.dw_data.rowcount(), 1);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "yhlx"), "2");
+        EXPECT_EQ(w.dw_data.getitemstring(1, "fpsyzs"), "1");
+        EXPECT_EQ(w.dw_data.getitemstring(1, "passwd"), "");
+        EXPECT_FALSE(w.pb_save.enabled());
+        type(w, "yhmc", "  新用户 ");
+        EXPECT_TRUE(w.pb_save.enabled());
+        type(w, "passwd", "secret");
+        messages.queueAnswer(2);   // No: nothing happens
+        w.pb_save_clicked();
+        EXPECT_EQ(count("新用户"), "0");
+        EXPECT_TRUE(w.pb_save.enabled());
+        messages.queueAnswer(1);
+        w.pb_save_clicked();
+        EXPECT_EQ(messages.lastCall().text, "数据保存成功！");
+        EXPECT_FALSE(w.pb_save.enabled());
+        EXPECT_EQ(w.dw_data.getitemstring(1, "yhmc"), "新用户");
+        // A second save updates the same row.
+        type(w, "fpsyzs", "25");
+        messages.queueAnswer(1);
+        w.pb_save_clicked();
+        EXPECT_EQ(messages.lastCall().text, "数据保存成功！");
+        w.pb_exit_clicked();
+    });
+    EXPECT_EQ(returned(), "1");
+    EXPECT_EQ(count("新用户"), "1");
+    const std::string stored = yhkl("新用户");
+    EXPECT_NE(stored, "secret");
+    EXPECT_TRUE(svc::isPasswordHash(stored));
+    EXPECT_TRUE(svc::verifyPassword("secret", stored));
+    EXPECT_EQ(column("select fpsyzs || '/' || bssyts || '/' || yhlx || '/' || isidkl || '/' || xzbz || '/' || isenter "
+                     "from tn000003 where yhmc = ?", "新用户"),
+              "25/1/2/10/0/1");
+    EXPECT_EQ(gs_yhmc, "admin");
+}
+
+TEST_F(UserEdit, ChecksStopAtTheFirstFailure)
+{
+    const std::string tenHan = "一二三四五六七八九十";
+    const struct { std::string name; const char* yhlx; double fp; double bs; const char* text; const char* col; } cases[] = {
+        {"  ", "2", 0, 1, "用户名称内容不能为空！", "yhmc"},
+        {tenHan + "一", "2", 1, 1, "用户名称内容最长不超过２０个字符与数字或１０个汉字！", "yhmc"},
+        {"abc\xc3\xa9", "2", 1, 1, "用户名称内容中含有非法字符：\xc3\xa9", "yhmc"},
+        {"u", "3", 1, 1, "选择用户类型！", "yhlx"},
+        {"u", "1", 0, 1, "发票剩余张数为１－９９９９的数！", "fpsyzs"},
+        {"u", "1", 10000, 1, "发票剩余张数为１－９９９９的数！", "fpsyzs"},
+        {"u", "1", 9999, 0, "报税剩余天数为１－９９９９的数！", "bssyts"},
+        {"u", "1", 1, -1, "报税剩余天数为１－９９９９的数！", "bssyts"},
+    };
+    w_system_users_add w;
+    openAndRun(w, "1", [&] {
+        for (const auto& c : cases) {
+            messages.clear();
+            w.dw_data.setitem(1, "yhmc", rt::Value(c.name));
+            w.dw_data.setitem(1, "yhlx", rt::Value(std::string(c.yhlx)));
+            w.dw_data.setitem(1, "fpsyzs", rt::Value(c.fp));
+            w.dw_data.setitem(1, "bssyts", c.bs < 0 ? rt::Value() : rt::Value(c.bs));
+            EXPECT_EQ(w.wf_save_data(true), -1) << c.text;
+            ASSERT_EQ(messages.callCount(), 1u) << c.text;
+            EXPECT_EQ(messages.lastCall().title, "错误信息");
+            EXPECT_EQ(messages.lastCall().text, c.text);
+            EXPECT_EQ(w.dw_data.getcolumnname(), c.col) << c.text;
+        }
+        // Ten Chinese characters and the limits pass; the empty password too.
+        w.dw_data.setitem(1, "yhmc", rt::Value(tenHan));
+        w.dw_data.setitem(1, "yhlx", rt::Value(std::string("1")));
+        w.dw_data.setitem(1, "fpsyzs", rt::Value(9999.0));
+        w.dw_data.setitem(1, "bssyts", rt::Value(1.0));
+        EXPECT_EQ(w.wf_save_data(false), 1);
+        w.pb_exit_clicked();
+    });
+    EXPECT_TRUE(svc::verifyPassword("", yhkl(tenHan)));
+    EXPECT_TRUE(svc::isPasswordHash(yhkl(tenHan)));
+}
+
+TEST_F(UserEdit, RefusedSaveKeepsTheFormAndStoresNothing)
+{
+    addUser("dup", svc::hashPassword("x"), "2", "10");
+    const std::string before = yhkl("dup");
+    w_system_users_add w;
+    rt::message().returnValue.reset();
+    openAndRun(w, "1", [&] {
+        type(w, "yhmc", "dup");
+        type(w, "passwd", "other");
+        EXPECT_EQ(w.wf_save_data(false), -2);
+        EXPECT_EQ(messages.lastCall().title, "出错信息");
+        EXPECT_EQ(messages.lastCall().text, "数据保存失败！");
+        EXPECT_TRUE(w.pb_save.enabled());
+        EXPECT_EQ(w.dw_data.getitemstring(1, "passwd"), "other");
+        // Renamed, the same form saves as a new user.
+        type(w, "yhmc", "dup2");
+        EXPECT_EQ(w.wf_save_data(false), 1);
+        w.pb_exit_clicked();
+    });
+    EXPECT_EQ(returned(), "1");
+    EXPECT_EQ(yhkl("dup"), before);
+    EXPECT_TRUE(svc::verifyPassword("other", yhkl("dup2")));
+}
+
+TEST_F(UserEdit, ModifyKeepsOrReplacesThePasswordAndFollowsTheSession)
+{
+    addUser("clerk", std::string("legacy"), "2", " 01");
+    hintsOfOne();
+    const struct { const char* parm; const char* user; } opens[] = {{"20clerk", "clerk"}, {"21admin", "admin"}};
+    for (const auto& o : opens) {
+        const std::string before = yhkl(o.user);
+        const std::string sessionBefore = gs_login_credential;
+        {
+            w_system_users_modify w;
+            openAndRun(w, o.parm, [&] {
+                EXPECT_EQ(w.dw_data.getitemstring(1, "yhmc"), o.user);
+                EXPECT_EQ(w.dw_data.getitemstring(1, "passwd"), "");   // never the stored value
+                EXPECT_FALSE(w.pb_save.enabled());
+                type(w, "bssyts", "30");
+                EXPECT_EQ(w.wf_save_data(false), 1);
+                w.pb_exit_clicked();
+            });
+        }
+        EXPECT_EQ(yhkl(o.user), before) << o.parm;                   // empty box: kept
+        EXPECT_EQ(gs_login_credential, sessionBefore) << o.parm;
+        {
+            w_system_users_modify w;
+            openAndRun(w, o.parm, [&] {
+                type(w, "passwd", "新的");
+                EXPECT_EQ(w.wf_save_data(false), 1);
+                w.pb_exit_clicked();
+            });
+        }
+        EXPECT_TRUE(svc::verifyPassword("新的", yhkl(o.user))) << o.parm;
+        EXPECT_EQ(column("select bssyts || xzbz from tn000003 where yhmc = ?", o.user), "300");
+    }
+    EXPECT_EQ(column("select isidkl from tn000003 where yhmc = ?", "clerk"), "01");
+    // The logged-in administrator: the session checks follow the new password.
+    EXPECT_EQ(gs_yhmc, "admin");
+    EXPECT_EQ(gs_login_credential, yhkl("admin"));
+    EXPECT_TRUE(identityAccepts("新的"));
+    EXPECT_FALSE(identityAccepts("adminpw"));
+}
+
+TEST_F(UserEdit, OnlyAnAdministratorAddsOrEditsOthers)
+{
+    addUser("clerk", svc::hashPassword("c"), "2", "11");
+    hintsOfOne();
+    rt::sqlca().execute("update tn000003 set xzbz = '1' where yhmc = 'clerk'");
+    ASSERT_EQ(rt::sqlca().commit(), 0);
+    loggedIn("clerk", "2");
+    // Refused, and invalid open texts: an empty form on which a save does nothing.
+    const struct { bool add; const char* parm; } refused[] = {
+        {true, "1"}, {false, "20admin"}, {false, "21admin"}, {false, "3"}, {false, "2"}, {false, "2xclerk"}};
+    for (const auto& r : refused) {
+        std::unique_ptr<w_system_users_edit> w;
+        if (r.add) w = std::make_unique<w_system_users_add>();
+        else w = std::make_unique<w_system_users_modify>();
+        rt::message().returnValue.reset();
+        messages.clear();
+        openAndRun(*w, r.parm, [&] {
+            EXPECT_EQ(w->dw_data.rowcount(), 0) << r.parm;
+            EXPECT_EQ(w->wf_save_data(true), -4) << r.parm;
+            w->pb_exit_clicked();
+        });
+        EXPECT_EQ(returned(), "0") << r.parm;
+        EXPECT_EQ(messages.callCount(), 0u) << r.parm;
+    }
+    // The own row, even when the open text claims another user ("20"): only
+    // the password and the two hints are written.
+    w_system_users_modify w;
+    openAndRun(w, "20clerk", [&] {
+        w.dw_data.setitem(1, "yhlx", rt::Value(std::string("1")));   // not editable on the form
+        type(w, "fpsyzs", "7");
+        type(w, "passwd", "c2");
+        EXPECT_EQ(w.wf_save_data(false), 1);
+        w.pb_exit_clicked();
+    });
+    EXPECT_EQ(column("select yhlx || fpsyzs || isidkl || xzbz from tn000003 where yhmc = ?", "clerk"), "27111");
+    EXPECT_EQ(gs_login_credential, yhkl("clerk"));
+    EXPECT_TRUE(identityAccepts("c2"));
 }
 
 } // namespace
