@@ -6,6 +6,7 @@
 #include "frame/w_system_login.h"
 #include "frame/w_system_splash.h"
 #include "frame/w_system_user_modify.h"
+#include "frame/w_system_users.h"
 #include "frame/w_system_users_edit.h"
 #include "runtime/gui/window.h"
 
@@ -29,6 +30,8 @@ void registerFrameWindows()
     add<w_system_user_modify>("w_system_user_modify");
     add<w_system_users_add>("w_system_users_add");
     add<w_system_users_modify>("w_system_users_modify");
+    add<w_system_users>("w_system_users");
+    add<w_system_user>("w_system_user");
 }
 
 } // namespace frm

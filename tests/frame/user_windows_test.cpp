@@ -1,17 +1,23 @@
 // The frame's user windows headless on a real SQLite file with the scripted
-// message service: adding and modifying users (checks, hashed passwords,
+// message service: the user list and the own record (ticks, access, the
+// children they open), adding and modifying users (checks, hashed passwords,
 // access), own password change (messages, salted hash written, the
 // session's checks following the change, refused and failing writes).
 #include "frame/frame_globals.h"
 #include "frame/w_system_identity.h"
 #include "frame/user_credentials.h"
 #include "frame/w_system_user_modify.h"
+#include "frame/frame_windows.h"
+#include "frame/w_system_users.h"
 #include "frame/w_system_users_edit.h"
 #include "frame_fixture.h"
 #include "runtime/transaction.h"
 #include "services/password_hash.h"
 
 #include <any>
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -339,6 +345,242 @@ TEST_F(UserEdit, OnlyAnAdministratorAddsOrEditsOthers)
     EXPECT_EQ(column("select yhlx || fpsyzs || isidkl || xzbz from tn000003 where yhmc = ?", "clerk"), "27111");
     EXPECT_EQ(gs_login_credential, yhkl("clerk"));
     EXPECT_TRUE(identityAccepts("c2"));
+}
+
+// --- the user list and the own record ----------------------------------------
+
+// Stands in for a child window: records its open text and whether its opener
+// was hidden, and closes at once with a canned return text.
+struct ChildLog {
+    std::vector<std::string> opened;   // "class:parm"
+    std::map<std::string, std::string> answer;
+    std::function<void(const std::string&)> before;   // runs before the answer
+    rt::Window* opener = nullptr;
+    bool openerHidden = true;
+};
+ChildLog* gChildren = nullptr;
+
+class ChildStub : public w_ancestor {
+public:
+    explicit ChildStub(std::string cls) : w_ancestor(cls), cls_(std::move(cls)) { setWindowType(rt::WindowType::Response); }
+    long open() override
+    {
+        w_ancestor::open();
+        const std::string parm = rt::message().stringParm();
+        gChildren->opened.push_back(cls_ + ":" + parm);
+        post("answer", [this] {
+            if (gChildren->opener && gChildren->opener->visible()) gChildren->openerHidden = false;
+            if (gChildren->before) gChildren->before(cls_);
+            auto it = gChildren->answer.find(cls_);
+            if (it == gChildren->answer.end()) rt::close(*this);
+            else rt::closewithreturn(*this, it->second);
+        });
+        return 0;
+    }
+
+private:
+    std::string cls_;
+};
+
+class UserList : public UserEdit {
+protected:
+    void SetUp() override
+    {
+        UserEdit::SetUp();
+        addUser("b", svc::hashPassword("b"), "2", "10");
+        addUser("a", svc::hashPassword("a"), "1", "10");
+        hintsOfOne();
+        gChildren = &children;
+        for (const char* cls : {"w_system_users_add", "w_system_users_modify", "w_system_identity"})
+            rt::registerWindowClass(cls, [cls] { return std::make_unique<ChildStub>(cls); });
+    }
+    void TearDown() override
+    {
+        frm::registerFrameWindows();
+        gChildren = nullptr;
+        UserEdit::TearDown();
+    }
+    static std::string buttons(w_system_users& w)
+    {
+        std::string s;
+        s += w.pb_select_all.visible() ? "A" : "-";
+        s += w.pb_select_cancel.visible() ? "C" : "-";
+        s += w.pb_del.enabled() ? "D" : "-";
+        s += w.pb_modify.enabled() ? "M" : "-";
+        return s;
+    }
+    static void click(w_system_users& w, long row) { w.dw_data.clicked(10, 10, row, "xzbz"); }
+    std::string names(w_system_users& w)
+    {
+        std::string s;
+        for (long r = 1; r <= w.dw_data.rowcount(); ++r) s += w.dw_data.getitemstring(r, "yhmc") + " ";
+        return s;
+    }
+    ChildLog children;
+};
+
+TEST_F(UserList, OnlyTheAdministratorGetsTheList)
+{
+    loggedIn("b", "2");
+    w_system_users w;
+    openAndRun(w, [&] {});
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_EQ(w.dw_data.rowcount(), 0);
+    // Commands reached some other way do nothing for a clerk.
+    w.pb_add_clicked();
+    EXPECT_TRUE(children.opened.empty());
+}
+
+TEST_F(UserList, TicksDriveTheToolbar)
+{
+    w_system_users w;
+    openAndRun(w, [&] {
+        EXPECT_EQ(w.title(), "用户管理");
+        EXPECT_EQ(names(w), "a admin b ");
+        EXPECT_EQ(buttons(w), "A---");
+        const struct { long row; const char* after; } clicks[] = {
+            {0, "A---"}, {1, "-CDM"}, {3, "-CD-"}, {3, "-CDM"}, {1, "A---"}};
+        for (const auto& c : clicks) {
+            click(w, c.row);
+            EXPECT_EQ(buttons(w), c.after) << c.row;
+        }
+        click(w, 2);
+        EXPECT_TRUE(w.dw_data.isselected(2));
+        click(w, 2);
+        EXPECT_FALSE(w.dw_data.isselected(2));
+        w.pb_select_all.clicked();
+        EXPECT_EQ(buttons(w), "-CDM");   // modify checks the ticks itself
+        EXPECT_EQ(w.dw_data.getitemstring(3, "xzbz"), "1");
+        messages.clear();
+        w.pb_modify_clicked();
+        EXPECT_EQ(messages.lastCall().text, "请选择一条记录进行修改！");
+        w.pb_select_cancel.clicked();
+        EXPECT_EQ(buttons(w), "A---");
+        EXPECT_EQ(w.dw_data.getitemstring(3, "xzbz"), "0");
+        w.pb_exit.clicked();
+    });
+    // An empty table: only add and close.
+    rt::sqlca().execute("delete from tn000003");
+    ASSERT_EQ(rt::sqlca().commit(), 0);
+    messages.clear();
+    w_system_users empty;
+    openAndRun(empty, [&] {
+        EXPECT_EQ(buttons(empty), "----");
+        EXPECT_FALSE(empty.pb_select_cancel.visible());
+        empty.pb_select_all.clicked();
+        EXPECT_EQ(buttons(empty), "----");
+        empty.pb_del_clicked();
+        empty.pb_modify_clicked();
+        empty.pb_exit.clicked();
+    });
+    EXPECT_EQ(messages.callCount(), 0u);
+}
+
+TEST_F(UserList, AddAndModifyOpenTheirWindows)
+{
+    w_system_users w;
+    children.opener = &w;
+    openAndRun(w, [&] {
+        w.pb_add_clicked();              // closed without saving: ticks stay
+        click(w, 3);
+        children.answer["w_system_users_modify"] = "1";
+        w.pb_modify_clicked();           // another user: no identity check
+        EXPECT_EQ(buttons(w), "A---");   // reloaded
+        click(w, 2);                     // the logged-in user
+        children.answer["w_system_identity"] = "0";
+        w.pb_modify_clicked();
+        EXPECT_EQ(buttons(w), "-CDM");   // cancelled: nothing opened, ticks kept
+        children.answer["w_system_identity"] = "1";
+        children.answer["w_system_users_modify"] = "0";
+        w.pb_modify_clicked();
+        EXPECT_EQ(buttons(w), "-CDM");
+        EXPECT_TRUE(w.visible());
+        w.pb_exit.clicked();
+    });
+    const std::vector<std::string> expected = {"w_system_users_add:1", "w_system_users_modify:20b",
+                                               "w_system_identity:", "w_system_identity:",
+                                               "w_system_users_modify:21admin"};
+    EXPECT_EQ(children.opened, expected);
+    EXPECT_TRUE(children.openerHidden);
+}
+
+TEST_F(UserList, DeleteNeverTakesTheLoggedInUser)
+{
+    w_system_users w;
+    openAndRun(w, [&] {
+        w.pb_del_clicked();
+        EXPECT_EQ(messages.lastCall().text, "请选择所要删除的记录！");
+        w.pb_select_all.clicked();
+        w.pb_del_clicked();
+        EXPECT_EQ(messages.lastCall().title, "错误信息");
+        EXPECT_EQ(messages.lastCall().text, "用户名称：admin 是当前登陆用户，不能被删除！");
+        w.pb_select_cancel.clicked();
+        click(w, 1);
+        click(w, 3);
+        messages.queueAnswer(2);
+        w.pb_del_clicked();
+        EXPECT_EQ(messages.lastCall().text, "是否删除所选记录？");
+        EXPECT_EQ(messages.lastCall().defaultButton, 2);
+        EXPECT_EQ(names(w), "a admin b ");
+        // Refused by the database: reported after the reload, nobody gone.
+        rt::sqlca().execute("create trigger refuse before delete on tn000003 begin select raise(abort, 'no'); end");
+        ASSERT_EQ(rt::sqlca().commit(), 0);
+        messages.queueAnswer(1);
+        w.pb_del_clicked();
+        EXPECT_EQ(messages.lastCall().text, "数据删除失败！");
+        EXPECT_EQ(names(w), "a admin b ");
+        EXPECT_EQ(buttons(w), "A---");
+        rt::sqlca().execute("drop trigger refuse");
+        ASSERT_EQ(rt::sqlca().commit(), 0);
+        click(w, 1);
+        click(w, 3);
+        messages.queueAnswer(1);
+        w.pb_del_clicked();
+        EXPECT_EQ(messages.lastCall().text, "数据删除成功！");
+        EXPECT_EQ(names(w), "admin ");
+        w.pb_exit.clicked();
+    });
+    EXPECT_EQ(column("select group_concat(yhmc) from tn000003 where yhmc <> ?", ""), "admin");
+}
+
+TEST_F(UserList, OwnRecordOpensTheModifyWindowAfterTheIdentityCheck)
+{
+    loggedIn("b", "2");
+    rt::sqlca().execute("update tn000003 set fpsyzs = 1000 where yhmc = 'b'");
+    ASSERT_EQ(rt::sqlca().commit(), 0);
+    w_system_user w;
+    children.opener = &w;
+    children.before = [](const std::string& cls) {
+        if (cls == "w_system_users_modify") rt::sqlca().execute("update tn000003 set bssyts = 9 where yhmc = 'b'");
+        rt::sqlca().commit();
+    };
+    openAndRun(w, [&] {
+        EXPECT_EQ(w.title(), "用户管理");
+        EXPECT_EQ(w.dw_data.getitemstring(1, "yhmc"), "b");
+        EXPECT_EQ(w.dw_data.getitemstring(1, "fpsyzs"), "1000");
+        EXPECT_TRUE(w.pb_modify.enabled());
+        EXPECT_FALSE(w.dw_data.enabled());
+        w.pb_modify_clicked();           // identity cancelled
+        EXPECT_EQ(w.dw_data.getitemstring(1, "bssyts"), "1");
+        children.answer["w_system_identity"] = "1";
+        children.answer["w_system_users_modify"] = "1";
+        w.pb_modify_clicked();
+        EXPECT_EQ(w.dw_data.getitemstring(1, "bssyts"), "9");
+        w.pb_exit.clicked();
+    });
+    const std::vector<std::string> expected = {"w_system_identity:", "w_system_identity:", "w_system_users_modify:21b"};
+    EXPECT_EQ(children.opened, expected);
+    EXPECT_TRUE(children.openerHidden);
+    // A session user without a row: empty fields, no way to the modify window.
+    gs_yhmc = "gone";
+    w_system_user none;
+    openAndRun(none, [&] {
+        EXPECT_EQ(none.dw_data.rowcount(), 1);
+        EXPECT_EQ(none.dw_data.getitemstring(1, "yhmc"), "");
+        EXPECT_FALSE(none.pb_modify.enabled());
+        none.pb_exit.clicked();
+    });
+    EXPECT_EQ(messages.callCount(), 0u);
 }
 
 } // namespace
