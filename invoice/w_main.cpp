@@ -1,5 +1,6 @@
 #include "invoice/w_main.h"
 
+
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_params.h"
@@ -32,6 +33,16 @@ std::string syncKey(const std::string& skpbh, int swyy, int fpbm)
 } // namespace fiinvoice
 
 void w_main::setTestPanelBuilder(PanelBuilder builder) { panelBuilder() = std::move(builder); }
+
+namespace {
+w_main::BeforeFunction& beforeFunction()
+{
+    static w_main::BeforeFunction step;
+    return step;
+}
+} // namespace
+
+void w_main::setBeforeFunction(BeforeFunction step) { beforeFunction() = std::move(step); }
 
 w_main::w_main() : w_ancestor("w_main")
 {
@@ -104,6 +115,7 @@ long w_main::open()
         return 0;
     }
     outcome_ = Outcome::FunctionRan;
+    if (beforeFunction()) beforeFunction()();
     wf_open_win(code, param);
     rt::close(*this);
     return 0;

@@ -43,6 +43,11 @@ public:
     enum class Outcome { NotOpened, ParameterRefused, DeviceRefused, DatabaseFailed, FunctionRan, PanelShown };
     Outcome outcome() const { return outcome_; }
 
+    // Runs after the database is open and before the function window opens
+    // (the issuing layer settles unfinished issues there).
+    using BeforeFunction = std::function<void()>;
+    static void setBeforeFunction(BeforeFunction step);
+
     // The test build's panel: installed by the program when it holds one.
     using PanelBuilder = std::function<void(w_main&)>;
     static void setTestPanelBuilder(PanelBuilder builder);

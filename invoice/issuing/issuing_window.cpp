@@ -85,6 +85,8 @@ IssuingWindow::IssuingWindow(const Kind& kind)
         return 0L;
     };
     bindEntryHandlers();
+    pb_make.onClicked = [this] { return pb_make_clicked(); };
+    pb_setup.onClicked = [this] { return pb_setup_clicked(); };
     pb_next.onClicked = [this] {
         if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) wf_dzkj_control_invalid();
         return 0L;

@@ -24,6 +24,7 @@
 #include "transfer/client/uo_internet.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,30 @@ public:
     long dw_data2_clicked(long row, const std::string& object);
     long dw_data2_doubleclicked(long row);
 
+    // ---- the whole-invoice check --------------------------------------------------------
+    // Everything an invoice must pass before it may go to the disk, the
+    // device's own checks last; false after the first failure's message.
+    bool wf_dzkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
+                            rt::DataWindow& adw_data3, long al_data3);
+    // The header's rate against the rates the device allows.
+    bool wf_dzkj_check_slv(rt::DataWindow& adw_data);
+    // The field rules of the header and the fee lines (first failure reported).
+    bool wf_dzkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
+                            rt::DataWindow& adw_data3, long al_data3);
+
+    // ---- commands ------------------------------------------------------------------
+    // Issues the invoice on the form: checked, confirmed, saved enciphered in
+    // an open transaction, issued on the disk, committed, its tax-control code
+    // stored. An invoice the disk may hold is never dropped: it stays recorded
+    // as in flight and the window locks until it is settled.
+    long pb_make_clicked();
+    // The points of the issue after which a stopped program leaves something
+    // to settle; tests stop the program there.
+    // Opens the print settings of the invoice type, the window hidden meanwhile.
+    long pb_setup_clicked();
+    enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
+    std::function<void(IssueStage)> onIssueStage;
+
     // ---- the fresh invoice ---------------------------------------------------------
     bool wf_dzkj_add_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, rt::DataWindow& adw_data3);
 
@@ -161,6 +186,16 @@ protected:
     static std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
                                      const rt::Decimal& limit);
 
+    // The negative window trusts the amounts of a loaded reversal.
+    virtual bool checksAmounts() const { return true; }
+    // The reversed invoice's checks of the negative window, with the focus
+    // moves they ask for; false stops the issue. Fills its issue date.
+    virtual bool checkReversal(rt::DataWindow&, rt::DataWindow&, long, const std::optional<rt::Decimal>&,
+                               std::string&)
+    {
+        return true;
+    }
+
     // The steps of the opening that differ between the windows.
     virtual void afterEnterpriseChecked() {}
     virtual bool afterTemplateRead() { return true; }
@@ -185,6 +220,14 @@ protected:
     void stackControls(std::initializer_list<rt::Control*> arrayOrder);
 
 private:
+    // The immediate upload after issuing belongs to the transfer client's
+    // business transactions; until they exist an issued invoice is uploaded
+    // with the others later.
+    void uploadIssuedInvoice(const std::string& fpdm, const std::string& fphm);
+    // Locks the window over an invoice the disk holds (or may hold) that is
+    // not fully saved, and tells the clerk.
+    void lockUnsettled(const std::string& text);
+
     void release();
     bool released_ = false;
 };

@@ -3,6 +3,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ w_dzkj_fskj::w_dzkj_fskj()
     queryLabel(st_fpdm, 64, "发票代码：");
     pb_query.setPosition(uo_toolbar_button::kSlotX[0], uo_toolbar_button::kY);
     pb_query.setPictures(".\\image\\pb_查询1.jpg", ".\\image\\pb_查询2.jpg");
+    pb_query.onClicked = [this] { return pb_query_clicked(); };
     em_fpdm.setTabOrder(10);
     em_fphm.setTabOrder(20);
     dw_data1.setTabOrder(30);
@@ -228,4 +230,42 @@ bool w_dzkj_fskj::wf_dzkj_read_fpmx(const std::string& as_fpdm, const std::strin
     pb_print.setEnabled(false);
     pb_next.setEnabled(false);
     return true;
+}
+
+long w_dzkj_fskj::pb_query_clicked()
+{
+    const std::string ls_fpdm = em_fpdm.text();
+    const std::string ls_fphm = em_fphm.text();
+    // Lengths in characters; the texts are not trimmed, so a blank fails.
+    const auto wrong = [this](const std::string& s, int len) {
+        return static_cast<long>(rt::len(s)) != len || !invo_auxifunc.of_isfphm(s);
+    };
+    if (wrong(ls_fpdm, ii_len_jddm)) {
+        rt::messagebox("出错信息", "发票代码为 " + std::to_string(ii_len_jddm) + " 位数字！", rt::Icon::StopSign);
+        em_fpdm.setFocus();
+        return 0;
+    }
+    if (wrong(ls_fphm, ii_len_jdhm)) {
+        rt::messagebox("出错信息", "发票号码为 " + std::to_string(ii_len_jdhm) + " 位数字！", rt::Icon::StopSign);
+        em_fphm.setFocus();
+        return 0;
+    }
+    pb_next.setEnabled(false);
+    ib_check_data = true;
+    if (wf_dzkj_read_fpmx(ls_fpdm, ls_fphm)) {
+        ib_check_data = false;
+        em_fpdm.setText("");
+        em_fphm.setText("");
+        dw_data1.setEnabled(false);
+        dw_data2.setEnabled(false);
+        dw_data3.setEnabled(false);
+    } else {
+        if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) wf_dzkj_msgerr(dw_data1, 1, "", true, "");
+        dw_data1.setEnabled(true);
+        dw_data2.setEnabled(true);
+        dw_data3.setEnabled(true);
+    }
+    em_fpdm.setText("");
+    em_fphm.setText("");
+    return 0;
 }

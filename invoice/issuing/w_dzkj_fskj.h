@@ -35,6 +35,10 @@ public:
     int wf_dzkj_check_tpje(const std::string& as_fpdm, const std::string& as_fphm,
                            const std::optional<rt::Decimal>& adc_hjje, std::string& as_kprq);
 
+    // Looks up the invoice to reverse by the code and number typed above the
+    // form; falls back to an empty negative invoice typed by hand.
+    long pb_query_clicked();
+
     // Loads the invoice to reverse from the device as the negative invoice.
     bool wf_dzkj_read_fpmx(const std::string& as_fpdm, const std::string& as_fphm);
 
@@ -42,6 +46,9 @@ protected:
     bool compareJksj(const std::string& as_jksj, const std::optional<rt::Decimal>& adc_hjje,
                      const std::string& as_fpkjrq) override;
     bool afterTemplateRead() override;
+    bool checksAmounts() const override { return ib_check_data; }
+    bool checkReversal(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_row,
+                       const std::optional<rt::Decimal>& adc_hjje, std::string& as_kprq) override;
     void afterFirstInvoice() override;
     void beforeFreshInvoice() override { ib_check_data = true; }
 };

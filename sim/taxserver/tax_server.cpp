@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -74,6 +75,15 @@ std::string today()
     char buf[16];
     std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
     return buf;
+}
+
+// Monitoring-management data as the disk takes it: the header of record 1,
+// today's date and the record's limits (92 hex digits).
+std::string monitoringDataHex()
+{
+    std::string h = "01002b" + today() + "00000001000000a5";
+    h.resize(92, '0');
+    return h;
 }
 
 std::string gbkOrSame(const std::string& utf8)
@@ -177,6 +187,8 @@ struct TaxServer::Impl {
     std::vector<Upload> uploads;
     std::vector<Request> requests;
     std::map<std::string, std::string> files;
+    std::set<std::string> refused;
+    std::vector<std::string> businessIds;
     fs::path scratch;
 
     Misbehaviour take()
@@ -201,6 +213,21 @@ void TaxServer::misbehave(Misbehaviour m, bool once)
     std::lock_guard lock(impl_->mutex);
     impl_->misbehaviour = m;
     impl_->once = once;
+}
+
+void TaxServer::refuseBusiness(const std::string& id, bool refuse)
+{
+    std::lock_guard lock(impl_->mutex);
+    if (refuse)
+        impl_->refused.insert(id);
+    else
+        impl_->refused.erase(id);
+}
+
+std::vector<std::string> TaxServer::businessIds() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->businessIds;
 }
 
 void TaxServer::setSlowMs(int ms)
@@ -260,6 +287,11 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
     std::string message = "成功";
 
     std::lock_guard lock(impl_->mutex);
+    impl_->businessIds.push_back(id);
+    if (impl_->refused.count(id) != 0) {
+        code = "99";
+        message = "业务处理失败";
+    }
     if (m == Misbehaviour::Respones)
         return responesReply("91", "服务器拒绝了请求");
     if (m == Misbehaviour::OtherCode) {
@@ -295,9 +327,11 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
         items.push_back({"gpxxmw", simdisk::sectionListHex(std::string(48, '0'),
                                                            {{in["fpdm"], uint32_t(first), uint32_t(count)}})});
     } else if (id == "JKHCQQ") {
-        // The block the disk takes back: application 1 and the asked type.
-        items.push_back({"fpjkmw", simdisk::monitorBlockHex(1, int(std::strtol(in["fplx_dm"].c_str(), nullptr, 10)))});
-        items.push_back({"szjkmw", std::string(32, '0')});
+        // The management data the disk takes (record 1 with its header and
+        // today's date) and the block it takes back: application 1 and the
+        // asked type.
+        items.push_back({"fpjkmw", monitoringDataHex()});
+        items.push_back({"szjkmw", simdisk::monitorBlockHex(1, int(std::strtol(in["fplx_dm"].c_str(), nullptr, 10)))});
     } else if (id == "HQTZLB") {
         return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<business id=\"HQTZLB\">\r\n"
                "\t<jbxx><data name=\"NSRSBH\" value=\"" + escape(in["NSRSBH"]) + "\"/><data name=\"FPLX_DM\" value=\""

@@ -65,6 +65,11 @@ public:
 
     void misbehave(Misbehaviour m, bool once = false);
     void setSlowMs(int ms);
+    // Answers every request of one business with return code "99" until
+    // told otherwise.
+    void refuseBusiness(const std::string& id, bool refuse = true);
+    // The business id of every document answered, in order.
+    std::vector<std::string> businessIds() const;
     void addFile(const std::string& name, const std::string& content);
 
     std::vector<Upload> uploads() const;

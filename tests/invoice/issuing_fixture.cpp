@@ -123,4 +123,45 @@ void IssuingGround::addFeeItem(const std::string& bm, const std::string& name, c
     tx.commit();
 }
 
+FreshInvoice::FreshInvoice(IssuingWindow& w)
+{
+    for (const char* c : kColumns) values.push_back(w.dw_data1.getitem(1, c));
+}
+
+// A header and one fee line that pass every rule, on the window's fresh
+// invoice (code, number, device, agent, tax office as it set them).
+void fillValidInvoice(IssuingWindow& w, const FreshInvoice& fresh)
+{
+    rt::DataWindow& h = w.dw_data1;
+    for (std::size_t i = 0; i < fresh.values.size(); ++i) h.setitem(1, FreshInvoice::kColumns[i], fresh.values[i]);
+    const struct {
+        const char* column;
+        const char* value;
+    } texts[] = {
+        {"cyrmc", "深圳示例运输有限公司"}, {"cyrdm", "440301123456789"},
+        {"spfmc", "广州受票贸易有限公司"}, {"spfdm", "440106987654321"},
+        {"shrmc", "广州收货贸易有限公司"}, {"shrdm", "44010611112222X"},
+        {"fhrmc", "深圳发货实业有限公司"}, {"fhrdm", "440300333344445"},
+        {"qyd", "深圳"}, {"jyd", ""}, {"ddd", "广州"}, {"dz", "深圳－广州"}, {"qtxm1", "电子元件"},
+        {"czch", "粤B12345"}, {"ccdw", "10吨"}, {"bz", ""}, {"skr", "收款"}, {"fhr", "复核"},
+        {"kpr", "开票员"}, {"fpbz", w.is_fpbz.c_str()}, {"xzbz", "0"},
+        {"tpdm", kCode}, {"tphm", "00000001"},
+    };
+    for (const auto& t : texts) h.setitem(1, t.column, std::string(t.value));
+    const rt::Decimal sign(w.ii_sign);
+    const auto dec = [](const char* s) { return rt::Decimal::fromString(s); };
+    h.setitem(1, "slv", rt::Value(11.0));
+    h.setitem(1, "xmje1", rt::Decimal(0));
+    h.setitem(1, "xmje2", rt::Decimal(0));
+    h.setitem(1, "hjje", sign * dec("100"));
+    h.setitem(1, "se", sign * dec("11"));
+    h.setitem(1, "jshj", sign * dec("111"));
+    w.dw_data2.reset();
+    const long r = w.dw_data2.insertrow(0);
+    w.dw_data2.setitem(r, "xmmc", std::string("运费"));
+    w.dw_data2.setitem(r, "sjje", dec("111"));
+    w.dw_data2.setitem(r, "sfhs", std::string("1"));
+}
+
+
 } // namespace issuingtest

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct InvoiceStores;
 
@@ -90,6 +91,18 @@ public:
     rt::ScopedMessageService scope{boxes};
     nvo_database database;
 };
+
+// What a window's fresh invoice took from the device and the window (issue
+// date and time, code, number, device, agent and tax office).
+struct FreshInvoice {
+    static constexpr const char* kColumns[] = {"kprq", "kpsj", "jddm", "jdhm", "jqbh",
+                                               "dkdwmc", "dkdwdm", "swjgmc", "swjgdm"};
+    explicit FreshInvoice(IssuingWindow& w);
+    std::vector<rt::Value> values;
+};
+// A header and one fee line (111.00 including tax) that pass every check,
+// on that fresh invoice; the reversed invoice is the disk's 00000001.
+void fillValidInvoice(IssuingWindow& w, const FreshInvoice& fresh);
 
 struct IssuingTest : ::testing::Test, IssuingGround {
     IssuingTest() = default;

@@ -499,8 +499,9 @@ TEST_F(ServerExchangeTest, TheCountReaderHandsBackWhatAMisbehavingServerSays)
         {simtax::Misbehaviour::None, 9, "00"},
         {simtax::Misbehaviour::OtherCode, 9, "99"},
         {simtax::Misbehaviour::OtherType, 999, "00"},
-        {simtax::Misbehaviour::OtherDevice, 0, ""},
-        {simtax::Misbehaviour::Respones, 0, "91"},
+        // No type code in the reply: a type no invoice has.
+        {simtax::Misbehaviour::OtherDevice, fitransfer::kNoInvoiceType, ""},
+        {simtax::Misbehaviour::Respones, fitransfer::kNoInvoiceType, "91"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(client->of_xml_write_findfpsl(up, client->is_skpbh, client->is_dkdwdm, 9, rt::Date(2009, 3, 1),
@@ -533,11 +534,12 @@ TEST_F(ServerExchangeTest, PurchaseAndMonitoringRepliesCarryWhatTheDiskTakes)
 
     ASSERT_TRUE(client->of_xml_write_uploadjksj_request(up, client->is_dkdwdm, client->is_skpbh, 9, {}, {}, true));
     ASSERT_TRUE(exchange());
-    const fitransfer::ReplyQuery monitoring{fitransfer::businessMessage("JKHCQQ"), {"fplx_dm", "fpjkmw"}, true,
-                                            client->is_skpbh, client->is_dkdwdm};
+    const fitransfer::ReplyQuery monitoring{fitransfer::businessMessage("JKHCQQ"), {"fplx_dm", "fpjkmw", "szjkmw"},
+                                            true, client->is_skpbh, client->is_dkdwdm};
     ASSERT_TRUE(fitransfer::readReply(*client, down, monitoring, values, true));
     EXPECT_EQ(values["fplx_dm"], "009");
-    EXPECT_EQ(values["fpjkmw"], simdisk::monitorBlockHex(1, 9));
+    EXPECT_EQ(values["szjkmw"], simdisk::monitorBlockHex(1, 9));
+    EXPECT_EQ(values["fpjkmw"].substr(0, 6), "01002b");
 }
 
 TEST_F(ServerExchangeTest, ZipModePacksPostsAndUnpacksAndRefusesAClimbingEntry)

@@ -218,28 +218,30 @@ TEST_F(DocumentsTest, CountReplyWalk)
             + "\"><data name=\"fplx_dm\" value=\"009\"/><data name=\"fpsl\" value=\"" + fpsl
             + "\"/><data name=\"returnCode\" value=\"00\"/><data name=\"returnMessage\" value=\"成功\"/></group></body>";
     };
+    // No type code read: a type no invoice has.
+    const int kNone = fitransfer::kNoInvoiceType;
     const ReplyCase cases[] = {
         {"match", std::string(kReplyHead) + "<business id=\"SJCXSL\">" + body("D", "1", "7") + "</business>", 9, 7,
          "00", "成功"},
         {"later body wins", "<business id=\"SJCXSL\">" + body("D", "1", "7") + body("D", "1", "8") + "</business>", 9,
          8, "00", "成功"},
-        {"other device", "<business id=\"SJCXSL\">" + body("X", "1", "7") + "</business>", 0, 0, "", ""},
-        {"group 2", "<business id=\"SJCXSL\">" + body("D", "2", "7") + "</business>", 0, 0, "", ""},
+        {"other device", "<business id=\"SJCXSL\">" + body("X", "1", "7") + "</business>", kNone, 0, "", ""},
+        {"group 2", "<business id=\"SJCXSL\">" + body("D", "2", "7") + "</business>", kNone, 0, "", ""},
         {"upper child tags",
          "<business id=\"SJCXSL\"><BODY skph=\"D\" nsrsbh=\"N\"><GROUP xh=\"1\"><DATA name=\"fpsl\" value=\"3\"/>"
          "</GROUP></BODY></business>",
-         0, 3, "", ""},
-        {"upper root", "<BUSINESS id=\"SJCXSL\">" + body("D", "1", "7") + "</BUSINESS>", 0, 0, "", ""},
+         kNone, 3, "", ""},
+        {"upper root", "<BUSINESS id=\"SJCXSL\">" + body("D", "1", "7") + "</BUSINESS>", kNone, 0, "", ""},
         {"upper item name",
          "<business id=\"SJCXSL\"><body skph=\"D\" nsrsbh=\"N\"><group xh=\"1\"><data name=\"RETURNCODE\" value=\"00\"/>"
          "</group></body></business>",
-         0, 0, "", ""},
+         kNone, 0, "", ""},
         {"respones",
          "<business id=\"RESPONES\"><result><data name=\"returnCode\" value=\"91\"/><data name=\"fpsl\" value=\"5\"/>"
          "<data name=\"returnMessage\" value=\"拒绝\"/></result></business>",
-         0, 0, "91", "拒绝"},
-        {"no xml", "garbage", 0, 0, "", ""},
-        {"another id", "<business id=\"CXKPRQ\">" + body("D", "1", "7") + "</business>", 0, 0, "", ""},
+         kNone, 0, "91", "拒绝"},
+        {"no xml", "garbage", kNone, 0, "", ""},
+        {"another id", "<business id=\"CXKPRQ\">" + body("D", "1", "7") + "</business>", kNone, 0, "", ""},
     };
     for (const ReplyCase& c : cases) {
         writeAll(file("download.xml"), rt::toGbk(c.reply));

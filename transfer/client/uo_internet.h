@@ -180,6 +180,57 @@ public:
                                   std::string& as_fbjgdm, std::string& as_sfbd, std::string& as_sjlx,
                                   std::string& as_returncode, std::string& as_returnmessage, bool ab_tip);
 
+    // --- reply readers: true whenever the reply was read; the transaction judges it
+    bool of_xml_read_uploadgpgl_request(const std::string& as_filename, const std::string& as_nsrsbh,
+                                        const std::string& as_skph, int& ai_fplx_dm, std::string& as_gpxxmw,
+                                        std::string& as_returncode, std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_findfpsj(const std::string& as_filename, const std::string& as_skph,
+                              const std::string& as_nsrsbh, int& ai_fplx_dm, std::optional<rt::Date>& adate_fpsj,
+                              std::string& as_returncode, std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_findfpmx(const std::string& as_filename, const std::string& as_skph, const std::string& as_nsrsbh,
+                              int& ai_fplx_dm, std::string& as_fphm, std::string& as_returncode,
+                              std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_uploadgpgl_response(const std::string& as_filename, std::string& as_returncode,
+                                         std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_uploadjksj_request(const std::string& as_filename, const std::string& as_nsrsbh,
+                                        const std::string& as_skph, int& ai_fplx_dm, std::string& as_fpjkmw,
+                                        std::string& as_szjkmw, std::string& as_returncode,
+                                        std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_uploadfpmx(const std::string& as_filename, const std::string& as_skph,
+                                const std::string& as_nsrsbh, int& ai_fplx_dm, std::string& as_returncode,
+                                std::string& as_returnmessage, bool ab_tip);
+    bool of_xml_read_uploadjksj_response(const std::string& as_filename, std::string& as_returncode,
+                                         std::string& as_returnmessage, bool ab_tip);
+
+    // --- business transactions: true when the whole transaction succeeded
+    // The detail upload after issuing or voiding: silent.
+    bool of_uploadfpmx(const std::string& as_fpmx);
+    // The upload of the six blocks gathered from the device.
+    bool of_uploadfpmx(bool ab_tip1, bool ab_tip2);
+    // The notice downloads exchange nothing.
+    bool of_internet_download_tzlb(bool ab_tip1, bool ab_tip2);
+    bool of_internet_download_tzmx(const std::string& as_fplx, const std::string& as_id, const std::string& as_nsrsbh,
+                                   const std::string& as_swjgdm, const std::string& as_skpbh, bool ab_tip1,
+                                   bool ab_tip2);
+    // Reported invoices by number ("1") or issue-date range ("2").
+    bool of_findfpmx(const std::string& as_cxlb, const std::string& as_fphm, const std::string& as_kjrq,
+                     std::string& as_value, bool ab_tip1, bool ab_tip2);
+    // Number of invoices reported in a date range.
+    bool of_findfpmx(const rt::Date& adate_qsrq, const rt::Date& adate_zzrq, long& al_value, bool ab_tip1,
+                     bool ab_tip2);
+    // The issue date the tax authority holds (null when it holds none).
+    bool of_findfpmx(std::optional<rt::Date>& al_value, bool ab_tip1, bool ab_tip2);
+    bool of_uploadgpgl_request(const std::string& as_fpdm, const std::string& as_qshm, const std::string& as_zzhm,
+                               const std::string& as_lgry, bool ab_upload, bool ab_download, bool ab_tip1,
+                               bool ab_tip2);
+    bool of_uploadgpgl_response(const std::string& as_fpdm, const std::string& as_qshm, const std::string& as_zzhm,
+                                bool ab_tip1, bool ab_tip2);
+    bool of_internet_buy_invoice(const std::string& as_fpdm, const std::string& as_qshm, const std::string& as_zzhm,
+                                 const std::string& as_lgry, bool ab_upload, bool ab_download, bool ab_tip1,
+                                 bool ab_tip2);
+    bool of_uploadjksj_request(bool ab_tip1, bool ab_tip2);
+    bool of_uploadjksj_response(bool ab_tip1, bool ab_tip2);
+    bool of_internet_upload_fpmx(bool ab_upload, bool ab_download, bool ab_tip1, bool ab_tip2);
 protected:
     // What another program's transfer object does otherwise than the module's.
     struct Manner {
@@ -206,4 +257,7 @@ private:
     // The exchange folder's file a download goes to, after the check, set-up and test.
     std::optional<std::string> downloadTarget(const std::string& as_filename, bool ab_tip1, bool ab_tip2, long& port);
     rt::Window* waitWindow() const;
+    // The last monitoring request wrote the block and failed at the
+    // management data.
+    bool halfWritten_ = false;
 };

@@ -5,6 +5,7 @@
 #include "runtime/text.h"
 #include "services/nvo_auxifunc.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace fitransfer {
@@ -178,6 +179,27 @@ long numberOf(const std::string& text)
         v = v * 10 + (s[i] - '0');
     }
     return negative ? -v : v;
+}
+
+int typeCodeOf(const std::string& text)
+{
+    const std::string s = rt::trim(text);
+    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return kNoInvoiceType;
+    return int(numberOf(s));
+}
+
+bool readReplyInto(uo_internet& client, const std::string& filename, const ReplyQuery& query,
+                   std::map<std::string, std::string>& values, std::string& as_returncode,
+                   std::string& as_returnmessage, bool ab_tip)
+{
+    values.clear();
+    const bool read = readReply(client, filename, query, values, ab_tip);
+    if (!read && values.count("returnCode") == 0)
+        return false;
+    as_returncode = values["returnCode"];
+    as_returnmessage = values["returnMessage"];
+    return read;
 }
 
 } // namespace fitransfer

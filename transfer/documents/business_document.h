@@ -64,4 +64,16 @@ bool readReply(uo_internet& client, const std::string& filename, const ReplyQuer
 // The run time's integer of a text: 0 when it is empty or no number.
 long numberOf(const std::string& text);
 
+// What an empty or unreadable "fplx_dm" of a reply becomes: no invoice type
+// has it, so the type check of a transaction always fails on it.
+inline constexpr int kNoInvoiceType = -1;
+int typeCodeOf(const std::string& text);
+
+// readReply for the readers of the business replies: on a refused envelope
+// the code and message it carried go to the caller; on an unread file the
+// caller's values stay as they were.
+bool readReplyInto(uo_internet& client, const std::string& filename, const ReplyQuery& query,
+                   std::map<std::string, std::string>& values, std::string& as_returncode,
+                   std::string& as_returnmessage, bool ab_tip);
+
 } // namespace fitransfer

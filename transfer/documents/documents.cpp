@@ -178,16 +178,11 @@ bool uo_internet::of_xml_read_findfpsl(const std::string& as_filename, const std
 {
     std::map<std::string, std::string> values;
     const ReplyQuery query{businessMessage("SJCXSL"), {"fplx_dm", "fpsl"}, true, as_skph, as_nsrsbh};
-    const bool read = readReply(*this, as_filename, query, values, ab_tip);
-    if (!read && values.count("returnCode") == 0)
+    if (!readReplyInto(*this, as_filename, query, values, as_returncode, as_returnmessage, ab_tip))
         return false;
-    if (read) {
-        ai_fplx_dm = int(numberOf(values["fplx_dm"]));
-        al_fpsl = numberOf(values["fpsl"]);
-    }
-    as_returncode = values["returnCode"];
-    as_returnmessage = values["returnMessage"];
-    return read;
+    ai_fplx_dm = typeCodeOf(values["fplx_dm"]);
+    al_fpsl = numberOf(values["fpsl"]);
+    return true;
 }
 
 bool uo_internet::of_xml_read_downloadtzlb(const std::string& as_filename, std::string& as_nsrsbh, int& ai_fplx_dm,
