@@ -1,6 +1,7 @@
 #include "frame/w_system_user_modify.h"
 
 #include "frame/frame_globals.h"
+#include "frame/password_prompt.h"
 #include "frame/user_credentials.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
@@ -27,29 +28,16 @@ w_system_user_modify::w_system_user_modify()
     p_back.place(0, 0, 3200, 1592);
     p_back.widget()->lower();
 
-    rt::FontSpec f14;
-    f14.points = 14;
     int tab = 10, y = 344;
     for (uo_singlelineedit* e : {&sle_passwd_old, &sle_passwd_new1, &sle_passwd_new2}) {
-        e->place(1591, y, 1047, 104);
-        e->setPassword(true);
-        e->setLimit(20);
-        e->setTabOrder(tab);
-        e->setFont(f14);
-        e->setBackColor(0xFFFFFF);
+        frm::passwordBox(*e, 1591, y, tab);
         e->bringToTop();
         tab += 10;
         y += 188;
     }
-    p_ok.setPicture(".\\image\\p_系统口令修改界面_确认1.jpg");
-    p_ok.setOriginalSize(false);
-    p_ok.place(2350, 1012, 645, 184);
-    p_ok.setPointer(rt::Pointer::Hand);
+    frm::pictureButton(p_ok, ".\\image\\p_系统口令修改界面_确认1.jpg", 2350, 1012, 645, 184);
     p_ok.bringToTop();
-    p_exit.setPicture(".\\image\\p_系统口令修改界面_取消1.jpg");
-    p_exit.setOriginalSize(false);
-    p_exit.place(2350, 1208, 645, 184);
-    p_exit.setPointer(rt::Pointer::Hand);
+    frm::pictureButton(p_exit, ".\\image\\p_系统口令修改界面_取消1.jpg", 2350, 1208, 645, 184);
     p_exit.bringToTop();
     p_ok.onClicked = [this] { return p_ok_clicked(); };
     p_exit.onClicked = [this] { return p_exit_clicked(); };

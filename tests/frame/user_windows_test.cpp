@@ -419,6 +419,16 @@ protected:
     ChildLog children;
 };
 
+TEST(UserWindowClasses, TheFrameOpensThemByClassName)
+{
+    frm::registerFrameWindows();
+    EXPECT_NE(dynamic_cast<w_system_users*>(rt::createWindow("w_system_users").get()), nullptr);
+    EXPECT_NE(dynamic_cast<w_system_user*>(rt::createWindow("w_system_user").get()), nullptr);
+    EXPECT_NE(dynamic_cast<w_system_users_add*>(rt::createWindow("w_system_users_add").get()), nullptr);
+    EXPECT_NE(dynamic_cast<w_system_users_modify*>(rt::createWindow("w_system_users_modify").get()), nullptr);
+    EXPECT_NE(dynamic_cast<w_system_user_modify*>(rt::createWindow("w_system_user_modify").get()), nullptr);
+}
+
 TEST_F(UserList, OnlyTheAdministratorGetsTheList)
 {
     loggedIn("b", "2");

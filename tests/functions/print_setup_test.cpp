@@ -2,7 +2,9 @@
 // at the first opening, apply and default settings read back from the table,
 // a refused store reported, the printer set-up dialog scripted, and the test
 // page printed to a PDF file.
+#include "functions/settings_windows.h"
 #include "functions/w_print_setup.h"
+#include "invoice/module_windows.h"
 #include "invoice/module_globals.h"
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"
@@ -175,6 +177,13 @@ TEST_F(PrintSetup, WithoutAPrinterOnlyTheTestPrintIsOff)
         w.pb_print_clicked();
         EXPECT_EQ(messages.lastCall().text, "本机没有安装打印机，请先安装打印机！");
     });
+}
+
+TEST_F(PrintSetup, ModuleCodeOpensTheWindowByItsClassName)
+{
+    fifunctions::registerSettingsWindows();
+    auto w = rt::createWindow(fiinvoice::classOfModuleCode("00070001"));
+    EXPECT_NE(dynamic_cast<w_print_setup*>(w.get()), nullptr);
 }
 
 } // namespace
