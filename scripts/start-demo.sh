@@ -28,7 +28,15 @@ if [ -x "$build/bin/kesrmodule" ]; then
   }
   disk=${DEMO_DISK:-661000000001}
   pin=${DEMO_PIN:-88888888}
-  block=$(field "${DEMO_MODULE_CODE:-00010001}")$(field "${DEMO_MODULE_PARAM:-}")
+  code=${DEMO_MODULE_CODE:-00010001}
+  # The catalogues open for upkeep: the taxpayers with "1", the fee items
+  # with the demo's list kind "01" filled to 20 characters, then "1".
+  case "$code" in
+    00080001) param=${DEMO_MODULE_PARAM:-1} ;;
+    00080003) param=${DEMO_MODULE_PARAM:-$(printf '%-20s1' 01)} ;;
+    *) param=${DEMO_MODULE_PARAM:-} ;;
+  esac
+  block=$(field "$code")$(field "$param")
   body=$(field "$disk")$(field "${DEMO_TAX_APP:-1}")$(field "$pin")$(field "${DEMO_INVOICE_TYPE:-9}")$(field "${DEMO_USER:-管理员}")$(field "$block")
   # The database file exists before the first start, as an installation ships it.
   [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb

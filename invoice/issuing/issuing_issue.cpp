@@ -4,6 +4,7 @@
 // in-flight record removed. Every failure after the device may have stored
 // the invoice keeps the record and locks the window instead of dropping or
 // half-saving it.
+#include "device/nvo_skpcmd_inherit.h"
 #include "invoice/issue_journal.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_globals.h"
@@ -25,7 +26,18 @@ bool commitChecked(rt::Transaction& tx) { return tx.commit() == 0 || tx.commit()
 
 } // namespace
 
-void IssuingWindow::uploadIssuedInvoice(const std::string&, const std::string&) {}
+// The upload is a courtesy after the invoice is safely issued and committed:
+// a failed read-back or transfer leaves the invoice as it is, and the data
+// synchronisation carries it later.
+void IssuingWindow::uploadIssuedInvoice(const std::string& fpdm, const std::string& fphm)
+{
+    const rt::Date day = rt::Date::fromString("1900-01-01");
+    std::string fpmx, why;
+    if (gnvo_skpcmd().of_skp_readinvodetail(true, true, gs_skpbh, gi_swyy, gi_fpbm, 0, day, day, fpdm, fphm, fphm,
+                                            fpmx, false, why) != 1)
+        return;
+    ole_inet.of_uploadfpmx(fpmx);
+}
 
 void IssuingWindow::lockUnsettled(const std::string& text)
 {

@@ -1,6 +1,7 @@
 #include "invoice/kesrmodule/function_windows.h"
 
 #include "functions/disk_windows.h"
+#include "functions/register_function_windows.h"
 #include "functions/settings_windows.h"
 #include "functions/statistics_windows.h"
 #include "invoice/issuing/issuing_window.h"
@@ -13,6 +14,7 @@ void registerFunctionWindows()
 {
     registerIssuingWindows();
     fifunctions::registerDiskWindows();
+    fifunctions::registerFunctionWindows();
     fifunctions::registerSettingsWindows();
     fifunc::registerStatisticsWindows();
 }

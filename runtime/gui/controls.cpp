@@ -677,6 +677,10 @@ TreeView::TreeView(Object& owner, std::string name)
     t->setColumnCount(1);
     QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this] { raise("selectionchanged", onSelectionChanged); });
     QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem*, int) { doubleclicked(); });
+    QObject::connect(t, &QTreeWidget::itemClicked, t, [this](QTreeWidgetItem* it, int) {
+        const long h = items_->handleOf(it);
+        if (h > 0) raise("clicked", [this, h] { return onItemClicked ? onItemClicked(h) : 0L; });
+    });
 }
 
 TreeView::~TreeView() = default;
@@ -780,6 +784,40 @@ int TreeView::expanditem(long handle)
     if (p == items_->byHandle.end()) return -1;
     p->second->setExpanded(true);
     return 1;
+}
+
+bool TreeView::isexpanded(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    return p != items_->byHandle.end() && p->second->isExpanded();
+}
+
+int TreeView::setstatepictureindex(long handle, int index)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    p->second->setData(0, Qt::UserRole + 1, index);
+    // The tick is drawn as the item's check box; any other state shows none.
+    if (index == 2)
+        p->second->setCheckState(0, Qt::Checked);
+    else if (index == 1)
+        p->second->setCheckState(0, Qt::Unchecked);
+    else
+        p->second->setData(0, Qt::CheckStateRole, QVariant());
+    return 1;
+}
+
+int TreeView::statepictureindex(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    return p->second->data(0, Qt::UserRole + 1).toInt();
+}
+
+long TreeView::clickitem(long handle)
+{
+    if (selectitem(handle) != 1) return -1;
+    return raise("clicked", [this, handle] { return onItemClicked ? onItemClicked(handle) : 0L; });
 }
 
 // --- UserObject ---------------------------------------------------------------------------------

@@ -325,6 +325,14 @@ public:
     int selectitem(long handle);
     long selecteditem() const;                  // 0 when none
     int expanditem(long handle);
+    bool isexpanded(long handle) const;
+    // The item's state picture (a tick shown before its label); 0 none.
+    int setstatepictureindex(long handle, int index);
+    int statepictureindex(long handle) const;       // -1 for an unknown handle
+    // A click on an item (after it is selected); the handle of the item.
+    std::function<long(long handle)> onItemClicked;
+    // Clicks an item as the user does: selects it, then raises the click.
+    long clickitem(long handle);
 private:
     struct Items;
     std::unique_ptr<Items> items_;

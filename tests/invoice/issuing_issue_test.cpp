@@ -12,6 +12,7 @@
 #include "invoice/module_globals.h"
 #include "runtime/transaction.h"
 #include "sim/disk/faults.h"
+#include "sim/taxserver/tax_server.h"
 #include "tests/invoice/invoice_stores.h"
 
 #include <sqlite3.h>
@@ -157,6 +158,58 @@ TEST(IssueCommand, PositiveInvoiceIsSavedEncipheredIssuedAndCoded)
     }));
     EXPECT_EQ(onDisk(g, number), simdisk::kPositive);
     EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
+}
+
+// With immediate upload on, the issued invoice is read back from the disk
+// and sent to the tax authority; a refusal there changes nothing of the
+// invoice, which stays issued, committed and coded.
+TEST(IssueCommand, ImmediateUploadSendsTheIssuedInvoiceAndARefusalKeepsItIssued)
+{
+    for (const bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "accepted");
+        IssuingGround g;
+        simtax::TaxServer server;
+        ASSERT_GT(server.start(), 0);
+        if (refuse) server.refuseBusiness("KPXXSC");
+        gs_fpbm = "kesr";
+        rt::Transaction& tx = rt::sqlca();
+        ASSERT_EQ(tx.execute("create table tn000031 (fpbm varchar(10) not null primary key, uploadhost varchar(100), "
+                             "uploadport varchar(10), uploadtype varchar(1), uploadwebpos varchar(100), "
+                             "proxyhost varchar(100), proxyport varchar(10), proxytype varchar(10), "
+                             "username varchar(50), userpasswd varchar(200), autoupload varchar(1), "
+                             "timeoutsec integer)"),
+                  0)
+            << tx.sqlerrtext;
+        ASSERT_EQ(tx.execute("insert into tn000031 values ('kesr','127.0.0.1',?,'1','/any/path','','','直连','','',"
+                             "'0',900)",
+                             {rt::Value(std::to_string(server.port()))}),
+                  0)
+            << tx.sqlerrtext;
+        tx.commit();
+        gb_immediate_upload = true;
+
+        Probe<w_dzkj_zskj> w;
+        std::string number;
+        ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+            fillValidInvoice(win, FreshInvoice(win));
+            number = win.dw_data1.getitemstring(1, "jdhm");
+            g.boxes.queueAnswer(1);
+            win.pb_make_clicked();
+            EXPECT_EQ(g.boxes.lastCall().text, kSuccess);
+            EXPECT_TRUE(win.pb_next.enabled());
+        }));
+        gb_immediate_upload = false;
+
+        // The server answered the upload either way: the read-back reached it.
+        const std::vector<simtax::Upload> sent = server.uploads();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_FALSE(sent[0].fpmx.empty());
+        const std::optional<Stored> s = stored(number);
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->skm.empty());
+        EXPECT_EQ(onDisk(g, number), simdisk::kPositive);
+        EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
+    }
 }
 
 TEST(IssueCommand, NegativeInvoiceReversesAnIssuedOne)
