@@ -91,9 +91,7 @@ rt::DataWindowDefPtr makeOwn()
 
 void toolbarButton(uo_toolbar_button& b, int slot, const char* picture, int tab)
 {
-    b.setPosition(uo_toolbar_button::kSlotX[static_cast<size_t>(slot)], uo_toolbar_button::kY);
-    b.setPictures(std::string(".\\image\\pb_") + picture + "1.jpg", std::string(".\\image\\pb_") + picture + "2.jpg");
-    b.setTabOrder(tab);
+    placeToolbarButton(b, uo_toolbar_button::kSlotX[static_cast<size_t>(slot)], tab, picture);
 }
 
 std::string returnText()
@@ -145,6 +143,9 @@ w_system_users::w_system_users()
 {
     setWindowType(rt::WindowType::Response);
     setSize(3483, 2168);
+    setMinBox(false);
+    setMaxBox(false);
+    setResizable(false);
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
     toolbarButton(pb_select_all, 0, "全选", 10);
@@ -289,6 +290,9 @@ w_system_user::w_system_user()
 {
     setWindowType(rt::WindowType::Response);
     setSize(2523, 1668);
+    setMinBox(false);
+    setMaxBox(false);
+    setResizable(false);
     uo_1.place(0, 0, 2523, 304);
     uo_1.widget()->lower();
     toolbarButton(pb_modify, 0, "修改", 10);

@@ -90,6 +90,9 @@ w_system_users_edit::w_system_users_edit(std::string className, rt::DataWindowDe
 {
     setWindowType(rt::WindowType::Response);
     setSize(2523, 1668);
+    setMinBox(false);
+    setMaxBox(false);
+    setResizable(false);
     setTitle(is_title);
 
     uo_1.place(0, 0, 2523, 304);

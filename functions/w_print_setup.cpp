@@ -1,5 +1,7 @@
 #include "functions/w_print_setup.h"
 
+#include "functions/function_window.h"
+
 #include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
 #include "runtime/gui/print_layout.h"
@@ -47,11 +49,7 @@ w_print_setup::w_print_setup()
       pb_print(*this, "pb_print"),
       uo_1(*this, "uo_1")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(2583, 1368);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    fifunctions::makeFixedResponseWindow(*this, 2583, 1368);
 
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
@@ -59,12 +57,8 @@ w_print_setup::w_print_setup()
         {&pb_print, 0, "打印测试", 50}, {&pb_default, 1, "缺省设置", 60}, {&pb_setup, 2, "其它设置", 80},
         {&pb_ok, 3, "应用", 70},        {&pb_exit, 4, "关闭", 90},
     };
-    for (const auto& b : buttons) {
-        b.b->setPosition(uo_toolbar_button::kSlotX[static_cast<size_t>(b.slot)], uo_toolbar_button::kY);
-        b.b->setPictures(std::string(".\\image\\pb_") + b.picture + "1.jpg",
-                         std::string(".\\image\\pb_") + b.picture + "2.jpg");
-        b.b->setTabOrder(b.tab);
-    }
+    for (const auto& b : buttons)
+        placeToolbarButton(*b.b, uo_toolbar_button::kSlotX[static_cast<size_t>(b.slot)], b.tab, b.picture);
 
     rt::FontSpec f12 = st_top.font();
     f12.points = 12;
