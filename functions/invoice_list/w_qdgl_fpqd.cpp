@@ -18,6 +18,7 @@ w_qdgl_fpqd::w_qdgl_fpqd()
     em_date.place(517, 340, 498, 84);
     em_date.setTabOrder(10);
     em_date.setMask("yyyy-mm", rt::EditMask::MaskType::Date);
+    em_date.setSpin("2013-01", "2099-12");
     rt::FontSpec f = em_date.font();
     f.points = 12;
     em_date.setFont(f);
