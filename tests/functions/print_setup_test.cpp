@@ -11,7 +11,7 @@
 #include "runtime/print_target.h"
 #include "runtime/printer_dialog.h"
 #include "runtime/transaction.h"
-#include "tests/runtime_gui/pdf_words.h"
+#include "tests/support/pdf_words.h"
 
 #include <gtest/gtest.h>
 
