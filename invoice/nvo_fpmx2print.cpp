@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -152,5 +153,28 @@ bool nvo_fpmx2print::of_printer_setup(rt::DataStore& ads_data, std::optional<boo
     ads_data.modify("DataWindow.Print.Margin.Left\t\t= " + std::to_string(left));
     ads_data.modify("DataWindow.Print.Margin.Right\t\t= " + std::to_string(right));
     ads_data.modify("DataWindow.Print.Paper.Size\t\t= " + std::to_string(paper));
+    return true;
+}
+
+bool nvo_fpmx2print::of_print_test(rt::DataStore& ads_print)
+{
+    ads_print.modify("DataWindow.Print.Paper.Size = 256");
+    // The layout's custom paper is kept in tenths of a millimetre.
+    ads_print.modify("DataWindow.Print.CustomWidth = " + std::to_string(ii_width * 10));
+    ads_print.modify("DataWindow.Print.CustomHeight = " + std::to_string(ii_height * 10));
+    if (!ads_print.hasDef()) return false;
+    std::vector<std::string> labels;
+    for (const rt::ObjectDef& o : ads_print.def().objects)
+        if (o.kind == rt::ObjectKind::Text && !o.name.empty()) labels.push_back(o.name);
+    for (const std::string& l : labels) ads_print.modify(l + ".Text = ''");
+    ads_print.reset();
+    const long row = ads_print.insertrow(0);
+    if (row < 1) return false;
+    const struct { const char* column; const char* text; } sample[] = {
+        {"shrmc", "收货人"}, {"fhrmc", "发货人"}, {"spfmc", "受票方"}, {"cyrmc", "承运人"},
+        {"shrdm", "000000000000000"}, {"fhrdm", "000000000000000"}, {"spfdm", "000000000000000"},
+        {"cyrdm", "000000000000000"}, {"fpdm", "000000000000"}, {"fphm", "00000000"},
+    };
+    for (const auto& s : sample) ads_print.setitem(row, s.column, rt::Value(std::string(s.text)));
     return true;
 }

@@ -51,6 +51,13 @@ public:
                           std::optional<int> ai_bottom, std::optional<int> ai_left, std::optional<int> ai_right,
                           std::optional<int> ai_papersize);
 
+    // The test page's custom paper, in millimetres.
+    const int ii_width = 300, ii_height = 177;
+    // Lays a test page out on ads_print: the custom paper, no label texts and
+    // one sample invoice row of placeholders. It prints nothing; the caller
+    // prints the store.
+    bool of_print_test(rt::DataStore& ads_print);
+
 private:
     struct Stored;
     Stored read(const std::string& code, const std::string& key);
