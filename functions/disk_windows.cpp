@@ -6,6 +6,9 @@
 #include "functions/w_skcx_syzk.h"
 #include "functions/w_skcx_yhjbxx.h"
 #include "functions/w_xxjh_bdfpgx.h"
+#include "functions/w_xxjh_lgfp.h"
+#include "functions/w_xxjh_sjtb.h"
+#include "functions/w_xxjh_wsfpsb.h"
 #include "invoice/module_windows.h"
 
 #include <memory>
@@ -20,6 +23,10 @@ void registerDiskWindows()
     fiinvoice::registerModuleWindow("w_skcx_skpcx", [] { return std::make_unique<w_skcx_skpcx>(); });
     fiinvoice::registerModuleWindow("w_xxjh_bdfpgx", [] { return std::make_unique<w_xxjh_bdfpgx>(); });
     fiinvoice::registerModuleWindow("w_skcx_fpdxx", [] { return std::make_unique<w_skcx_fpdxx>(); });
+    fiinvoice::registerModuleWindow("w_xxjh_wsfpsb", [] { return std::make_unique<w_xxjh_wsfpsb>(); });
+    fiinvoice::registerModuleWindow("w_xxjh_sjtb", [] { return std::make_unique<w_xxjh_sjtb>(); });
+    // No module code names the purchase window; it is reached by class name.
+    fiinvoice::registerModuleWindow("w_xxjh_lgfp", [] { return std::make_unique<w_xxjh_lgfp>(); });
 }
 
 } // namespace fifunctions
