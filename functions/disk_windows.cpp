@@ -8,6 +8,8 @@
 #include "functions/w_xxjh_bdfpgx.h"
 #include "functions/w_xxjh_lgfp.h"
 #include "functions/w_xxjh_sjtb.h"
+#include "functions/w_xxjh_tzlb.h"
+#include "functions/w_xxjh_tzmx.h"
 #include "functions/w_xxjh_wsfpsb.h"
 #include "invoice/module_windows.h"
 
@@ -25,8 +27,10 @@ void registerDiskWindows()
     fiinvoice::registerModuleWindow("w_skcx_fpdxx", [] { return std::make_unique<w_skcx_fpdxx>(); });
     fiinvoice::registerModuleWindow("w_xxjh_wsfpsb", [] { return std::make_unique<w_xxjh_wsfpsb>(); });
     fiinvoice::registerModuleWindow("w_xxjh_sjtb", [] { return std::make_unique<w_xxjh_sjtb>(); });
-    // No module code names the purchase window; it is reached by class name.
+    // No module code names the purchase and notice windows; they are reached by class name.
     fiinvoice::registerModuleWindow("w_xxjh_lgfp", [] { return std::make_unique<w_xxjh_lgfp>(); });
+    fiinvoice::registerModuleWindow("w_xxjh_tzlb", [] { return std::make_unique<w_xxjh_tzlb>(); });
+    fiinvoice::registerModuleWindow("w_xxjh_tzmx", [] { return std::make_unique<w_xxjh_tzmx>(); });
 }
 
 } // namespace fifunctions

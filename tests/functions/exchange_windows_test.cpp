@@ -1,11 +1,13 @@
 // The on-line exchange windows against the simulated disk and the simulated
-// tax-authority server on loopback: purchase, copy-report and the data
-// synchronisation with its date range.
+// tax-authority server on loopback: purchase, copy-report, the data
+// synchronisation with its date range, and the notice windows.
 #include "base/w_ancestor.h"
 #include "device/nvo_skpcmd_inherit.h"
 #include "functions/disk_windows.h"
 #include "functions/w_xxjh_lgfp.h"
 #include "functions/w_xxjh_sjtb.h"
+#include "functions/w_xxjh_tzlb.h"
+#include "functions/w_xxjh_tzmx.h"
 #include "functions/w_xxjh_wsfpsb.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -14,8 +16,11 @@
 #include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 #include "sim/taxserver/tax_server.h"
+#include "runtime/transaction.h"
+#include "runtime/text.h"
 #include "tests/transfer/client_fixture.h"
 
+#include <any>
 #include <cstdio>
 #include <functional>
 
@@ -216,7 +221,10 @@ TEST_F(ShortTaxpayer, BothWindowsRefuseAndClose)
     w_xxjh_wsfpsb report;
     rt::openwithparm(report, std::string());
     EXPECT_FALSE(report.isOpen());
-    EXPECT_EQ(texts(), (std::vector<std::string>{"此税控盘目前无法使用本功能！", "此税控盘目前无法使用本功能！"}));
+    w_xxjh_tzlb notices;
+    rt::openwithparm(notices, std::string());
+    EXPECT_FALSE(notices.isOpen());
+    EXPECT_EQ(texts(), std::vector<std::string>(3, "此税控盘目前无法使用本功能！"));
     EXPECT_TRUE(server.businessIds().empty());
 }
 
@@ -381,13 +389,141 @@ TEST_F(Synchronisation, NothingIsAskedWithoutImmediateUploadOrARange)
     EXPECT_EQ(messages.callCount(), 0u);
 }
 
-TEST(ExchangeRegistry, CopyReportAndSynchronisationOpenByTheirCodesAndPurchaseByItsClass)
+// ---------------------------------------------------------------- notices
+
+class Notices : public Exchange {
+protected:
+    void SetUp() override
+    {
+        Exchange::SetUp();
+        rt::Transaction& tx = rt::sqlca();
+        ASSERT_EQ(tx.execute("create table tn000011 (id varchar(255) not null, nsrdm varchar(40) not null, fpbm "
+                             "varchar(20), bt varchar(255), fbsj timestamp, sfbd char(1), swjgdm varchar(40), skpbh "
+                             "varchar(40), sfyd char(1), xzbz char(1), primary key (id, nsrdm))"),
+                  0)
+            << tx.sqlerrtext;
+        ASSERT_EQ(tx.execute("create table tn000012 (id varchar(255) not null, nsrdm varchar(40) not null, fpbm "
+                             "varchar(20), bt varchar(255), tzmx longbinary, fbsj timestamp, fbjgmc varchar(255), "
+                             "fbjgdm varchar(40), sfbd char(1), swjgdm varchar(40), skpbh varchar(40), sjlx char(1), "
+                             "xzbz char(1), primary key (id, nsrdm))"),
+                  0)
+            << tx.sqlerrtext;
+        tx.commit();
+    }
+    void notice(const std::string& id, const std::string& nsrdm, const std::string& fbsj, const std::string& sfyd)
+    {
+        ASSERT_EQ(rt::sqlca().execute("insert into tn000011 (id, nsrdm, fpbm, bt, fbsj, sfyd) values (?,?,?,?,?,?)",
+                                      {rt::Value(id), rt::Value(nsrdm), rt::Value("009"), rt::Value("通知" + id),
+                                       rt::Value(rt::DateTime::parse(fbsj).value()), rt::Value(sfyd)}),
+                  0);
+        rt::sqlca().commit();
+    }
+    void body(const std::string& id, const std::string& nsrdm, const std::optional<std::string>& bytes)
+    {
+        ASSERT_EQ(rt::sqlca().execute("insert into tn000012 (id, nsrdm, fpbm, bt, tzmx, sjlx) values (?,?,?,?,?,'2')",
+                                      {rt::Value(id), rt::Value(nsrdm), rt::Value("009"), rt::Value("通知" + id),
+                                       bytes ? rt::Value(rt::Blob(bytes->begin(), bytes->end())) : rt::Value()}),
+                  0);
+        rt::sqlca().commit();
+    }
+    std::string readFlag(const std::string& id)
+    {
+        const auto row = rt::sqlca().selectInto("select sfyd from tn000011 where id = ?", {rt::Value(id)});
+        return row ? (*row)[0].toString() : "gone";
+    }
+};
+
+const char* kOwner = "440300000000000001A0";
+
+TEST_F(Notices, TheListHoldsTheOwnersUnreadNoticesOldestFirst)
+{
+    notice("B", kOwner, "2024-03-02 08:00:00", "0");
+    notice("A", kOwner, "2024-03-01 08:00:00", "0");
+    notice("R", kOwner, "2024-02-01 08:00:00", "1");
+    notice("O", "440300000000000099Z9", "2024-01-01 08:00:00", "0");
+    w_xxjh_tzlb w;
+    w.ue_open();
+    ASSERT_EQ(w.dw_data.rowcount(), 2);
+    EXPECT_EQ(w.dw_data.getitemstring(1, "id"), "A");
+    EXPECT_EQ(w.dw_data.getitemstring(2, "id"), "B");
+    EXPECT_EQ(messages.callCount(), 0u);
+    EXPECT_TRUE(server.businessIds().empty()) << "the notice list download sends nothing";
+
+    w.dw_data_doubleclicked(0);   // the header
+    EXPECT_EQ(readFlag("A"), "0");
+}
+
+// The text window as the list opens it; it notes what it showed and closes.
+struct Shown {
+    bool opened = false, shown = false;
+    std::string parm, text;
+};
+Shown g_shown;
+class RecordingText : public w_xxjh_tzmx {
+public:
+    void ue_open() override
+    {
+        g_shown.opened = true;
+        const auto* p = std::any_cast<std::string>(&parm());
+        g_shown.parm = p ? *p : "";
+        w_xxjh_tzmx::ue_open();
+        if (!isOpen()) return;
+        g_shown.shown = visible();
+        g_shown.text = dw_data.getitemstring(dw_data.rowcount(), "xzbz");
+        rt::close(*this);
+    }
+};
+
+TEST_F(Notices, ADoubleClickMarksTheNoticeReadAndItsTextShowsAsPlainText)
+{
+    fiinvoice::registerModuleWindow("w_xxjh_tzmx", [] { return std::make_unique<RecordingText>(); });
+    const std::string shown = "<b>请于<img src=\"http://x/y\">月底前申报</b>";
+    struct Case {
+        const char* id;
+        std::optional<std::string> bytes;   // nullopt: stored null; "-": no row
+        bool shown;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"A", rt::toGbk(shown) + "\xFF" + rt::toGbk("完"), true, shown + "\xEF\xBF\xBD完"},
+        {"N", std::nullopt, true, ""},
+        {"Z", std::string("-"), false, ""},
+    };
+    int minute = 0;
+    for (const Case& c : cases) {
+        notice(c.id, kOwner, "2024-03-01 08:0" + std::to_string(minute++) + ":00", "0");
+        if (!c.bytes || *c.bytes != "-") body(c.id, kOwner, c.bytes);
+    }
+    w_xxjh_tzlb list;
+    list.ue_open();
+    ASSERT_EQ(list.dw_data.rowcount(), 3);
+    for (long row = 1; row <= 3; ++row) {
+        const Case& c = cases[row - 1];
+        g_shown = {};
+        list.dw_data_doubleclicked(row);
+        EXPECT_EQ(readFlag(c.id), "1") << c.id;
+        EXPECT_TRUE(g_shown.opened) << c.id;
+        EXPECT_EQ(g_shown.parm, std::string("009       ") + c.id);
+        EXPECT_EQ(g_shown.shown, c.shown) << c.id << ": a notice without a text row is not found by its window";
+        EXPECT_EQ(g_shown.text, c.text) << c.id;
+    }
+    EXPECT_EQ(list.dw_data.rowcount(), 3) << "the list is not retrieved again";
+    EXPECT_EQ(noticeParameter("0123456789", "A"), "0123456789A");
+    EXPECT_EQ(messages.callCount(), 0u);
+
+    w_xxjh_tzlb again;
+    again.ue_open();
+    EXPECT_EQ(again.dw_data.rowcount(), 0);
+    fiinvoice::unregisterModuleWindow("w_xxjh_tzmx");
+}
+
+TEST(ExchangeRegistry, CopyReportAndSynchronisationOpenByTheirCodesThePurchaseAndNoticesByClass)
 {
     rt::ensureApplication();
     fifunctions::registerDiskWindows();
     EXPECT_EQ(fiinvoice::classOfModuleCode("00050013"), "w_xxjh_wsfpsb");
     EXPECT_EQ(fiinvoice::classOfModuleCode("00050015"), "w_xxjh_sjtb");
-    for (const char* cls : {"w_xxjh_wsfpsb", "w_xxjh_sjtb", "w_xxjh_lgfp"}) {
+    for (const char* cls : {"w_xxjh_wsfpsb", "w_xxjh_sjtb", "w_xxjh_lgfp", "w_xxjh_tzlb", "w_xxjh_tzmx"}) {
         auto w = fiinvoice::createModuleWindow(cls);
         ASSERT_TRUE(w) << cls;
         EXPECT_EQ(w->className(), cls);
