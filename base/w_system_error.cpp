@@ -153,11 +153,13 @@ long w_system_error::open()
     return 0;
 }
 
-std::string w_system_error::summary(const rt::ErrorInfo& e)
+std::string w_system_error::summary(const rt::ErrorInfo& e, bool windowInEitherCase)
 {
     std::string s = "在[";
     s += e.windowMenu;
-    s += (!e.windowMenu.empty() && e.windowMenu[0] == 'W') ? "]窗口上<" : "]菜单上<";
+    const bool window =
+        !e.windowMenu.empty() && (e.windowMenu[0] == 'W' || (windowInEitherCase && e.windowMenu[0] == 'w'));
+    s += window ? "]窗口上<" : "]菜单上<";
     s += e.object;
     s += ">部件的“";
     s += e.event;

@@ -64,6 +64,8 @@ public:
     long pb_cancel_clicked();
     long pb_exit_clicked();
 
-    // The summary sentence of an error.
-    static std::string summary(const rt::ErrorInfo& e);
+    // The summary sentence of an error. The module program takes a name
+    // beginning with "W" for a window; the upgrade and companion programs
+    // take "w" as well (windowInEitherCase).
+    static std::string summary(const rt::ErrorInfo& e, bool windowInEitherCase = false);
 };

@@ -52,8 +52,12 @@ endfunction()
 # run by CTest test by test. Files in tests/FOLDER not ending in _test.cpp are
 # shared fixtures linked into every test program of that folder.
 function(fi_test_main)
+  # The temporary folder and the program runner every test program may use.
+  add_library(fi_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/temp_folder.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/programs.cpp)
+  target_include_directories(fi_test_support PUBLIC ${PROJECT_SOURCE_DIR})
   add_library(fi_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
-  target_link_libraries(fi_test_main PUBLIC GTest::gtest)
+  target_link_libraries(fi_test_main PUBLIC GTest::gtest fi_test_support)
   target_compile_definitions(fi_test_main PRIVATE
     FI_SOURCE_DIR_DEFAULT="${PROJECT_SOURCE_DIR}"
     FI_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")

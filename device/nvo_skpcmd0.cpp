@@ -271,11 +271,20 @@ bool nvo_skpcmd0::wrap(OptInt errType, const char* title, bool abMsg, bool ab_ti
     std::string buf(room, ' ');
     std::string answer;
     int r;
+    // The one guard for the arguments: each call converts its own texts to
+    // GBK on the way in, and one that cannot be is the library's -3.
     try {
         r = call(buf);
-        if (r == 0 && out) answer = kind == Answer::Raw ? std::move(buf) : utf8(buf);
     } catch (const rt::EncodingError&) {
-        r = -3;   // a text the library could not be given (or gave back) in GBK
+        r = -3;
+    }
+    if (r == 0 && out) {
+        if (kind == Answer::Raw)
+            answer = std::move(buf);
+        else if (auto text = rt::tryFromGbk(buf))
+            answer = std::move(*text);
+        else
+            r = -3;   // an answer that is no GBK text
     }
     if (r != 0) {
         if (out && clearOnFailure) out->clear();
@@ -361,11 +370,7 @@ int nvo_skpcmd0::of_public_opendisk(rt::DataStore& ads_disk, OptInt ai_type, con
     const int r = lib_.opendisk(type, room);
     std::string opened;
     if (r == 0) {
-        try {
-            opened = rt::trim(rt::left(utf8(room), 12));
-        } catch (const rt::EncodingError&) {
-            opened.clear();
-        }
+        if (auto text = rt::tryFromGbk(room)) opened = rt::trim(rt::left(*text, 12));
     }
     if (r != 0 || opened.empty()) {
         if (ab_tip) {
@@ -423,10 +428,9 @@ bool nvo_skpcmd0::of_public_getdiskno(OptInt ai_type, std::string& as_diskno, bo
 {
     std::string room(1024, ' ');
     if (lib_.opendisk(unit(ai_type), room) == 0) {
-        try {
-            as_diskno = rt::left(utf8(room), 12);
+        if (auto text = rt::tryFromGbk(room)) {
+            as_diskno = rt::left(*text, 12);
             return true;
-        } catch (const rt::EncodingError&) {
         }
     }
     if (ab_tip) {
@@ -695,12 +699,8 @@ bool nvo_skpcmd0::of_skp_querysubuser(const std::string& as_nsrsbh, std::string&
                                       std::string& as_returninfo)
 {
     as_returninfo.clear();
-    int r;
-    try {
-        r = lib_.querysubuser(gbk(rt::padRightBytes(as_nsrsbh, 20)));
-    } catch (const rt::EncodingError&) {
-        r = -3;
-    }
+    const auto id = rt::tryToGbk(rt::padRightBytes(as_nsrsbh, 20));
+    const int r = id ? lib_.querysubuser(*id) : -3;
     if (r == 0) {
         as_yhlx = "1";
         return true;
@@ -724,26 +724,12 @@ bool nvo_skpcmd0::of_read_skp_data0000() { return true; }
 
 std::string nvo_skpcmd0::of_other_switch_asc2hex(const std::string& as_asc, long al_len)
 {
-    try {
-        const std::string text = gbk(rt::trim(as_asc));
-        std::string room(size_t(std::max<long>(std::max<long>(al_len, 0), long(2 * text.size()))) + 1, ' ');
-        lib_.asc2hex(text, al_len, room);
-        return utf8(room);
-    } catch (const rt::EncodingError&) {
-        return {};
-    }
+    return fidevice::switchAsc2Hex(lib_, as_asc, al_len);
 }
 
 std::string nvo_skpcmd0::of_other_switch_hex2asc(const std::string& as_hex)
 {
-    try {
-        const std::string hex = rt::trim(as_hex);
-        std::string room(std::max<size_t>(2 * hex.size(), 1) + 1, ' ');
-        lib_.hex2asc(gbk(hex), room);
-        return rt::trim(utf8(room));
-    } catch (const rt::EncodingError&) {
-        return {};
-    }
+    return fidevice::switchHex2Asc(lib_, as_hex);
 }
 
 std::string nvo_skpcmd0::of_other_switch_dec2hex(const rt::Decimal& adc_number, int ai_decimal, int al_len)
@@ -753,51 +739,43 @@ std::string nvo_skpcmd0::of_other_switch_dec2hex(const rt::Decimal& adc_number, 
     const std::string deci = rt::trim((adc_number * factor).round(0).toString());
     std::string room(size_t(std::max(al_len, 16)) + 1, ' ');
     lib_.int2hex(deci, al_len, room);
-    try {
-        return utf8(room);
-    } catch (const rt::EncodingError&) {
-        return {};
-    }
+    return rt::tryFromGbk(room).value_or(std::string());
 }
 
 rt::Decimal nvo_skpcmd0::of_other_switch_hex2dec(const std::string& as_hex, int ai_decimal)
 {
-    std::string answer;
-    try {
-        const std::string hex = rt::trim(as_hex);
-        std::string room(std::max<size_t>(2 * hex.size(), 1) + 1, ' ');
-        lib_.hex2int(gbk(hex), room);
-        answer = utf8(room);
-    } catch (const rt::EncodingError&) {
-        return rt::Decimal(0);
-    }
+    const std::string hex = rt::trim(as_hex);
+    const auto bytes = rt::tryToGbk(hex);
+    if (!bytes) return rt::Decimal(0);
+    std::string room(std::max<size_t>(2 * hex.size(), 1) + 1, ' ');
+    lib_.hex2int(*bytes, room);
+    const auto answer = rt::tryFromGbk(room);
+    if (!answer) return rt::Decimal(0);
     rt::Decimal factor(1);
     for (int i = 1; i <= ai_decimal; ++i) factor *= rt::Decimal(10);
-    return rt::Decimal::fromString(answer) / factor;
+    return rt::Decimal::fromString(*answer) / factor;
 }
 
 // =============================================================== text cipher
 
 bool nvo_skpcmd0::of_other_cipher_enc(std::string& as_password)
 {
-    try {
-        std::string room(1024, ' ');
-        if (lib_.desen(gbk(as_password), room) != 0) return false;
-        as_password = room;
-        return true;
-    } catch (const rt::EncodingError&) {
-        return false;
-    }
+    const auto text = rt::tryToGbk(as_password);
+    if (!text) return false;
+    std::string room(1024, ' ');
+    if (lib_.desen(*text, room) != 0) return false;
+    as_password = room;
+    return true;
 }
 
 bool nvo_skpcmd0::of_other_cipher_des(std::string& as_password)
 {
-    try {
-        std::string room(1024, ' ');
-        if (lib_.desde(gbk(as_password), room) != 0) return false;
-        as_password = utf8(room);
-        return true;
-    } catch (const rt::EncodingError&) {
-        return false;
-    }
+    const auto text = rt::tryToGbk(as_password);
+    if (!text) return false;
+    std::string room(1024, ' ');
+    if (lib_.desde(*text, room) != 0) return false;
+    const auto plain = rt::tryFromGbk(room);
+    if (!plain) return false;
+    as_password = *plain;
+    return true;
 }

@@ -54,14 +54,13 @@ bool nvo_skpcmd0::of_skp_queryinvosection(std::string& as_fpdxx, bool ab_null, b
     std::string room(65536, ' ');
     const int r = lib_.queryinvosection(room);
     if (r == 0) {
-        try {
-            as_fpdxx = utf8(room);
+        if (auto text = rt::tryFromGbk(room)) {
+            as_fpdxx = std::move(*text);
             return true;
-        } catch (const rt::EncodingError&) {
-            as_fpdxx.clear();
-            of_public_show_error_code(0, ab_tip, -3, false, "查询发票段信息", as_returninfo);
-            return false;
         }
+        as_fpdxx.clear();
+        of_public_show_error_code(0, ab_tip, -3, false, "查询发票段信息", as_returninfo);
+        return false;
     }
     as_fpdxx.clear();
     if (r == -1 && ab_null) {
@@ -170,11 +169,9 @@ bool nvo_skpcmd0::of_skp_queryallinvotype0(std::string& as_data, bool ab_tip, st
     const int r = lib_.queryallinvotype(list);
     lib_.closedisk(0);
     if (r != 0) return fail("操作税控盘错误！");
-    try {
-        as_data = utf8(list);
-    } catch (const rt::EncodingError&) {
-        return fail("操作税控盘错误！");
-    }
+    auto text = rt::tryFromGbk(list);
+    if (!text) return fail("操作税控盘错误！");
+    as_data = std::move(*text);
     return true;
 }
 
@@ -265,12 +262,8 @@ bool nvo_skpcmd0::of_csp_readdeclaredata(const std::string& as_diskno, bool ab_t
     static const char* const kTitle = "读抄报数据";
     as_returninfo.clear();
     std::string room(1048576, ' ');
-    int r;
-    try {
-        r = lib_.readdeclaredata(0, gbk(as_diskno + "02" + "00000000"), room);
-    } catch (const rt::EncodingError&) {
-        r = -3;
-    }
+    const auto condition = rt::tryToGbk(as_diskno + "02" + "00000000");
+    const int r = condition ? lib_.readdeclaredata(0, *condition, room) : -3;
     if (r == 0) {
         // Data of type 02 still on the reporting disk: the report must be
         // copied again before monitoring data are written back.

@@ -38,10 +38,6 @@ inline void box(const std::string& title, const std::string& text)
 inline const char* const kTipTitle = "提示信息";
 
 // Overwrites a PIN or other secret before its memory is given back.
-inline void wipe(std::string& s)
-{
-    if (!s.empty()) explicit_bzero(s.data(), s.size());
-    s.clear();
-}
+inline void wipe(std::string& s) { rt::wipeText(s); }
 
 }  // namespace fidevice::skp

@@ -1,8 +1,11 @@
+#include "runtime/text.h"
 #include "device/skpcmd_library.h"
 
 #include "device/quillet/quillet.h"
+#include "device/skpcmd_internal.h"
 #include "tools/mordax/mordax.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -237,6 +240,26 @@ int SkpLibrary::desen(const std::string& str, std::string& s)
 int SkpLibrary::desde(const std::string& str, std::string& s)
 {
     return intoRoom(s, [&](char* p, int32_t n) { return DesDe(str.c_str(), p, size_t(n)); });
+}
+
+std::string switchAsc2Hex(SkpLibrary& lib, const std::string& as_asc, long al_len)
+{
+    const auto text = rt::tryToGbk(rt::trim(as_asc));
+    if (!text) return {};
+    std::string room(size_t(std::max<long>(std::max<long>(al_len, 0), long(2 * text->size()))) + 1, ' ');
+    lib.asc2hex(*text, al_len, room);
+    return rt::tryFromGbk(room).value_or(std::string());
+}
+
+std::string switchHex2Asc(SkpLibrary& lib, const std::string& as_hex)
+{
+    const std::string hex = rt::trim(as_hex);
+    const auto bytes = rt::tryToGbk(hex);
+    if (!bytes) return {};
+    std::string room(std::max<size_t>(2 * hex.size(), 1) + 1, ' ');
+    lib.hex2asc(*bytes, room);
+    const auto text = rt::tryFromGbk(room);
+    return text ? rt::trim(*text) : std::string();
 }
 
 }  // namespace fidevice

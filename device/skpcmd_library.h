@@ -92,4 +92,11 @@ public:
 // The shared instance bound to the real libraries.
 SkpLibrary& defaultSkpLibrary();
 
+// The command object's text conversions over the library's Asc2Hex and
+// Hex2Asc (of_other_switch_asc2hex and of_other_switch_hex2asc); the upgrade
+// program's hex helper calls the same code. A text that has no GBK form
+// gives the empty text.
+std::string switchAsc2Hex(SkpLibrary& lib, const std::string& as_asc, long al_len);
+std::string switchHex2Asc(SkpLibrary& lib, const std::string& as_hex);
+
 }  // namespace fidevice

@@ -54,7 +54,14 @@ rt::DataWindowDefPtr d_x_data_navigation()
 void appendNavigationRows(const svc::ModuleDescription& d, rt::DataStore& a, rt::DataStore& h, rt::DataStore& k,
                           rt::DataStore& n)
 {
-    setRow(a, d, nullptr);
+    appendModuleRow(d, a);
+    appendEntryRows(d, h, k, n);
+}
+
+void appendModuleRow(const svc::ModuleDescription& d, rt::DataStore& a) { setRow(a, d, nullptr); }
+
+void appendEntryRows(const svc::ModuleDescription& d, rt::DataStore& h, rt::DataStore& k, rt::DataStore& n)
+{
     for (const svc::AuxiEntry& e : d.auxi) {
         const std::string type = rt::upper(e.type);
         rt::DataStore* target = type == "H" ? &h : type == "K" ? &k : type == "N" ? &n : nullptr;

@@ -13,5 +13,9 @@ rt::DataWindowDefPtr d_x_data_navigation();
 // case aside) in that letter's store, in entry order; other types give none.
 void appendNavigationRows(const svc::ModuleDescription& d, rt::DataStore& a, rt::DataStore& h, rt::DataStore& k,
                           rt::DataStore& n);
+// The module row alone (auxiliary columns empty).
+void appendModuleRow(const svc::ModuleDescription& d, rt::DataStore& a);
+// The entry rows alone, each in the store of its type.
+void appendEntryRows(const svc::ModuleDescription& d, rt::DataStore& h, rt::DataStore& k, rt::DataStore& n);
 
 } // namespace frm

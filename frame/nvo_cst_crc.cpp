@@ -80,11 +80,13 @@ std::uint32_t nvo_cst_crc::of_crc32(std::string_view as_data, std::int32_t al_cr
     return r;
 }
 
-std::string nvo_cst_crc::of_itoz(std::uint32_t n) const
+std::string nvo_cst_crc::of_itoz(std::int64_t value) const
 {
+    // Remainders of a negative number would fall outside the digit alphabet.
+    std::uint64_t n = static_cast<std::uint64_t>(value);
     std::string s;
     for (int i = 0; i < 7; ++i) {
-        const std::uint32_t v = n % 36;
+        const auto v = static_cast<unsigned>(n % 36);
         s.insert(s.begin(), v < 26 ? static_cast<char>('A' + v) : static_cast<char>('0' + (v - 26)));
         n /= 36;
     }

@@ -19,7 +19,9 @@ public:
     std::uint32_t of_crc32(std::string_view as_data, std::int32_t al_crc) const;
     std::uint16_t of_crc16(std::string_view as_data, std::int16_t ai_crc) const;
     std::string of_hex_crc16(std::string_view as_data, std::int16_t ai_crc) const;
-    std::string of_itoz(std::uint32_t n) const;
+    // The seven lowest base-36 digits of n; a negative n is read as its
+    // 64-bit two's-complement pattern, so -1 gives the digits of 2^64 - 1.
+    std::string of_itoz(std::int64_t n) const;
     std::string of_hex_crc32(std::string_view as_data, std::int32_t al_crc) const;
 
     static const std::array<std::int16_t, 256>& crc16Table();

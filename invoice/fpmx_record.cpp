@@ -159,12 +159,7 @@ bool nvo_fpmx2skp_inherit::readField(Cursor& c, rt::DataStore* ds, long row, con
     case '3': {
         if (pc.size() % 2 != 0 || !isHex(pc)) return false;
         const auto bytes = rt::fromHex(pc);
-        if (!bytes) return false;
-        try {
-            (void)rt::fromGbk(*bytes);
-        } catch (const rt::EncodingError&) {
-            return false;
-        }
+        if (!bytes || !rt::tryFromGbk(*bytes)) return false;
         v = session().of_other_switch_hex2asc(pc);
         break;
     }

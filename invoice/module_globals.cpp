@@ -14,6 +14,7 @@ std::string gs_fpbm;
 bool gb_run_test = false;
 
 std::string gs_kplx;
+bool gb_limit = false;
 std::string gs_linkchar;
 std::string gs_xmlx_qtxm1;
 int gi_num_qtxm1 = 0;

@@ -27,6 +27,7 @@ extern bool gb_run_test;         // test panel instead of one function window
 
 // --- start settings (see ModuleSettings) ---
 extern std::string gs_kplx;
+extern bool gb_limit;           // the invoice list shows its shorter layout
 extern std::string gs_linkchar;
 extern std::string gs_xmlx_qtxm1;
 extern int gi_num_qtxm1;

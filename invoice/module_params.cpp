@@ -38,18 +38,9 @@ std::string_view takeField(std::string_view& rest)
     return value;
 }
 
-void wipe(std::string& s)
-{
-    if (!s.empty()) {
-        volatile char* p = s.data();
-        for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    }
-    s.clear();
-}
-
 } // namespace
 
-void ModuleParams::wipePin() { wipe(passwd); }
+void ModuleParams::wipePin() { rt::wipeText(passwd); }
 
 const char* refusalText(ParamRefusal r)
 {
@@ -84,7 +75,7 @@ std::string formatModuleParamsGbk(const ModuleParams& p)
 {
     std::string utf8 = formatModuleParams(p);
     std::string gbk = rt::toGbk(utf8);
-    wipe(utf8);
+    rt::wipeText(utf8);
     return gbk;
 }
 
@@ -109,28 +100,29 @@ ParseResult parseModuleParamsGbk(std::string_view s)
 
     std::string* out[7] = {&r.params.skpbh, &r.params.swyy,      &r.params.passwd,    &r.params.fpbm,
                            &r.params.yhmc,  &r.params.classname, &r.params.classparam};
-    try {
-        for (int i = 0; i < 7; ++i) *out[i] = rt::fromGbk(raw[i]);
-    } catch (const rt::EncodingError&) {
-        r.params.wipePin();
-        r.params = ModuleParams{};
-        r.refusal = ParamRefusal::NotText;
+    for (int i = 0; i < 7; ++i) {
+        auto text = rt::tryFromGbk(raw[i]);
+        if (!text) {
+            r.params.wipePin();
+            r.params = ModuleParams{};
+            r.refusal = ParamRefusal::NotText;
+            break;
+        }
+        *out[i] = std::move(*text);
     }
     return r;
 }
 
 ParseResult parseModuleParams(std::string_view utf8)
 {
-    std::string gbk;
-    try {
-        gbk = rt::toGbk(utf8);
-    } catch (const rt::EncodingError&) {
+    auto gbk = rt::tryToGbk(utf8);
+    if (!gbk) {
         ParseResult r;
         r.refusal = ParamRefusal::NotText;
         return r;
     }
-    ParseResult r = parseModuleParamsGbk(gbk);
-    wipe(gbk);
+    ParseResult r = parseModuleParamsGbk(*gbk);
+    rt::wipeText(*gbk);
     return r;
 }
 
@@ -141,6 +133,9 @@ std::string readModuleParamsPipe(int fd)
     std::string data;
     if (::isatty(fd)) return data;
     char buf[4096];
+    // Room for the longest string up front: a buffer that grew would leave
+    // the start of the string behind in the memory it gave back.
+    data.reserve(kMaxBytes + sizeof buf);
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n <= 0) break;

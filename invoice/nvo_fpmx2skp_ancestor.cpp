@@ -532,34 +532,11 @@ int nvo_fpmx2skp_ancestor::of_fpkj_blankoutinvo0000(const std::string& as_nsrdm,
                                   adt_zfrq, as_zfr, false, ab_tip, as_returninfo);
 }
 
-// ------------------------------------------------------------ XML helpers
-
-std::string nvo_fpmx2skp_ancestor::of_xml_switch1(const std::optional<std::string>& as_string) const
-{
-    return fiinvoice::xmlEscape(as_string.value_or(std::string()));
-}
-
-std::string nvo_fpmx2skp_ancestor::of_xml_switch2(const std::optional<std::string>& as_string) const
-{
-    return fiinvoice::xmlUnescape(as_string.value_or(std::string()));
-}
-
-std::string nvo_fpmx2skp_ancestor::of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source,
-                                                    long al_row, const std::string& as_columnname) const
-{
-    return ai_lx ? fiinvoice::xmlValue(*ai_lx, ads_source, al_row, as_columnname) : std::string();
-}
-
-bool nvo_fpmx2skp_ancestor::of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
-                                           std::optional<bool> ab_alter) const
-{
-    return fiinvoice::xmlAnalyze(as_xml, as_field, as_content, ab_alter.value_or(false));
-}
-
 // ------------------------------------------------------------ spreadsheet export
 
-namespace {
-int exportList(rt::DataStore& list, const std::string& title, const std::vector<std::string>& pairs, bool restoreDir)
+namespace fiinvoice {
+int saveListToSpreadsheet(rt::DataStore& list, const std::string& title, const std::vector<std::string>& pairs,
+                          bool restoreDir)
 {
     if (rt::messagebox("提示信息", "是否保存为Excel文件？", rt::Icon::Exclamation, rt::Buttons::YesNo, 2) != 1)
         return 0;
@@ -574,16 +551,16 @@ int exportList(rt::DataStore& list, const std::string& title, const std::vector<
     }
     return 1;
 }
-} // namespace
+} // namespace fiinvoice
 
 int nvo_fpmx2skp_ancestor::of_fpmx_saveexcel(rt::DataStore& ads_data, const std::string& as_title,
                                              const std::vector<std::string>& as_param)
 {
-    return exportList(ads_data, as_title, as_param, true);
+    return fiinvoice::saveListToSpreadsheet(ads_data, as_title, as_param, true);
 }
 
 int nvo_fpmx2skp_ancestor::of_fpmx_saveexcel(rt::DataWindow& adw_data, const std::string& as_title,
                                              const std::vector<std::string>& as_param)
 {
-    return exportList(adw_data.store(), as_title, as_param, true);
+    return fiinvoice::saveListToSpreadsheet(adw_data.store(), as_title, as_param, true);
 }

@@ -12,6 +12,7 @@
 // Tax rates are percentages everywhere in the client (11 means 11 %); the
 // device keeps thousandths, and the rate reader converts.
 #include "base/nvo_ancestor.h"
+#include "invoice/xml_text.h"
 #include "runtime/datastore.h"
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
@@ -48,6 +49,11 @@ const SpreadsheetExport& spreadsheetExport();
 // without value is dropped; an item over 9999 bytes is cut to its first
 // 9999 bytes (whole characters only).
 std::string packExportHeader(const std::vector<std::string>& pairs);
+// The spreadsheet hand-off of both device-operation classes: 0 when the user
+// declines "是否保存为Excel文件？", else 1 after the list went to the export
+// service; with `restoreDir` the current folder is gs_systemdir again.
+int saveListToSpreadsheet(rt::DataStore& list, const std::string& title, const std::vector<std::string>& pairs,
+                          bool restoreDir);
 
 // The void record: void date, the amount twice, five zero amounts (12 hex
 // digits each), the voider (40 hex digits: the GBK bytes of the name's whole
@@ -92,7 +98,7 @@ int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const 
                 const std::optional<std::string>& as_zfr, bool trimName, bool ab_tip, std::string& as_returninfo);
 }
 
-class nvo_fpmx2skp_ancestor : public nvo_ancestor {
+class nvo_fpmx2skp_ancestor : public nvo_ancestor, public fiinvoice::XmlTextMembers {
 public:
     nvo_fpmx2skp_ancestor();                                  // the module's gnvo_skpcmd()
     explicit nvo_fpmx2skp_ancestor(nvo_skpcmd_inherit& session);
@@ -170,14 +176,6 @@ public:
                                  const std::optional<rt::Decimal>& adc_hjje,
                                  const std::optional<rt::DateTime>& adt_zfrq,
                                  const std::optional<std::string>& as_zfr, bool ab_tip, std::string& as_returninfo);
-
-    // ---- XML text helpers (see xml_text.h) -----------------------------------
-    std::string of_xml_switch1(const std::optional<std::string>& as_string) const;
-    std::string of_xml_switch2(const std::optional<std::string>& as_string) const;
-    std::string of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source, long al_row,
-                                 const std::string& as_columnname) const;
-    bool of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
-                        std::optional<bool> ab_alter) const;
 
     // ---- spreadsheet export ----------------------------------------------------
     // 0 the user declined "是否保存为Excel文件？"; 1 otherwise. Afterwards the

@@ -20,6 +20,7 @@
 // record whose head, state code, hex digits or length do not make a whole
 // invoice ("数据异常！") before it appends any row.
 #include "base/nvo_ancestor.h"
+#include "invoice/xml_text.h"
 #include "runtime/datastore.h"
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
@@ -40,7 +41,7 @@ struct Field;
 struct Cursor;
 }  // namespace fpmxcodec
 
-class nvo_fpmx2skp_inherit : public nvo_ancestor {
+class nvo_fpmx2skp_inherit : public nvo_ancestor, public fiinvoice::XmlTextMembers {
 public:
     using DataStores = std::span<rt::DataStore* const>;
 
@@ -184,12 +185,6 @@ public:
                              const std::string& as_fpdm, const std::string& as_fphm,
                              const std::optional<rt::Decimal>& adc_hjje, const std::optional<rt::DateTime>& adt_zfrq,
                              const std::optional<std::string>& as_zfr, bool ab_tip, std::string& as_returninfo);
-    std::string of_xml_switch1(const std::optional<std::string>& as_string) const;
-    std::string of_xml_switch2(const std::optional<std::string>& as_string) const;
-    std::string of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source, long al_row,
-                                 const std::string& as_columnname) const;
-    bool of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
-                        std::optional<bool> ab_alter) const;
     // The invoice export document (root fpmx, CR line ends); false and "" when a store is missing.
     bool of_xml_fpmx_write(rt::DataStore* ads_data1, rt::DataStore* ads_data2, rt::DataStore* ads_data3,
                            std::string& as_xml);

@@ -162,28 +162,6 @@ int nvo_fpmx2skp_inherit::of_fpkj_blankoutinvo(const std::string& as_nsrdm, cons
 
 // ------------------------------------------------------------ XML
 
-std::string nvo_fpmx2skp_inherit::of_xml_switch1(const std::optional<std::string>& as_string) const
-{
-    return fiinvoice::xmlEscape(as_string.value_or(std::string()));
-}
-
-std::string nvo_fpmx2skp_inherit::of_xml_switch2(const std::optional<std::string>& as_string) const
-{
-    return fiinvoice::xmlUnescape(as_string.value_or(std::string()));
-}
-
-std::string nvo_fpmx2skp_inherit::of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source,
-                                                   long al_row, const std::string& as_columnname) const
-{
-    return ai_lx ? fiinvoice::xmlValue(*ai_lx, ads_source, al_row, as_columnname) : std::string();
-}
-
-bool nvo_fpmx2skp_inherit::of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
-                                          std::optional<bool> ab_alter) const
-{
-    return fiinvoice::xmlAnalyze(as_xml, as_field, as_content, ab_alter.value_or(false));
-}
-
 bool nvo_fpmx2skp_inherit::of_xml_fpmx_write(rt::DataStore* ads_data1, rt::DataStore* ads_data2,
                                              rt::DataStore* ads_data3, std::string& as_xml)
 {
@@ -238,22 +216,11 @@ bool nvo_fpmx2skp_inherit::of_xml_fpmx_write(rt::DataStore* ads_data1, rt::DataS
 
 std::optional<std::string> nvo_fpmx2skp_inherit::of_xml_fpmx_bytes(const std::string& as_xml)
 {
-    try {
-        return rt::toGb2312(as_xml);
-    } catch (const rt::EncodingError&) {
-        return std::nullopt;
-    }
+    return rt::tryToGb2312(as_xml);
 }
 
 int nvo_fpmx2skp_inherit::of_fpmx_saveexcel(rt::DataStore& ads_data, const std::string& as_title,
                                             const std::vector<std::string>& as_param)
 {
-    if (rt::messagebox("提示信息", "是否保存为Excel文件？", rt::Icon::Exclamation, rt::Buttons::YesNo, 2) != 1)
-        return 0;
-    const std::string header = fiinvoice::packExportHeader(as_param);
-    if (const auto& exporter = fiinvoice::spreadsheetExport())
-        exporter(ads_data, as_title, header);
-    else
-        rt::messagebox("出错信息", "保存数据失败：电子表格导出服务不可用！", rt::Icon::StopSign);
-    return 1;
+    return fiinvoice::saveListToSpreadsheet(ads_data, as_title, as_param, false);
 }

@@ -74,8 +74,11 @@ long w_main::open()
         }
         gs_skpbh = disk;
     } else {
-        const std::string s = std::any_cast<std::string>(&parm()) ? *std::any_cast<std::string>(&parm()) : "";
-        fiinvoice::ParseResult r = fiinvoice::parseModuleParams(s);
+        // Read in place: the string holds the PIN, so no copy of it is made,
+        // and once read it is wiped here and in the message object.
+        const std::string* s = std::any_cast<std::string>(&parm());
+        fiinvoice::ParseResult r = fiinvoice::parseModuleParams(s ? std::string_view(*s) : std::string_view());
+        wipeParm();
         // A tax application or invoice type that is no number would select
         // application or type 0 on the device: the string is refused instead.
         const std::optional<int> swyy = fiinvoice::fieldInteger(r.params.swyy);
@@ -94,8 +97,6 @@ long w_main::open()
         param = r.params.classparam;
         session.of_insert_row(gs_skpbh, 0, gi_swyy, r.params.passwd);
         r.params.wipePin();
-        // The string holds the PIN: the message object keeps no copy of it.
-        rt::message().parm.reset();
     }
 
     if (!invo_database.of_database_open()) {

@@ -5,6 +5,28 @@
 
 namespace fiinvoice {
 
+std::string XmlTextMembers::of_xml_switch1(const std::optional<std::string>& as_string) const
+{
+    return xmlEscape(as_string.value_or(std::string()));
+}
+
+std::string XmlTextMembers::of_xml_switch2(const std::optional<std::string>& as_string) const
+{
+    return xmlUnescape(as_string.value_or(std::string()));
+}
+
+std::string XmlTextMembers::of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source, long al_row,
+                                             const std::string& as_columnname) const
+{
+    return ai_lx ? xmlValue(*ai_lx, ads_source, al_row, as_columnname) : std::string();
+}
+
+bool XmlTextMembers::of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
+                                    std::optional<bool> ab_alter) const
+{
+    return xmlAnalyze(as_xml, as_field, as_content, ab_alter.value_or(false));
+}
+
 std::string xmlEscape(std::string_view s)
 {
     std::string out;

@@ -4,7 +4,8 @@
 // one element's content out of a document. The documents of the module are
 // written and read with these, without a parser (only the module description
 // goes through nvo_xmlparser). Both device-operation classes offer them as
-// their of_xml_* members.
+// their of_xml_* members, written once in XmlTextMembers.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,17 @@ std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_vi
 // is missing or the content is empty before trimming. With `alter` the text
 // up to and including that end tag is dropped from `xml`.
 bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter);
+
+// The of_xml_* members of nvo_fpmx2skp_ancestor and nvo_fpmx2skp_inherit: a
+// null text counts as "", a null kind gives "", a null `ab_alter` is false.
+class XmlTextMembers {
+public:
+    std::string of_xml_switch1(const std::optional<std::string>& as_string) const;
+    std::string of_xml_switch2(const std::optional<std::string>& as_string) const;
+    std::string of_xml_getstring(std::optional<int> ai_lx, const rt::DataStore& ads_source, long al_row,
+                                 const std::string& as_columnname) const;
+    bool of_xml_analyze(std::string& as_xml, const std::string& as_field, std::string& as_content,
+                        std::optional<bool> ab_alter) const;
+};
 
 } // namespace fiinvoice

@@ -253,6 +253,15 @@ Decimal Decimal::fromDouble(double v, int scale)
 {
     if (v != v || v == std::numeric_limits<double>::infinity() || v == -std::numeric_limits<double>::infinity())
         throw std::domain_error("not a finite number");
+    if (auto d = tryFromDouble(v, scale))
+        return *d;
+    throw std::overflow_error("decimal overflow");
+}
+
+std::optional<Decimal> Decimal::tryFromDouble(double v, int scale)
+{
+    if (v != v || v == std::numeric_limits<double>::infinity() || v == -std::numeric_limits<double>::infinity())
+        return std::nullopt;
     if (scale < 0)
         scale = 0;
     if (scale > kMaxScale)
@@ -265,8 +274,8 @@ Decimal Decimal::fromDouble(double v, int scale)
     if (ec == std::errc())
         d = parse(std::string_view(buf, std::size_t(ptr - buf)));
     if (!d)
-        throw std::overflow_error("decimal overflow");
-    return d->round(scale);
+        return std::nullopt;
+    return d->round(scale);  // to no fewer than 0 places: never overflows
 }
 
 Decimal Decimal::operator+(const Decimal& o) const
@@ -552,9 +561,16 @@ double Decimal::toDouble() const
 
 long long Decimal::toLongLong() const
 {
+    if (auto n = tryToLongLong())
+        return *n;
+    throw std::overflow_error("decimal out of the range of a 64-bit integer");
+}
+
+std::optional<long long> Decimal::tryToLongLong() const
+{
     const i128 c = coeff_ / i128(kPow10[scale_]);
     if (c > std::numeric_limits<long long>::max() || c < std::numeric_limits<long long>::min())
-        throw std::overflow_error("decimal out of the range of a 64-bit integer");
+        return std::nullopt;
     return static_cast<long long>(c);
 }
 

@@ -27,8 +27,12 @@ public:
     static std::optional<Decimal> parse(std::string_view text);
     // The run time's dec(): a text that is not a number gives 0.
     static Decimal fromString(std::string_view text);
-    // Only for values a Part declares as floating point; rounds to `scale` places.
+    // Only for values declared as floating point; rounds to `scale` places.
+    // Throws std::domain_error for a value that is not finite and
+    // std::overflow_error for one beyond what a Decimal holds.
     static Decimal fromDouble(double v, int scale = 8);
+    // The same, nullopt where fromDouble throws.
+    static std::optional<Decimal> tryFromDouble(double v, int scale = 8);
 
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
@@ -65,7 +69,10 @@ public:
     std::string format(std::string_view fmt) const;
 
     double toDouble() const;
-    long long toLongLong() const; // truncates toward zero
+    // Truncates toward zero; std::overflow_error beyond 64 bits.
+    long long toLongLong() const;
+    // The same, nullopt beyond 64 bits.
+    std::optional<long long> tryToLongLong() const;
 
 private:
     __int128 coeff_ = 0;

@@ -5,7 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace rt {
 
@@ -123,45 +125,117 @@ std::string ownText(pugi::xml_node n)
     return t;
 }
 
-void print(std::string& out, pugi::xml_node n)
+// Text of an element at `depth` (the root is at 0), escaped. The kit indents
+// every line of a child by one TAB per level above it, so a line end inside
+// the text itself is followed by `depth` TABs as well.
+void appendContent(std::string& out, std::string_view raw, std::size_t depth, bool attribute)
 {
-    out += '<';
-    out += n.name();
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-        out += ' ';
-        out += a.name();
-        out += "=\"";
-        escape(out, a.value(), true);
-        out += '"';
+    std::string escaped;
+    escape(escaped, raw, attribute);
+    for (char c : escaped) {
+        const bool lineEnd = c == '\n' && !out.empty() && out.back() == '\r';
+        out += c;
+        if (lineEnd)
+            out.append(depth, '\t');
     }
-    std::string text = ownText(n);
-    bool hasChildren = false;
+}
+
+bool hasElementChild(pugi::xml_node n)
+{
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element)
-            hasChildren = true;
-    if (text.empty() && !hasChildren) {
-        out += "/>";
-        return;
-    }
-    out += '>';
-    escape(out, text, false);
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        std::string child;
-        print(child, c);
-        out += "\r\n\t";
-        for (std::size_t i = 0; i < child.size(); ++i) {
-            out += child[i];
-            if (child[i] == '\n' && i > 0 && child[i - 1] == '\r')
-                out += '\t';
+            return true;
+    return false;
+}
+
+pugi::xml_node nextElement(pugi::xml_node c)
+{
+    while (c && c.type() != pugi::node_element)
+        c = c.next_sibling();
+    return c;
+}
+
+// Prints the tree under `root` in the kit's layout. A loop over an explicit
+// stack instead of a call per level: neither the machine stack nor the time
+// grows with the depth beyond the output itself.
+void print(std::string& out, pugi::xml_node root)
+{
+    struct Open {
+        pugi::xml_node node;
+        pugi::xml_node next;   // next child element still to print
+    };
+    std::vector<Open> stack;
+    // Prints a start tag and the element's text; true when the element stays
+    // open for its children and end tag.
+    auto start = [&](pugi::xml_node n) {
+        const std::size_t depth = stack.size();
+        out += '<';
+        out += n.name();
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            out += ' ';
+            out += a.name();
+            out += "=\"";
+            appendContent(out, a.value(), depth, true);
+            out += '"';
         }
+        const std::string text = ownText(n);
+        if (text.empty() && !hasElementChild(n)) {
+            out += "/>";
+            return;
+        }
+        out += '>';
+        appendContent(out, text, depth, false);
+        stack.push_back({n, nextElement(n.first_child())});
+    };
+    start(root);
+    while (!stack.empty()) {
+        Open& top = stack.back();
+        if (pugi::xml_node c = top.next) {
+            top.next = nextElement(c.next_sibling());
+            out += "\r\n";
+            out.append(stack.size(), '\t');
+            start(c);
+            continue;
+        }
+        const pugi::xml_node n = top.node;
+        stack.pop_back();
+        if (hasElementChild(n)) {
+            out += "\r\n";
+            out.append(stack.size(), '\t');
+        }
+        out += "</";
+        out += n.name();
+        out += '>';
     }
-    if (hasChildren)
-        out += "\r\n";
-    out += "</";
-    out += n.name();
-    out += '>';
+}
+
+// Element levels below the root element, counted without recursion.
+std::size_t depthOf(pugi::xml_node root)
+{
+    std::size_t deepest = 0, depth = 0;
+    pugi::xml_node n = root;
+    for (;;) {
+        if (pugi::xml_node c = nextElement(n.first_child())) {
+            n = c;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (n != root && !nextElement(n.next_sibling())) {
+            n = n.parent();
+            --depth;
+        }
+        if (n == root)
+            return deepest;
+        n = nextElement(n.next_sibling());
+    }
+}
+
+std::size_t levelOf(pugi::xml_node n)
+{
+    std::size_t level = 0;
+    for (pugi::xml_node p = n.parent(); p && p.type() == pugi::node_element; p = p.parent())
+        ++level;
+    return level;
 }
 
 } // namespace
@@ -195,8 +269,9 @@ bool nvo_xmlparser::loadxml(std::string_view text)
     tree_ = tree;
     searchTag_.clear();
     searchAt_ = nullptr;
-    if (!r || !tree->doc.document_element()) {
-        // A half-parsed tree would hand out elements of a broken text.
+    if (!r || !tree->doc.document_element() || depthOf(tree->doc.document_element()) > kMaxXmlDepth) {
+        // A half-parsed tree would hand out elements of a broken text; one
+        // nested beyond any document of the system's is no document of it.
         tree->doc.reset();
         node_ = nullptr;
         return false;
@@ -292,7 +367,7 @@ std::string nvo_xmlparser::getattributevalue(std::string_view name) const
 
 nvo_xmlparser nvo_xmlparser::addelement(std::string_view tag)
 {
-    if (!node_)
+    if (!node_ || levelOf(wrap(node_)) >= kMaxXmlDepth)
         return nvo_xmlparser(tree_, nullptr);
     pugi::xml_node c = wrap(node_).append_child(std::string(tag).c_str());
     return nvo_xmlparser(tree_, c.internal_object());

@@ -18,6 +18,12 @@
 //                                        their lines indented by one TAB
 // no line end after the root's end tag; attribute values escape & < > " '
 // as the five entities, texts escape & < >.
+//
+// A tree is at most kMaxXmlDepth levels deep below its root element: a text
+// nested deeper does not load, and addelement refuses a child below that
+// level. The system's documents nest a handful of levels; the limit keeps the
+// indented print, whose TABs grow with the depth, in proportion to the tree.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +34,8 @@ class xml_node_struct;
 }
 
 namespace rt {
+
+inline constexpr std::size_t kMaxXmlDepth = 256;
 
 struct XmlTree;
 
@@ -40,8 +48,8 @@ public:
     bool isvalid() const { return node_ != nullptr; }
 
     // Parses the text, which then is the whole tree; this object stands for
-    // its root element. On failure the tree is empty (no root, tag "") and
-    // the result is false.
+    // its root element. On failure (not XML, or nested deeper than
+    // kMaxXmlDepth) the tree is empty (no root, tag "") and the result is false.
     bool loadxml(std::string_view text);
     // Reads a file in its declared encoding (see above) and parses it.
     bool loadfile(const std::string& path);
@@ -63,7 +71,8 @@ public:
     // letter case; "" when there is none.
     std::string getattributevalue(std::string_view name) const;
 
-    // Appends a child element with empty text and returns it.
+    // Appends a child element with empty text and returns it; an invalid
+    // object when this one is invalid or kMaxXmlDepth levels down.
     nvo_xmlparser addelement(std::string_view tag);
     nvo_xmlparser addelement(std::string_view tag, std::string_view text);
 

@@ -42,13 +42,11 @@ std::string_view trimBlanksTabs(std::string_view s)
 // GBK on disk; a file someone saved as UTF-8 still reads.
 std::optional<std::string> decode(std::string_view bytes)
 {
-    try {
-        return fromGbk(bytes);
-    } catch (const EncodingError&) {
-        if (isValidUtf8(bytes))
-            return std::string(bytes);
-        return std::nullopt;
-    }
+    if (auto text = tryFromGbk(bytes))
+        return text;
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return std::nullopt;
 }
 
 std::vector<Line> parse(const std::string& content)
@@ -225,14 +223,12 @@ bool setProfileString(const std::string& file, std::string_view section, std::st
         k.find('=') != std::string_view::npos || sec.find(']') != std::string_view::npos || k[0] == '[' ||
         k[0] == ';' || k[0] == '#')
         return false;
-    std::string gbkSection, gbkKey, gbkValue;
-    try {
-        gbkSection = toGbk(sec);
-        gbkKey = toGbk(k);
-        gbkValue = toGbk(value);
-    } catch (const EncodingError&) {
+    const auto gbkSectionOr = tryToGbk(sec), gbkKeyOr = tryToGbk(k), gbkValueOr = tryToGbk(value);
+    if (!gbkSectionOr || !gbkKeyOr || !gbkValueOr)
         return false;
-    }
+    const std::string& gbkSection = *gbkSectionOr;
+    const std::string& gbkKey = *gbkKeyOr;
+    const std::string& gbkValue = *gbkValueOr;
 
     FileLock lock(file + ".lock");
     if (!lock.held())

@@ -3,6 +3,7 @@
 #include "crypto/conversions.h"
 #include "crypto/text_encoding.h"
 
+#include <cstring>
 #include <utility>
 
 namespace rt {
@@ -107,21 +108,25 @@ std::string fromGbk(std::string_view gbkBytes) { return convert(gbkBytes, "GBK",
 std::string toGb2312(std::string_view utf8) { return convert(utf8, "UTF-8", "GB2312"); }
 std::string fromGb2312(std::string_view gb2312Bytes) { return convert(gb2312Bytes, "GB2312", "UTF-8"); }
 
+std::optional<std::string> tryToGbk(std::string_view utf8) { return crypto::ConvertEncoding(utf8, "UTF-8", "GBK"); }
+std::optional<std::string> tryFromGbk(std::string_view gbkBytes) { return crypto::ConvertEncoding(gbkBytes, "GBK", "UTF-8"); }
+std::optional<std::string> tryToGb2312(std::string_view utf8) { return crypto::ConvertEncoding(utf8, "UTF-8", "GB2312"); }
+
 std::string convertEncoding(std::string_view text, std::string_view from, std::string_view to)
 {
     return convert(text, upper(from), upper(to));
+}
+
+std::optional<std::string> tryConvertEncoding(std::string_view text, std::string_view from, std::string_view to)
+{
+    return crypto::ConvertEncoding(text, upper(from), upper(to));
 }
 
 bool isGbkRepresentable(std::string_view utf8)
 {
     if (allAscii(utf8))
         return true;
-    try {
-        toGbk(utf8);
-        return true;
-    } catch (const EncodingError&) {
-        return false;
-    }
+    return tryToGbk(utf8).has_value();
 }
 
 bool isValidUtf8(std::string_view s)
@@ -460,5 +465,17 @@ std::optional<std::string> fromHex(std::string_view text)
 }
 
 std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text) { return crypto::ParseHexBytes(text); }
+
+// ---- secrets ----
+
+void wipeText(std::string& s)
+{
+    // The capacity beyond size() belongs to the buffer as well; what a
+    // shorter value left there is the same secret.
+    s.resize(s.capacity());
+    if (!s.empty())
+        explicit_bzero(s.data(), s.size());
+    s.clear();
+}
 
 } // namespace rt

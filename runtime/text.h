@@ -31,8 +31,14 @@ std::string toGbk(std::string_view utf8);
 std::string fromGbk(std::string_view gbkBytes);
 std::string toGb2312(std::string_view utf8);
 std::string fromGb2312(std::string_view gb2312Bytes);
+// ---- the same conversions for callers that only ask whether a text
+// converts: nullopt where the forms above throw ----
+std::optional<std::string> tryToGbk(std::string_view utf8);
+std::optional<std::string> tryFromGbk(std::string_view gbkBytes);
+std::optional<std::string> tryToGb2312(std::string_view utf8);
 // Any pair of iconv encoding names ("UTF-8", "GBK", "GB2312", "GB18030", ...).
 std::string convertEncoding(std::string_view text, std::string_view from, std::string_view to);
+std::optional<std::string> tryConvertEncoding(std::string_view text, std::string_view from, std::string_view to);
 // True when every character of the UTF-8 text can be written in GBK.
 bool isGbkRepresentable(std::string_view utf8);
 // True when the bytes are well-formed UTF-8.
@@ -94,5 +100,11 @@ std::string toHex(const std::vector<std::uint8_t>& bytes, bool upper = true);
 // Two hex digits per byte, either case; nullopt for an odd length or a bad digit.
 std::optional<std::string> fromHex(std::string_view text);
 std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text);
+
+// ---- secrets ----
+// Overwrites every byte the text's buffer holds (its whole capacity, so bytes
+// left over from a longer earlier value go too) in a way the compiler cannot
+// drop, then empties it. For PINs, passwords and the strings that carry them.
+void wipeText(std::string& s);
 
 } // namespace rt

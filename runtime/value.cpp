@@ -49,11 +49,7 @@ std::optional<long long> parseLong(std::string_view text)
     auto d = Decimal::parse(text);
     if (!d)
         return std::nullopt;
-    try {
-        return d->toLongLong();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return d->tryToLongLong();
 }
 
 long long doubleToLong(double d)
@@ -111,13 +107,7 @@ long long Value::toLong() const
     return std::visit(Overloaded{
                           [](const std::string& s) { return parseLong(s).value_or(0); },
                           [](long long i) { return i; },
-                          [](const Decimal& d) {
-                              try {
-                                  return d.toLongLong();
-                              } catch (const std::exception&) {
-                                  return 0LL;
-                              }
-                          },
+                          [](const Decimal& d) { return d.tryToLongLong().value_or(0LL); },
                           [](double d) { return doubleToLong(d); },
                           [](const auto&) { return 0LL; },
                       },
@@ -207,11 +197,9 @@ std::optional<Value> Value::convertTo(ColType t) const
             if (auto d = Decimal::parse(*s)) {
                 if (d->truncate(0) != *d)
                     return std::nullopt;
-                try {
-                    return Value(d->toLongLong());
-                } catch (const std::exception&) {
-                    return std::nullopt;
-                }
+                if (auto n = d->tryToLongLong())
+                    return Value(*n);
+                return std::nullopt;
             }
             return std::nullopt;
         case ColType::Decimal:
@@ -246,11 +234,9 @@ std::optional<Value> Value::convertTo(ColType t) const
         if (std::holds_alternative<long long>(v_))
             return *this;
         if (const auto* d = std::get_if<Decimal>(&v_)) {
-            try {
-                return Value(d->toLongLong());
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+            if (auto n = d->tryToLongLong())
+                return Value(*n);
+            return std::nullopt;
         }
         if (const auto* d = std::get_if<double>(&v_)) {
             if (!std::isfinite(*d) || std::fabs(*d) >= 9.2e18)
@@ -260,13 +246,9 @@ std::optional<Value> Value::convertTo(ColType t) const
         return std::nullopt;
     case ColType::Decimal:
         if (const auto* d = std::get_if<double>(&v_)) {
-            if (!std::isfinite(*d))
-                return std::nullopt;
-            try {
-                return Value(Decimal::fromDouble(*d, Decimal::kMaxScale));
-            } catch (const std::overflow_error&) {
-                return std::nullopt; // beyond what a decimal holds
-            }
+            if (auto n = Decimal::tryFromDouble(*d, Decimal::kMaxScale))
+                return Value(*n);
+            return std::nullopt; // not finite, or beyond what a decimal holds
         }
         if (isNumeric())
             return Value(toDecimal());

@@ -3,12 +3,15 @@
 set -euo pipefail
 build=$1; demo=$2; shift 2
 demo=$(cd "$demo" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
 # The simulated reader library finds the demo's disks here; the programs find
 # their installation folder here.
 export FI_SIMDISK_DIR="$demo/simdisk"
 export FI_INSTALL_DIR="$demo"
 cd "$demo"
+. "$here/upgrade-demo.sh"
+start_upgrade_demo "$build" "$demo" || true
 
 # The frame logs a user in but has no main window yet, so the module program
 # stays what the demo starts; DEMO_FRAME=1 starts the frame instead.
@@ -27,8 +30,19 @@ if [ -x "$build/bin/kesrmodule" ]; then
     printf '%-4s%s' "$n" "$1"
   }
   disk=${DEMO_DISK:-661000000001}
-  pin=${DEMO_PIN:-88888888}
-  block=$(field "${DEMO_MODULE_CODE:-00010001}")$(field "${DEMO_MODULE_PARAM:-}")
+  # The PIN of the demo's simulated disk. It goes down the pipe and nowhere
+  # else: no PIN is taken from the environment or left in the program's.
+  pin=88888888
+  unset DEMO_PIN
+  code=${DEMO_MODULE_CODE:-00010001}
+  # The catalogues open for upkeep: the taxpayers with "1", the fee items
+  # with the demo's list kind "01" filled to 20 characters, then "1".
+  case "$code" in
+    00080001) param=${DEMO_MODULE_PARAM:-1} ;;
+    00080003) param=${DEMO_MODULE_PARAM:-$(printf '%-20s1' 01)} ;;
+    *) param=${DEMO_MODULE_PARAM:-} ;;
+  esac
+  block=$(field "$code")$(field "$param")
   body=$(field "$disk")$(field "${DEMO_TAX_APP:-1}")$(field "$pin")$(field "${DEMO_INVOICE_TYPE:-9}")$(field "${DEMO_USER:-管理员}")$(field "$block")
   # The database file exists before the first start, as an installation ships it.
   [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb

@@ -141,11 +141,9 @@ bool nvo_auxifunc::of_readtxtfile(const Text& as_filename, std::string& as_data,
         joined.append(bytes, start, stop - start);
         start = end + 1;
     }
-    try {
-        as_data = rt::fromGbk(joined);
-    } catch (const rt::EncodingError&) {
-        return reportRead(ReadResult::ReadFailed, ab_tip);
-    }
+    auto text = rt::tryFromGbk(joined);
+    if (!text) return reportRead(ReadResult::ReadFailed, ab_tip);
+    as_data = std::move(*text);
     return true;
 }
 
@@ -154,22 +152,15 @@ bool nvo_auxifunc::of_readblobfile(const Text& as_filename, std::string& as_data
     as_data.clear();
     std::string bytes;
     if (!reportRead(readAll(as_filename, bytes), ab_tip)) return false;
-    try {
-        as_data = rt::fromGbk(bytes);
-    } catch (const rt::EncodingError&) {
-        return reportRead(ReadResult::ReadFailed, ab_tip);
-    }
+    auto text = rt::tryFromGbk(bytes);
+    if (!text) return reportRead(ReadResult::ReadFailed, ab_tip);
+    as_data = std::move(*text);
     return true;
 }
 
 bool nvo_auxifunc::of_writetxtfile(const Text& as_filename, const Text& as_data, bool ab_tip) const
 {
-    std::optional<std::string> gbk;
-    try {
-        gbk = rt::toGbk(as_data.value_or(""));
-    } catch (const rt::EncodingError&) {
-    }
-    return finishWrite(as_filename, gbk, ab_tip);
+    return finishWrite(as_filename, rt::tryToGbk(as_data.value_or("")), ab_tip);
 }
 
 bool nvo_auxifunc::of_writeblobfile(const Text& as_filename, const std::optional<rt::Blob>& ablb_data,
@@ -318,14 +309,11 @@ bool nvo_auxifunc::of_write_report_note(const Text& as_fpbm, const Text& as_skpb
 {
     const auto path = reportFile(as_fpbm, as_skpbh, as_date, as_fpdm, as_fphm);
     if (!path) return false;
-    std::string line;
-    try {
-        line = rt::toGbk("发票类型：" + *as_fpbm + "    开票日期：" + as_date->format("YYYY-MM-DD") + "    税控盘编号：" +
-                         *as_skpbh + "    发票代码：" + *as_fpdm + "    发票号码：" + *as_fphm + "    " + as_note +
-                         "\r\n");
-    } catch (const rt::EncodingError&) {
-        return false;
-    }
+    const auto gbkLine = rt::tryToGbk("发票类型：" + *as_fpbm + "    开票日期：" + as_date->format("YYYY-MM-DD") +
+                                      "    税控盘编号：" + *as_skpbh + "    发票代码：" + *as_fpdm + "    发票号码：" +
+                                      *as_fphm + "    " + as_note + "\r\n");
+    if (!gbkLine) return false;
+    const std::string& line = *gbkLine;
     // Whatever the file already holds (an earlier report of the same invoice)
     // stays in front of the new line.
     std::string bytes;

@@ -1,10 +1,8 @@
-// Row copying between data windows and data stores, and digit edit masks.
+// Row copying between data stores, and digit edit masks.
 #include "services/nvo_auxifunc.h"
 
-#include "runtime/gui/datawindow.h"
 #include "runtime/messagebox.h"
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -21,8 +19,7 @@ long countOf(const rt::DataStore& ds, rt::Buffer b)
 
 std::optional<int> copyRows(rt::DataStore& source, std::optional<long> startrow, std::optional<long> endrow,
                              std::optional<rt::Buffer> copybuffer, rt::DataStore& target,
-                             std::optional<long> beforerow, std::optional<rt::Buffer> targetbuffer,
-                             const std::function<void(bool)>& redraw)
+                             std::optional<long> beforerow, std::optional<rt::Buffer> targetbuffer)
 {
     if (!startrow || !endrow || !copybuffer || !beforerow || !targetbuffer) return std::nullopt;
     const long first = std::min(*startrow, *endrow);
@@ -33,7 +30,6 @@ std::optional<int> copyRows(rt::DataStore& source, std::optional<long> startrow,
     if (before > n || n == 0) before = 0;
     else if (before < 0) before = 1;
 
-    if (redraw) redraw(false);
     for (long k = first; k <= last; ++k) {
         if (k < 1 || k > countOf(source, *copybuffer)) continue;
         const bool staged = *targetbuffer != rt::Buffer::Primary;
@@ -51,7 +47,6 @@ std::optional<int> copyRows(rt::DataStore& source, std::optional<long> startrow,
         // later update.
         if (staged) target.rowsmove(newRow, newRow, rt::Buffer::Primary, target, before, *targetbuffer);
     }
-    if (redraw) redraw(true);
     return 1;
 }
 
@@ -62,33 +57,7 @@ std::optional<int> nvo_auxifunc::of_rowscopy(rt::DataStore& source, std::optiona
                                              rt::DataStore& target, std::optional<long> beforerow,
                                              std::optional<rt::Buffer> targetbuffer) const
 {
-    return copyRows(source, startrow, endrow, copybuffer, target, beforerow, targetbuffer, {});
-}
-
-std::optional<int> nvo_auxifunc::of_rowscopy(rt::DataWindow& source, std::optional<long> startrow,
-                                             std::optional<long> endrow, std::optional<rt::Buffer> copybuffer,
-                                             rt::DataWindow& target, std::optional<long> beforerow,
-                                             std::optional<rt::Buffer> targetbuffer) const
-{
-    return copyRows(source.store(), startrow, endrow, copybuffer, target.store(), beforerow, targetbuffer,
-                    [&target](bool on) { target.setredraw(on); });
-}
-
-std::optional<int> nvo_auxifunc::of_rowscopy(rt::DataStore& source, std::optional<long> startrow,
-                                             std::optional<long> endrow, std::optional<rt::Buffer> copybuffer,
-                                             rt::DataWindow& target, std::optional<long> beforerow,
-                                             std::optional<rt::Buffer> targetbuffer) const
-{
-    return copyRows(source, startrow, endrow, copybuffer, target.store(), beforerow, targetbuffer,
-                    [&target](bool on) { target.setredraw(on); });
-}
-
-std::optional<int> nvo_auxifunc::of_rowscopy(rt::DataWindow& source, std::optional<long> startrow,
-                                             std::optional<long> endrow, std::optional<rt::Buffer> copybuffer,
-                                             rt::DataStore& target, std::optional<long> beforerow,
-                                             std::optional<rt::Buffer> targetbuffer) const
-{
-    return copyRows(source.store(), startrow, endrow, copybuffer, target, beforerow, targetbuffer, {});
+    return copyRows(source, startrow, endrow, copybuffer, target, beforerow, targetbuffer);
 }
 
 // --- edit masks ----------------------------------------------------------------------
@@ -124,7 +93,3 @@ bool nvo_auxifunc::of_fphm_setmask(rt::DataStore& adw_win, const std::vector<std
     return maskAnswer(adw_win.modify(maskModification(as_param)));
 }
 
-bool nvo_auxifunc::of_fphm_setmask(rt::DataWindow& adw_win, const std::vector<std::string>& as_param) const
-{
-    return maskAnswer(adw_win.modify(maskModification(as_param)));
-}

@@ -23,10 +23,6 @@
 #include <string_view>
 #include <vector>
 
-namespace rt {
-class DataWindow;
-}
-
 class nvo_auxifunc {
 public:
     using Text = std::optional<std::string>;
@@ -125,15 +121,13 @@ public:
     // be replaced; "保存数据失败" and false when the file cannot be written
     // (an existing one is then left whole). After a save it offers to open
     // the file with the desktop's program. as_param is the packed header text.
+    // The form for a data-window control is in services/control_adapter.h.
     bool of_saveto_excel(rt::DataStore& ads_data, const Text& as_title, const Text& as_param) const;
-    bool of_saveto_excel(rt::DataWindow& adw_data, const Text& as_title, const Text& as_param) const;
 
     // --- edit masks and declared no-ops -----------------------------------------
     // Pairs of column name and digit count: one modify of "<col>.editmask.mask = \"###\" ".
     // False after "修改数据格式失败！" when the data window refuses it.
     bool of_fphm_setmask(rt::DataStore& adw_win, const std::vector<std::string>& as_param) const;
-    bool of_fphm_setmask(rt::DataWindow& adw_win, const std::vector<std::string>& as_param) const;
-    bool of_saveas_excel(rt::DataWindow&, const std::string&) const { return true; }
     void of_write_log(const std::string&, const std::string&, const std::string&, const std::string&,
                       const std::string&, const std::string&) const {}
     bool of_printer_setup0000(rt::DataStore&, bool, int, int, int, int, int) const { return true; }
@@ -143,17 +137,9 @@ public:
     // the target's targetbuffer before beforerow (0: after the last row), column
     // by column by name. 1, or nullopt when an argument is null. A filter or
     // delete target receives the rows without leaving a staging row in its
-    // primary buffer. A data-window target does not repaint until the end.
+    // primary buffer. The calls for data-window controls are in
+    // services/control_adapter.h.
     std::optional<int> of_rowscopy(rt::DataStore& source, std::optional<long> startrow, std::optional<long> endrow,
-                                   std::optional<rt::Buffer> copybuffer, rt::DataStore& target,
-                                   std::optional<long> beforerow, std::optional<rt::Buffer> targetbuffer) const;
-    std::optional<int> of_rowscopy(rt::DataWindow& source, std::optional<long> startrow, std::optional<long> endrow,
-                                   std::optional<rt::Buffer> copybuffer, rt::DataWindow& target,
-                                   std::optional<long> beforerow, std::optional<rt::Buffer> targetbuffer) const;
-    std::optional<int> of_rowscopy(rt::DataStore& source, std::optional<long> startrow, std::optional<long> endrow,
-                                   std::optional<rt::Buffer> copybuffer, rt::DataWindow& target,
-                                   std::optional<long> beforerow, std::optional<rt::Buffer> targetbuffer) const;
-    std::optional<int> of_rowscopy(rt::DataWindow& source, std::optional<long> startrow, std::optional<long> endrow,
                                    std::optional<rt::Buffer> copybuffer, rt::DataStore& target,
                                    std::optional<long> beforerow, std::optional<rt::Buffer> targetbuffer) const;
 };

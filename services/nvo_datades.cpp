@@ -1,6 +1,5 @@
 #include "services/nvo_datades.h"
 
-#include "runtime/gui/datawindow.h"
 #include "services/port_cipher.h"
 #include "services/table_directory.h"
 
@@ -40,26 +39,6 @@ std::optional<std::string> nvo_datades::of_portdec(const rt::Value& as_data)
 
 bool nvo_datades::of_datastore_enc(std::span<rt::DataStore* const> ads_data) { return convert(ads_data, true); }
 bool nvo_datades::of_datastore_dec(std::span<rt::DataStore* const> ads_data) { return convert(ads_data, false); }
-
-namespace {
-std::vector<rt::DataStore*> storesOf(std::span<rt::DataWindow* const> controls)
-{
-    std::vector<rt::DataStore*> r;
-    for (rt::DataWindow* dw : controls)
-        r.push_back(dw ? &dw->store() : nullptr);
-    return r;
-}
-} // namespace
-
-bool nvo_datades::of_datastore_enc(std::span<rt::DataWindow* const> adw_data)
-{
-    return convert(storesOf(adw_data), true);
-}
-
-bool nvo_datades::of_datastore_dec(std::span<rt::DataWindow* const> adw_data)
-{
-    return convert(storesOf(adw_data), false);
-}
 
 bool nvo_datades::convert(std::span<rt::DataStore* const> ads_data, bool encipher)
 {

@@ -23,7 +23,6 @@
 #include <string>
 #include <string_view>
 
-namespace rt { class DataWindow; }
 
 class nvo_datades {
 public:
@@ -41,8 +40,6 @@ public:
     bool of_datastore_enc(std::span<rt::DataStore* const> ads_data);
     bool of_datastore_dec(std::span<rt::DataStore* const> ads_data);
     // The same for data-window controls (their rows).
-    bool of_datastore_enc(std::span<rt::DataWindow* const> adw_data);
-    bool of_datastore_dec(std::span<rt::DataWindow* const> adw_data);
 
 private:
     bool convert(std::span<rt::DataStore* const> ads_data, bool encipher);

@@ -1,6 +1,5 @@
 #include "services/nvo_profile.h"
 
-#include "runtime/gui/controls.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/profile.h"
@@ -107,7 +106,7 @@ bool nvo_profile::of_tolvmern_write_auto(std::string_view v) const { return writ
 
 bool nvo_profile::of_upgrade_read_userpasswd(std::string& as_password, std::string& as_returninfo) const
 {
-    svc::wipeSecret(as_password);
+    rt::wipeText(as_password);
     as_returninfo.clear();
     std::string stored = read(kUpgrade, "UserPasswd");
     std::string plain;
@@ -129,7 +128,7 @@ bool nvo_profile::of_upgrade_write_userpasswd(std::string_view as_value) const
 {
     std::string s(as_value);
     if (!of_cipher_enc(s)) {
-        svc::wipeSecret(s);
+        rt::wipeText(s);
         return false;
     }
     return write(kUpgrade, "UserPasswd", s);
@@ -204,16 +203,6 @@ std::string nvo_profile::proxyTypeText(std::string_view as_proxytype) const
     return i < 0 ? std::string("直连") : is_proxytype[i];
 }
 
-void nvo_profile::of_proxy_set_value(rt::DropDownListBox& addlb_proxytype, std::string_view as_proxytype) const
-{
-    addlb_proxytype.reset();
-    for (const std::string& t : proxyTypes())
-        addlb_proxytype.additem(t);
-    std::string text = proxyTypeText(as_proxytype);
-    addlb_proxytype.selectitem(text);
-    addlb_proxytype.setText(text);
-}
-
 // --------------------------------------------------------- password cipher
 
 bool nvo_profile::of_cipher_enc(std::string& as_password) const
@@ -221,7 +210,7 @@ bool nvo_profile::of_cipher_enc(std::string& as_password) const
     auto sealed = svc::sealSecret(as_password, kPasswordPurpose);
     if (!sealed)
         return false;
-    svc::wipeSecret(as_password);
+    rt::wipeText(as_password);
     as_password = std::move(*sealed);
     return true;
 }
@@ -251,17 +240,16 @@ svc::SecretStatus nvo_profile::openPassword(const std::string& stored, std::stri
         return svc::SecretStatus::Damaged;
     std::string out((stored.size() / 2 + 8) / 8 * 8 + 9, '\0');
     if (DesDe(stored.c_str(), out.data(), out.size()) != MORDAX_OK) {
-        svc::wipeSecret(out);
+        rt::wipeText(out);
         return svc::SecretStatus::Damaged;
     }
     out.resize(std::char_traits<char>::length(out.c_str()));
     svc::SecretStatus status = svc::SecretStatus::Ok;
-    try {
-        plain = rt::fromGbk(out);
-    } catch (const rt::EncodingError&) {
+    if (auto text = rt::tryFromGbk(out))
+        plain = std::move(*text);
+    else
         status = svc::SecretStatus::Damaged;
-    }
-    svc::wipeSecret(out);
+    rt::wipeText(out);
     return status;
 }
 

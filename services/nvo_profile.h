@@ -21,7 +21,6 @@
 
 #include "services/secret_text.h"
 
-namespace rt { class DropDownListBox; }
 
 class nvo_profile {
 public:
@@ -54,7 +53,6 @@ public:
     int of_proxy_get_state(std::string_view as_proxytype) const;
     int of_proxy_get_value(std::string_view as_proxytype) const;
     void of_proxy_set_value();
-    void of_proxy_set_value(rt::DropDownListBox& addlb_proxytype, std::string_view as_proxytype) const;
     bool of_proxy_get_use(std::string_view as_proxytype) const;
     // The texts of the types in use, in table order.
     std::vector<std::string> proxyTypes() const;

@@ -1,5 +1,6 @@
 #include "services/secret_text.h"
 
+#include "runtime/text.h"
 #include "services/base64.h"
 #include "services/installation_key.h"
 
@@ -32,13 +33,6 @@ void wipeBytes(std::vector<std::uint8_t>& v)
 }
 
 } // namespace
-
-void wipeSecret(std::string& text)
-{
-    if (!text.empty())
-        OPENSSL_cleanse(text.data(), text.size());
-    text.clear();
-}
 
 bool isSealedSecret(std::string_view stored) { return stored.substr(0, kSecretMark.size()) == kSecretMark; }
 
@@ -103,7 +97,7 @@ OpenedSecret openSecret(std::string_view stored, std::string_view purpose)
     OPENSSL_cleanse(key->data(), key->size());
     wipeBytes(*bytes);
     if (!ok) {
-        wipeSecret(plain);
+        rt::wipeText(plain);
         return {SecretStatus::Damaged, {}};
     }
     return {SecretStatus::Ok, std::move(plain)};

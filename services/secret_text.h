@@ -51,7 +51,4 @@ OpenedSecret openSecret(std::string_view stored, std::string_view purpose);
 // (`what`, e.g. "代理密码") and what to do about it.
 std::string secretFailureText(SecretStatus status, std::string_view what);
 
-// Overwrites the bytes of a text that held a secret before it is let go.
-void wipeSecret(std::string& text);
-
 } // namespace svc

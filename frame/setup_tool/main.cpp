@@ -6,12 +6,14 @@
 //   fi-frame-setup user NAME TYPE         adds or replaces a user of tn000003;
 //                                         the password is read from standard
 //                                         input and stored as a salted hash
+//   fi-frame-setup setting SECTION KEY VALUE  sets one key of ini/config.ini
 // The installation folder is FI_INSTALL_DIR or the current folder.
 #include "frame/nvo_database.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
 #include "runtime/transaction.h"
+#include "runtime/profile.h"
 #include "services/module_description.h"
 #include "services/password_hash.h"
 
@@ -28,7 +30,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE\n");
+    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE | setting SECTION KEY VALUE\n");
     return 2;
 }
 
@@ -117,5 +119,10 @@ int main(int argc, char** argv)
     if (argc < 2) return usage();
     if (std::strcmp(argv[1], "stamp") == 0) return stamp(argc, argv);
     if (std::strcmp(argv[1], "user") == 0) return user(argc, argv);
+    if (std::strcmp(argv[1], "setting") == 0) {
+        if (argc != 5) return usage();
+        const auto file = rt::installPath("ini/config.ini");
+        return file && rt::setProfileString(*file, argv[2], argv[3], argv[4]) ? 0 : 1;
+    }
     return usage();
 }

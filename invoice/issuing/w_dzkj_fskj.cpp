@@ -4,6 +4,7 @@
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "services/control_adapter.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ w_dzkj_fskj::w_dzkj_fskj()
 
 bool w_dzkj_fskj::afterTemplateRead()
 {
-    return invo_auxifunc.of_fphm_setmask(dw_data1, {"tpdm", std::to_string(ii_len_tpdm), "tphm",
-                                                    std::to_string(ii_len_tphm)});
+    return svc::controls::of_fphm_setmask(invo_auxifunc, dw_data1, {"tpdm", std::to_string(ii_len_tpdm), "tphm",
+                                                                    std::to_string(ii_len_tphm)});
 }
 
 void w_dzkj_fskj::afterFirstInvoice()

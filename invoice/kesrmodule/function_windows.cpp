@@ -1,6 +1,7 @@
 #include "invoice/kesrmodule/function_windows.h"
 
 #include "functions/disk_windows.h"
+#include "functions/register_function_windows.h"
 #include "functions/statistics_windows.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_windows.h"
@@ -12,6 +13,7 @@ void registerFunctionWindows()
 {
     registerIssuingWindows();
     fifunctions::registerDiskWindows();
+    fifunctions::registerFunctionWindows();
     fifunc::registerStatisticsWindows();
 }
 

@@ -35,17 +35,6 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
-
-void wipe(std::string& s)
-{
-    volatile char* p = s.data();
-    for (std::size_t i = 0; i < s.size(); ++i) p[i] = 0;
-    s.clear();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     bool panel = false;
@@ -100,19 +89,16 @@ int main(int argc, char** argv)
     std::string parm;
     if (!panel) {
         std::string gbk = fiinvoice::readModuleParamsPipe(STDIN_FILENO);
-        try {
-            parm = rt::fromGbk(gbk);
-        } catch (const rt::EncodingError&) {
-            parm.clear();
-        }
-        wipe(gbk);
+        if (auto text = rt::tryFromGbk(gbk)) parm = std::move(*text);
+        rt::wipeText(gbk);
     }
 
     int code = 0;
     {
         w_main w;
-        rt::openwithparm(w, parm);
-        wipe(parm);
+        // Handed over, not copied: the host window wipes it once the PIN is cached.
+        rt::openwithparm(w, std::move(parm));
+        rt::wipeText(parm);
         while (w.isOpen()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         switch (w.outcome()) {
         case w_main::Outcome::ParameterRefused:

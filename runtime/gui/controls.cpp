@@ -5,10 +5,12 @@
 #include "runtime/installation.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
@@ -346,6 +348,61 @@ void EditMask::setMask(const std::string& mask, MaskType type)
 
 std::string EditMask::text() const { return maskedText(edit(), type_); }
 
+namespace {
+
+// Up and Down step a spinning edit mask.
+class SpinFilter : public QObject {
+public:
+    explicit SpinFilter(EditMask& m) : QObject(m.edit()), mask_(m) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Up) return mask_.spin(1);
+        if (key == Qt::Key_Down) return mask_.spin(-1);
+        return false;
+    }
+private:
+    EditMask& mask_;
+};
+
+} // namespace
+
+bool EditMask::monthMask() const
+{
+    std::string lower = mask_;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("dd") == std::string::npos;
+}
+
+void EditMask::setSpin(const std::string& first, const std::string& last)
+{
+    const bool months = monthMask();
+    auto read = [months](const std::string& t) { return Date::parse(months ? t + "-01" : t); };
+    spinFirst_ = read(first);
+    spinLast_ = read(last);
+    if (!spinFirst_ || !spinLast_ || *spinLast_ < *spinFirst_) {
+        spinFirst_.reset();
+        spinLast_.reset();
+        return;
+    }
+    if (!spinWatched_) edit()->installEventFilter(new SpinFilter(*this));
+    spinWatched_ = true;
+}
+
+bool EditMask::spin(int steps)
+{
+    if (!spinFirst_) return false;
+    const bool months = monthMask();
+    const std::string shown = text();
+    std::optional<Date> d = Date::parse(months ? shown + "-01" : shown);
+    Date next = d ? (months ? d->addMonths(steps) : d->addDays(steps)) : *spinFirst_;
+    if (next < *spinFirst_) next = *spinFirst_;
+    if (*spinLast_ < next) next = *spinLast_;
+    setText(next.format(months ? "YYYY-MM" : "YYYY-MM-DD"));
+    return true;
+}
+
 Value EditMask::value() const
 {
     const std::string t = text();
@@ -677,6 +734,10 @@ TreeView::TreeView(Object& owner, std::string name)
     t->setColumnCount(1);
     QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [this] { raise("selectionchanged", onSelectionChanged); });
     QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem*, int) { doubleclicked(); });
+    QObject::connect(t, &QTreeWidget::itemClicked, t, [this](QTreeWidgetItem* it, int) {
+        const long h = items_->handleOf(it);
+        if (h > 0) raise("clicked", [this, h] { return onItemClicked ? onItemClicked(h) : 0L; });
+    });
 }
 
 TreeView::~TreeView() = default;
@@ -780,6 +841,40 @@ int TreeView::expanditem(long handle)
     if (p == items_->byHandle.end()) return -1;
     p->second->setExpanded(true);
     return 1;
+}
+
+bool TreeView::isexpanded(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    return p != items_->byHandle.end() && p->second->isExpanded();
+}
+
+int TreeView::setstatepictureindex(long handle, int index)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    p->second->setData(0, Qt::UserRole + 1, index);
+    // The tick is drawn as the item's check box; any other state shows none.
+    if (index == 2)
+        p->second->setCheckState(0, Qt::Checked);
+    else if (index == 1)
+        p->second->setCheckState(0, Qt::Unchecked);
+    else
+        p->second->setData(0, Qt::CheckStateRole, QVariant());
+    return 1;
+}
+
+int TreeView::statepictureindex(long handle) const
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    return p->second->data(0, Qt::UserRole + 1).toInt();
+}
+
+long TreeView::clickitem(long handle)
+{
+    if (selectitem(handle) != 1) return -1;
+    return raise("clicked", [this, handle] { return onItemClicked ? onItemClicked(handle) : 0L; });
 }
 
 // --- UserObject ---------------------------------------------------------------------------------

@@ -146,9 +146,19 @@ public:
     // The typed value in the mask's type (the run time's getdata); null when
     // it is incomplete or not a valid date or number.
     Value value() const;
+    // A spin range for a date mask, given as "yyyy-mm" or "yyyy-mm-dd"
+    // texts: the Up and Down keys then step the date by one month (a mask
+    // without days) or one day, never leaving the range. An empty or
+    // unreadable field starts from the first date of the range.
+    void setSpin(const std::string& first, const std::string& last);
+    // Steps the shown date; false when there is no spin range.
+    bool spin(int steps);
 private:
+    bool monthMask() const;
     std::string mask_;
     MaskType type_ = MaskType::String;
+    std::optional<Date> spinFirst_, spinLast_;
+    bool spinWatched_ = false;
 };
 
 // Sets a line edit up for a mask of `type`: fixed date and time positions,
@@ -325,6 +335,14 @@ public:
     int selectitem(long handle);
     long selecteditem() const;                  // 0 when none
     int expanditem(long handle);
+    bool isexpanded(long handle) const;
+    // The item's state picture (a tick shown before its label); 0 none.
+    int setstatepictureindex(long handle, int index);
+    int statepictureindex(long handle) const;       // -1 for an unknown handle
+    // A click on an item (after it is selected); the handle of the item.
+    std::function<long(long handle)> onItemClicked;
+    // Clicks an item as the user does: selects it, then raises the click.
+    long clickitem(long handle);
 private:
     struct Items;
     std::unique_ptr<Items> items_;

@@ -1,5 +1,7 @@
 #include "runtime/gui/window.h"
 
+#include "runtime/text.h"
+
 #include "runtime/gui/application.h"
 #include "runtime/gui/controls.h"
 #include "runtime/gui/menu.h"
@@ -321,6 +323,15 @@ int Window::doOpen(std::any parm, Window* parent)
         if (!alive.expired()) modalLoop_ = nullptr;
     }
     return 1;
+}
+
+void Window::wipeParm()
+{
+    for (std::any* a : {&parm_, &message().parm}) {
+        if (auto* text = std::any_cast<std::string>(a))
+            wipeText(*text);
+        a->reset();
+    }
 }
 
 int Window::doClose(bool /*fromUser*/)

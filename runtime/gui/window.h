@@ -117,6 +117,9 @@ public:
     Window* parentWindow() const { return parent_; }
     // Parameter of the openwithparm that opened this window.
     const std::any& parm() const { return parm_; }
+    // For a parameter that carries a secret: overwrites its text, here and
+    // in the message object, and lets both go.
+    void wipeParm();
 
     // --- events -------------------------------------------------------------
     virtual long open() { return 0; }

@@ -298,18 +298,25 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
 // purchase record, code and first number, the count bought and the count left.
 DiskSession::Reply DiskSession::sections() {
     Reply r;
-    std::vector<const Section*> live;
-    for (auto& s : st_.sections)
-        if (s.remaining) live.push_back(&s);
-    if (live.empty()) {
+    // Every section bought, used up or not: where it began, its size and
+    // how many of its numbers, the last ones, are still unused.
+    std::vector<const Section*> bought;
+    const Section* next = nullptr;
+    for (auto& s : st_.sections) {
+        if (s.remaining && !next) next = &s;
+        if (s.count) bought.push_back(&s);
+    }
+    if (!next) {
         r.sense = dev(0xD106);
         return r;
     }
+    // The header: the next invoice and every invoice left on the disk.
     uint64_t left = 0;
-    for (auto* s : live) left += s->remaining;
-    std::string h = codeNumberToDisk(live[0]->code, live[0]->next) + hexNumber(left, 8) + hexNumber(live.size(), 2);
-    for (auto* s : live)
-        h += s->purchase + codeNumberToDisk(s->code, s->first) + hexNumber(s->count, 4) + hexNumber(s->remaining, 4);
+    for (auto& s : st_.sections) left += s.remaining;
+    std::string h = codeNumberToDisk(next->code, next->next) + hexNumber(left, 8) + hexNumber(bought.size(), 2);
+    for (auto* s : bought)
+        h += s->purchase + codeNumberToDisk(s->code, s->first) + hexNumber(std::min<uint32_t>(s->count, 0xFFFF), 4) +
+             hexNumber(std::min<uint32_t>(s->remaining, 0xFFFF), 4);
     r.out = fromHexOrEmpty(h);
     return r;
 }

@@ -188,14 +188,19 @@ struct TaxServer::Impl {
     std::vector<Upload> uploads;
     std::vector<Request> requests;
     std::map<std::string, std::string> files;
+    std::vector<std::pair<std::string, fs::path>> folders;
     std::set<std::string> refused;
     std::optional<std::string> lastIssueDate;
     std::vector<std::string> businessIds;
     fs::path scratch;
 
-    Misbehaviour take()
+    std::string onlyPath;   // non-empty: the misbehaviour concerns this path alone
+
+    Misbehaviour take(const std::string& path)
     {
         std::lock_guard lock(mutex);
+        if (!onlyPath.empty() && path != onlyPath)
+            return Misbehaviour::None;
         const Misbehaviour m = misbehaviour;
         if (once)
             misbehaviour = Misbehaviour::None;
@@ -210,11 +215,12 @@ TaxServer::TaxServer(ServerOptions options) : impl_(std::make_unique<Impl>())
 
 TaxServer::~TaxServer() { stop(); }
 
-void TaxServer::misbehave(Misbehaviour m, bool once)
+void TaxServer::misbehave(Misbehaviour m, bool once, const std::string& onlyPath)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->misbehaviour = m;
     impl_->once = once;
+    impl_->onlyPath = onlyPath;
 }
 
 void TaxServer::setLastIssueDate(const std::string& kprq)
@@ -363,6 +369,12 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
     return businessReply(replyId, skph, nsrsbh, items);
 }
 
+void TaxServer::serveFolder(const std::string& urlPrefix, const std::string& folder)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->folders.emplace_back(urlPrefix, folder);
+}
+
 int TaxServer::start()
 {
     Impl& d = *impl_;
@@ -432,7 +444,7 @@ int TaxServer::start()
 
     d.server->Post(kEnvelopePath, [this, record, transport](const httplib::Request& req, httplib::Response& res) {
         record(req);
-        const Misbehaviour m = impl_->take();
+        const Misbehaviour m = impl_->take(req.path);
         std::string document;
         const bool wrapped = unwrap(req.body, document);
         if (!wrapped)
@@ -450,7 +462,7 @@ int TaxServer::start()
 
     d.server->Post("/SkpDo", [this, record, transport](const httplib::Request& req, httplib::Response& res) {
         record(req);
-        const Misbehaviour m = impl_->take();
+        const Misbehaviour m = impl_->take(req.path);
         const std::string document = readZipEntry(req.body);
         const std::string reply = gbkOrSame(answerWith(utf8OrSame(document), m));
         const std::string zip =
@@ -461,14 +473,14 @@ int TaxServer::start()
 
     d.server->Post("/echo", [record, this, transport](const httplib::Request& req, httplib::Response& res) {
         record(req);
-        const Misbehaviour m = impl_->take();
+        const Misbehaviour m = impl_->take(req.path);
         if (!transport(m, res, req.body, "application/octet-stream"))
             res.set_content(req.body, "application/octet-stream");
     });
 
     auto serveFile = [this, record, transport](const httplib::Request& req, httplib::Response& res) {
         record(req);
-        const Misbehaviour m = impl_->take();
+        const Misbehaviour m = impl_->take(req.path);
         std::string content;
         {
             std::lock_guard lock(impl_->mutex);
@@ -484,6 +496,27 @@ int TaxServer::start()
             res.set_content(content, "application/octet-stream");
     };
     d.server->Get(R"(/files/(.+))", serveFile);
+
+    for (const auto& [prefix, folder] : d.folders) {
+        d.server->Get(prefix + "/(.+)", [record, this, transport, folder](const httplib::Request& req,
+                                                                         httplib::Response& res) {
+            record(req);
+            const Misbehaviour m = impl_->take(req.path);
+            const std::string rel = req.matches[1];
+            std::ifstream in;
+            if (rel.find("..") == std::string::npos && rel[0] != '/')
+                in.open(folder / rel, std::ios::binary);
+            if (!in) {
+                res.status = 404;
+                res.set_content("<html><body>404 Not Found</body></html>", "text/html");
+                return;
+            }
+            std::ostringstream all;
+            all << in.rdbuf();
+            if (!transport(m, res, all.str(), "application/zip"))
+                res.set_content(all.str(), "application/zip");
+        });
+    }
     d.server->Post(R"(/files/(.+))", serveFile);
 
     d.server->set_read_timeout(5, 0);

@@ -7,6 +7,7 @@
 //        answer is a zip holding "download.xml"
 //   POST /echo                                the body itself
 //   GET|POST /files/<name>                    a file added with addFile
+//   GET <prefix>/<path>                       a file of a folder (serveFolder)
 // and answers the twelve business messages from small fixtures. Uploaded
 // invoices (KPXXSC) are kept, and the queries answer from them.
 //
@@ -63,7 +64,8 @@ public:
     void stop();
     int port() const { return port_; }
 
-    void misbehave(Misbehaviour m, bool once = false);
+    // With onlyPath, only requests for that path misbehave.
+    void misbehave(Misbehaviour m, bool once = false, const std::string& onlyPath = {});
     void setSlowMs(int ms);
     // Answers every request of one business with return code "99" until
     // told otherwise.
@@ -74,6 +76,10 @@ public:
     // The business id of every document answered, in order.
     std::vector<std::string> businessIds() const;
     void addFile(const std::string& name, const std::string& content);
+    // GET <urlPrefix>/<path> answers the file <folder>/<path> (404 when there
+    // is none or the path climbs out), with the same misbehaviours as the
+    // other answers. Takes effect at start().
+    void serveFolder(const std::string& urlPrefix, const std::string& folder);
 
     std::vector<Upload> uploads() const;
     std::vector<Request> requests() const;

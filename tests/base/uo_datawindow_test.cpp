@@ -5,13 +5,14 @@
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
+#include "tests/support/datawindow_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -43,41 +44,20 @@ rt::DataWindowDefPtr headerDef()
     });
 }
 
-class UoDataWindowTest : public ::testing::Test {
+class UoDataWindowTest : public fitest::DataWindowFixture<uo_datawindow, w_ancestor> {
 protected:
     void SetUp() override
     {
-        rt::ensureApplication();
-        rt::setMessageService(&messages);
-        dw = std::make_unique<uo_datawindow>(host, "dw_data1");
-        dw->place(0, 0, 2000, 1200);
-        dw->setDataObject(headerDef());
-        const char* rows[][2] = {{"2024-03-02", "B"}, {"2024-01-05", "C"}, {"2024-02-11", "A"}};
-        for (auto& r : rows) {
-            const long n = dw->insertrow(0);
-            dw->setitem(n, "kprq", r[0]);
-            dw->setitem(n, "jddm", r[1]);
-        }
-        rt::open(host);
-        dw->setfocus();
-    }
-    void TearDown() override
-    {
-        dw.reset();
-        rt::setMessageService(nullptr);
-    }
-    std::string position() const { return std::to_string(dw->getrow()) + dw->getcolumnname(); }
-    std::string column(const char* col) const
-    {
-        std::string s;
-        for (long r = 1; r <= dw->rowcount(); ++r) s += dw->getitemstring(r, col) + (r < dw->rowcount() ? "," : "");
-        return s;
+        open(headerDef(), "dw_data1", 0, 0, 2000, 1200, [](uo_datawindow& d) {
+            const char* rows[][2] = {{"2024-03-02", "B"}, {"2024-01-05", "C"}, {"2024-02-11", "A"}};
+            for (auto& r : rows) {
+                const long n = d.insertrow(0);
+                d.setitem(n, "kprq", r[0]);
+                d.setitem(n, "jddm", r[1]);
+            }
+        });
     }
     void release() { dw->ue_lbuttonup(0, 10, 10); }
-
-    rt::ScriptedMessageService messages;
-    w_ancestor host{"w_host"};
-    std::unique_ptr<uo_datawindow> dw;
 };
 
 TEST_F(UoDataWindowTest, BoundToTheSharedTransaction)
@@ -178,9 +158,9 @@ TEST_F(UoDataWindowTest, RejectedValuesAndDatabaseErrorsShowNoMessage)
     EXPECT_EQ(messages.callCount(), 0u);
     EXPECT_EQ(ownerSaw, (std::vector<std::string>{"abc"}));   // the owner still hears of it
 
-    QTemporaryDir dir;
+    fitest::TempFolder dir{"fi_gui_"};
     rt::Transaction tx;
-    ASSERT_TRUE(tx.connect((dir.path() + "/t.db").toStdString(), rt::Transaction::OpenMode::Create));
+    ASSERT_TRUE(tx.connect(dir.string() + "/t.db", rt::Transaction::OpenMode::Create));
     tx.execute("CREATE TABLE tn (bm TEXT PRIMARY KEY, mc TEXT NOT NULL)");
     tx.commit();
     dw->setDataObject(rt::makeDef({

@@ -6,13 +6,13 @@
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
 #include "services/nvo_auxifunc.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,12 +24,11 @@ protected:
     {
         rt::ensureApplication();
         rt::setMessageService(&messages);
-        ASSERT_TRUE(dir.isValid());
         cwd = QDir::currentPath();
         w_system_error::setContext({
             .fpmc = [] { return std::string("货物运输业增值税专用发票"); },
             .linkchar = [] { return std::string("－"); },
-            .systemdir = [this] { return dir.path().toStdString(); },
+            .systemdir = [this] { return dir.string(); },
             .wrap = [this](const std::string& s, long width) {
                 widths.push_back(width);
                 return "[" + s + "]";
@@ -55,7 +54,7 @@ protected:
     }
 
     rt::ScriptedMessageService messages;
-    QTemporaryDir dir;
+    fitest::TempFolder dir{"fi_gui_"};
     QString cwd;
     std::vector<long> widths;
     int terminated = 0;
@@ -120,12 +119,12 @@ TEST_F(SystemErrorTest, DecliningThePrintDoesNothingElse)
 {
     w_system_error w;
     openFilled(w);
-    rt::setDefaultPrintTarget(rt::PrintTarget::pdf((dir.path() + "/e.pdf").toStdString()));
+    rt::setDefaultPrintTarget(rt::PrintTarget::pdf(dir.string() + "/e.pdf"));
     messages.queueAnswer(2);
     w.pb_print.clicked();
     ASSERT_EQ(messages.callCount(), 1u);
     EXPECT_EQ(messages.lastCall(), (rt::MessageRequest{"提示信息", "是否打印？", rt::Icon::Question, rt::Buttons::YesNo, 2}));
-    EXPECT_FALSE(QFile::exists(dir.path() + "/e.pdf"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.string() + "/e.pdf")));
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
@@ -133,7 +132,7 @@ TEST_F(SystemErrorTest, PrintReportsSuccessOrFailureThenReturnsToTheProgramFolde
 {
     struct Case { rt::PrintTarget target; const char* message; };
     const Case cases[] = {
-        {rt::PrintTarget::pdf((dir.path() + "/e.pdf").toStdString()), "数据打印成功！"},
+        {rt::PrintTarget::pdf(dir.string() + "/e.pdf"), "数据打印成功！"},
         {rt::PrintTarget::printer("no such printer"), "数据打印失败！"},
     };
     for (const auto& c : cases) {
@@ -148,7 +147,7 @@ TEST_F(SystemErrorTest, PrintReportsSuccessOrFailureThenReturnsToTheProgramFolde
         ASSERT_EQ(messages.callCount(), 2u);
         EXPECT_EQ(messages.lastCall().text, c.message);
         EXPECT_EQ(messages.lastCall().title, "提示信息");
-        EXPECT_EQ(QDir::currentPath(), QDir(dir.path()).canonicalPath());
+        EXPECT_EQ(QDir::currentPath(), QDir(QString::fromStdString(dir.string())).canonicalPath());
         EXPECT_TRUE(w.isOpen());   // the window stays for another try
     }
 }
@@ -156,7 +155,7 @@ TEST_F(SystemErrorTest, PrintReportsSuccessOrFailureThenReturnsToTheProgramFolde
 TEST_F(SystemErrorTest, ContinueRollsBackHalfDoneWorkAndKeepsTheConnection)
 {
     rt::Transaction& tx = rt::sqlca();
-    ASSERT_TRUE(tx.connect((dir.path() + "/m.db").toStdString(), rt::Transaction::OpenMode::Create));
+    ASSERT_TRUE(tx.connect(dir.string() + "/m.db", rt::Transaction::OpenMode::Create));
     tx.execute("CREATE TABLE t (a TEXT)");
     tx.commit();
     tx.execute("INSERT INTO t VALUES ('half done')");   // the failed handler's work

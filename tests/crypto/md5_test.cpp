@@ -11,6 +11,7 @@
 
 #include "crypto/conversions.h"
 #include "crypto/md5.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,18 +24,12 @@ std::string OpenSslMd5Hex(const std::string& data) {
 
 class TempDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/fi_md5_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::string& content) {
     const auto p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << content;
+    fitest::writeBytes(p, content);
     return p.string();
   }
-  std::filesystem::path dir_;
+  fitest::TempFolder dir_{"fi_md5_"};
 };
 
 TEST(Md5, MatchesOpenSslAcrossBlockBoundaries) {

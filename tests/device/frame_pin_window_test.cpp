@@ -9,6 +9,7 @@
 #include "runtime/messagebox.h"
 #include "tests/device/pin_window_driver.h"
 #include "tests/device/skpcmd_fake.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST_F(FramePinWindow, AnEmptyPinKeepsTheWindowOpenAndABlankIsAPin)
 // has the artwork, and the PIN goes into that session's cache.
 TEST_F(FramePinWindow, TheFrameSessionAsksInItsPictureWindowAndCachesOnOkOnly)
 {
-    const fs::path dir = fs::temp_directory_path() / ("fi-frame-pin-" + std::to_string(::getpid()));
+    const fitest::TempFolder dir("fi_frame_pin_");
     fs::create_directories(dir / "image");
     for (const char* f : {"p_税控盘登陆界面_税控盘.jpg", "p_税控盘登陆界面_报税盘.jpg"})
         std::ofstream(dir / "image" / f) << "not a picture";
@@ -187,7 +188,6 @@ TEST_F(FramePinWindow, TheFrameSessionAsksInItsPictureWindowAndCachesOnOkOnly)
     EXPECT_EQ(pin, "24681357");
 
     rt::setInstallDir(savedDir);
-    fs::remove_all(dir);
 }
 
 }  // namespace

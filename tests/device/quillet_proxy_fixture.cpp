@@ -44,8 +44,6 @@ simdisk::DiskSpec ProxyTest::spec() const
 
 void ProxyTest::SetUp()
 {
-    char tmpl[] = "/tmp/quillet_proxy_XXXXXX";
-    dir_ = mkdtemp(tmpl);
     // A key table of the test's own: 128 bytes that differ row by row.
     for (int i = 0; i < 128; ++i) {
         char b[4];
@@ -68,8 +66,6 @@ void ProxyTest::TearDown()
     DisconnectProxy();
     proxy_.reset();
     disks_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
 }
 
 void ProxyTest::openTaxControl()

@@ -5,6 +5,7 @@
 #include "device/quillet/quillet.h"
 #include "sim/disk/setup.h"
 #include "sim/proxy/proxy_server.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ protected:
     void openTaxControl();
     void openReporting();
 
-    std::string dir_;
+    fitest::TempFolder folder_{"fi_quillet_proxy_"};
+    std::string dir_ = folder_.string();
     std::string keyHex_;
     std::unique_ptr<simdisk::TempSimDisk> disks_;
     std::unique_ptr<simproxy::Server> proxy_;

@@ -2,6 +2,8 @@
 // library and the simulated tax-control and tax-reporting disks, each test
 // with disks of its own made by the simdisk tool.
 #include "device/quillet/quillet.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +29,6 @@ class SimDisks {
 public:
     explicit SimDisks(std::vector<std::string> createArgs)
     {
-        char tmpl[] = "/tmp/quillet_simdisk_XXXXXX";
-        root_ = mkdtemp(tmpl);
         std::vector<std::string> args = {"create", "--root", root_};
         args.insert(args.end(), createArgs.begin(), createArgs.end());
         ok_ = run(args);
@@ -38,8 +38,6 @@ public:
     {
         CloseDisk(0);
         CloseDisk(1);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     bool ok() const { return ok_; }
     // A fault the simulated disk applies to the next command it matches.
@@ -53,28 +51,13 @@ public:
 private:
     static bool run(const std::vector<std::string>& args)
     {
-        const char* bin = std::getenv("FI_BIN_DIR");
-        // Test programs live in <build>/tests, the tools in <build>/bin.
-        std::string tool = bin ? std::string(bin) + "/simdisk"
-                               : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "simdisk")
-                                     .string();
-        std::vector<char*> argv;
-        argv.push_back(tool.data());
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            execv(tool.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return false;
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            std::fprintf(stderr, "%s failed: status %d\n", tool.c_str(), status);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const fitest::ProgramRun r = fitest::runProgram(fitest::builtProgram("simdisk"), args);
+        if (r.status != 0) std::fprintf(stderr, "simdisk failed: status %d\n%s", r.status, r.out.c_str());
+        return r.status == 0;
     }
 
-    std::string root_;
+    fitest::TempFolder folder_{"fi_quillet_simdisk_"};
+    std::string root_ = folder_.string();
     bool ok_ = false;
 };
 

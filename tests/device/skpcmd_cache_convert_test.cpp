@@ -2,6 +2,7 @@
 // library's exports, and the text cipher through the cipher library.
 #include "device/nvo_skpcmd0.h"
 #include "runtime/messagebox.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,15 +138,7 @@ TEST(SkpcmdConversions, DecimalAndHex)
 }
 
 struct SkpcmdCipher : ::testing::Test {
-    std::string dir;
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/skpcmd_cipher_XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::filesystem::create_directories(dir + "/ini");
-        setenv("FI_INSTALL_DIR", dir.c_str(), 1);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    fitest::TempInstallation dir{"fi_skpcmd_cipher_"};
 };
 
 TEST_F(SkpcmdCipher, EnciphersAndDeciphersInPlace)

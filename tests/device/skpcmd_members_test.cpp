@@ -110,7 +110,9 @@ TEST_F(SkpcmdMembers, FailedRestoreIsTriedOnceMoreWithoutUndoingTheIssue)
         EXPECT_EQ(info, c.info) << c.name;
         EXPECT_EQ(lib.count("updateclock 0 1 TAXID 20120131235959"), 2u) << c.name;
         ASSERT_EQ(boxes.callCount(), c.boxes) << c.name;
-        if (c.boxes) EXPECT_EQ(boxes.lastCall().text, "客户端设置时钟时，参数错误！") << c.name;
+        if (c.boxes) {
+            EXPECT_EQ(boxes.lastCall().text, "客户端设置时钟时，参数错误！") << c.name;
+        }
         // The issue's own call decided how the member ended.
         EXPECT_EQ(cmd.lastCallEnd(), nvo_skpcmd0::CallEnd::Done) << c.name;
     }

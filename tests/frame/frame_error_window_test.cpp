@@ -11,9 +11,9 @@
 #include "runtime/gui/print_layout.h"
 #include "runtime/gui/window.h"
 #include "runtime/transaction.h"
+#include "tests/support/temp_folder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -59,17 +59,18 @@ TEST_F(FrameErrorWindow, TitleAloneAndTheFramesToolbar)
 
 TEST_F(FrameErrorWindow, PrintReturnsToTheFolderItHad)
 {
-    QTemporaryDir elsewhere;
+    const fitest::TempFolder elsewhereFolder("fi_elsewhere_");
+    const QString elsewhere = QString::fromStdString(elsewhereFolder.string());
     const QString start = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
     for (int answer : {2, 1}) {
         messages.clear();
         w_system_error w;
         openFilled(w);
-        rt::setDefaultPrintTarget(rt::PrintTarget::pdf((elsewhere.path() + "/e.pdf").toStdString()));
+        rt::setDefaultPrintTarget(rt::PrintTarget::pdf((elsewhere + "/e.pdf").toStdString()));
         messages.queueAnswer(answer);
         w.pb_print_clicked();
-        EXPECT_EQ(QDir::currentPath(), elsewhere.path()) << answer;
+        EXPECT_EQ(QDir::currentPath(), elsewhere) << answer;
         EXPECT_EQ(messages.callCount(), answer == 1 ? 2u : 1u);
     }
     QDir::setCurrent(start);

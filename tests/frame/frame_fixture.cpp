@@ -19,12 +19,10 @@ namespace fs = std::filesystem;
 void FrameInstallation::SetUp()
 {
     rt::ensureApplication();
-    std::string tmpl = (fs::temp_directory_path() / "fi-frame-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
-    for (const char* d : {"database", "ini", "iniA", "iniB", "image"}) fs::create_directories(dir / d);
+    folder = std::make_unique<fitest::TempInstallation>("fi_frame_");
+    dir = folder->path();
+    for (const char* d : {"database", "iniA", "iniB", "image"}) fs::create_directories(dir / d);
     std::ofstream(dir / "database" / "tolvmern.mdb").close();
-    setenv("FI_INSTALL_DIR", dir.c_str(), 1);
     rt::setInstallDir(dir.string());
     scopedMessages = std::make_unique<rt::ScopedMessageService>(messages);
 }
@@ -34,9 +32,7 @@ void FrameInstallation::TearDown()
     rt::sqlca().disconnect();
     scopedMessages.reset();
     rt::setInstallDir("");
-    unsetenv("FI_INSTALL_DIR");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    folder.reset();
 }
 
 void FrameInstallation::openDatabase()
@@ -65,8 +61,7 @@ std::string FrameInstallation::column(const std::string& sql, const std::string&
 
 void FrameInstallation::writeFile(const std::string& relative, const std::string& bytes) const
 {
-    std::ofstream out(dir / relative, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    fitest::writeBytes(dir / relative, bytes);
 }
 
 void FrameInstallation::writeDescription(const std::string& relative, const std::string& xml, bool stamp)

@@ -3,6 +3,7 @@
 // iniB/ and image/, an empty database file, the scripted message service,
 // and helpers that lay out users and stamped module descriptions.
 #include "runtime/messagebox.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ protected:
     void writeDescription(const std::string& relative, const std::string& xml, bool stamp = true);
     void writeFile(const std::string& relative, const std::string& bytes) const;
 
+    std::unique_ptr<fitest::TempInstallation> folder;
     std::filesystem::path dir;
     rt::ScriptedMessageService messages;
     std::unique_ptr<rt::ScopedMessageService> scopedMessages;

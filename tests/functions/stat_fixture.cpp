@@ -14,12 +14,9 @@ namespace fs = std::filesystem;
 
 void StatisticsTest::SetUp()
 {
-    std::string tmpl = (fs::temp_directory_path() / "fi-fptj-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
-    fs::create_directories(dir / "ini");
+    folder = std::make_unique<fitest::TempInstallation>("fi_fptj_");
+    dir = folder->path();
     fs::create_directories(dir / "database");
-    setenv("FI_INSTALL_DIR", dir.c_str(), 1);
     rt::setInstallDir(dir.string());
     scopedMessages = std::make_unique<rt::ScopedMessageService>(messages);
     gs_database_version.clear();
@@ -40,9 +37,7 @@ void StatisticsTest::TearDown()
     rt::sqlca().disconnect();
     scopedMessages.reset();
     rt::setInstallDir("");
-    unsetenv("FI_INSTALL_DIR");
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    folder.reset();
 }
 
 std::string StatisticsTest::storedForm(const std::string& plain) const { return svc::portEncipher(plain).value(); }

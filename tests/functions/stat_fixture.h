@@ -7,6 +7,7 @@
 #include "runtime/gui/application.h"
 #include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ protected:
     // The stored text of a party column as it is in the file.
     std::string storedForm(const std::string& plain) const;
 
+    std::unique_ptr<fitest::TempInstallation> folder;
     std::filesystem::path dir;
     rt::ScriptedMessageService messages;
     std::unique_ptr<rt::ScopedMessageService> scopedMessages;

@@ -4,8 +4,8 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
-#include "sim/disk/setup.h"
 #include "tests/invoice/invoice_stores.h"
+#include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,9 @@ namespace {
 
 using rt::Decimal;
 
-const char* kDisk = "661000000001";
-const char* kCode = "144031100001";
-const char* kTaxpayer = "440300000000000001A0";
-
-simdisk::DiskSpec spec()
-{
-    simdisk::DiskSpec s;
-    s.invoiceCode = kCode;
-    s.firstNumber = 1;
-    s.stock = 20;
-    return s;
-}
+using fitest::kTaxpayer;
+const char* const kDisk = fitest::kTaxDisk;
+const char* const kCode = fitest::kInvoiceCode;
 
 // The real device library, except for the read-back of chosen days or a
 // damaged answer, which the simulated disk never gives.
@@ -47,12 +38,10 @@ struct Library : fidevice::SkpLibrary {
     }
 };
 
-struct ReadBack : ::testing::Test {
-    ReadBack() : disks(spec()) { disks.useForThisProcess(); }
+struct ReadBack : ::testing::Test, fitest::SimDiskSession<Library> {
+    ReadBack() : SimDiskSession(fitest::stockedDisks(20)) {}
     void SetUp() override
     {
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
         std::string fpmb, info;
         ASSERT_EQ(session.of_skp_querycurinvotemp(true, true, kDisk, 1, 9, fpmb, false, info), 1) << info;
         ASSERT_TRUE(nvo_fpmx2skp_inherit::of_template_widths(fpmb, w[0], w[1], w[2], w[3]));
@@ -74,10 +63,7 @@ struct ReadBack : ::testing::Test {
     void sample(InvoiceStores& s, const std::string& number)
     {
         s.fillSample(kCode, number);
-        const rt::DateTime now = rt::DateTime::now();
-        s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
-        s.header.setitem(1, "kpsj", rt::DateTime(now.date(), rt::Time(now.time().hour(), now.time().minute(),
-                                                                      now.time().second())));
+        s.datedNow();
     }
     int byCode(InvoiceStores& into, const char* first, const char* last, std::string& info)
     {
@@ -90,12 +76,7 @@ struct ReadBack : ::testing::Test {
                                        "14403000000", from, to, into.span(), false, info);
     }
 
-    simdisk::TempSimDisk disks;
-    Library library;
-    nvo_skpcmd_inherit session{library};
     nvo_fpmx2skp_inherit codec{session};
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
     int w[4] = {0, 0, 0, 0};
 };
 

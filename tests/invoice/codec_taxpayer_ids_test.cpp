@@ -5,15 +5,15 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
-#include "sim/disk/setup.h"
 #include "tests/invoice/invoice_stores.h"
+#include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* kDisk = "661000000001";
-const char* kCode = "144031100001";
+const char* const kDisk = fitest::kTaxDisk;
+const char* const kCode = fitest::kInvoiceCode;
 
 struct Shape {
     const char* name;
@@ -33,21 +33,16 @@ const Shape kShapes[] = {
     {"RecipientEmpty", "91440300MA5DXYZ47Q", "91440300MA5DXYZ47Q", "", ""},
 };
 
-struct TaxpayerIds : ::testing::TestWithParam<Shape> {
+struct TaxpayerIds : ::testing::TestWithParam<Shape>, fitest::SimDiskSession<> {
     static simdisk::DiskSpec spec(const char* own)
     {
-        simdisk::DiskSpec s;
+        simdisk::DiskSpec s = fitest::stockedDisks();
         s.taxpayerId = own;
-        s.invoiceCode = kCode;
-        s.firstNumber = 1;
-        s.stock = 10;
         return s;
     }
-    TaxpayerIds() : disks(spec(GetParam().own)) { disks.useForThisProcess(); }
+    TaxpayerIds() : SimDiskSession(spec(GetParam().own)) {}
     void SetUp() override
     {
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
         std::string fpmb, info;
         ASSERT_EQ(session.of_skp_querycurinvotemp(true, true, kDisk, 1, 9, fpmb, false, info), 1) << info;
         ASSERT_TRUE(nvo_fpmx2skp_inherit::of_template_widths(fpmb, w[0], w[1], w[2], w[3]));
@@ -60,10 +55,7 @@ struct TaxpayerIds : ::testing::TestWithParam<Shape> {
         s.header.setitem(1, "cyrdm", shape.cyrdm);
         s.header.setitem(1, "spfdm", shape.spfdm);
         s.header.setitem(1, "dkdwdm", shape.dkdwdm);
-        const rt::DateTime now = rt::DateTime::now();
-        s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
-        s.header.setitem(1, "kpsj", rt::DateTime(now.date(), rt::Time(now.time().hour(), now.time().minute(),
-                                                                      now.time().second())));
+        s.datedNow();
     }
     // 1 when the disk took the invoice; `answer` is the device's answer.
     int issue(InvoiceStores& s, const char* own, std::string& answer, std::string& info)
@@ -78,11 +70,7 @@ struct TaxpayerIds : ::testing::TestWithParam<Shape> {
                                        "00000001", "00000001", into.span(), false, info);
     }
 
-    simdisk::TempSimDisk disks;
-    nvo_skpcmd_inherit session;
     nvo_fpmx2skp_inherit codec{session};
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
     int w[4] = {0, 0, 0, 0};
 };
 

@@ -6,21 +6,19 @@
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/dwdef.h"
 #include "runtime/messagebox.h"
-#include "sim/disk/setup.h"
+#include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const char* kDisk = "661000000001";
-const char* kReporting = "671000000001";
-const char* kCode = "144031100001";
+const char* const kDisk = fitest::kTaxDisk;
+const char* const kReporting = fitest::kReportingDisk;
+const char* const kCode = fitest::kInvoiceCode;
 
 simdisk::DiskSpec spec(uint32_t stock)
 {
-    simdisk::DiskSpec s;
-    s.stock = stock;
-    s.invoiceCode = kCode;
+    simdisk::DiskSpec s = fitest::stockedDisks(stock);
     s.firstNumber = 7;
     s.issueEndDate = "20991231";
     s.startDate = "20000101";
@@ -31,20 +29,9 @@ simdisk::DiskSpec spec(uint32_t stock)
     return s;
 }
 
-struct DeviceReads : ::testing::Test {
-    explicit DeviceReads(uint32_t stock = 10) : disks(spec(stock))
-    {
-        disks.useForThisProcess();
-        session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
-        session.of_insert_row(kReporting, 1, 1, "88888888");
-    }
+struct DeviceReads : ::testing::Test, fitest::SimDiskSession<> {
+    explicit DeviceReads(uint32_t stock = 10) : SimDiskSession(spec(stock)) {}
 
-    simdisk::TempSimDisk disks;
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    nvo_skpcmd_inherit session;
     nvo_fpmx2skp_ancestor anc{session};
 };
 

@@ -6,6 +6,7 @@
 #include "runtime/dwdef.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,9 @@ TEST(SpreadsheetHandOff, AskFirstPackThenHandOver)
     EXPECT_EQ(boxes.lastCall().defaultButton, 2);
     EXPECT_EQ(calls, 0);
 
-    const std::string dir = std::filesystem::temp_directory_path().string();
+    const fitest::TempFolder folder("fi_export_");
+    const std::string dir = folder.string();
+    const std::filesystem::path before = std::filesystem::current_path();
     gs_systemdir = dir;
     boxes.queueAnswer(1);
     EXPECT_EQ(anc.of_fpmx_saveexcel(list, "清单", {"A", "a", "B", "b"}), 1);
@@ -181,4 +184,5 @@ TEST(SpreadsheetHandOff, AskFirstPackThenHandOver)
     EXPECT_EQ(codec.of_fpmx_saveexcel(list, "x", {}), 1);
     EXPECT_EQ(header, "");
     fiinvoice::setSpreadsheetExport(nullptr);
+    std::filesystem::current_path(before);  // the folder goes with the test
 }

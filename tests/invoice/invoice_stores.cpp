@@ -82,3 +82,11 @@ long InvoiceStores::addCargo(const std::string& name, const char* qty, const cha
     cargo.setitem(r, "bhsje", dec(bhsje));
     return r;
 }
+
+void InvoiceStores::datedNow()
+{
+    const rt::DateTime now = rt::DateTime::now();
+    header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
+    header.setitem(1, "kpsj", rt::DateTime(now.date(), rt::Time(now.time().hour(), now.time().minute(),
+                                                                now.time().second())));
+}

@@ -17,6 +17,8 @@ struct InvoiceStores {
     // A positive invoice of the given code and number with two fee lines
     // and one cargo line; amounts in exact decimals.
     void fillSample(const std::string& jddm, const std::string& jdhm);
+    // Dates the header today, issued now (to the second, as the device keeps it).
+    void datedNow();
     long addFee(const std::string& name, const char* bhsje, const char* sjje, const char* sfhs = "1");
     long addCargo(const std::string& name, const char* qty, const char* rate, const char* km, const char* sjje,
                   const char* bhsje);

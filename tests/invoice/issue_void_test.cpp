@@ -10,9 +10,10 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 #include "sim/disk/faults.h"
-#include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 #include "tests/invoice/invoice_stores.h"
+#include "tests/support/sim_disk_session.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kDisk = "661000000001";
-const char* kCode = "144031100001";
-const char* kTaxpayer = "440300000000000001A0";
-
-simdisk::DiskSpec spec()
-{
-    simdisk::DiskSpec s;
-    s.stock = 10;
-    s.invoiceCode = kCode;
-    s.firstNumber = 1;
-    return s;
-}
+using fitest::kTaxpayer;
+const char* const kDisk = fitest::kTaxDisk;
+const char* const kCode = fitest::kInvoiceCode;
 
 // The real library, with the read-back answer open to a test's change: a
 // refusal answers -1 with the device code `refusal`.
@@ -61,17 +53,13 @@ struct ReadBackLibrary : fidevice::SkpLibrary {
     }
 };
 
-struct IssueVoid : ::testing::Test {
-    IssueVoid() : disks(spec())
+struct IssueVoid : ::testing::Test, fitest::SimDiskSession<ReadBackLibrary> {
+    IssueVoid()
     {
-        disks.useForThisProcess();
         install = fs::path(disks.root()) / "install";
         fs::create_directories(install);
         rt::setInstallDir(install.string());
         gs_fpbm = "0009";
-        session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
     }
     ~IssueVoid() override { rt::setInstallDir(""); }
 
@@ -82,9 +70,7 @@ struct IssueVoid : ::testing::Test {
         // The device takes every party number as exactly 20 letters or digits.
         for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
             s.header.setitem(1, col, std::string("44030000000000000") + (col[0] == 'c' ? "1A0" : "2B0"));
-        const rt::DateTime now = rt::DateTime::now();
-        s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
-        s.header.setitem(1, "kpsj", now);
+        s.datedNow();
     }
 
     // Issues a sample invoice under `number`; its tax-control code.
@@ -113,12 +99,7 @@ struct IssueVoid : ::testing::Test {
         return out;
     }
 
-    simdisk::TempSimDisk disks;
     fs::path install;
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    ReadBackLibrary library;
-    nvo_skpcmd_inherit session{library};
     nvo_fpmx2skp_ancestor anc{session};
     nvo_fpmx2skp_inherit codec{session};
 };
@@ -205,10 +186,7 @@ TEST_F(IssueVoid, ReadBackMismatchLeavesTheInvoiceIssuedAndWritesTheReport)
     const std::string name = files[0].filename().string();
     EXPECT_NE(name.find(kCode), std::string::npos) << name;
     EXPECT_NE(name.find("00000001"), std::string::npos) << name;
-    std::ifstream in(files[0], std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string utf8 = rt::fromGbk(text.str());
+    const std::string utf8 = rt::fromGbk(fitest::readBytes(files[0]));
     EXPECT_NE(utf8.find("发票代码：" + std::string(kCode)), std::string::npos);
     EXPECT_NE(utf8.find("前："), std::string::npos);
     EXPECT_NE(utf8.find("后："), std::string::npos);

@@ -2,7 +2,7 @@
 // they open and at each keystroke, a party completed from the list, the row
 // under the pointer in an open list, live totals and the deletion of a line.
 #include "tests/invoice/issuing_fixture.h"
-#include "tests/runtime_gui/keys.h"
+#include "tests/support/keys.h"
 
 #include "invoice/module_globals.h"
 

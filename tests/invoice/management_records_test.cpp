@@ -6,7 +6,7 @@
 #include "runtime/dwdef.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
-#include "sim/disk/setup.h"
+#include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* kDisk = "661000000001";
+const char* const kDisk = fitest::kTaxDisk;
 
 // The real library, with chosen records answering instead of the disk; a
 // record number mapped to "" is refused.
@@ -59,25 +59,7 @@ std::string taxOffice(const std::string& codeField)
            std::string(16, '0') + std::string(160, '0');
 }
 
-struct Records : ::testing::Test {
-    Records()
-    {
-        disks.useForThisProcess();
-        session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
-    }
-    static simdisk::DiskSpec stocked()
-    {
-        simdisk::DiskSpec s;
-        s.stock = 10;
-        return s;
-    }
-    simdisk::TempSimDisk disks{stocked()};
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    RecordLibrary library;
-    nvo_skpcmd_inherit session{library};
+struct Records : ::testing::Test, fitest::SimDiskSession<RecordLibrary> {
     nvo_fpmx2skp_ancestor anc{session};
 };
 

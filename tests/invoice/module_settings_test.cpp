@@ -3,6 +3,8 @@
 #include "invoice/module_globals.h"
 #include "invoice/module_settings.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,21 +18,14 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("fi_settings_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        file_ = (dir_ / "kesrmodule.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { file_ = (dir_ / "kesrmodule.ini").string(); }
 
     void write(const std::string& body)
     {
         std::ofstream(file_) << "[MODULE]\n" << body;
     }
 
-    fs::path dir_;
+    fitest::TempFolder dir_{"fi_settings_"};
     std::string file_;
 };
 

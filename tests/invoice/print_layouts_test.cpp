@@ -4,11 +4,11 @@
 #include "runtime/datastore.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/print_layout.h"
-#include "tests/runtime_gui/pdf_words.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 namespace {
 
@@ -43,10 +43,10 @@ bool inside(const pdfwords::Word& w, const pdfwords::Box& b)
 TEST(PrintedInvoice, ObjectsLandInTheirBoxes)
 {
     rt::ensureApplication();
-    QTemporaryDir dir;
+    const fitest::TempFolder dir("fi_layouts_");
     rt::DataStore ds(fiinvoice::d_dzkj_fpmx_print());
     fill(ds);
-    const std::string pdf = (dir.path() + "/invoice.pdf").toStdString();
+    const std::string pdf = dir.string() + "/invoice.pdf";
     ASSERT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf(pdf)), 1);
     const pdfwords::Document doc = pdfwords::read(pdf);
     ASSERT_EQ(doc.pageSizes.size(), 1u);
@@ -78,10 +78,10 @@ TEST(PrintedInvoice, ObjectsLandInTheirBoxes)
 TEST(PrintedInvoice, TheTestPagePrintsOnlyTheFrame)
 {
     rt::ensureApplication();
-    QTemporaryDir dir;
+    const fitest::TempFolder dir("fi_layouts_");
     rt::DataStore ds(fiinvoice::d_dzkj_fpmx_test());
     fill(ds);
-    const std::string pdf = (dir.path() + "/test.pdf").toStdString();
+    const std::string pdf = dir.string() + "/test.pdf";
     ASSERT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf(pdf)), 1);
     const pdfwords::Document doc = pdfwords::read(pdf);
     ASSERT_EQ(doc.pageSizes.size(), 1u);

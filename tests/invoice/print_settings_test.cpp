@@ -7,6 +7,7 @@
 #include "runtime/messagebox.h"
 #include "runtime/print_target.h"
 #include "runtime/transaction.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,6 @@ namespace {
 struct PrintSettings : ::testing::Test {
     void SetUp() override
     {
-        char pattern[] = "/tmp/fi_print_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
         ASSERT_TRUE(tx.connect((dir / "tolvmern.mdb").string(), rt::Transaction::OpenMode::Create));
         // The frame's definition of the table.
         ASSERT_EQ(tx.execute("CREATE TABLE tn000022 (fpbm VARCHAR(20) NOT NULL, xmlx VARCHAR(2) NOT NULL, "
@@ -43,7 +41,6 @@ struct PrintSettings : ::testing::Test {
         EXPECT_EQ(count("SELECT count(*) FROM pending_work"), 1);
         tx.disconnect();
         gs_fpbm = savedFpbm;
-        fs::remove_all(dir);
     }
 
     void startPending() { ASSERT_EQ(tx.execute("INSERT INTO pending_work VALUES ('mine')"), 0); }
@@ -74,7 +71,7 @@ struct PrintSettings : ::testing::Test {
                   0);
     }
 
-    fs::path dir;
+    fitest::TempFolder dir{"fi_print_"};
     std::string savedFpbm;
     // The module's shared transaction, as the windows use it.
     rt::Transaction& tx = rt::sqlca();

@@ -7,9 +7,9 @@
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
 #include "runtime/transaction.h"
-#include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 #include "tests/invoice/invoice_stores.h"
+#include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kDisk = "661000000001";
-const char* kReporting = "671000000001";
-const char* kCode = "144031100001";
-const char* kTaxpayer = "440300000000000001A0";
+using fitest::kTaxpayer;
+const char* const kDisk = fitest::kTaxDisk;
+const char* const kReporting = fitest::kReportingDisk;
+const char* const kCode = fitest::kInvoiceCode;
 
 struct DayReadLibrary : fidevice::SkpLibrary {
     bool failDays = false;
@@ -35,23 +35,13 @@ struct DayReadLibrary : fidevice::SkpLibrary {
 
 simdisk::DiskSpec spec(int daysToEnd = 3650)
 {
-    simdisk::DiskSpec s;
-    s.stock = 10;
-    s.invoiceCode = kCode;
-    s.firstNumber = 1;
+    simdisk::DiskSpec s = fitest::stockedDisks();
     s.issueEndDate = rt::Date::today().addDays(daysToEnd).format("YYYYMMDD");
     return s;
 }
 
-struct Fixture : ::testing::Test {
-    explicit Fixture(simdisk::DiskSpec s = spec()) : disks(s)
-    {
-        disks.useForThisProcess();
-        session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-        session.of_initial_datastore();
-        session.of_insert_row(kDisk, 0, 1, "88888888");
-        session.of_insert_row(kReporting, 1, 1, "88888888");
-    }
+struct Fixture : ::testing::Test, fitest::SimDiskSession<DayReadLibrary> {
+    explicit Fixture(simdisk::DiskSpec s = spec()) : SimDiskSession(s) {}
 
     void issueToday()
     {
@@ -59,9 +49,7 @@ struct Fixture : ::testing::Test {
         s.fillSample(kCode, "00000001");
         for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
             s.header.setitem(1, col, std::string(col[0] == 'c' ? kTaxpayer : "440300000000000002B0"));
-        const rt::DateTime now = rt::DateTime::now();
-        s.header.setitem(1, "kprq", rt::DateTime(now.date(), rt::Time()));
-        s.header.setitem(1, "kpsj", now);
+        s.datedNow();
         std::string skm, info;
         ASSERT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, info), 1)
             << info;
@@ -74,11 +62,6 @@ struct Fixture : ::testing::Test {
         return st.bins[0];
     }
 
-    simdisk::TempSimDisk disks;
-    rt::ScriptedMessageService boxes;
-    rt::ScopedMessageService scope{boxes};
-    DayReadLibrary library;
-    nvo_skpcmd_inherit session{library};
     nvo_fpmx2skp_ancestor anc{session};
     nvo_fpmx2skp_inherit codec{session};
 };

@@ -8,6 +8,7 @@
 #include "runtime/dwdef.h"
 #include "runtime/file_dialog.h"
 #include "runtime/messagebox.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,8 @@ namespace fs = std::filesystem;
 
 TEST(SpreadsheetHandOff, InvoiceListReachesTheWorkbook)
 {
-    char pattern[] = "/tmp/fi_handoff_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const fitest::TempFolder folder("fi_handoff_");
+    const fs::path& dir = folder.path();
     const fs::path before = fs::current_path();
 
     rt::DataWindowDef d;
@@ -72,5 +72,4 @@ TEST(SpreadsheetHandOff, InvoiceListReachesTheWorkbook)
 
     fiinvoice::setSpreadsheetExport(nullptr);
     fs::current_path(before);
-    fs::remove_all(dir);
 }

@@ -33,6 +33,9 @@ struct Layer {
 constexpr const char* kReaderHeader = "device/quillet/wdcrwv.h";
 constexpr const char* kCipherHeader = "tools/mordax/mordax.h";
 constexpr const char* kEnvelopeHeader = "transfer/client/tolvqendar.h";
+// The owner-only key files: one reader and maker for the cipher libraries and
+// the services' own keys (column cipher, stored passwords).
+constexpr const char* kKeyFileHeader = "tools/keyfile/key_file.h";
 
 const std::vector<Layer>& layers()
 {
@@ -41,7 +44,7 @@ const std::vector<Layer>& layers()
         {"runtime/gui/", {"runtime/", "crypto/"}, true},
         {"runtime/", {"runtime/", "crypto/"}, false},
         {"base/", {"runtime/", "crypto/", "base/"}, true},
-        {"services/", {"runtime/", "crypto/", "base/", "services/", kCipherHeader}, true},
+        {"services/", {"runtime/", "crypto/", "base/", "services/", kCipherHeader, kKeyFileHeader}, true},
         {"device/quillet/", {"device/quillet/", "crypto/"}, false},
         {"device/", {"runtime/", "crypto/", "base/", "services/", "device/", kCipherHeader}, true},
         {"invoice/", {"runtime/", "crypto/", "base/", "services/", "device/", "invoice/", kCipherHeader}, true},

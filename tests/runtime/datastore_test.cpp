@@ -1,6 +1,6 @@
 #include "runtime/datastore.h"
 #include "runtime/transaction.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ protected:
         return makeDef(std::move(d));
     }
 
-    rttest::TempFolder tmp_{"fi_ds_"};
+    fitest::TempFolder tmp_{"fi_ds_"};
     const fs::path& dir_ = tmp_.path();
     Transaction tx_;
 };

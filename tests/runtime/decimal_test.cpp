@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 using rt::Decimal;
@@ -127,6 +128,9 @@ TEST(Decimal, OverflowThrowsInsteadOfWrapping)
     EXPECT_THROW(huge - (-huge), std::overflow_error);
     EXPECT_THROW(huge / D("0.000001"), std::overflow_error);
     EXPECT_THROW(huge.toLongLong(), std::overflow_error);
+    EXPECT_FALSE(huge.tryToLongLong());
+    EXPECT_EQ(D("-9223372036854775808.9").tryToLongLong(), std::numeric_limits<long long>::min());
+    EXPECT_FALSE(D("9223372036854775808").tryToLongLong());
 }
 
 TEST(Decimal, ComparesAcrossScales)
@@ -227,5 +231,9 @@ TEST(Decimal, FromDoubleOnlyWhereAsked)
     EXPECT_EQ(Decimal::fromDouble(-1.25, 1).toString(), "-1.3");
     EXPECT_EQ(Decimal::fromDouble(2.675, 2).toString(), "2.68");
     EXPECT_THROW(Decimal::fromDouble(1.0 / 0.0), std::domain_error);
+    EXPECT_THROW(Decimal::fromDouble(1e300), std::overflow_error);
+    EXPECT_FALSE(Decimal::tryFromDouble(1.0 / 0.0));
+    EXPECT_FALSE(Decimal::tryFromDouble(1e300));
+    EXPECT_EQ(Decimal::tryFromDouble(2.675, 2), D("2.68"));
     EXPECT_DOUBLE_EQ(D("12.5").toDouble(), 12.5);
 }

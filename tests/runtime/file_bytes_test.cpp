@@ -1,6 +1,6 @@
 #include "runtime/file_bytes.h"
 
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ namespace {
 
 TEST(FileBytes, ReadsWholeFilesAndTellsMissingFromUnreadable)
 {
-    rttest::TempFolder tmp("fi_fb_");
+    fitest::TempFolder tmp("fi_fb_");
     const std::string binary("a\r\nb\0c\xff", 7);
-    rttest::writeBytes(tmp / "data.bin", binary);
-    rttest::writeBytes(tmp / "empty.ini", "");
+    fitest::writeBytes(tmp / "data.bin", binary);
+    fitest::writeBytes(tmp / "empty.ini", "");
     fs::create_directory(tmp / "folder.ini");
 
     struct Case {
@@ -40,12 +40,12 @@ TEST(FileBytes, ReadsWholeFilesAndTellsMissingFromUnreadable)
 
 TEST(FileBytes, ReplacingKeepsPermissionsAndLeavesNoTemporary)
 {
-    rttest::TempFolder tmp("fi_fb_");
+    fitest::TempFolder tmp("fi_fb_");
     const std::string file = (tmp / "a.xml").string();
     ASSERT_TRUE(rt::replaceFileBytes(file, "first"));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(rt::replaceFileBytes(file, "second, longer"));
-    EXPECT_EQ(rttest::readBytes(file), "second, longer");
+    EXPECT_EQ(fitest::readBytes(file), "second, longer");
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(rt::replaceFileBytes((tmp / "nofolder" / "a.xml").string(), "x"));
     std::vector<std::string> names;

@@ -1,7 +1,7 @@
 #include "runtime/nvo_xmlparser.h"
 
 #include "runtime/text.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace fs = std::filesystem;
 using rt::nvo_xmlparser;
-using rttest::readBytes;
-using rttest::writeBytes;
+using fitest::readBytes;
+using fitest::writeBytes;
 
 namespace {
 
@@ -117,9 +117,70 @@ TEST(XmlParser, FailedLoadLeavesNoElements)
     EXPECT_EQ(reply.getelementnamed("returnMessage").text(), "成功");
 }
 
+// Nesting deeper than the kit takes is refused at the door: a text that
+// deep does not load, a tree is never built that deep, and what does load
+// prints back without a call per level.
+TEST(XmlParser, DeepNestingIsRefusedAndWhatLoadsWritesBack)
+{
+    auto nested = [](std::size_t levels) {
+        std::string t;
+        for (std::size_t i = 0; i < levels; ++i) t += "<e" + std::to_string(i % 7) + " n=\"" + std::to_string(i) + "\">";
+        t += "deepest";
+        for (std::size_t i = levels; i-- > 0;) t += "</e" + std::to_string(i % 7) + ">";
+        return t;
+    };
+    rttest::TempFolder tmp("fi_xml_");
+    const fs::path& dir = tmp.path();
+
+    writeBytes(dir / "deep.xml", nested(100000));
+    nvo_xmlparser deep;
+    EXPECT_FALSE(deep.loadfile((dir / "deep.xml").string()));
+    EXPECT_FALSE(deep.isvalid());
+    ASSERT_TRUE(deep.savefile((dir / "back.xml").string()));
+    EXPECT_EQ(readBytes(dir / "back.xml"), "<?XML version=\"1.0\"?>\r\n");
+
+    // The deepest tree the kit keeps: the root and kMaxXmlDepth levels below it.
+    const std::size_t levels = rt::kMaxXmlDepth + 1;
+    writeBytes(dir / "limit.xml", "<?xml version=\"1.0\" encoding=\"GBK\"?>" + nested(levels));
+    nvo_xmlparser limit;
+    ASSERT_TRUE(limit.loadfile((dir / "limit.xml").string()));
+    ASSERT_TRUE(limit.savefile((dir / "limit-back.xml").string()));
+    nvo_xmlparser again;
+    ASSERT_TRUE(again.loadfile((dir / "limit-back.xml").string()));
+    EXPECT_EQ(again.generatexml(true), limit.generatexml(true));
+    nvo_xmlparser e = again;
+    for (std::size_t i = 1; i < levels; ++i) e = e.getelementnamed("e" + std::to_string(i % 7));
+    ASSERT_TRUE(e.isvalid());
+    EXPECT_EQ(e.getattributevalue("n"), std::to_string(levels - 1));
+    EXPECT_EQ(e.text(), "deepest");
+    // Each level's line carries one TAB per level above it, and no more.
+    const std::string printed = again.generatexml(false);
+    EXPECT_NE(printed.find("\r\n" + std::string(levels - 1, '\t') + "<e"), std::string::npos);
+    EXPECT_EQ(printed.find(std::string(levels, '\t')), std::string::npos);
+    EXPECT_FALSE(e.addelement("below").isvalid());
+    EXPECT_FALSE(again.loadxml(nested(levels + 1)));
+
+    // Built by hand, a tree stops at the same level.
+    nvo_xmlparser built;
+    built.settag("root");
+    nvo_xmlparser at = built;
+    std::size_t made = 0;
+    for (std::size_t i = 0; i < 100000; ++i) {
+        nvo_xmlparser child = at.addelement("c");
+        if (!child.isvalid())
+            break;
+        at = child;
+        ++made;
+    }
+    EXPECT_EQ(made, rt::kMaxXmlDepth);
+    ASSERT_TRUE(built.savefile((dir / "built.xml").string()));
+    nvo_xmlparser reread;
+    EXPECT_TRUE(reread.loadfile((dir / "built.xml").string()));
+}
+
 TEST(XmlParser, Gb2312FilesConvertAtTheEdge)
 {
-    rttest::TempFolder tmp("fi_xml_");
+    fitest::TempFolder tmp("fi_xml_");
     const fs::path& dir = tmp.path();
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n"
                              "<upgrade><item name=\"开票系统\">货物运输业增值税专用发票</item></upgrade>";

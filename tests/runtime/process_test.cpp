@@ -2,6 +2,7 @@
 // program only from inside the installation folder.
 #include "runtime/installation.h"
 #include "runtime/process.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace {
 struct ProgramStart : ::testing::Test {
     ProgramStart()
     {
-        dir = fs::temp_directory_path() / ("fi_process_" + std::to_string(::getpid()));
         fs::create_directories(dir / "tools");
         rt::setInstallDir(dir.string());
         write("tools/echoargs", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"$PWD/args.tmp\"\n"
@@ -28,7 +28,6 @@ struct ProgramStart : ::testing::Test {
     ~ProgramStart() override
     {
         rt::setInstallDir("");
-        fs::remove_all(dir);
     }
     void write(const std::string& rel, const std::string& text)
     {
@@ -48,7 +47,7 @@ struct ProgramStart : ::testing::Test {
         }
         return "(none)";
     }
-    fs::path dir;
+    fitest::TempFolder dir{"fi_process_"};
 };
 
 } // namespace

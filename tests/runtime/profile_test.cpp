@@ -1,7 +1,7 @@
 // ini profile calls on real files in a temporary folder.
 #include "runtime/profile.h"
 
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace fs = std::filesystem;
 using namespace rt;
-using rttest::readBytes;
-using rttest::writeBytes;
+using fitest::readBytes;
+using fitest::writeBytes;
 
 namespace {
 
@@ -43,7 +43,7 @@ protected:
         ini = (dir / "config.ini").string();
         writeBytes(ini, kConfig);
     }
-    rttest::TempFolder tmp{"fi_ini_"};
+    fitest::TempFolder tmp{"fi_ini_"};
     const fs::path& dir = tmp.path();
     std::string ini;
 };

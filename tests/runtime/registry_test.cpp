@@ -1,7 +1,7 @@
 #include "runtime/registry.h"
 
 #include "runtime/profile.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ protected:
     {
         unsetenv("FI_REGISTRY_FILE");
     }
-    rttest::TempFolder tmp{"fi_reg_"};
+    fitest::TempFolder tmp{"fi_reg_"};
     const fs::path& dir = tmp.path();
     fs::path file;
 };

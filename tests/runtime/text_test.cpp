@@ -39,6 +39,17 @@ TEST(TextEncoding, RefusesWhatCannotBeConverted)
     EXPECT_THROW(rt::fromGbk("\xFF\xFF"), rt::EncodingError);
     EXPECT_THROW(rt::fromGb2312("\xE5\x75"), rt::EncodingError);
     EXPECT_THROW(rt::convertEncoding("x", "UTF-8", "NO-SUCH-CODEPAGE"), rt::EncodingError);
+    // The non-throwing forms refuse the same texts and convert the same way.
+    EXPECT_FALSE(rt::tryToGbk("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(rt::tryToGbk("\xE4\xB8"));
+    EXPECT_FALSE(rt::tryFromGbk("abc\xD6"));
+    EXPECT_FALSE(rt::tryToGb2312("鍀"));
+    EXPECT_EQ(rt::tryToGbk(kMixed), rt::toGbk(kMixed));
+    EXPECT_EQ(rt::tryFromGbk(rt::toGbk(kMixed)), std::string(kMixed));
+    EXPECT_EQ(rt::tryToGb2312("中文"), rt::toGb2312("中文"));
+    EXPECT_EQ(rt::tryToGbk(""), std::string());
+    EXPECT_FALSE(rt::tryConvertEncoding("x", "UTF-8", "NO-SUCH-CODEPAGE"));
+    EXPECT_EQ(rt::tryConvertEncoding("中", "utf-8", "gb18030"), std::string("\xD6\xD0"));
 
     EXPECT_TRUE(rt::isGbkRepresentable(kMixed));
     EXPECT_FALSE(rt::isGbkRepresentable("a\xF0\x9F\x98\x80"));

@@ -1,7 +1,7 @@
 // The shared transaction on a real SQLite file in a temporary folder.
 #include "runtime/transaction.h"
 
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
             << tx.sqlerrtext;
     }
 
-    rttest::TempFolder tmp{"fi_tx_"};
+    fitest::TempFolder tmp{"fi_tx_"};
     const fs::path& dir = tmp.path();
     std::string db;
     Transaction tx;
@@ -508,7 +508,7 @@ TEST_F(TransactionTest, CursorsReadManyRowsTypedAsAsked)
 
 TEST(TransactionConnect, RefusesMissingAndForeignFiles)
 {
-    rttest::TempFolder tmp("fi_tx_");
+    fitest::TempFolder tmp("fi_tx_");
     const fs::path& dir = tmp.path();
     Transaction tx;
     EXPECT_FALSE(tx.connect((dir / "missing.db").string()));
@@ -516,7 +516,7 @@ TEST(TransactionConnect, RefusesMissingAndForeignFiles)
     EXPECT_FALSE(tx.sqlerrtext.empty());
     EXPECT_FALSE(fs::exists(dir / "missing.db")) << "connecting never creates the database";
 
-    rttest::writeBytes(dir / "notes.db", "this is no database file, just some text that is long enough");
+    fitest::writeBytes(dir / "notes.db", "this is no database file, just some text that is long enough");
     EXPECT_FALSE(tx.connect((dir / "notes.db").string()));
     EXPECT_EQ(tx.sqlcode, -1);
     EXPECT_FALSE(tx.isConnected());

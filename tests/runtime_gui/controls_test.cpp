@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include "keys.h"
+#include "tests/support/keys.h"
+#include "tests/support/temp_folder.h"
 #include <QTimer>
 
 namespace {
@@ -81,6 +81,41 @@ TEST_F(ControlsTest, EditMaskTakesDigitsOnlyUpToItsLength)
     EXPECT_EQ(em.text(), "1234");
 }
 
+// A spinning month mask steps by whole months with Up and Down and never
+// leaves its range; an empty field starts from the range's first month.
+TEST_F(ControlsTest, SpinningMonthMaskStepsInsideItsRange)
+{
+    Form w;
+    rt::EditMask em(w, "em_date");
+    em.setMask("yyyy-mm", rt::EditMask::MaskType::Date);
+    em.setSpin("2013-01", "2099-12");
+    rt::open(w);
+    EXPECT_EQ(em.text(), "");
+    testkeys::key(em.edit(), Qt::Key_Down);
+    EXPECT_EQ(em.text(), "2013-01");
+    testkeys::key(em.edit(), Qt::Key_Down);
+    EXPECT_EQ(em.text(), "2013-01");
+    struct Case { const char* typed; int key; std::string text; };
+    const Case cases[] = {
+        {"201312", Qt::Key_Up, "2014-01"},
+        {"201401", Qt::Key_Down, "2013-12"},
+        {"209912", Qt::Key_Up, "2099-12"},
+        {"200505", Qt::Key_Up, "2013-01"},   // typed before the range: back inside it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        em.edit()->clear();
+        em.edit()->setCursorPosition(0);
+        testkeys::type(em.edit(), c.typed);
+        testkeys::key(em.edit(), c.key);
+        EXPECT_EQ(em.text(), c.text);
+    }
+    // Without a range the arrows are the edit's own.
+    rt::EditMask plain(w, "em_plain");
+    plain.setMask("yyyy-mm", rt::EditMask::MaskType::Date);
+    EXPECT_FALSE(plain.spin(1));
+}
+
 TEST_F(ControlsTest, DateAndNumberMasksGiveTypedValues)
 {
     Form w;
@@ -137,17 +172,16 @@ TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
     using P = std::pair<std::string, std::string>;
     EXPECT_EQ(rt::PictureButton::pictureVariants(".\\image\\pb_打印.jpg"), P(".\\image\\pb_打印1.jpg", ".\\image\\pb_打印2.jpg"));
     EXPECT_EQ(rt::PictureButton::pictureVariants("image/a.b/pb"), P("image/a.b/pb1", "image/a.b/pb2"));
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    rt::setInstallDir(dir.path().toStdString());
+    fitest::TempFolder dir{"fi_gui_"};
+    rt::setInstallDir(dir.string());
     EXPECT_EQ(rt::resolvePictureFile(".\\image\\pb_打印1.jpg"), rt::installDir() + "/image/pb_打印1.jpg");
     EXPECT_EQ(rt::resolvePictureFile("..\\..\\etc\\x.jpg"), "");
-    QDir(dir.path()).mkdir("image");
+    QDir(QString::fromStdString(dir.string())).mkdir("image");
     QImage red(10, 10, QImage::Format_RGB32), blue(10, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
     blue.fill(Qt::blue);
-    red.save(dir.path() + "/image/pb_x1.png");
-    blue.save(dir.path() + "/image/pb_x2.png");
+    red.save(QString::fromStdString(dir.string() + "/image/pb_x1.png"));
+    blue.save(QString::fromStdString(dir.string() + "/image/pb_x2.png"));
     Form w;
     rt::PictureButton pb(w, "pb_print");
     pb.setPictures(".\\image\\pb_x1.png", ".\\image\\pb_x2.png");

@@ -5,7 +5,8 @@
 #include "runtime/gui/layout_painter.h"
 #include "runtime/gui/print_layout.h"
 
-#include "keys.h"
+#include "tests/support/datawindow_fixture.h"
+#include "tests/support/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +51,12 @@ rt::DataWindowDefPtr formDef()
     });
 }
 
-class DataWindowStylesTest : public ::testing::Test {
+class DataWindowStylesTest : public fitest::DataWindowFixture<> {
 protected:
     void SetUp() override
     {
-        rt::ensureApplication();
-        dw = std::make_unique<rt::DataWindow>(host, "dw_form");
-        dw->place(0, 0, 3000, 1800);
-        dw->setDataObject(formDef());
-        dw->insertrow(0);
-        rt::open(host);
-        dw->setfocus();
+        open(formDef(), "dw_form", 0, 0, 3000, 1800, [](rt::DataWindow& d) { d.insertrow(0); });
     }
-    rt::Window host{"w_host"};
-    std::unique_ptr<rt::DataWindow> dw;
 };
 
 TEST_F(DataWindowStylesTest, TabSkipsProtectedAndHiddenColumns)

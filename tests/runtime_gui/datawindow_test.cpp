@@ -6,7 +6,9 @@
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
 
-#include "keys.h"
+#include "tests/support/datawindow_fixture.h"
+#include "tests/support/keys.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <string>
@@ -72,29 +73,19 @@ rt::DataWindowDefPtr itemsDef()
 }
 
 struct Host : rt::Window {
-    Host() : rt::Window("w_host") { setSize(3000, 2000); }
+    explicit Host(const char* name) : rt::Window(name) { setSize(3000, 2000); }
 };
 
-class DataWindowTest : public ::testing::Test {
+class DataWindowTest : public fitest::DataWindowFixture<rt::DataWindow, Host> {
 protected:
     void SetUp() override
     {
-        rt::ensureApplication();
-        rt::setMessageService(&messages);
-        dw = std::make_unique<rt::DataWindow>(host, "dw_data2");
-        dw->place(0, 0, 2900, 1600);
-        ASSERT_EQ(dw->setDataObject(itemsDef()), 1);
-        for (int i = 0; i < 3; ++i) dw->insertrow(0);
-        dw->setitem(1, "sfhs", "1");
-        dw->onItemFocusChanged = [this](long r, const std::string& c) { log.push_back("item " + std::to_string(r) + " " + c); return 0L; };
-        dw->onRowFocusChanged = [this](long r) { log.push_back("row " + std::to_string(r)); return 0L; };
-        rt::open(host);
-        dw->setfocus();
-    }
-    void TearDown() override
-    {
-        dw.reset();
-        rt::setMessageService(nullptr);
+        open(itemsDef(), "dw_data2", 0, 0, 2900, 1600, [this](rt::DataWindow& d) {
+            for (int i = 0; i < 3; ++i) d.insertrow(0);
+            d.setitem(1, "sfhs", "1");
+            d.onItemFocusChanged = [this](long r, const std::string& c) { log.push_back("item " + std::to_string(r) + " " + c); return 0L; };
+            d.onRowFocusChanged = [this](long r) { log.push_back("row " + std::to_string(r)); return 0L; };
+        });
     }
     QLineEdit* lineEdit() const { return qobject_cast<QLineEdit*>(dw->editorWidget()); }
     void type(const QString& s)
@@ -104,9 +95,6 @@ protected:
         testkeys::type(target, s);
     }
 
-    rt::ScriptedMessageService messages;
-    Host host;
-    std::unique_ptr<rt::DataWindow> dw;
     std::vector<std::string> log;
 };
 
@@ -638,9 +626,9 @@ TEST_F(DataWindowTest, SelectScrollAndRedraw)
 
 TEST_F(DataWindowTest, DbErrorAnswerDecidesTheMessage)
 {
-    QTemporaryDir dir;
+    fitest::TempFolder dir{"fi_gui_"};
     rt::Transaction tx;
-    ASSERT_TRUE(tx.connect((dir.path() + "/t.db").toStdString(), rt::Transaction::OpenMode::Create));
+    ASSERT_TRUE(tx.connect(dir.string() + "/t.db", rt::Transaction::OpenMode::Create));
     tx.execute("CREATE TABLE tn (bm TEXT PRIMARY KEY, mc TEXT NOT NULL)");
     tx.commit();
     auto def = rt::makeDef({

@@ -4,11 +4,11 @@
 #include "runtime/file_dialog.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/qt_dialog_services.h"
+#include "tests/support/temp_folder.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,17 +51,17 @@ TEST(QtDialogServices, NameFiltersFromTheRunTimesForm)
 
 TEST_F(QtFileDialog, TypedNameGetsTheDefaultExtension)
 {
-    QTemporaryDir dir;
-    std::string path = dir.path().toStdString(), file;
+    const fitest::TempFolder dir("fi_dialog_");
+    std::string path = dir.string(), file;
     QString offered;
     whenDialogShows([&](QFileDialog& d) {
         offered = d.windowTitle() + "|" + d.nameFilters().join(";") + "|" + d.defaultSuffix();
-        d.selectFile(dir.filePath("清单"));
+        d.selectFile(QString::fromStdString((dir / "清单").string()));
         QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection);
     });
     ASSERT_EQ(rt::getfilesavename("保存文件", path, file, "xlsx", "Excel文件(*.xlsx),*.xlsx"), 1);
     EXPECT_EQ(offered, "保存文件|Excel文件(*.xlsx)|xlsx");
-    EXPECT_EQ(path, dir.filePath("清单.xlsx").toStdString());
+    EXPECT_EQ(path, (dir / "清单.xlsx").string());
     EXPECT_EQ(file, "清单.xlsx");
 }
 

@@ -3,7 +3,8 @@
 #include "runtime/gui/application.h"
 #include "runtime/gui/graph.h"
 #include "runtime/gui/window.h"
-#include "pdf_words.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -216,9 +217,7 @@ TEST_F(GraphTest, DoubleClickRaisesTheEvent)
 
 TEST_F(GraphTest, PrintedGraphShowsItsTitleAndAxisLabels)
 {
-    char pattern[] = "/tmp/fi_graph_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
+    const fitest::TempFolder dir("fi_graph_");
     graph->settings().title = "按时统计发票金额";
     graph->settings().category.label = "（小时）";
     graph->settings().values.label = "发票金额（单位：元）";
@@ -232,7 +231,6 @@ TEST_F(GraphTest, PrintedGraphShowsItsTitleAndAxisLabels)
     EXPECT_NE(text.find("发票金额（单位：元）"), std::string::npos) << text;
     EXPECT_NE(text.find("正数发票"), std::string::npos) << text;
     EXPECT_EQ(graph->print(rt::PrintTarget::pdf((dir / "missing" / "graph.pdf").string())), -1);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 #include "runtime/gui/application.h"
 #include "runtime/gui/print_layout.h"
 
-#include "pdf_words.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 
 namespace {
 
@@ -48,10 +48,9 @@ protected:
     void SetUp() override
     {
         rt::ensureApplication();
-        ASSERT_TRUE(dir.isValid());
-        pdf = (dir.path() + "/out.pdf").toStdString();
+        pdf = dir.string() + "/out.pdf";
     }
-    QTemporaryDir dir;
+    fitest::TempFolder dir{"fi_gui_"};
     std::string pdf;
 };
 
@@ -119,7 +118,7 @@ TEST_F(PrintLayoutTest, PrintFailsWithoutAPrinterOrAWritablePlace)
     rt::DataStore ds(invoiceDef());
     ds.insertrow(0);
     EXPECT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::printer("no such printer")), -1);
-    EXPECT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf((dir.path() + "/missing/out.pdf").toStdString())), -1);
+    EXPECT_EQ(rt::PrintLayout(ds).print(rt::PrintTarget::pdf(dir.string() + "/missing/out.pdf")), -1);
 }
 
 } // namespace

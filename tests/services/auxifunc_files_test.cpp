@@ -7,6 +7,8 @@
 #include "runtime/text.h"
 #include "tests/support/read_only_folder.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,34 +21,21 @@ namespace fs = std::filesystem;
 namespace {
 
 struct AuxifuncFiles : ::testing::Test {
-    fs::path dir;
+    fitest::TempFolder dir{"fi_files_"};
     rt::ScriptedMessageService boxes;
     rt::ScopedMessageService scope{boxes};
     nvo_auxifunc f;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/fi_s5_files_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         rt::setInstallDir(dir.string());
     }
     void TearDown() override
     {
         rt::setInstallDir("");
-        fs::remove_all(dir);
     }
-    std::string bytesOf(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    void put(const fs::path& p, const std::string& bytes)
-    {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
+    static std::string bytesOf(const fs::path& p) { return fitest::readBytes(p); }
+    static void put(const fs::path& p, const std::string& bytes) { fitest::writeBytes(p, bytes); }
     std::vector<std::string> lastTexts()
     {
         std::vector<std::string> out;
@@ -86,7 +75,7 @@ TEST_F(AuxifuncFiles, RelativeNamesAreTakenInsideTheInstallationFolder)
     EXPECT_EQ(f.of_get_systemdir(), fs::canonical(dir).string());
     // A relative name may not climb out of the folder.
     EXPECT_FALSE(f.of_writetxtfile("../escaped.txt", "x", true));
-    EXPECT_FALSE(fs::exists(dir.parent_path() / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escaped.txt"));
 }
 
 TEST_F(AuxifuncFiles, LongTextsAndEmptyTexts)
@@ -308,7 +297,7 @@ TEST_F(IssueReport, NamePartsFromOutsideStayInsideTheReportFolder)
         EXPECT_TRUE(fs::exists(dir / "report" / c.name)) << c.name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "report"), fs::directory_iterator()), 3);
-    EXPECT_FALSE(fs::exists(dir.parent_path() / "etc_20260309_66"));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "etc_20260309_66"));
     // The header keeps the parts as they came.
     const auto lines = splitLines(rt::fromGbk(bytesOf(dir / "report" / cases[0].name)));
     EXPECT_EQ(lines[0].rfind("发票类型：../../etc    开票日期：2026-03-09    税控盘编号：66/12", 0), 0u);

@@ -1,4 +1,5 @@
 // Row copying by column name between data stores, and digit edit masks.
+#include "services/control_adapter.h"
 #include "services/nvo_auxifunc.h"
 
 #include "runtime/gui/application.h"
@@ -171,17 +172,17 @@ TEST(AuxifuncRowsWindow, DataWindowTargetDoesNotRepaintWhileRowsArrive)
     rt::DataStore source{sourceDef()};
     for (int i = 1; i <= 3; ++i) source.setitem(source.insertrow(0), "a", "a" + std::to_string(i));
     const nvo_auxifunc f;
-    ASSERT_EQ(f.of_rowscopy(source, 1, 3, Buffer::Primary, dw, 0, Buffer::Primary), 1);
+    ASSERT_EQ(svc::controls::of_rowscopy(f, source, 1, 3, Buffer::Primary, dw, 0, Buffer::Primary), 1);
     EXPECT_EQ(repaintingDuringInsert, (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(area->viewport()->updatesEnabled());
 
     // From the data window back into a store, and window to window.
     rt::DataStore back{targetDef()};
-    ASSERT_EQ(f.of_rowscopy(dw, 3, 1, Buffer::Primary, back, 0, Buffer::Primary), 1);
+    ASSERT_EQ(svc::controls::of_rowscopy(f, dw, 3, 1, Buffer::Primary, back, 0, Buffer::Primary), 1);
     EXPECT_EQ(back.getitemstring(3, "a"), "a3");
     rt::DataWindow other(host, "dw_other");
     ASSERT_EQ(other.setDataObject(targetDef()), 1);
-    ASSERT_EQ(f.of_rowscopy(dw, 1, 2, Buffer::Primary, other, 0, Buffer::Filter), 1);
+    ASSERT_EQ(svc::controls::of_rowscopy(f, dw, 1, 2, Buffer::Primary, other, 0, Buffer::Filter), 1);
     EXPECT_EQ(other.store().filteredcount(), 2);
     EXPECT_EQ(other.store().rowcount(), 0);
 }

@@ -3,6 +3,7 @@
 // the program's installation folder for the test's run, with the scripted
 // message service installed.
 #include "runtime/messagebox.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ protected:
     std::string readFile(const std::string& relative) const;
     void writeFile(const std::string& relative, const std::string& bytes) const;
 
+    std::unique_ptr<fitest::TempInstallation> folder;
     std::filesystem::path dir;
     rt::ScriptedMessageService messages;
     std::unique_ptr<rt::ScopedMessageService> scopedMessages;

@@ -9,6 +9,7 @@
 #include "runtime/datastore.h"
 #include "runtime/text.h"
 #include "runtime/transaction.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -33,7 +34,7 @@ const rt::DateTime kUsed(rt::Date(2026, 1, 5), rt::Time(9, 30, 0));
 const rt::DateTime kNow(rt::Date(2026, 3, 9), rt::Time(14, 0, 0));
 
 struct LookupLists : ::testing::Test {
-    fs::path dir;
+    fitest::TempFolder dir{"fi_lists_"};
     rt::Transaction tx;
     rt::DataStore nsr, xmlb;
     long nsrState = -1, xmlbState = -1;
@@ -41,9 +42,6 @@ struct LookupLists : ::testing::Test {
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/fi_s5_lists_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         ASSERT_TRUE(tx.connect((dir / "tolvmern.db").string(), rt::Transaction::OpenMode::Create));
         ASSERT_EQ(tx.execute(kCreate201), 0) << tx.sqlerrtext;
         ASSERT_EQ(tx.execute(kCreate203), 0) << tx.sqlerrtext;
@@ -58,7 +56,6 @@ struct LookupLists : ::testing::Test {
     void TearDown() override
     {
         tx.disconnect();
-        fs::remove_all(dir);
     }
 
     void taxpayer(const char* kpfdm, const char* bm, rt::Value pyjm, const char* nsrmc, const char* nsrdm,

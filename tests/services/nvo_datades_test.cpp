@@ -2,6 +2,7 @@
 // SQLite file.
 #include "services/module_globals.h"
 #include "services/nvo_database.h"
+#include "services/control_adapter.h"
 #include "services/nvo_datades.h"
 #include "services/port_cipher.h"
 #include "services/str_message.h"
@@ -311,13 +312,13 @@ TEST_F(FieldCipherTest, ControlsAreConvertedLikeStores)
     r = items.insertrow(0);
     items.setitem(r, "xmmc", "煤炭");
 
-    ASSERT_TRUE(des.of_datastore_enc(std::span<rt::DataWindow* const>(controls)));
+    ASSERT_TRUE(svc::controls::of_datastore_enc(des, std::span<rt::DataWindow* const>(controls)));
     EXPECT_EQ(svc::portDecipher(header.getitemstring(1, "spfmc")), "受票方甲");
     EXPECT_EQ(svc::portDecipher(items.getitemstring(1, "xmmc")), "煤炭");
-    ASSERT_TRUE(des.of_datastore_dec(std::span<rt::DataWindow* const>(controls)));
+    ASSERT_TRUE(svc::controls::of_datastore_dec(des, std::span<rt::DataWindow* const>(controls)));
     EXPECT_EQ(items.getitemstring(1, "xmmc"), "煤炭");
     rt::DataWindow* withGap[] = {&header, nullptr};
-    EXPECT_FALSE(des.of_datastore_enc(std::span<rt::DataWindow* const>(withGap)));
+    EXPECT_FALSE(svc::controls::of_datastore_enc(des, std::span<rt::DataWindow* const>(withGap)));
     EXPECT_TRUE(svc::portDecipher(header.getitemstring(1, "spfmc")));
 }
 

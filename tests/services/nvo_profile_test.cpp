@@ -1,5 +1,6 @@
 // The settings file config.ini, the proxy-type table and the stored proxy
 // password, through a real file and the real cipher library.
+#include "services/control_adapter.h"
 #include "services/nvo_profile.h"
 
 #include "installation_fixture.h"
@@ -225,7 +226,7 @@ TEST_F(ProfileTest, DropDownAlwaysHoldsTheFourTypesAndShowsTheNamedOne)
     } cases[] = {{"sOcK4", "SOCK4"}, {"", "直连"}, {"SOCKS5", "直连"}, {" http", "HTTP"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        profile.of_proxy_set_value(ddlb, c.text);
+        svc::controls::of_proxy_set_value(profile, ddlb, c.text);
         ASSERT_EQ(ddlb.totalitems(), 4);
         EXPECT_EQ(ddlb.item(1), "HTTP");
         EXPECT_EQ(ddlb.item(2), "SOCK4");

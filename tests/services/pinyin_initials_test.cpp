@@ -4,6 +4,7 @@
 #include "services/nvo_auxifunc.h"
 
 #include "runtime/text.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -96,19 +97,11 @@ TEST(PinyinInitials, TableMatchesItsGenerator)
         !std::filesystem::exists("/usr/share/unicode/Unihan_Readings.txt.bz2"))
         GTEST_SKIP() << "python3 or the Unihan readings are not installed";
     const std::filesystem::path src(source);
-    char tmpl[] = "/tmp/fi_s5_pinyin_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::filesystem::path out = std::filesystem::path(tmpl) / "table.inc";
+    const fitest::TempFolder tmp("fi_pinyin_");
+    const std::filesystem::path out = tmp / "table.inc";
     const std::string cmd = "python3 '" + (src / "scripts/gen_pinyin_initials.py").string() + "' > '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    auto slurp = [](const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    };
-    EXPECT_TRUE(slurp(out) == slurp(src / "services/pinyin_initials_table.inc"));
-    std::filesystem::remove_all(tmpl);
+    EXPECT_TRUE(fitest::readBytes(out) == fitest::readBytes(src / "services/pinyin_initials_table.inc"));
 }
 
 } // namespace

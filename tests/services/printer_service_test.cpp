@@ -4,7 +4,7 @@
 #include "runtime/printer_dialog.h"
 #include "services/nvo_printer.h"
 #include "services/printer_backend.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -271,15 +271,15 @@ TEST_F(PrinterService, DialogsApplyTheChoice)
 
 TEST(UserPrinterOptions, KeepsOtherLinesAndPrinters)
 {
-    rttest::TempFolder dir("fi_lpoptions_");
+    fitest::TempFolder dir("fi_lpoptions_");
     const std::string file = (dir / ".cups/lpoptions").string();
     std::filesystem::create_directories(dir / ".cups");
-    rttest::writeBytes(dir / ".cups/lpoptions", "Default Office sides=one-sided\nDest Forms/copy media=iso_a4_210x297mm\n# note\n");
+    fitest::writeBytes(dir / ".cups/lpoptions", "Default Office sides=one-sided\nDest Forms/copy media=iso_a4_210x297mm\n# note\n");
     fiservices::UserPrinterOptions options(file);
 
     ASSERT_TRUE(options.setOptions("Forms", {{"media", "jis_b4_257x364mm"}, {"orientation-requested", "4"}}));
     ASSERT_TRUE(options.setDefault("Forms"));
-    EXPECT_EQ(rttest::readBytes(file),
+    EXPECT_EQ(fitest::readBytes(file),
               "Dest Office sides=one-sided\nDest Forms/copy media=iso_a4_210x297mm\n# note\n"
               "Default Forms media=jis_b4_257x364mm orientation-requested=4\n");
     EXPECT_EQ(options.options("Forms"),
@@ -288,8 +288,8 @@ TEST(UserPrinterOptions, KeepsOtherLinesAndPrinters)
     ASSERT_TRUE(options.setOptions("Forms", {{"media", "custom_241x140mm_241x140mm"}}));
     EXPECT_EQ(options.options("Forms")[0].second, "custom_241x140mm_241x140mm");
     ASSERT_TRUE(options.setDefault("New"));
-    EXPECT_NE(rttest::readBytes(file).find("Dest Forms media="), std::string::npos);
-    EXPECT_NE(rttest::readBytes(file).find("Default New\n"), std::string::npos);
+    EXPECT_NE(fitest::readBytes(file).find("Dest Forms media="), std::string::npos);
+    EXPECT_NE(fitest::readBytes(file).find("Default New\n"), std::string::npos);
 }
 
 TEST(PrinterMedia, NamesAndPaperNumbers)

@@ -9,6 +9,7 @@
 #include "runtime/gui/datawindow.h"
 #include "runtime/gui/window.h"
 #include "runtime/text.h"
+#include "services/control_adapter.h"
 #include "services/nvo_auxifunc.h"
 #include "services/spreadsheet_export.h"
 #include "tests/support/export_dialogs.h"
@@ -332,7 +333,7 @@ TEST_F(SpreadsheetExport, DataWindowExportsTheRowsItShows)
     dw.store().filter();
     files.queueAnswer(target());
     messages.queueAnswer(2);
-    ASSERT_TRUE(aux.of_saveto_excel(dw, std::string(), std::string()));
+    ASSERT_TRUE(svc::controls::of_saveto_excel(aux, dw, std::string(), std::string()));
     const auto sheet = readXlsx(target());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->text("B2"), "00000001");

@@ -4,6 +4,7 @@
 
 #include "sim/disk/state.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -18,7 +19,7 @@ Bytes frame(const std::string& word, const Bytes& extra = {}) {
     Bytes f(64, 0);
     f[0] = 0x80;
     std::memcpy(f.data() + 1, word.data(), word.size());
-    std::memcpy(f.data() + 1 + word.size(), extra.data(), extra.size());
+    std::copy(extra.begin(), extra.end(), f.begin() + 1 + std::ptrdiff_t(word.size()));
     unsigned sum = 0;
     for (int i = 0; i < 62; ++i) sum += f[size_t(i)];
     f[62] = uint8_t(sum);

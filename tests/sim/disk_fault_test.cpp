@@ -5,6 +5,7 @@
 
 #include "sim/disk/faults.h"
 #include "sim/disk/state.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -147,12 +148,8 @@ TEST(SimDiskState, SavedStateReadsBackAndATruncatedFileIsRefused) {
 
     // a file cut short (as a crash without the rename would leave a copy) is not taken for a disk
     const std::string file = simdisk::stateFile(disk.taxControl());
-    std::string text;
-    {
-        std::ifstream in(file);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::ofstream(file, std::ios::trunc) << text.substr(0, text.size() / 2);
+    const std::string text = fitest::readBytes(file);
+    fitest::writeBytes(file, text.substr(0, text.size() / 2));
     std::string why;
     EXPECT_FALSE(simdisk::loadState(disk.taxControl(), back, &why));
     EXPECT_FALSE(why.empty());

@@ -98,9 +98,10 @@ TEST_F(SimInvoices, StockIsUsedUpInOrderAndThenRefused) {
     const std::string list = simdisk::sectionListHex("20260101", {{"144031100002", 1, 2}, {"144031100002", 100, 1}});
     ASSERT_FALSE(skp_.writeHex(0x0B, list).refused);
     Answer sec = skp_.read(0x0C);
-    // the next invoice, then the invoices left over both sections
+    // the next invoice, the invoices left over both new sections, and every
+    // section bought: the used-up one is still listed
     EXPECT_EQ(sec.hex().substr(0, 42), codeNumberHex("144031100002", 1) + "00000003");
-    EXPECT_EQ(sec.hex().substr(42, 2), "02");
+    EXPECT_EQ(sec.hex().substr(42, 2), "03");
     InvoiceSpec s = next(1);
     s.code = "144031100002";
     EXPECT_FALSE(issue(s).refused);

@@ -1,6 +1,7 @@
 // The simulated security proxy on its own: it answers only requests whose
 // check value verifies, and only after an identification.
 #include "sim/proxy/proxy_server.h"
+#include "tests/support/temp_folder.h"
 
 #include "crypto/proxy_check.h"
 
@@ -61,8 +62,6 @@ class SimProxy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/simproxy_XXXXXX";
-        dir_ = mkdtemp(tmpl);
         std::ofstream(dir_ + "/key") << std::string(256, '1');
         server_ = std::make_unique<simproxy::Server>(dir_ + "/key");
         ASSERT_TRUE(server_->start());
@@ -71,9 +70,9 @@ protected:
     void TearDown() override
     {
         server_.reset();
-        std::filesystem::remove_all(dir_);
     }
-    std::string dir_;
+    fitest::TempFolder folder_{"fi_simproxy_"};
+    std::string dir_ = folder_.string();
     std::unique_ptr<simproxy::Server> server_;
     std::array<uint8_t, 16> key_{};
 };

@@ -2,6 +2,8 @@
 #include "sim/disk/setup.h"
 #include "sim/disk/state.h"
 #include "tests/sim/disk_reader.h"
+#include "tests/support/programs.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,44 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = fitest::ProgramRun;
 
-ToolRun simdisk(const std::string& args) {
-    // Test programs live in <build>/tests, the programs in <build>/bin.
-    const char* bin = std::getenv("FI_BIN_DIR");
-    std::string tool = bin && *bin ? std::string(bin) + "/simdisk"
-                                   : (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "simdisk")
-                                         .string();
-    ToolRun r;
-    FILE* p = ::popen((tool + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+ToolRun simdisk(const std::string& args) { return fitest::runProgram(fitest::builtProgram("simdisk"), fitest::words(args)); }
 
 class SimdiskTool : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "simdisk-tool-XXXXXX").string();
-        root_ = ::mkdtemp(t.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
     simdisk::DiskState load(const std::string& dir) {
         simdisk::DiskState st;
         EXPECT_TRUE(simdisk::loadState(dir, st));
         return st;
     }
-    std::string root_;
+    fitest::TempFolder folder_{"fi_simdisk_tool_"};
+    std::string root_ = folder_.string();
 };
 
 TEST_F(SimdiskTool, CreatesBothDisksWithStockLimitsAndPin) {

@@ -40,23 +40,14 @@ void Installation::SetUp() {
   const Exports& e = Library();
   ASSERT_NE(e.handle, nullptr) << dlerror();
   ASSERT_TRUE(e.DesEn && e.DesDe && e.ReadBinaryFile && e.GetUSBFile && e.Asc2Str && e.BHex2Int);
-  char tmpl[] = "/tmp/fi_mordax_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  dir_ = tmpl;
-  std::filesystem::create_directory(dir_ / "ini");
-  setenv("FI_INSTALL_DIR", dir_.c_str(), 1);
+  install_ = std::make_unique<fitest::TempInstallation>("fi_mordax_");
+  dir_ = install_->path();
 }
 
-void Installation::TearDown() {
-  unsetenv("FI_INSTALL_DIR");
-  std::filesystem::remove_all(dir_);
-}
+void Installation::TearDown() { install_.reset(); }
 
 void Installation::WriteKey(const std::string& text, unsigned mode) {
-  const auto path = dir_ / "ini" / "mordax.key";
-  std::filesystem::remove(path);
-  std::ofstream(path) << text;
-  chmod(path.c_str(), mode);
+  install_->writeIniFile("mordax.key", text, mode);
 }
 
 int WithinSeconds(const std::filesystem::path& fifo, const std::function<int()>& call) {

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the text cipher library's tests: the library opened through its
 // exported names, and a private installation folder with a key file.
+#include "tests/support/temp_folder.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace mordax_test {
@@ -31,6 +34,7 @@ class Installation : public ::testing::Test {
   void TearDown() override;
   // Writes ini/mordax.key with the given text and mode.
   void WriteKey(const std::string& text, unsigned mode = 0600);
+  std::unique_ptr<fitest::TempInstallation> install_;
   std::filesystem::path dir_;
 };
 

@@ -16,6 +16,7 @@
 
 #include "crypto/conversions.h"
 #include "tools/ventam/buffer_cipher.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -70,27 +71,17 @@ protected:
     void SetUp() override {
         ASSERT_NE(Handle(), nullptr) << dlerror();
         ASSERT_NE(GetData(), nullptr);
-        char tmpl[] = "/tmp/fi_ventam_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        std::filesystem::create_directory(dir_ / "ini");
-        setenv("FI_INSTALL_DIR", dir_.c_str(), 1);
+        install_ = std::make_unique<fitest::TempInstallation>("fi_ventam_");
+        dir_ = install_->path();
     }
-    void TearDown() override {
-        unsetenv("FI_INSTALL_DIR");
-        std::filesystem::remove_all(dir_);
-    }
-    void WriteKey(const std::string& hex, unsigned mode = 0600) {
-        const auto path = dir_ / "ini" / "ventam.key";
-        std::filesystem::remove(path);
-        std::ofstream(path) << hex << "\n";
-        chmod(path.c_str(), mode);
-    }
+    void TearDown() override { install_.reset(); }
+    void WriteKey(const std::string& hex, unsigned mode = 0600) { install_->writeIniFile("ventam.key", hex + "\n", mode); }
     Bytes Call(const Bytes& in, int& result) {
         Bytes out(ventam::OutputSize(in.size()) + 8, 0xEE);
         result = GetData()(const_cast<unsigned char*>(in.data()), static_cast<int>(in.size()), out.data());
         return out;
     }
+    std::unique_ptr<fitest::TempInstallation> install_;
     std::filesystem::path dir_;
 };
 

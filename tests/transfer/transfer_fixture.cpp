@@ -19,12 +19,12 @@ namespace fs = std::filesystem;
 
 namespace transfer_test {
 
-std::string readAll(const fs::path& file) { return rttest::readBytes(file); }
+std::string readAll(const fs::path& file) { return fitest::readBytes(file); }
 
 void writeAll(const fs::path& file, const std::string& bytes)
 {
     fs::create_directories(file.parent_path());
-    rttest::writeBytes(file, bytes);
+    fitest::writeBytes(file, bytes);
 }
 
 std::string todaysLog(const fs::path& install)

@@ -3,7 +3,7 @@
 // certificate authority (made once per test program), and the real proxies
 // started as child processes on loopback ports.
 #include "sim/taxserver/test_pki.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace transfer_test {
 
-using TempFolder = rttest::TempFolder;
+using TempFolder = fitest::TempFolder;
 
 std::string readAll(const std::filesystem::path& file);
 // Writes the bytes, making the file's folders first.

@@ -2,6 +2,7 @@
 // transfer context a window sets.
 #include "runtime/installation.h"
 #include "transfer/client/uo_internet.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,7 @@ namespace fs = std::filesystem;
 
 TEST(TransferClient, ConstructionAndContext)
 {
-    const fs::path dir = fs::temp_directory_path() / ("fi_inet_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const fitest::TempFolder dir("fi_inet_");
     rt::setInstallDir(dir.string());
     {
         uo_internet inet;
@@ -38,5 +38,4 @@ TEST(TransferClient, ConstructionAndContext)
         EXPECT_EQ(inet.is_swjgdm, "");
     }
     rt::setInstallDir("");
-    fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 #include "crypto/conversions.h"
@@ -26,7 +27,7 @@ bool WriteAll(int fd, std::string_view text) {
 
 // Writes the new key beside the final name and links it into place, so a
 // reader never sees a half-written file and an existing key is never replaced.
-void CreateKeyFile(const std::string& path, const Key& key) {
+void CreateKeyFile(const std::string& path, std::span<const std::uint8_t> key) {
     const std::string tmp = path + ".new." + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -73,22 +74,36 @@ std::string InstallDir() {
     return ".";
 }
 
-std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& makeNew) {
+std::optional<std::vector<std::uint8_t>> LoadKeyBytes(const std::string& path, std::size_t size,
+                                                      const std::function<std::vector<std::uint8_t>()>& makeNew) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         struct stat dir {};
-        if (::stat(Folder(path).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) CreateKeyFile(path, makeNew());
+        if (::stat(Folder(path).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode)) {
+            const std::vector<std::uint8_t> fresh = makeNew();
+            if (fresh.size() == size) CreateKeyFile(path, fresh);
+        }
     }
-    const auto text = ReadOwnerOnlyFile(path);
+    auto text = ReadOwnerOnlyFile(path);
     if (!text) return std::nullopt;
     std::string_view t = *text;
     const auto space = std::string_view(" \t\r\n");
     t.remove_prefix(std::min(t.find_first_not_of(space), t.size()));
     t = t.substr(0, t.find_last_not_of(space) + 1);
-    if (t.size() != 32 || !crypto::IsHexText(t)) return std::nullopt;
-    const auto bytes = crypto::HexToBytes(t);
-    Key key;
-    std::copy(bytes.begin(), bytes.end(), key.begin());
+    std::optional<std::vector<std::uint8_t>> key;
+    if (t.size() == 2 * size && crypto::IsHexText(t)) key = crypto::HexToBytes(t);
+    std::fill(text->begin(), text->end(), '\0');
+    return key;
+}
+
+std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& makeNew) {
+    const auto bytes = LoadKeyBytes(path, Key().size(), [&] {
+        const Key k = makeNew();
+        return std::vector<std::uint8_t>(k.begin(), k.end());
+    });
+    if (!bytes) return std::nullopt;
+    Key key{};
+    std::copy(bytes->begin(), bytes->end(), key.begin());
     return key;
 }
 

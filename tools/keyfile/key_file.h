@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace keyfile {
 
@@ -20,5 +21,10 @@ std::string InstallDir();
 // file is not a regular file, is open to group or others, or does not hold
 // exactly 32 hex digits (surrounding white space allowed).
 std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& makeNew);
+
+// The same for a key of `size` bytes (2 * size hex digits); makeNew gives
+// `size` bytes.
+std::optional<std::vector<std::uint8_t>> LoadKeyBytes(const std::string& path, std::size_t size,
+                                                      const std::function<std::vector<std::uint8_t>()>& makeNew);
 
 }  // namespace keyfile

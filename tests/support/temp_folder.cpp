@@ -1,4 +1,6 @@
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace rttest {
+namespace fitest {
 
 TempFolder::TempFolder(std::string_view prefix)
 {
@@ -24,6 +26,23 @@ TempFolder::~TempFolder()
     fs::remove_all(path_, ec);
 }
 
+TempInstallation::TempInstallation(std::string_view prefix) : TempFolder(prefix)
+{
+    fs::create_directory(path() / "ini");
+    setenv("FI_INSTALL_DIR", path().c_str(), 1);
+}
+
+TempInstallation::~TempInstallation() { unsetenv("FI_INSTALL_DIR"); }
+
+void TempInstallation::writeIniFile(const std::string& name, std::string_view text, unsigned mode) const
+{
+    const fs::path file = path() / "ini" / name;
+    std::error_code ec;
+    fs::remove(file, ec);
+    writeBytes(file, text);
+    chmod(file.c_str(), mode);
+}
+
 std::string readBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -36,4 +55,4 @@ void writeBytes(const fs::path& file, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-} // namespace rttest
+} // namespace fitest

@@ -1,0 +1,66 @@
+#pragma once
+// The second drawn push button: a graded face with a rounded window shape in
+// the look of the XP desktop, a picture left of a centred caption, and a
+// focus rectangle on request.
+#include "runtime/gui/drawn_control.h"
+
+#include <QPixmap>
+
+#include <string>
+
+class uo_x_button_xp2 : public rt::DrawnControl {
+public:
+    uo_x_button_xp2(rt::Object& owner, std::string name);
+    ~uo_x_button_xp2() override;
+
+    using tagrect = rt::WinRect;
+
+    // --- properties -----------------------------------------------------------
+    int tooltiptype = 1;             // 1 standard tip, 2 balloon, else none
+    bool havefocusrect = false;
+    std::string picname;
+    int picsize = 16;
+    void setDefault(bool on) { default_ = on; }
+    bool isDefault() const { return default_; }
+
+    // --- state ----------------------------------------------------------------
+    bool ib_pushdown = false;
+    bool ib_captured = false;
+    tagrect winrect;
+    QPixmap il_pic;                  // null: no picture
+    std::string is_winvison = "NT";
+
+    // Runs the construction steps with the properties set so far.
+    void constructor();
+    void of_drawxpstyle(QPainter& hdc);
+    void of_init_draw();
+    void of_destroyrc();
+    void of_drawicoandtxt(QPainter& hdc);
+    void of_drawfocusrect(QPainter& hdc);
+
+    // Paints the whole face now, as a paint message would.
+    void of_paint_for_test() { repaint(); }
+
+    // Where the last face put its picture (top-left) and caption.
+    QPoint lastPicturePos() const { return picPos_; }
+    tagrect lastTextRect() const { return textRect_; }
+
+protected:
+    long ue_paint() override;
+    long onMouseDown(int xpos, int ypos) override;
+    long onDoubleClick(int xpos, int ypos) override;
+    long onMouseMove(int xpos, int ypos) override;
+    long onMouseUp(int xpos, int ypos) override;
+    long onKeyDown(int vkey) override;
+    long onKeyUp(int vkey) override;
+    void onEnable(bool enabled) override;
+    void onGetFocus() override;
+    void onLoseFocus() override;
+    void onResize(int width, int height) override;
+
+private:
+    void repaint();
+    bool default_ = false;
+    QPoint picPos_;
+    tagrect textRect_;
+};

@@ -1,0 +1,182 @@
+#include "tests/functions/function_window_fixture.h"
+
+#include "device/nvo_skpcmd_inherit.h"
+#include "functions/catalogue/register_catalogue_windows.h"
+#include "invoice/module_globals.h"
+#include "invoice/module_settings.h"
+#include "invoice/module_windows.h"
+#include "invoice/nvo_fpmx2skp_ancestor.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
+#include "runtime/gui/application.h"
+#include "runtime/installation.h"
+#include "runtime/transaction.h"
+#include "tests/invoice/invoice_stores.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace fifunctions;
+
+namespace fwtest {
+
+const char* const kTaxpayer = "440300000000000001A0";
+
+namespace {
+const char* const kDisk = "661000000001";
+}
+
+simdisk::DiskSpec stockedDisk()
+{
+    simdisk::DiskSpec s;
+    s.stock = 10;
+    s.singleLimit = 10000000;
+    s.positiveLimit = 100000000;
+    s.negativeLimit = 100000000;
+    s.taxpayerId = kTaxpayer;
+    return s;
+}
+
+std::string FunctionWindowTest::issueOn(const rt::Date& day)
+{
+    nvo_fpmx2skp_ancestor anc;
+    std::string code, number, why;
+    EXPECT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, code, number, false, false, why), 1) << why;
+    InvoiceStores s;
+    s.fillSample(code, number);
+    // The disk takes every party number as exactly 20 letters or digits.
+    for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
+        s.header.setitem(1, col, std::string("44030000000000000") + (col[0] == 'c' ? "1A0" : "2B0"));
+    s.header.setitem(1, "kprq", rt::DateTime(day, rt::Time()));
+    s.header.setitem(1, "kpsj", rt::DateTime(day, rt::Time(10, 0, 0)));
+    nvo_fpmx2skp_inherit codec;
+    std::string skm;
+    EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("0"), s.span(), skm, false, why), 1) << why;
+    return number;
+}
+
+FunctionWindowTest::FunctionWindowTest(const simdisk::DiskSpec& spec) : disks(spec)
+{
+    rt::ensureApplication();
+    disks.useForThisProcess();
+    install = fs::path(disks.root()) / "install";
+    for (const char* d : {"database", "ini", "image", "report"}) fs::create_directories(install / d);
+    std::ofstream(install / "database" / "tolvmern.mdb").close();
+    rt::setInstallDir(install.string());
+
+    fiinvoice::applyModuleSettings(fiinvoice::defaultModuleSettings());
+    gs_skpbh = kDisk;
+    gi_swyy = 1;
+    gi_fpbm = 9;
+    gs_yhmc = "开票员";
+    gs_kplx = "0";
+    gi_num_qtxm1 = 3;
+    gs_fpmc = "货物运输业增值税专用发票";
+    gs_linkchar = "－";
+    gs_xmlx_qtxm1 = "01";
+    gi_len_qtxm11 = 40;
+
+    nvo_skpcmd_inherit& session = gnvo_skpcmd();
+    session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
+    session.of_initial_datastore();
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+
+    EXPECT_TRUE(database.of_database_open());
+    EXPECT_TRUE(database.of_database_create(gstr_datastore));
+    gstr_datastore.xgbz = gstr_datastore.xzjg = 0;
+    gstr_datastore.s_nsrmc = gstr_datastore.s_nsrdm = gstr_datastore.s_xmmc = "";
+
+    registerCatalogueWindows();
+    // Detail windows opened by a list window run the test's next action.
+    for (const CatalogueKind* kind : {&taxpayerCatalogue(), &feeItemCatalogue()})
+        fiinvoice::registerModuleWindow(kind->detailClass, [this, kind] {
+            auto w = std::make_unique<Probe<w_cyxx_mx>>(*kind);
+            if (!detailActs.empty()) {
+                w->act = std::move(detailActs.front());
+                detailActs.pop_front();
+            }
+            return w;
+        });
+}
+
+FunctionWindowTest::~FunctionWindowTest()
+{
+    registerCatalogueWindows();
+    database.of_database_close(gstr_datastore, false);
+    rt::sqlca().disconnect();
+    rt::setInstallDir("");
+}
+
+bool FunctionWindowTest::openList(const CatalogueKind& kind, const std::string& parm, std::function<void(w_cyxx_lb&)> act)
+{
+    Probe<w_cyxx_lb> w(kind);
+    w.act = std::move(act);
+    rt::openwithparm(w, parm);
+    return w.acted;
+}
+
+bool FunctionWindowTest::openDetail(const CatalogueKind& kind, const std::string& parm, std::function<void(w_cyxx_mx&)> act)
+{
+    Probe<w_cyxx_mx> w(kind);
+    w.act = std::move(act);
+    rt::openwithparm(w, parm);
+    return w.acted;
+}
+
+void FunctionWindowTest::whenDetailOpens(std::function<void(w_cyxx_mx&)> act)
+{
+    detailActs.push_back([this, act = std::move(act)](w_cyxx_mx& w) {
+        const std::string* p = std::any_cast<std::string>(&w.parm());
+        detailParms.push_back(p ? *p : std::string("<none>"));
+        act(w);
+    });
+}
+
+void FunctionWindowTest::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
+{
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("INSERT INTO tn000201 (kpfdm, bm, pyjm, nsrmc, nsrdm, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
+               {kTaxpayer, bm, "PY", name, id});
+    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+}
+
+void FunctionWindowTest::addFeeItem(const std::string& bm, const std::string& name, const std::string& xmlx)
+{
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("INSERT INTO tn000203 (kpfdm, xmlx, bm, pyjm, xmmc, sycs, xzbz) VALUES (?, ?, ?, ?, ?, 0, '0')",
+               {kTaxpayer, xmlx, bm, "PY", name});
+    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+}
+
+std::vector<std::string> FunctionWindowTest::rows(const std::string& sql)
+{
+    std::vector<std::string> out;
+    auto c = rt::sqlca().query(sql);
+    while (c.next()) out.push_back(c.isNull(0) ? "<null>" : c.value(0).toString());
+    return out;
+}
+
+std::vector<std::string> FunctionWindowTest::column(const rt::DataStore& ds, const char* col)
+{
+    std::vector<std::string> out;
+    for (long r = 1; r <= ds.rowcount(); ++r) out.push_back(ds.getitemstring(r, col));
+    return out;
+}
+
+void FunctionWindowTest::type(rt::DataWindow& dw, const char* column, const std::string& text)
+{
+    dw.setrow(1);
+    dw.setcolumn(column);
+    dw.settext(text);
+    dw.accepttext();
+}
+
+std::vector<std::string> FunctionWindowTest::messages() const
+{
+    std::vector<std::string> out;
+    for (const auto& m : boxes.calls()) out.push_back(m.text);
+    return out;
+}
+
+} // namespace fwtest

@@ -1,0 +1,224 @@
+// The upgrade program's windows, headless: the notice's place and timing,
+// the tip's answers, the menu, the tray and no-tray paths, and the daily
+// check behind them.
+#include "runtime/gui/application.h"
+#include "runtime/messagebox.h"
+#include "tests/upgrade/upgrade_fixture.h"
+#include "upgrade/clock.h"
+#include "upgrade/gui/upgrade_windows.h"
+#include "upgrade/upgrade_globals.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using upgrade_test::Installation;
+
+struct Headless : ::testing::Test {
+    Headless()
+    {
+        rt::ensureApplication();
+        upgrade::setTimeScale(0.01);
+    }
+    ~Headless() override { upgrade::setTimeScale(1); }
+    rt::ScriptedMessageService messages;
+    rt::ScopedMessageService scope{messages};
+};
+
+using UpgradeWindows = Headless;
+
+TEST_F(UpgradeWindows, TheNoticeRestsFlushWithTheAvailableAreaAndClosesItself)
+{
+    Installation inst;
+    upgrade::w_popup popup;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint seenAtRest;
+    QTimer::singleShot(upgrade::scaledMs(2000) + 30, &popup, [&] { seenAtRest = popup.pos(); });
+    QElapsedTimer clock;
+    clock.start();
+    popup.exec();
+    EXPECT_EQ(popup.restingPlace(), QPoint(area.right() + 1 - popup.width(), area.bottom() + 1 - popup.height()));
+    EXPECT_EQ(seenAtRest, popup.restingPlace());
+    EXPECT_TRUE(popup.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(popup.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_GE(clock.elapsed(), upgrade::scaledMs(10000) - 20);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST_F(UpgradeWindows, TheTipAnswersOneForUpgradeZeroForCancelAndNothingOtherwise)
+{
+    Installation inst;
+    const struct { const char* button; const char* answer; } cases[] = {{"p_ok", "1"}, {"p_cancel", "0"}, {"", ""}};
+    for (const auto& k : cases) {
+        upgrade::w_tips tips;
+        QTimer::singleShot(0, &tips, [&] {
+            if (*k.button)
+                tips.findChild<QPushButton*>(k.button)->click();
+            else
+                tips.reject();
+        });
+        tips.exec();
+        EXPECT_EQ(tips.answer(), k.answer) << k.button;
+    }
+}
+
+TEST_F(UpgradeWindows, TheTrayTipIsCutToItsField)
+{
+    EXPECT_EQ(upgrade::w_systray::cutTip("升级"), "升级");
+    const std::string longTip(40, 'a');
+    EXPECT_EQ(upgrade::w_systray::cutTip(longTip + "升级升级升级升级升级升级升级升级升级升级升级升级"),
+              longTip + "升级升级升级升级升级升");   // 62 bytes; the next character would pass 63
+}
+
+struct Frame {
+    Installation inst;
+    std::string icon;
+    explicit Frame(bool withIcon)
+    {
+        if (withIcon) {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            icon = (inst.path() / "image/tolvupdateapp.png").string();
+            fs::create_directories(inst.path() / "image");
+            image.save(QString::fromStdString(icon));
+        }
+        inst.config("");
+    }
+};
+
+TEST_F(UpgradeWindows, StartUpPutsTheIconInTheTrayAndRunsTheCheckOnce)
+{
+    Frame f(true);
+    f.inst.module("00000.xml", "00000", "1");
+    f.inst.write("upgradefile/left.zip", "x");
+    upgrade::w_main frame(f.icon, "发票Kavrodin系统升级");
+    frame.ue_open();
+    ASSERT_NE(frame.systray(), nullptr);
+    ASSERT_NE(frame.systray()->tray(), nullptr);
+    EXPECT_EQ(frame.systray()->tray()->toolTip().toStdString(), "发票Kavrodin系统升级");
+    EXPECT_EQ(frame.trayWindow(), nullptr);
+    EXPECT_EQ(messages.callCount(), 0u);
+    // The check ran (no server configured: nothing upgraded), emptied the
+    // working folder and recorded the day.
+    EXPECT_FALSE(fs::exists(f.inst / "upgradefile/left.zip"));
+    EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), upgrade::todayText());
+    EXPECT_EQ(gi_xml_total, 0);   // style missing: iniB, which is empty
+    frame.close();
+    EXPECT_EQ(frame.systray()->tray(), nullptr);
+}
+
+TEST_F(UpgradeWindows, WithoutAnIconTheTrayWindowIsShownAndTheCheckStillRuns)
+{
+    Frame f(false);
+    upgrade::w_main frame((f.inst.path() / "image/none.ico").string(), "tip");
+    frame.ue_open();
+    ASSERT_EQ(messages.callCount(), 1u);
+    EXPECT_EQ(messages.lastCall().title, "错误信息");
+    EXPECT_EQ(messages.lastCall().text, "图标装载失败！");
+    EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign);
+    ASSERT_NE(frame.trayWindow(), nullptr);
+    EXPECT_TRUE(frame.trayWindow()->isVisible());
+    EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), upgrade::todayText());
+    frame.close();
+    EXPECT_EQ(frame.trayWindow(), nullptr);
+}
+
+TEST_F(UpgradeWindows, MenuEntries)
+{
+    Frame f(true);
+    f.inst.config("Calculator=calc.exe\r\n");
+    upgrade::w_main frame(f.icon, "tip");
+    EXPECT_EQ(frame.actionRestore->text().toStdString(), "恢复(&R)");
+    EXPECT_EQ(frame.actionCalculator->text().toStdString(), "计算器(&C)");
+    EXPECT_EQ(frame.actionAbout->text().toStdString(), "关于(&A)");
+    EXPECT_EQ(frame.actionExit->text().toStdString(), "退出(&X)");
+
+    frame.actionAbout->trigger();
+    ASSERT_EQ(messages.callCount(), 1u);
+    EXPECT_EQ(messages.lastCall().title, "关于");
+    EXPECT_EQ(messages.lastCall().text, "系统升级");
+    EXPECT_EQ(messages.lastCall().icon, rt::Icon::Information);
+
+    // A missing calculator shows nothing; one that is there is started.
+    frame.actionCalculator->trigger();
+    EXPECT_EQ(messages.callCount(), 1u);
+    f.inst.write("calc", "#!/bin/sh\ntouch \"$PWD/calc-ran\"\n");
+    fs::permissions(f.inst / "calc", fs::perms::owner_all);
+    frame.actionCalculator->trigger();
+    for (int i = 0; i < 200 && !fs::exists(f.inst / "calc-ran"); ++i)
+        upgrade::pause(100 * 100);   // 100 ms at the tests' scale
+    EXPECT_TRUE(fs::exists(f.inst / "calc-ran"));
+
+    // 恢复 shows the notice until it goes by itself.
+    QElapsedTimer clock;
+    clock.start();
+    frame.actionRestore->trigger();
+    EXPECT_GE(clock.elapsed(), upgrade::scaledMs(10000) - 20);
+}
+
+TEST_F(UpgradeWindows, TheCheckRunsOncePerDayOverTheStylesFolder)
+{
+    const struct { const char* style; const char* folder; } cases[] = {
+        {"0", "iniA/"}, {"1", "iniB/"}, {"", "iniB/"}, {"x", "iniB/"},
+    };
+    for (const auto& k : cases) {
+        Installation inst;
+        inst.write("iniA/a.xml", "<m/>");
+        inst.write("iniB/b.xml", "<m/>");
+        inst.write("iniB/notes.txt", "");
+        fs::create_directories(inst.path() / "iniB/sub");
+        inst.write("ini/config.ini", std::string("[TOLVMERN]\r\nStyle=") + k.style + "\r\n");
+        upgrade::w_update w;
+        w.today = [] { return std::string("20261217"); };
+        std::vector<int> waits;
+        w.wait = [&](int ms) { waits.push_back(ms); };
+        EXPECT_TRUE(w.ue_open()) << k.style;
+        ASSERT_GE(gs_xml_filename.size(), 1u);
+        EXPECT_EQ(gs_xml_filename[0].substr(0, 5), k.folder) << k.style;
+        EXPECT_EQ(gi_xml_total, std::string(k.folder) == "iniA/" ? 1 : 2) << k.style;
+        EXPECT_TRUE(waits.empty()) << k.style;   // nothing left in the working folder
+        EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), "20261217");
+        EXPECT_FALSE(w.ue_open()) << k.style;    // the same day again
+    }
+}
+
+TEST_F(UpgradeWindows, ExitDuringTheFrameWaitEndsTheRunWithNothingReplaced)
+{
+    Frame f(true);
+    upgrade_test::Server server;
+    f.inst.module("00000.xml", "00000", "1");
+    f.inst.write("iniB/00000.xml", f.inst.read("iniA/00000.xml"));   // no Style setting: iniB
+    f.inst.write("bin/app.txt", "old app");
+    f.inst.config(server.settings());
+    server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
+    ASSERT_TRUE(server->publishList());
+    upgrade::w_main frame(f.icon, "tip");
+    int notices = 0;
+    frame.prepareUpdate = [&](upgrade::w_update& u) {
+        u.ole_internet.frameRunning = [] { return true; };   // the invoicing frame never ends
+        u.ole_internet.openPopup = [&] { ++notices; };
+    };
+    // The menu stays usable during the pauses: 退出 is chosen in one.
+    QTimer::singleShot(50, &frame, [&] { frame.actionExit->trigger(); });
+    frame.show();
+    frame.ue_open();
+    EXPECT_GE(notices, 1);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(frame.systray()->tray(), nullptr);
+    EXPECT_EQ(f.inst.read("bin/app.txt"), "old app");
+}
+
+} // namespace

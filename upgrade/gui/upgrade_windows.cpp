@@ -1,0 +1,242 @@
+#include "upgrade/gui/upgrade_windows.h"
+
+#include "runtime/dwdef.h"
+#include "runtime/installation.h"
+#include "runtime/messagebox.h"
+#include "runtime/process.h"
+#include "runtime/text.h"
+#include "upgrade/clock.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace upgrade {
+
+namespace {
+
+int px(double units) { return int(rt::unitsToPixelsX(units) + 0.5); }
+int py(double units) { return int(rt::unitsToPixelsY(units) + 0.5); }
+
+QString imagePath(const char* name)
+{
+    return QString::fromStdString(rt::installDir() + "/image/") + QString::fromUtf8(name);
+}
+
+QLabel* picture(QWidget* parent, const char* file, int x, int y, int w, int h)
+{
+    auto* label = new QLabel(parent);
+    label->setGeometry(px(x), py(y), px(w), py(h));
+    label->setPixmap(QPixmap(imagePath(file)));   // a missing picture leaves it empty
+    label->setScaledContents(true);
+    return label;
+}
+
+constexpr int kSlideMs = 2000;
+constexpr int kStandMs = 6000;
+
+} // namespace
+
+// ------------------------------------------------------------------ w_popup
+
+w_popup::w_popup(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+{
+    setModal(true);
+    setFixedSize(px(1399), py(904));
+    picture(this, "p_Kavrodin安装提示.jpg", 0, 0, 1371, 880);
+}
+
+QPoint w_popup::restingPlace() const
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return {area.right() + 1 - width(), area.bottom() + 1 - height()};
+}
+
+void w_popup::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    const QPoint rest = restingPlace();
+    auto* slide = new QPropertyAnimation(this, "pos", this);
+    slide->setDuration(scaledMs(kSlideMs));
+    slide->setStartValue(QPoint(rest.x(), rest.y() + height()));
+    slide->setEndValue(rest);
+    connect(slide, &QPropertyAnimation::finished, this,
+            [this] { QTimer::singleShot(scaledMs(kStandMs), this, [this] { close(); }); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void w_popup::done(int r)
+{
+    if (closing_ || !isVisible()) {
+        QDialog::done(r);
+        return;
+    }
+    closing_ = true;
+    auto* slide = new QPropertyAnimation(this, "pos", this);
+    slide->setDuration(scaledMs(kSlideMs));
+    slide->setStartValue(pos());
+    slide->setEndValue(QPoint(pos().x(), pos().y() + height()));
+    connect(slide, &QPropertyAnimation::finished, this, [this, r] { QDialog::done(r); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// ------------------------------------------------------------------- w_tips
+
+w_tips::w_tips(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
+{
+    setModal(true);
+    setFixedSize(px(1838), py(888));
+    picture(this, "p_Kavrodin升级提示.jpg", 0, 0, 1829, 880);
+    auto button = [this](const char* name, const char* file, int x, const char* answer) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setGeometry(px(x), py(580), px(389), py(112));
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setIcon(QIcon(imagePath(file)));
+        b->setIconSize(b->size());
+        connect(b, &QPushButton::clicked, this, [this, answer] {
+            answer_ = answer;
+            accept();
+        });
+        return b;
+    };
+    p_ok = button("p_ok", "p_Kavrodin升级提示_升级1.jpg", 325, "1");
+    p_cancel = button("p_cancel", "p_Kavrodin升级提示_取消1.jpg", 1125, "0");
+}
+
+// ---------------------------------------------------------------- w_systray
+
+w_systray::w_systray() = default;
+
+w_systray::~w_systray() { wf_removefromtray(); }
+
+std::string w_systray::cutTip(const std::string& tips)
+{
+    return rt::lefta(tips, 63);   // GBK bytes, never half a character
+}
+
+int w_systray::wf_addtotray(const std::string& as_icon, const std::string& as_tips, QMenu* menu)
+{
+    const QIcon icon(QString::fromStdString(as_icon));
+    if (as_icon.empty() || icon.isNull() || icon.availableSizes().isEmpty()) {
+        rt::messagebox("错误信息", "图标装载失败！", rt::Icon::StopSign, rt::Buttons::OK);
+        return -1;
+    }
+    tray_ = std::make_unique<QSystemTrayIcon>(icon);
+    tray_->setToolTip(QString::fromStdString(cutTip(as_tips)));
+    tray_->setContextMenu(menu);
+    tray_->show();
+    return 1;
+}
+
+void w_systray::wf_removefromtray()
+{
+    if (tray_)
+        tray_->hide();
+    tray_.reset();
+}
+
+// ------------------------------------------------------------------- w_main
+
+w_main::w_main(std::string icon, std::string tips) : icon_(std::move(icon)), tips_(std::move(tips))
+{
+    setWindowTitle("发票Kavrodin");
+    resize(px(1806), py(1256));
+    QMenu* menu = menuBar()->addMenu("popup");
+    menu_ = menu;
+    actionRestore = menu->addAction("恢复(&R)", this, [this] { restore(); });
+    actionCalculator = menu->addAction("计算器(&C)", this, [this] { calculator(); });
+    actionAbout = menu->addAction("关于(&A)", this, [this] { about(); });
+    menu->addSeparator();
+    actionExit = menu->addAction("退出(&X)", this, [this] { close(); });
+}
+
+w_main::~w_main() = default;
+
+void w_main::ue_open()
+{
+    systray_ = std::make_unique<w_systray>();
+    if (systray_->wf_addtotray(icon_, tips_, menu_) != 1) {
+        // Running without an icon: the empty tray window stays shown.
+        trayWindow_ = std::make_unique<QWidget>();
+        trayWindow_->setWindowTitle("发票Kavrodin");
+        trayWindow_->resize(px(1705), py(968));
+        trayWindow_->show();
+    }
+    update_ = std::make_unique<w_update>();
+    update_->ole_internet.openPopup = [this] { restore(); };
+    update_->ole_internet.openTips = [this] {
+        w_tips tips(this);
+        tips.exec();
+        return tips.answer();
+    };
+    update_->closePopup = [this] {
+        if (popup_)
+            popup_->done(0);
+    };
+    if (prepareUpdate)
+        prepareUpdate(*update_);
+    running_ = true;
+    update_->ue_open();
+    running_ = false;
+    update_.reset();
+    if (closeAfterRun_)
+        close();
+}
+
+void w_main::restore()
+{
+    w_popup popup(this);
+    popup_ = &popup;
+    popup.exec();
+}
+
+void w_main::calculator()
+{
+    const std::string program = rt::trim(update_ ? update_->ole_internet.invo_profile.of_profilestring(
+                                                       "ini/config.ini", "UPGRADE", "Calculator", "calc.exe")
+                                                 : nvo_profile().of_profilestring("ini/config.ini", "UPGRADE",
+                                                                                  "Calculator", "calc.exe"));
+    if (!program.empty())
+        rt::startProgram(program, {});   // a missing calculator shows nothing
+}
+
+void w_main::about() { rt::messagebox("关于", "系统升级", rt::Icon::Information, rt::Buttons::OK); }
+
+void w_main::closeEvent(QCloseEvent* e)
+{
+    if (popup_)
+        popup_->done(0);
+    if (running_) {
+        // The check is inside a pause or a notice: it ends with them, and the
+        // frame closes as soon as it has.
+        closeAfterRun_ = true;
+        if (update_)
+            update_->ole_internet.stopRequested = true;
+        e->ignore();
+        hide();
+        return;
+    }
+    if (systray_)
+        systray_->wf_removefromtray();
+    trayWindow_.reset();
+    e->accept();
+    if (quitOnClose)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+} // namespace upgrade
