@@ -40,13 +40,7 @@ std::string noticeParameter(const std::string& fpbm, const std::string& id)
 
 w_xxjh_tzlb::w_xxjh_tzlb() : w_ancestor("w_xxjh_tzlb"), dw_data(*this, "dw_data")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
-    dw_data.place(0, 0, 3600, 1640);
-    dw_data.setDataObject(d_xxjh_tzlb());
+    noticeWindowFrame(*this, dw_data, d_xxjh_tzlb());
     dw_data.onClickedAt = [this](int, int, long row, const std::string&) { return dw_data_clicked(row); };
     dw_data.onDoubleClickedAt = [this](int, int, long row, const std::string&) { return dw_data_doubleclicked(row); };
 }

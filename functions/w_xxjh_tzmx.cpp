@@ -55,15 +55,20 @@ std::string noticeText(const std::string& gbk)
     return out;
 }
 
+void noticeWindowFrame(rt::Window& w, uo_datawindow& dw, rt::DataWindowDefPtr def)
+{
+    w.setWindowType(rt::WindowType::Response);
+    w.setSize(3621, 1724);
+    w.setMinBox(false);
+    w.setMaxBox(false);
+    w.setResizable(false);
+    dw.place(0, 0, 3600, 1640);
+    dw.setDataObject(std::move(def));
+}
+
 w_xxjh_tzmx::w_xxjh_tzmx() : w_ancestor("w_xxjh_tzmx"), dw_data(*this, "dw_data")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
-    dw_data.place(0, 0, 3600, 1640);
-    dw_data.setDataObject(d_xxjh_tzmx());
+    noticeWindowFrame(*this, dw_data, d_xxjh_tzmx());
 }
 
 long w_xxjh_tzmx::open()

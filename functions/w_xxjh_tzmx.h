@@ -22,6 +22,10 @@ public:
     void ue_open() override;
 };
 
+// The frame both notice windows share: one fixed size, the data window
+// filling it.
+void noticeWindowFrame(rt::Window& w, uo_datawindow& dw, rt::DataWindowDefPtr def);
+
 // Stored notice bytes as text: GBK, bytes that are no GBK character shown as
 // the replacement character.
 std::string noticeText(const std::string& gbk);
