@@ -16,7 +16,7 @@ void registerFunctionWindows()
     fifunctions::registerDiskWindows();
     fifunctions::registerFunctionWindows();
     fifunctions::registerSettingsWindows();
-    fifunc::registerStatisticsWindows();
+    fifunctions::registerStatisticsWindows();
 }
 
 } // namespace fiinvoice
