@@ -156,7 +156,7 @@ void timed(benchmark::State& state, const std::string& name, F run)
 void plain(benchmark::State& state, const std::string& name, std::string sql, const Range& r)
 {
     // The same reading of the range as the windows' statements.
-    sql.replace(sql.find("%DAYS%"), 6, fifunc::DayRange{r.first, r.last}.condition());
+    sql.replace(sql.find("%DAYS%"), 6, fifunctions::DayRange{r.first, r.last}.condition());
     sqlite3* db = nullptr;
     sqlite3_open_v2(gDatabase.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     timed(state, name, [&] {

@@ -64,3 +64,11 @@ void uo_toolbar_space::of_resize()
     ln_2.setEnds(ln_2.beginX(), ln_2.beginY(), ln_2.endX(), ln_1.endY());
     w->setUpdatesEnabled(true);
 }
+
+void placeToolbarButton(uo_toolbar_button& b, int x, int tabOrder, const std::string& picture)
+{
+    b.place(x, uo_toolbar_button::kY, 361, 284);
+    b.setTabOrder(tabOrder);
+    const std::string base = ".\\image\\pb_" + picture;
+    b.setPictures(base + "1.jpg", base + "2.jpg");
+}

@@ -6,6 +6,7 @@
 #include "base/uo_picturebutton.h"
 
 #include <array>
+#include <string>
 
 class uo_toolbar : public uo_ancestor {
 public:
@@ -22,6 +23,10 @@ public:
     static constexpr std::array<int, 6> kSlotX = {64, 475, 887, 1298, 1710, 2121};
     static constexpr int kY = 8;
 };
+
+// A toolbar button at its place on the strip, with the pictures
+// ".\image\pb_<picture>1.jpg" (enabled) and "...2.jpg" (disabled).
+void placeToolbarButton(uo_toolbar_button& b, int x, int tabOrder, const std::string& picture);
 
 class uo_toolbar_space : public uo_ancestor {
 public:

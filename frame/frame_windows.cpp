@@ -5,6 +5,9 @@
 #include "frame/w_system_locking.h"
 #include "frame/w_system_login.h"
 #include "frame/w_system_splash.h"
+#include "frame/w_system_user_modify.h"
+#include "frame/w_system_users.h"
+#include "frame/w_system_users_edit.h"
 #include "runtime/gui/window.h"
 
 namespace frm {
@@ -24,6 +27,11 @@ void registerFrameWindows()
     add<w_system_locking>("w_system_locking");
     add<w_system_identity>("w_system_identity");
     add<w_system_error>("w_system_error");
+    add<w_system_user_modify>("w_system_user_modify");
+    add<w_system_users_add>("w_system_users_add");
+    add<w_system_users_modify>("w_system_users_modify");
+    add<w_system_users>("w_system_users");
+    add<w_system_user>("w_system_user");
 }
 
 } // namespace frm

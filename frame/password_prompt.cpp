@@ -9,6 +9,26 @@
 
 namespace frm {
 
+void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h)
+{
+    p.setPicture(file);
+    p.setOriginalSize(false);
+    p.place(x, y, w, h);
+    p.setPointer(rt::Pointer::Hand);
+}
+
+void passwordBox(uo_singlelineedit& e, int x, int y, int tabOrder)
+{
+    e.place(x, y, 1047, 104);
+    e.setPassword(true);
+    e.setLimit(20);
+    e.setTabOrder(tabOrder);
+    rt::FontSpec f;
+    f.points = 14;
+    e.setFont(f);
+    e.setBackColor(0xFFFFFF);
+}
+
 PasswordPrompt::PasswordPrompt(std::string className, std::string secondName, const char* secondPicture,
                                int secondWidth, int secondHeight)
     : w_ancestor(std::move(className)),
@@ -34,22 +54,11 @@ PasswordPrompt::PasswordPrompt(std::string className, std::string secondName, co
     sle_name.setFont(f14);
     sle_name.setBackColor(0xFFFFFF);
 
-    sle_passwd.place(1591, 776, 1047, 104);
-    sle_passwd.setPassword(true);
-    sle_passwd.setLimit(20);
-    sle_passwd.setTabOrder(10);
-    sle_passwd.setFont(f14);
-    sle_passwd.setBackColor(0xFFFFFF);
+    passwordBox(sle_passwd, 1591, 776);
     sle_passwd.setText("");
 
-    p_ok.setPicture(".\\image\\p_系统解锁口令界面_确认1.jpg");
-    p_ok.setOriginalSize(false);
-    p_ok.place(2350, 1012, 645, 184);
-    p_ok.setPointer(rt::Pointer::Hand);
-    second_.setPicture(secondPicture);
-    second_.setOriginalSize(false);
-    second_.place(2350, 1208, secondWidth, secondHeight);
-    second_.setPointer(rt::Pointer::Hand);
+    pictureButton(p_ok, ".\\image\\p_系统解锁口令界面_确认1.jpg", 2350, 1012, 645, 184);
+    pictureButton(second_, secondPicture, 2350, 1208, secondWidth, secondHeight);
     for (rt::Control* c : {static_cast<rt::Control*>(&sle_name), static_cast<rt::Control*>(&sle_passwd),
                            static_cast<rt::Control*>(&p_ok), static_cast<rt::Control*>(&second_)})
         c->bringToTop();

@@ -10,6 +10,12 @@
 
 namespace frm {
 
+// The password windows' parts: a picture used as a button (stretched, hand
+// pointer) and a masked password box of at most 20 characters in 14 points
+// on white.
+void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h);
+void passwordBox(uo_singlelineedit& e, int x, int y, int tabOrder = 10);
+
 class PasswordPrompt : public w_ancestor {
 public:
     PasswordPrompt(std::string className, std::string secondName, const char* secondPicture, int secondWidth,

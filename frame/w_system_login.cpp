@@ -1,5 +1,7 @@
 #include "frame/w_system_login.h"
 
+#include "frame/password_prompt.h"
+
 #include "frame/frame_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/predicate.h"
@@ -27,26 +29,6 @@ rt::DataWindowDefPtr makeLoginDef()
     d.select = "SELECT yhmc, yhkl, yhlx, isenter, fpsyzs, bssyts, isidkl, xzbz FROM tn000003 ORDER BY yhmc ASC";
     d.updateTable = "tn000003";
     return rt::makeDef(std::move(d));
-}
-
-void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h)
-{
-    p.setPicture(file);
-    p.setOriginalSize(false);
-    p.place(x, y, w, h);
-    p.setPointer(rt::Pointer::Hand);
-}
-
-void passwordBox(uo_singlelineedit& e, int x, int y)
-{
-    e.place(x, y, 1047, 104);
-    e.setPassword(true);
-    e.setLimit(20);
-    e.setTabOrder(10);
-    rt::FontSpec f;
-    f.points = 14;
-    e.setFont(f);
-    e.setBackColor(0xFFFFFF);
 }
 
 } // namespace
@@ -90,9 +72,9 @@ w_system_login::w_system_login()
     ddlb_name.setFont(f14);
     ddlb_name.setBackColor(0xFFFFFF);
 
-    pictureButton(p_ok, ".\\image\\p_系统登录界面_确定1.jpg", 2350, 1012, 645, 184);
-    pictureButton(p_cancel, ".\\image\\p_系统登录界面_取消1.jpg", 2350, 1208, 645, 184);
-    passwordBox(sle_passwd, 1591, 576);
+    frm::pictureButton(p_ok, ".\\image\\p_系统登录界面_确定1.jpg", 2350, 1012, 645, 184);
+    frm::pictureButton(p_cancel, ".\\image\\p_系统登录界面_取消1.jpg", 2350, 1208, 645, 184);
+    frm::passwordBox(sle_passwd, 1591, 576);
     sle_passwd.setText("");
 
     for (rt::Control* c : {static_cast<rt::Control*>(&cbx_yhkl), static_cast<rt::Control*>(&ddlb_name),

@@ -7,7 +7,7 @@
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
 
-namespace fifunc {
+namespace fifunctions {
 
 namespace {
 
@@ -126,4 +126,4 @@ FetchOutcome fetchGroups(rt::DataWindow& adw_data, rt::DataStore& ads_data, std:
     return any ? FetchOutcome::Rows : FetchOutcome::NoRows;
 }
 
-} // namespace fifunc
+} // namespace fifunctions

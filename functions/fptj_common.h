@@ -18,7 +18,7 @@ class EditMask;
 class DropDownListBox;
 }
 
-namespace fifunc {
+namespace fifunctions {
 
 // The seven state texts of the state drop-downs, in list order.
 inline constexpr std::array<const char*, 7> kStateTexts = {
@@ -75,4 +75,4 @@ FetchOutcome fetchGroups(rt::DataWindow& adw_data, rt::DataStore& ads_data, std:
 // Shown when nothing passed the range and the state filter.
 void showNoData();
 
-} // namespace fifunc
+} // namespace fifunctions

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace fifunc {
+namespace fifunctions {
 
 namespace {
 
@@ -83,4 +83,4 @@ rt::DataWindowDefPtr statisticsLayout(const std::string& name)
     return rt::findDef(name);
 }
 
-} // namespace fifunc
+} // namespace fifunctions

@@ -11,14 +11,6 @@ void makeFixedResponseWindow(rt::Window& w, int width, int height)
     w.setResizable(false);
 }
 
-void placeToolbarButton(uo_toolbar_button& b, int x, int tabOrder, const std::string& picture)
-{
-    b.place(x, uo_toolbar_button::kY, 361, 284);
-    b.setTabOrder(tabOrder);
-    const std::string base = ".\\image\\pb_" + picture;
-    b.setPictures(base + "1.jpg", base + "2.jpg");
-}
-
 std::optional<std::string> textParameter(const std::any& parm)
 {
     if (const auto* s = std::any_cast<std::string>(&parm)) return *s;

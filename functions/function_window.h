@@ -13,9 +13,7 @@ namespace fifunctions {
 // A modal window of fixed size (layout units) without minimise and maximise boxes.
 void makeFixedResponseWindow(rt::Window& w, int width, int height);
 
-// A toolbar button at its place on the strip, with the pictures
-// ".\image\pb_<picture>1.jpg" (enabled) and "...2.jpg" (disabled).
-void placeToolbarButton(uo_toolbar_button& b, int x, int tabOrder, const std::string& picture);
+using ::placeToolbarButton;
 
 // The text a window was opened with; nullopt for no parameter or another kind.
 std::optional<std::string> textParameter(const std::any& parm);

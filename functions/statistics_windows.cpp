@@ -4,7 +4,7 @@
 #include "functions/w_fptj_table.h"
 #include "invoice/module_windows.h"
 
-namespace fifunc {
+namespace fifunctions {
 
 void registerStatisticsWindows()
 {
@@ -14,4 +14,4 @@ void registerStatisticsWindows()
     fiinvoice::registerModuleWindow("w_fptj_sdfx", [] { return std::make_unique<w_fptj_sdfx>(); });
 }
 
-} // namespace fifunc
+} // namespace fifunctions

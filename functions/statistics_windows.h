@@ -1,5 +1,5 @@
 #pragma once
 // Registers the statistics windows with the module host by class name.
-namespace fifunc {
+namespace fifunctions {
 void registerStatisticsWindows();
 }

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 
-namespace fifunc {
+namespace fifunctions {
 
 std::string categoryText(int n, int j)
 {
@@ -21,7 +21,7 @@ std::string categoryText(int n, int j)
     return std::to_string(j);
 }
 
-} // namespace fifunc
+} // namespace fifunctions
 
 namespace {
 
@@ -56,8 +56,8 @@ void draw(rt::Graph& g, int ii_fpbz, const std::array<std::array<T, M>, 4>& cell
         totals[s] = sum;
         const int series = g.addseries(kSeriesNames[s]);
         if (s == 1)
-            for (int j = 1; j <= N; ++j) g.addcategory(fifunc::categoryText(N, j));
-        for (int j = 1; j <= N; ++j) g.adddata(series, asDouble(cells[s][j]), fifunc::categoryText(N, j));
+            for (int j = 1; j <= N; ++j) g.addcategory(fifunctions::categoryText(N, j));
+        for (int j = 1; j <= N; ++j) g.adddata(series, asDouble(cells[s][j]), fifunctions::categoryText(N, j));
     }
     g.setredraw(true);
 }
@@ -128,7 +128,7 @@ w_fptj_sdfx::w_fptj_sdfx()
     }
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
-    fifunc::placeDropDown(ddlb_way, 3159, 64, 663);
+    fifunctions::placeDropDown(ddlb_way, 3159, 64, 663);
     for (const char* style : {"Area3D!", "AreaGraph!", "Bar3DGraph!", "Bar3DObjGraph!", "BarGraph!", "BarStack3dObjGraph!",
                               "BarStackGraph!", "ColGraph!", "Col3dGraph!", "Col3dObjGraph!", "ColStack3dObjGraph!",
                               "ColStackGraph!", "Line3D!", "LineGraph!", "Pie3D!", "PieGraph!", "ScatterGraph!"})
@@ -156,7 +156,7 @@ long w_fptj_sdfx::open()
     w_ancestor::open();
     gOpen = this;
     setTitle(gs_fpmc + gs_linkchar + is_title);
-    fifunc::setDefaultRange(em_qsrq, em_zzrq, today_);
+    fifunctions::setDefaultRange(em_qsrq, em_zzrq, today_);
     for (rt::Graph* g : {&gr_month_number, &gr_day_number, &gr_hour_number, &gr_month_money, &gr_day_money, &gr_hour_money})
         g->setGraphType(rt::GraphType::Line);
     ddlb_way.selectitem("LineGraph!");
@@ -175,7 +175,7 @@ long w_fptj_sdfx::close()
 
 long w_fptj_sdfx::statis()
 {
-    const auto range = fifunc::checkDayRange(em_qsrq, em_zzrq);
+    const auto range = fifunctions::checkDayRange(em_qsrq, em_zzrq);
     if (!range) return 0;
     rt::HourGlass hourglass;
     w_public_wait wait;
@@ -197,7 +197,7 @@ void w_fptj_sdfx::wf_sdfx(const rt::Date& adt_qsrq, const rt::Date& adt_qszz)
         il_month_number_total[s] = il_day_number_total[s] = il_hour_number_total[s] = 0;
         idc_month_money_total[s] = idc_day_money_total[s] = idc_hour_money_total[s] = rt::Decimal(0);
     }
-    const fifunc::DayRange range{adt_qsrq, adt_qszz};
+    const fifunctions::DayRange range{adt_qsrq, adt_qszz};
     rt::Cursor emp_cur = rt::sqlca().query(std::string("SELECT kpsj, hjje, fpbz FROM ta000101 WHERE ") + range.condition(),
                                            range.bounds(),
                                            {rt::ColType::DateTime, rt::ColType::Decimal, rt::ColType::String});

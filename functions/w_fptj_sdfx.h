@@ -89,7 +89,7 @@ private:
     w_fptj_sdfx* source_ = nullptr;
 };
 
-namespace fifunc {
+namespace fifunctions {
 // The texts of the 24 hour, 7 weekday and 12 month categories, in time order.
 std::string categoryText(int n, int j);
 }

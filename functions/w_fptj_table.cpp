@@ -61,7 +61,7 @@ w_fptj_table::w_fptj_table(std::string className, std::string title, std::string
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
     dw_data.place(0, 472, 4471, 2136);
-    dw_data.setDataObject(fifunc::statisticsLayout(dataobject_));
+    dw_data.setDataObject(fifunctions::statisticsLayout(dataobject_));
     // A click highlights the clicked row alone; the header or the empty
     // space below the rows leaves none highlighted.
     dw_data.onClickedAt = [this](int, int, long row, const std::string&) -> long {
@@ -69,7 +69,7 @@ w_fptj_table::w_fptj_table(std::string className, std::string title, std::string
         if (row > 0) dw_data.selectrow(row, true);
         return 0;
     };
-    for (const char* s : fifunc::kStateTexts) ddlb_fplx.additem(s);
+    for (const char* s : fifunctions::kStateTexts) ddlb_fplx.additem(s);
     entryFont(ddlb_fplx);
 
     pb_exit.onClicked = [this]() -> long { return rt::close(*this); };
@@ -86,11 +86,11 @@ long w_fptj_table::open()
 {
     w_ancestor::open();
     setTitle(gs_fpmc + gs_linkchar + is_title);
-    ids_data = std::make_unique<rt::DataStore>(fifunc::statisticsLayout(dataobject_));
+    ids_data = std::make_unique<rt::DataStore>(fifunctions::statisticsLayout(dataobject_));
     ids_data->settransobject(rt::sqlca());
     ids_data->sharedata(dw_data.store());
     ddlb_fplx.selectitem(1);
-    fifunc::setDefaultRange(em_qsrq, em_zzrq, today_);
+    fifunctions::setDefaultRange(em_qsrq, em_zzrq, today_);
     pb_statis.setEnabled(true);
     pb_save.setEnabled(false);
     em_qsrq.setFocus();
@@ -109,9 +109,9 @@ long w_fptj_table::close()
 long w_fptj_table::statis()
 {
     pb_save.setEnabled(false);
-    const auto range = fifunc::checkDayRange(em_qsrq, em_zzrq);
+    const auto range = fifunctions::checkDayRange(em_qsrq, em_zzrq);
     if (!range) return 0;
-    const std::string state = fifunc::trimmedText(ddlb_fplx);
+    const std::string state = fifunctions::trimmedText(ddlb_fplx);
     if (state.empty()) {
         rt::messagebox("错误信息", "发票状态错误！", rt::Icon::StopSign);
         return 0;
@@ -139,10 +139,10 @@ namespace {
 
 // Name and id stay enciphered through the grouping: equal plain texts have
 // equal stored forms, so each party is one group.
-std::string partySql(const std::string& mc, const std::string& dm, const fifunc::DayRange& range)
+std::string partySql(const std::string& mc, const std::string& dm, const fifunctions::DayRange& range)
 {
     return "SELECT " + mc + ", " + dm + ", COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE " +
-           range.condition() + " AND " + fifunc::kStateCondition + " GROUP BY " + dm + ", " + mc + " ORDER BY " + dm +
+           range.condition() + " AND " + fifunctions::kStateCondition + " GROUP BY " + dm + ", " + mc + " ORDER BY " + dm +
            ", " + mc;
 }
 
@@ -161,9 +161,9 @@ w_fptj_nsr::w_fptj_nsr()
     labelAt(st_zzrq, "开具终止日期：", 1189, 352, 530, 72);
     labelAt(st_nsrlx, "纳税人类型：", 2341, 352, 457, 72);
     labelAt(st_fplx, "发票状态：", 3333, 352, 375, 72);
-    fifunc::placeDropDown(ddlb_fplx, 3680, 340, 690);
+    fifunctions::placeDropDown(ddlb_fplx, 3680, 340, 690);
     ddlb_fplx.setTabOrder(40);
-    fifunc::placeDropDown(ddlb_nsrlx, 2770, 340, 389);
+    fifunctions::placeDropDown(ddlb_nsrlx, 2770, 340, 389);
     ddlb_nsrlx.setTabOrder(30);
     for (const char* s : {"收货人", "发货人", "承运人"}) ddlb_nsrlx.additem(s);
     entryFont(ddlb_nsrlx);
@@ -180,16 +180,16 @@ long w_fptj_nsr::open()
 
 bool w_fptj_nsr::checkMore()
 {
-    if (fifunc::trimmedText(ddlb_nsrlx).empty()) {
+    if (fifunctions::trimmedText(ddlb_nsrlx).empty()) {
         rt::messagebox("错误信息", "纳税人类型错误！", rt::Icon::StopSign);
         return false;
     }
     return true;
 }
 
-bool w_fptj_nsr::runQuery(const fifunc::DayRange& range, const std::string& state)
+bool w_fptj_nsr::runQuery(const fifunctions::DayRange& range, const std::string& state)
 {
-    const std::string kind = fifunc::trimmedText(ddlb_nsrlx);
+    const std::string kind = fifunctions::trimmedText(ddlb_nsrlx);
     if (kind == "收货人") return wf_fptj_statis_shr(dw_data, *ids_data, state, range.first, range.last, kind);
     if (kind == "发货人") return wf_fptj_statis_fhr(dw_data, *ids_data, state, range.first, range.last, kind);
     if (kind == "承运人") return wf_fptj_statis_cyr(dw_data, *ids_data, state, range.first, range.last, kind);
@@ -222,11 +222,11 @@ bool w_fptj_nsr::wf_fptj_statis_shr(rt::DataWindow& adw_data, rt::DataStore& ads
 bool w_fptj_nsr::partyQuery(const char* mc, const char* dm, rt::DataWindow& adw_data, rt::DataStore& ads_data, const std::string& as_fplx,
                             const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx)
 {
-    const std::string ls_fplx = fifunc::wf_get_fplx(rt::Value(as_fplx));
-    const fifunc::DayRange range{adt_qsrq, adt_zzrq};
+    const std::string ls_fplx = fifunctions::wf_get_fplx(rt::Value(as_fplx));
+    const fifunctions::DayRange range{adt_qsrq, adt_zzrq};
     rt::Params params = range.bounds();
     params.push_back(rt::Value(ls_fplx));
-    const auto outcome = fifunc::fetchGroups(
+    const auto outcome = fifunctions::fetchGroups(
         adw_data, ads_data, partySql(mc, dm, range), params, kPartyTypes,
         [this](const rt::Cursor& c, rt::DataStore& ds, long row, std::string& why) {
             const auto name = invo_datades.of_portdec(c.value(0));
@@ -243,15 +243,15 @@ bool w_fptj_nsr::partyQuery(const char* mc, const char* dm, rt::DataWindow& adw_
             ds.setitem(row, "jshj", c.value(5));
             return true;
         });
-    if (outcome == fifunc::FetchOutcome::Failed) return false;
-    if (outcome == fifunc::FetchOutcome::NoRows) {
-        fifunc::showNoData();
+    if (outcome == fifunctions::FetchOutcome::Failed) return false;
+    if (outcome == fifunctions::FetchOutcome::NoRows) {
+        fifunctions::showNoData();
         return false;
     }
-    is_fplx = fifunc::headerValue(as_fplx);
-    is_qsrq = fifunc::headerValue(adt_qsrq.format("YYYY-MM-DD"));
-    is_zzrq = fifunc::headerValue(adt_zzrq.format("YYYY-MM-DD"));
-    is_nsrlx = fifunc::headerValue(as_nsrlx);
+    is_fplx = fifunctions::headerValue(as_fplx);
+    is_qsrq = fifunctions::headerValue(adt_qsrq.format("YYYY-MM-DD"));
+    is_zzrq = fifunctions::headerValue(adt_zzrq.format("YYYY-MM-DD"));
+    is_nsrlx = fifunctions::headerValue(as_nsrlx);
     return true;
 }
 
@@ -259,10 +259,10 @@ bool w_fptj_nsr::partyQuery(const char* mc, const char* dm, rt::DataWindow& adw_
 
 namespace {
 
-std::string groupSql(const std::string& col, const fifunc::DayRange& range)
+std::string groupSql(const std::string& col, const fifunctions::DayRange& range)
 {
     return "SELECT " + col + ", COUNT(jshj), SUM(hjje), SUM(se), SUM(jshj) FROM ta000101 WHERE " + range.condition() +
-           " AND " + fifunc::kStateCondition + " GROUP BY " + col + " ORDER BY " + col;
+           " AND " + fifunctions::kStateCondition + " GROUP BY " + col + " ORDER BY " + col;
 }
 
 const w_fptj_kjrq::Grouping kByDate = {"w_fptj_kjrq", "按开具日期统计", "d_fptj_kjrq", "kprq", rt::ColType::DateTime, "kprq"};
@@ -274,7 +274,7 @@ w_fptj_kjrq::w_fptj_kjrq() : w_fptj_kjrq(kByDate) {}
 
 w_fptj_kjrq::w_fptj_kjrq(const Grouping& g) : w_fptj_table(g.className, g.title, g.dataobject), grouping_(g)
 {
-    fifunc::placeDropDown(ddlb_fplx, 2926, 340, 690);
+    fifunctions::placeDropDown(ddlb_fplx, 2926, 340, 690);
     ddlb_fplx.setTabOrder(30);
     labelAt(st_fplx, "发票状态：", 2551, 352, 375, 72);
     dateField(em_zzrq, 1838, 20);
@@ -286,16 +286,16 @@ w_fptj_kjrq::w_fptj_kjrq(const Grouping& g) : w_fptj_table(g.className, g.title,
     toolbarButton(pb_statis, "统计", 64, 40);
 }
 
-bool w_fptj_kjrq::runQuery(const fifunc::DayRange& range, const std::string& state)
+bool w_fptj_kjrq::runQuery(const fifunctions::DayRange& range, const std::string& state)
 {
-    is_fplx = fifunc::headerValue(state);
-    is_qsrq = fifunc::headerValue(range.first.format("YYYY-MM-DD"));
-    is_zzrq = fifunc::headerValue(range.last.format("YYYY-MM-DD"));
+    is_fplx = fifunctions::headerValue(state);
+    is_qsrq = fifunctions::headerValue(range.first.format("YYYY-MM-DD"));
+    is_zzrq = fifunctions::headerValue(range.last.format("YYYY-MM-DD"));
     const std::string ls_fplx = wf_get_fplx(state);
     rt::Params params = range.bounds();
     params.push_back(rt::Value(ls_fplx));
     const bool byDate = grouping_.keyType == rt::ColType::DateTime;
-    const auto outcome = fifunc::fetchGroups(
+    const auto outcome = fifunctions::fetchGroups(
         dw_data, *ids_data, groupSql(grouping_.column, range), params,
         {grouping_.keyType, rt::ColType::Long, rt::ColType::Decimal, rt::ColType::Decimal, rt::ColType::Decimal},
         [&](const rt::Cursor& c, rt::DataStore& ds, long row, std::string&) {
@@ -308,9 +308,9 @@ bool w_fptj_kjrq::runQuery(const fifunc::DayRange& range, const std::string& sta
             ds.setitem(row, "jshj", c.value(4));
             return true;
         });
-    if (outcome == fifunc::FetchOutcome::Failed) return false;
+    if (outcome == fifunctions::FetchOutcome::Failed) return false;
     if (ids_data->rowcount() < 1) {
-        fifunc::showNoData();
+        fifunctions::showNoData();
         return false;
     }
     return true;

@@ -42,11 +42,11 @@ public:
     // The export command.
     long save();
 
-    std::string wf_get_fplx(const std::string& as_fplx) { return fifunc::wf_get_fplx(rt::Value(as_fplx)); }
+    std::string wf_get_fplx(const std::string& as_fplx) { return fifunctions::wf_get_fplx(rt::Value(as_fplx)); }
 
 protected:
     // Runs the query of the checked range and state text; true when it found rows.
-    virtual bool runQuery(const fifunc::DayRange& range, const std::string& state) = 0;
+    virtual bool runQuery(const fifunctions::DayRange& range, const std::string& state) = 0;
     // Checks after the state filter (the party kind); false ends the command.
     virtual bool checkMore() { return true; }
     virtual std::vector<std::string> exportHeader() const;
@@ -78,7 +78,7 @@ public:
                             const rt::Date& adt_qsrq, const rt::Date& adt_zzrq, const std::string& as_nsrlx);
 
 protected:
-    bool runQuery(const fifunc::DayRange& range, const std::string& state) override;
+    bool runQuery(const fifunctions::DayRange& range, const std::string& state) override;
     bool checkMore() override;
     std::vector<std::string> exportHeader() const override;
 
@@ -102,7 +102,7 @@ public:
     };
 protected:
     explicit w_fptj_kjrq(const Grouping& g);
-    bool runQuery(const fifunc::DayRange& range, const std::string& state) override;
+    bool runQuery(const fifunctions::DayRange& range, const std::string& state) override;
 private:
     const Grouping& grouping_;
 };
@@ -112,7 +112,7 @@ public:
     w_fptj_fpdm();
 };
 
-namespace fifunc {
+namespace fifunctions {
 // The result layouts d_fptj_nsr, d_fptj_kjrq and d_fptj_fpdm.
 rt::DataWindowDefPtr statisticsLayout(const std::string& name);
 }

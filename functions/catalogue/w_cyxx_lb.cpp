@@ -1,5 +1,7 @@
 #include "functions/catalogue/w_cyxx_lb.h"
 
+#include "base/list_ticks.h"
+
 #include "functions/catalogue/code_tree.h"
 #include "functions/function_window.h"
 #include "invoice/module_globals.h"
@@ -166,64 +168,25 @@ void w_cyxx_lb::wf_modify_state()
 
 // ---- row marks --------------------------------------------------------------
 
-bool w_cyxx_lb::ticked(long row) const
-{
-    const rt::Value v = dw_data.getitem(row, "xzbz");
-    return !v.isNull() && v.toString() != "0";
-}
+bool w_cyxx_lb::ticked(long row) const { return base::isTicked(dw_data, row); }
 
-void w_cyxx_lb::setMarks(const char* mark)
-{
-    dw_data.setredraw(false);
-    for (long r = 1; r <= dw_data.rowcount(); ++r) dw_data.setitem(r, "xzbz", mark);
-    dw_data.setredraw(true);
-}
-
-void w_cyxx_lb::setSelectionButtons(long tickedRows)
-{
-    pb_select_all.setVisible(tickedRows == 0);
-    pb_select_cancel.setVisible(tickedRows > 0);
-    pb_del.setEnabled(tickedRows > 0);
-    pb_modify.setEnabled(tickedRows == 1);
-}
+base::TickButtons w_cyxx_lb::tickButtons() { return {pb_select_all, pb_select_cancel, pb_del, pb_modify}; }
 
 long w_cyxx_lb::pb_select_all_clicked()
 {
-    if (dw_data.rowcount() == 0) return 0;
-    dw_data.selectrow(0, true);
-    pb_select_all.setVisible(false);
-    pb_select_cancel.setVisible(true);
-    // Whatever the row count: the change button checks the ticks itself.
-    pb_del.setEnabled(true);
-    pb_modify.setEnabled(true);
-    setMarks("1");
+    base::tickAll(dw_data, tickButtons());
     return 0;
 }
 
 long w_cyxx_lb::pb_select_cancel_clicked()
 {
-    if (dw_data.rowcount() == 0) return 0;
-    dw_data.selectrow(0, false);
-    pb_select_all.setVisible(true);
-    pb_select_cancel.setVisible(false);
-    pb_del.setEnabled(false);
-    pb_modify.setEnabled(false);
-    setMarks("0");
+    base::untickAll(dw_data, tickButtons());
     return 0;
 }
 
 long w_cyxx_lb::dw_data_clicked(long row)
 {
-    if (row < 1 || row > dw_data.rowcount()) return 0;
-    dw_data.setredraw(false);
-    const char* mark = ticked(row) ? "0" : "1";
-    dw_data.selectrow(row, mark[0] == '1');
-    dw_data.setitem(row, "xzbz", mark);
-    long count = 0;
-    for (long r = 1; r <= dw_data.rowcount() && count <= 1; ++r)
-        if (ticked(r)) ++count;
-    setSelectionButtons(count);
-    dw_data.setredraw(true);
+    base::tickRow(dw_data, row, tickButtons());
     return 0;
 }
 

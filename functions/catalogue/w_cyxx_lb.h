@@ -6,6 +6,7 @@
 // maintenance ("1") or picking ("2"); on closing it hands back through
 // gstr_datastore whether the catalogue changed and, when picking with one
 // row ticked, that row.
+#include "base/list_ticks.h"
 #include "base/uo_datawindow.h"
 #include "base/uo_treeview.h"
 #include "base/w_ancestor.h"
@@ -69,9 +70,8 @@ protected:
 private:
     bool refuseParameter();
     bool ticked(long row) const;            // a mark other than "0" (null reads as "0")
-    void setMarks(const char* mark);
     long findCode(const std::string& code) const;
-    void setSelectionButtons(long tickedRows);
+    base::TickButtons tickButtons();
     void openDetail(const std::string& param);
     void refreshAfterSave();
 

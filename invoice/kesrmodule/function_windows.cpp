@@ -2,6 +2,7 @@
 
 #include "functions/disk_windows.h"
 #include "functions/register_function_windows.h"
+#include "functions/settings_windows.h"
 #include "functions/statistics_windows.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_windows.h"
@@ -14,7 +15,8 @@ void registerFunctionWindows()
     registerIssuingWindows();
     fifunctions::registerDiskWindows();
     fifunctions::registerFunctionWindows();
-    fifunc::registerStatisticsWindows();
+    fifunctions::registerSettingsWindows();
+    fifunctions::registerStatisticsWindows();
 }
 
 } // namespace fiinvoice

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -189,6 +190,7 @@ struct TaxServer::Impl {
     std::map<std::string, std::string> files;
     std::vector<std::pair<std::string, fs::path>> folders;
     std::set<std::string> refused;
+    std::optional<std::string> lastIssueDate;
     std::vector<std::string> businessIds;
     fs::path scratch;
 
@@ -219,6 +221,12 @@ void TaxServer::misbehave(Misbehaviour m, bool once, const std::string& onlyPath
     impl_->misbehaviour = m;
     impl_->once = once;
     impl_->onlyPath = onlyPath;
+}
+
+void TaxServer::setLastIssueDate(const std::string& kprq)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->lastIssueDate = kprq;
 }
 
 void TaxServer::refuseBusiness(const std::string& id, bool refuse)
@@ -322,7 +330,8 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
                 ++count;
         items.push_back({"fpsl", std::to_string(count)});
     } else if (id == "CXKPRQ") {
-        items.push_back({"kprq", impl_->uploads.empty() ? std::string() : today()});
+        const std::optional<std::string>& set = impl_->lastIssueDate;
+        items.push_back({"kprq", set ? *set : impl_->uploads.empty() ? std::string() : today()});
     } else if (id == "HMCXFP" || id == "SJCXFP") {
         replyId = "CBXXCX";
         items.push_back({"fphm", in["fphm"]});

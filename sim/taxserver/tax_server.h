@@ -70,6 +70,9 @@ public:
     // Answers every request of one business with return code "99" until
     // told otherwise.
     void refuseBusiness(const std::string& id, bool refuse = true);
+    // The issue date ("YYYYMMDD", or "" for none) the issue-date query
+    // answers from now on, in place of the day of the last upload.
+    void setLastIssueDate(const std::string& kprq);
     // The business id of every document answered, in order.
     std::vector<std::string> businessIds() const;
     void addFile(const std::string& name, const std::string& content);

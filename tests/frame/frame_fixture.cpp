@@ -106,7 +106,8 @@ std::string descriptionXml(const std::string& xmlCode, const std::string& user,
     return s;
 }
 
-void openAndRun(rt::Window& w, const std::function<void()>& script)
+namespace {
+void runWhenOpen(rt::Window& w, const std::function<void()>& script, const std::function<void()>& opener)
 {
     QTimer timer;
     bool ran = false;
@@ -117,5 +118,16 @@ void openAndRun(rt::Window& w, const std::function<void()>& script)
         script();
     });
     timer.start(20);
-    rt::open(w);
+    opener();
+}
+} // namespace
+
+void openAndRun(rt::Window& w, const std::function<void()>& script)
+{
+    runWhenOpen(w, script, [&] { rt::open(w); });
+}
+
+void openAndRun(rt::Window& w, const std::string& parm, const std::function<void()>& script)
+{
+    runWhenOpen(w, script, [&] { rt::openwithparm(w, parm); });
 }

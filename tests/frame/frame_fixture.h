@@ -39,6 +39,8 @@ protected:
 // work has run, as a user acting on the window would.
 namespace rt { class Window; }
 void openAndRun(rt::Window& w, const std::function<void()>& script);
+// The same, opened with a text parameter as openwithparm hands it over.
+void openAndRun(rt::Window& w, const std::string& parm, const std::function<void()>& script);
 
 // A description text with the given items (name, value) and Auxi entries
 // ("name|serial|type|classname" each); Other is the placeholder "@CRC@".

@@ -1,6 +1,7 @@
 #include "tests/functions/function_window_fixture.h"
 
 #include "device/nvo_skpcmd_inherit.h"
+#include "tests/support/module_ground.h"
 #include "functions/catalogue/register_catalogue_windows.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_settings.h"
@@ -12,7 +13,6 @@
 #include "runtime/transaction.h"
 #include "tests/invoice/invoice_stores.h"
 
-#include <fstream>
 
 namespace fs = std::filesystem;
 using namespace fifunctions;
@@ -56,29 +56,8 @@ std::string FunctionWindowTest::issueOn(const rt::Date& day)
 
 FunctionWindowTest::FunctionWindowTest(const simdisk::DiskSpec& spec) : disks(spec)
 {
-    rt::ensureApplication();
-    disks.useForThisProcess();
-    install = fs::path(disks.root()) / "install";
-    for (const char* d : {"database", "ini", "image", "report"}) fs::create_directories(install / d);
-    std::ofstream(install / "database" / "tolvmern.mdb").close();
-    rt::setInstallDir(install.string());
-
-    fiinvoice::applyModuleSettings(fiinvoice::defaultModuleSettings());
-    gs_skpbh = kDisk;
-    gi_swyy = 1;
-    gi_fpbm = 9;
-    gs_yhmc = "开票员";
-    gs_kplx = "0";
-    gi_num_qtxm1 = 3;
-    gs_fpmc = "货物运输业增值税专用发票";
-    gs_linkchar = "－";
-    gs_xmlx_qtxm1 = "01";
+    install = fitest::layModuleGround(disks, kDisk);
     gi_len_qtxm11 = 40;
-
-    nvo_skpcmd_inherit& session = gnvo_skpcmd();
-    session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-    session.of_initial_datastore();
-    session.of_insert_row(kDisk, 0, 1, "88888888");
 
     EXPECT_TRUE(database.of_database_open());
     EXPECT_TRUE(database.of_database_create(gstr_datastore));

@@ -28,7 +28,7 @@ TEST(StateMask, EveryStateTextAndAnyOther)
         {"负数或作废发票", "011"}, {"  作废发票  ", "010"},   {"", ""},
         {rt::Value(), ""},         {"作废", ""},              {"全部发票x", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(fifunc::wf_get_fplx(c.text), c.mask) << c.text.toString();
+    for (const auto& c : cases) EXPECT_EQ(fifunctions::wf_get_fplx(c.text), c.mask) << c.text.toString();
 }
 
 class StatisticsTables : public StatisticsTest {

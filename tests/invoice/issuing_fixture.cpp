@@ -1,6 +1,7 @@
 #include "tests/invoice/issuing_fixture.h"
 
 #include "device/nvo_skpcmd_inherit.h"
+#include "tests/support/module_ground.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_settings.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -9,7 +10,6 @@
 #include "runtime/transaction.h"
 #include "tests/invoice/invoice_stores.h"
 
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -31,28 +31,7 @@ simdisk::DiskSpec stockedDisk()
 
 IssuingGround::IssuingGround(const simdisk::DiskSpec& spec) : disks(spec)
 {
-    rt::ensureApplication();
-    disks.useForThisProcess();
-    install = fs::path(disks.root()) / "install";
-    for (const char* d : {"database", "ini", "image", "report"}) fs::create_directories(install / d);
-    std::ofstream(install / "database" / "tolvmern.mdb").close();
-    rt::setInstallDir(install.string());
-
-    fiinvoice::applyModuleSettings(fiinvoice::defaultModuleSettings());
-    gs_skpbh = kDisk;
-    gi_swyy = 1;
-    gi_fpbm = 9;
-    gs_yhmc = "开票员";
-    gs_kplx = "0";
-    gs_fpmc = "货物运输业增值税专用发票";
-    gs_linkchar = "－";
-    gs_xmlx_qtxm1 = "01";
-    gi_num_qtxm1 = 3;
-
-    nvo_skpcmd_inherit& session = gnvo_skpcmd();
-    session.setPinPrompt([](str_opendisk& r, const std::string&) { r.value = -1; });
-    session.of_initial_datastore();
-    session.of_insert_row(kDisk, 0, 1, "88888888");
+    install = fitest::layModuleGround(disks, kDisk);
 
     EXPECT_TRUE(database.of_database_open());
     EXPECT_TRUE(database.of_database_create(gstr_datastore));

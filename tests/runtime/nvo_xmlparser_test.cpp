@@ -129,7 +129,7 @@ TEST(XmlParser, DeepNestingIsRefusedAndWhatLoadsWritesBack)
         for (std::size_t i = levels; i-- > 0;) t += "</e" + std::to_string(i % 7) + ">";
         return t;
     };
-    rttest::TempFolder tmp("fi_xml_");
+    fitest::TempFolder tmp("fi_xml_");
     const fs::path& dir = tmp.path();
 
     writeBytes(dir / "deep.xml", nested(100000));

@@ -309,7 +309,7 @@ TEST(UpgradeRun, WaitsWhileTheInvoicingFrameRuns)
     Demo s;
     s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
     ASSERT_TRUE(s.server->publishList());
-    rttest::TempFolder bin("fi_upg_frame_");
+    fitest::TempFolder bin("fi_upg_frame_");
     FakeFrame frame(bin.path());
     ASSERT_TRUE(upgrade::programRunning("tolvmernapp"));
     EXPECT_FALSE(upgrade::programRunning("tolvmern"));

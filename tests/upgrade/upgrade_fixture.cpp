@@ -20,10 +20,10 @@ Installation::~Installation()
 void Installation::write(const fs::path& rel, const std::string& bytes)
 {
     fs::create_directories((dir_ / rel).parent_path());
-    rttest::writeBytes(dir_ / rel, bytes);
+    fitest::writeBytes(dir_ / rel, bytes);
 }
 
-std::string Installation::read(const fs::path& rel) const { return rttest::readBytes(dir_ / rel); }
+std::string Installation::read(const fs::path& rel) const { return fitest::readBytes(dir_ / rel); }
 
 void Installation::module(const std::string& fileName, const std::string& code, const std::string& id,
                           const std::string& version)

@@ -3,7 +3,7 @@
 // the settings the upgrade program reads, and the simulated upgrade server
 // on loopback HTTPS with the test authority.
 #include "sim/upgradeserver/upgrade_server.h"
-#include "tests/runtime/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,7 +28,7 @@ public:
     std::string read(const std::filesystem::path& rel) const;
 
 private:
-    rttest::TempFolder dir_{"fi_upg_"};
+    fitest::TempFolder dir_{"fi_upg_"};
 };
 
 // The server, started, with its files in a folder of its own.
@@ -41,7 +41,7 @@ public:
     std::string settings(const std::string& tips = "0") const;
 
 private:
-    rttest::TempFolder dir_{"fi_upgsrv_"};
+    fitest::TempFolder dir_{"fi_upgsrv_"};
     std::unique_ptr<simupgrade::UpgradeServer> server_;
 };
 
