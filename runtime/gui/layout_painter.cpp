@@ -4,6 +4,7 @@
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/units.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -255,10 +256,16 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         }
         // Texts written by code carry the run time's CR LF line breaks.
         const QString text = QString::fromStdString(objectText(o, row)).replace("\r\n", "\n");
-        p.setClipRect(r.adjusted(-1, -1, 1, 1));
+        // Lines break between words (and between Chinese characters), never
+        // inside a number: a figure a little wider than its box runs past the
+        // box's side instead of losing its last digits to a second, clipped line.
+        const QFontMetricsF metrics(p.font());
+        const double overrun = std::max(0.0, metrics.horizontalAdvance(text) - textRect.width());
+        const bool oneWord = !text.contains(' ') && !text.contains('\n');
+        p.setClipRect(r.adjusted(-1 - (oneWord ? overrun : 0), -1, 1 + (oneWord ? overrun : 0), 1));
         // A button's caption sits in the middle of its face.
         const Qt::Alignment vertical = o.pushButton ? Qt::AlignVCenter : Qt::AlignTop;
-        p.drawText(textRect, int(alignOf(o.align) | vertical | Qt::TextWrapAnywhere), text);
+        p.drawText(textRect, int(alignOf(o.align) | vertical | Qt::TextWordWrap), text);
         p.setClipping(false);
         break;
     }

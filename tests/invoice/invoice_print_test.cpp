@@ -2,6 +2,8 @@
 // (read back with describe), what reaches a PDF, the test page, and the
 // issuing windows' print command.
 #include "tests/invoice/issuing_fixture.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/temp_folder.h"
 
 #include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
@@ -281,37 +283,9 @@ TEST_F(InvoicePrint, FeeNamesAreCutAtWholeCharactersAndNeverBecomeProperties)
     EXPECT_EQ(text("t_je_02"), "1234567.80");
 }
 
-// Words of a PDF with their boxes, from pdftotext -bbox.
-struct Word {
-    std::string text;
-    double xMin, yMin;
-};
-std::vector<Word> pdfWords(const fs::path& pdf)
-{
-    std::vector<Word> words;
-    const std::string out = run("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null");
-    size_t pos = 0;
-    while ((pos = out.find("<word ", pos)) != std::string::npos) {
-        const size_t close = out.find('>', pos), end = out.find("</word>", close);
-        const std::string attrs = out.substr(pos, close - pos);
-        auto attr = [&](const char* name) {
-            const size_t a = attrs.find(std::string(name) + "=\"");
-            return std::stod(attrs.substr(a + std::strlen(name) + 2));
-        };
-        words.push_back({out.substr(close + 1, end - close - 1), attr("xMin"), attr("yMin")});
-        pos = end;
-    }
-    return words;
-}
-
 struct PdfFolder {
-    PdfFolder()
-    {
-        char pattern[] = "/tmp/fi_invoice_pdf_XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
-    ~PdfFolder() { fs::remove_all(dir); }
-    fs::path dir;
+    fitest::TempFolder tmp{"fi_invoice_pdf_"};
+    const fs::path& dir = tmp.path();
 };
 
 TEST_F(InvoicePrint, AnInvoicePrintsOnTheCustomPageWithItsTexts)
@@ -321,17 +295,16 @@ TEST_F(InvoicePrint, AnInvoicePrintsOnTheCustomPageWithItsTexts)
     feeLines(2);
     ASSERT_TRUE(fill());
     ASSERT_EQ(rt::PrintLayout(print).print(rt::PrintTarget::pdf(pdf.string())), 1);
-    const std::vector<Word> words = pdfWords(pdf);
-    auto find = [&](const std::string& t) -> const Word* {
-        for (const Word& w : words)
-            if (w.text == t) return &w;
-        return nullptr;
-    };
-    for (const char* t : {"1300000000", "00012345", "承运公司", "RSTUVWXYZabcdefghijklmnopqr", "运费1", "10.00", "20.00", "￥1387.50"})
+    const pdfwords::Document doc = pdfwords::read(pdf.string());
+    auto find = [&](const std::string& t) { return doc.find(t); };
+    // The issue date's figures print whole, though the year is a little
+    // wider than its box on the form.
+    for (const char* t : {"1300000000", "00012345", "承运公司", "RSTUVWXYZabcdefghijklmnopqr", "运费1", "10.00", "20.00",
+                          "￥1387.50", "2013", "03", "05"})
         EXPECT_NE(find(t), nullptr) << t;
     // The rate stands right before the form's "%" on the line of the totals.
-    const Word* rate = find("11%");
-    const Word* total = find("￥1250.00");
+    const pdfwords::Word* rate = find("11%");
+    const pdfwords::Word* total = find("￥1250.00");
     ASSERT_TRUE(rate && total);
     EXPECT_GT(rate->xMin, total->xMin);
     EXPECT_NEAR(rate->yMin, total->yMin, 3);
@@ -359,7 +332,7 @@ TEST_F(InvoicePrint, TheTestPagePrintsOnlyTheFrame)
     const fs::path pdf = folder.dir / "test.pdf";
     ASSERT_EQ(rt::PrintLayout(test).print(rt::PrintTarget::pdf(pdf.string())), 1);
     ASSERT_TRUE(fs::exists(pdf));
-    EXPECT_TRUE(pdfWords(pdf).empty());
+    EXPECT_TRUE(pdfwords::read(pdf.string()).words.empty());
     EXPECT_EQ(test.describe("l_1.visible"), "1");
 }
 
