@@ -39,22 +39,19 @@ uo_internet::~uo_internet() = default;
 
 bool uo_internet::of_read_config_program(bool)
 {
-    is_uploadhost = invo_profile.of_upgrade_read_uploadhost();
-    is_uploadport = invo_profile.of_upgrade_read_uploadport();
-    is_uploadtype = invo_profile.of_upgrade_read_uploadtype();
-    is_proxytype = invo_profile.of_upgrade_read_proxytype();
-    is_proxyhost = invo_profile.of_upgrade_read_proxyhost();
-    is_proxyport = invo_profile.of_upgrade_read_proxyport();
-    is_username = invo_profile.of_upgrade_read_username();
+    nvo_profile::UpgradeConnection c = invo_profile.of_upgrade_read_connection();
+    is_uploadhost = c.uploadhost;
+    is_uploadport = c.uploadport;
+    is_uploadtype = c.uploadtype;
+    is_proxytype = c.proxytype;
+    is_proxyhost = c.proxyhost;
+    is_proxyport = c.proxyport;
+    is_username = c.username;
     // A stored password that does not open is no empty password: the check
     // refuses it where a password is needed.
-    std::string password, why;
     passwordFailure_.clear();
-    if (invo_profile.of_upgrade_read_userpasswd(password, why))
-        is_userpasswd = std::move(password);
-    else
-        is_userpasswd.reset();
-    is_tips = invo_profile.of_upgrade_read_tips();
+    is_userpasswd = std::move(c.userpasswd);
+    is_tips = c.tips;
     is_timeoutsec = invo_profile.of_upgrade_read_timeoutsec();
     is_urlobj = "/" + is_webpos;
     is_autoupload = std::string();

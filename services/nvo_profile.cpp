@@ -82,6 +82,22 @@ std::string nvo_profile::of_upgrade_read_uploadport() const { return read(kUpgra
 std::string nvo_profile::of_upgrade_read_uploadtype() const { return read(kUpgrade, "UploadType"); }
 std::string nvo_profile::of_upgrade_read_tips() const { return read(kUpgrade, "Tips"); }
 
+nvo_profile::UpgradeConnection nvo_profile::of_upgrade_read_connection() const
+{
+    UpgradeConnection c;
+    c.uploadhost = of_upgrade_read_uploadhost();
+    c.uploadport = of_upgrade_read_uploadport();
+    c.uploadtype = of_upgrade_read_uploadtype();
+    c.proxytype = of_upgrade_read_proxytype();
+    c.proxyhost = of_upgrade_read_proxyhost();
+    c.proxyport = of_upgrade_read_proxyport();
+    c.username = of_upgrade_read_username();
+    std::string password, why;
+    if (of_upgrade_read_userpasswd(password, why)) c.userpasswd = std::move(password);
+    c.tips = of_upgrade_read_tips();
+    return c;
+}
+
 bool nvo_profile::of_upgrade_write_porttype(std::string_view v) const { return write(kUpgrade, "PortType", v); }
 bool nvo_profile::of_upgrade_write_proxyhost(std::string_view v) const { return write(kUpgrade, "ProxyHost", v); }
 bool nvo_profile::of_upgrade_write_proxyport(std::string_view v) const { return write(kUpgrade, "ProxyPort", v); }

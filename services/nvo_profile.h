@@ -15,6 +15,7 @@
 // hex text of the library Mordax) is read once and stored again sealed.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,15 @@ public:
     bool of_upgrade_write_uploadtype(std::string_view as_value) const;
     std::string of_upgrade_read_tips() const;
     bool of_upgrade_write_tips(std::string_view as_value) const;
+
+    // The connection keys of section UPGRADE as the frame's and the upgrade
+    // program's transfer objects both take them; `userpasswd` is empty when
+    // the stored password cannot be opened (never an empty password).
+    struct UpgradeConnection {
+        std::string uploadhost, uploadport, uploadtype, proxytype, proxyhost, proxyport, username, tips;
+        std::optional<std::string> userpasswd;
+    };
+    UpgradeConnection of_upgrade_read_connection() const;
 
     // --- keys of section TOLVMERN
     std::string of_tolvmern_read_backuppath() const;

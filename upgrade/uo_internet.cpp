@@ -60,18 +60,17 @@ std::string uo_internet::workPath(const std::string& name) const
 
 bool uo_internet::of_read_config_program()
 {
-    is_uploadhost = invo_profile.of_upgrade_read_uploadhost();
-    is_uploadport = invo_profile.of_upgrade_read_uploadport();
-    is_uploadtype = invo_profile.of_upgrade_read_uploadtype();
-    is_proxytype = invo_profile.of_upgrade_read_proxytype();
-    is_proxyhost = invo_profile.of_upgrade_read_proxyhost();
-    is_proxyport = invo_profile.of_upgrade_read_proxyport();
-    is_username = invo_profile.of_upgrade_read_username();
-    std::string info;
-    passwordUnreadable = !invo_profile.of_upgrade_read_userpasswd(is_userpasswd, info);
-    if (passwordUnreadable)
-        is_userpasswd.clear();
-    is_tips = invo_profile.of_upgrade_read_tips();
+    nvo_profile::UpgradeConnection c = invo_profile.of_upgrade_read_connection();
+    is_uploadhost = c.uploadhost;
+    is_uploadport = c.uploadport;
+    is_uploadtype = c.uploadtype;
+    is_proxytype = c.proxytype;
+    is_proxyhost = c.proxyhost;
+    is_proxyport = c.proxyport;
+    is_username = c.username;
+    passwordUnreadable = !c.userpasswd;
+    is_userpasswd = c.userpasswd.value_or(std::string());
+    is_tips = c.tips;
     is_uploadwebpos = "download";
     is_uploadwebfile = "upgrade.zip";
     return true;
