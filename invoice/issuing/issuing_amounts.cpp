@@ -26,7 +26,7 @@ LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Dec
 namespace {
 
 // The header's rate as a fraction; none when it is missing or negative.
-std::optional<rt::Decimal> rateOf(rt::DataWindow& header, long row)
+std::optional<rt::Decimal> rateOf(const rt::DataStore& header, long row)
 {
     const rt::Value slv = header.getitem(row, "slv");
     if (slv.isNull()) return std::nullopt;
@@ -41,15 +41,12 @@ bool includesTax(const rt::Value& flag) { return flag.isNull() || flag.toString(
 // A missing amount counts as 0, a negative one as its size.
 rt::Decimal lineAmount(const rt::Value& sjje) { return sjje.isNull() ? rt::Decimal(0) : sjje.toDecimal().abs(); }
 
-struct Totals {
-    rt::Decimal hjje, se, jshj;
-    void add(const fiinvoice::LineAmounts& l)
-    {
-        hjje += l.withoutTax;
-        se += l.tax;
-        jshj += l.withTax;
-    }
-};
+void add(fiinvoice::InvoiceTotals& sum, const fiinvoice::LineAmounts& l)
+{
+    sum.hjje += l.withoutTax;
+    sum.se += l.tax;
+    sum.jshj += l.withTax;
+}
 
 void acceptAll(rt::DataWindow& a, rt::DataWindow& b, rt::DataWindow& c)
 {
@@ -60,41 +57,75 @@ void acceptAll(rt::DataWindow& a, rt::DataWindow& b, rt::DataWindow& c)
 
 } // namespace
 
+namespace fiinvoice {
+
+std::optional<InvoiceTotals> calculateInvoiceAmounts(rt::DataStore& header, long row, rt::DataStore& items, int sign)
+{
+    const std::optional<rt::Decimal> rate = rateOf(header, row);
+    if (!rate) return std::nullopt;
+    InvoiceTotals sum;
+    for (long i = 1, n = items.rowcount(); i <= n; ++i) {
+        const rt::Value flag = items.getitem(i, "sfhs");
+        const bool inclusive = includesTax(flag);
+        if (inclusive && (flag.isNull() || flag.toString() != "1")) items.setitem(i, "sfhs", std::string("1"));
+        const rt::Value typed = items.getitem(i, "sjje");
+        const rt::Decimal amount = lineAmount(typed);
+        if (typed.isNull() || typed.toDecimal() < rt::Decimal(0)) items.setitem(i, "sjje", amount);
+        const LineAmounts line = splitLine(amount, inclusive, *rate);
+        add(sum, line);
+        items.setitem(i, "bhsje", line.withoutTax);
+    }
+    const rt::Decimal factor(sign);
+    header.setitem(row, "xmje1", sum.hjje * factor);
+    header.setitem(row, "hjje", sum.hjje * factor);
+    header.setitem(row, "se", sum.se * factor);
+    header.setitem(row, "jshj", sum.jshj * factor);
+    return sum;
+}
+
+AmountFault checkInvoiceAmounts(const rt::DataStore& header, long row, const rt::DataStore& items, bool sameFlags)
+{
+    const std::optional<rt::Decimal> rate = rateOf(header, row);
+    if (!rate) return AmountFault::NoRate;
+    const long n = items.rowcount();
+    if (sameFlags && n > 1) {
+        const rt::Value first = items.getitem(1, "sfhs");
+        for (long i = 2; i <= n; ++i) {
+            const rt::Value other = items.getitem(i, "sfhs");
+            if (!first.isNull() && !other.isNull() && first.toString() != other.toString())
+                return AmountFault::MixedFlags;
+        }
+    }
+    InvoiceTotals sum;
+    for (long i = 1; i <= n; ++i)
+        add(sum, splitLine(lineAmount(items.getitem(i, "sjje")), includesTax(items.getitem(i, "sfhs")), *rate));
+    const std::pair<const char*, const rt::Decimal*> tests[] = {{"hjje", &sum.hjje}, {"se", &sum.se}, {"jshj", &sum.jshj}};
+    const AmountFault faults[] = {AmountFault::Hjje, AmountFault::Se, AmountFault::Jshj};
+    for (int t = 0; t < 3; ++t) {
+        const rt::Value stored = header.getitem(row, tests[t].first);
+        if (stored.isNull()) continue;
+        if (*tests[t].second != stored.toDecimal().abs().round(2)) return faults[t];
+    }
+    return AmountFault::None;
+}
+
+} // namespace fiinvoice
+
 bool IssuingWindow::wf_dzkj_calculate_hjje(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2,
                                            rt::DataWindow& adw_data3, long al_row)
 {
     acceptAll(adw_data1, adw_data2, adw_data3);
-    const std::optional<rt::Decimal> rate = rateOf(adw_data1, adw_data1.getrow());
-    if (!rate) return false;
+    if (!rateOf(adw_data1.store(), adw_data1.getrow())) return false;
     const long n = adw_data2.rowcount();
-
     if (gb_test && n > 1) {
         const long chosen = al_row > 0 ? al_row : 1;
         const std::string flag = includesTax(adw_data2.getitem(chosen, "sfhs")) ? "1" : "0";
         for (long i = 1; i <= n; ++i) adw_data2.setitem(i, "sfhs", flag);
     }
-
-    Totals sum;
-    for (long i = 1; i <= n; ++i) {
-        const rt::Value flag = adw_data2.getitem(i, "sfhs");
-        const bool inclusive = includesTax(flag);
-        if (inclusive && (flag.isNull() || flag.toString() != "1")) adw_data2.setitem(i, "sfhs", std::string("1"));
-        const rt::Value typed = adw_data2.getitem(i, "sjje");
-        const rt::Decimal amount = lineAmount(typed);
-        if (typed.isNull() || typed.toDecimal() < rt::Decimal(0)) adw_data2.setitem(i, "sjje", amount);
-        const fiinvoice::LineAmounts line = fiinvoice::splitLine(amount, inclusive, *rate);
-        sum.add(line);
-        adw_data2.setitem(i, "bhsje", line.withoutTax);
-    }
-
-    const long row = adw_data1.getrow();
-    const rt::Decimal sign(ii_sign);
-    adw_data1.setitem(row, "xmje1", sum.hjje * sign);
-    adw_data1.setitem(row, "hjje", sum.hjje * sign);
-    adw_data1.setitem(row, "se", sum.se * sign);
-    adw_data1.setitem(row, "jshj", sum.jshj * sign);
+    const std::optional<fiinvoice::InvoiceTotals> sum =
+        fiinvoice::calculateInvoiceAmounts(adw_data1.store(), adw_data1.getrow(), adw_data2.store(), ii_sign);
     // The words spell the size of the total, also on a negative invoice.
-    setObjectText(adw_data1, "t_jshj", invo_auxifunc.of_numtocap(sum.jshj));
+    setObjectText(adw_data1, "t_jshj", invo_auxifunc.of_numtocap(sum->jshj));
     return true;
 }
 
@@ -102,43 +133,16 @@ bool IssuingWindow::wf_dzkj_check_hjje(rt::DataWindow& adw_data1, rt::DataWindow
                                        rt::DataWindow& adw_data3)
 {
     acceptAll(adw_data1, adw_data2, adw_data3);
-    const std::optional<rt::Decimal> rate = rateOf(adw_data1, adw_data1.getrow());
-    if (!rate) return false;
-    const long n = adw_data2.rowcount();
-
-    if (gb_test && n > 1) {
-        const rt::Value first = adw_data2.getitem(1, "sfhs");
-        for (long i = 2; i <= n; ++i) {
-            const rt::Value other = adw_data2.getitem(i, "sfhs");
-            if (!first.isNull() && !other.isNull() && first.toString() != other.toString()) {
-                wf_dzkj_msgerr(adw_data2, 1, "sfhs", false, "是否含税错误！");
-                return false;
-            }
-        }
+    using fiinvoice::AmountFault;
+    switch (fiinvoice::checkInvoiceAmounts(adw_data1.store(), adw_data1.getrow(), adw_data2.store(), gb_test)) {
+    case AmountFault::None: return true;
+    case AmountFault::NoRate: return false;
+    case AmountFault::MixedFlags: wf_dzkj_msgerr(adw_data2, 1, "sfhs", false, "是否含税错误！"); return false;
+    case AmountFault::Hjje:
+        wf_dzkj_msgerr(adw_data2, 1, "sjje", false, "发票的合计金额与其他项目金额不一致，请重新输入！");
+        return false;
+    case AmountFault::Se: wf_dzkj_msgerr(adw_data2, 1, "sjje", false, "发票的税额错误！"); return false;
+    case AmountFault::Jshj: wf_dzkj_msgerr(adw_data2, 1, "sjje", false, "发票的价税合计错误！"); return false;
     }
-
-    Totals sum;
-    for (long i = 1; i <= n; ++i)
-        sum.add(fiinvoice::splitLine(lineAmount(adw_data2.getitem(i, "sjje")),
-                                     includesTax(adw_data2.getitem(i, "sfhs")), *rate));
-
-    const long row = adw_data1.getrow();
-    const struct {
-        const char* column;
-        const rt::Decimal& recomputed;
-        const char* message;
-    } tests[] = {
-        {"hjje", sum.hjje, "发票的合计金额与其他项目金额不一致，请重新输入！"},
-        {"se", sum.se, "发票的税额错误！"},
-        {"jshj", sum.jshj, "发票的价税合计错误！"},
-    };
-    for (const auto& t : tests) {
-        const rt::Value stored = adw_data1.getitem(row, t.column);
-        if (stored.isNull()) continue;
-        if (t.recomputed != stored.toDecimal().abs().round(2)) {
-            wf_dzkj_msgerr(adw_data2, 1, "sjje", false, t.message);
-            return false;
-        }
-    }
-    return true;
+    return false;
 }

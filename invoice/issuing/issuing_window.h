@@ -13,6 +13,7 @@
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
 #include "device/uo_toolbar.h"
+#include "invoice/issuing/issue_road.h"
 #include "invoice/nvo_fpmx2print.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -151,7 +152,7 @@ public:
     long pb_print_clicked();
     // Opens the print settings of the invoice type, the window hidden meanwhile.
     long pb_setup_clicked();
-    enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
+    using IssueStage = fiinvoice::IssueStage;
     std::function<void(IssueStage)> onIssueStage;
 
     // ---- the fresh invoice ---------------------------------------------------------
@@ -253,4 +254,21 @@ struct LineAmounts {
     rt::Decimal withoutTax, tax, withTax;
 };
 LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate);
+
+// The amounts of one invoice from its fee lines and its header's rate (a
+// percentage): every line's flag becomes "0" or "1", a missing amount 0 and a
+// negative one its size, each line gets its net in bhsje, and the header row
+// gets xmje1, hjje, se and jshj times `sign`. Nothing is written, and nullopt
+// comes back, when the rate is missing or negative. The sums are never
+// rounded: only the lines are.
+struct InvoiceTotals {
+    rt::Decimal hjje, se, jshj;
+};
+std::optional<InvoiceTotals> calculateInvoiceAmounts(rt::DataStore& header, long row, rt::DataStore& items,
+                                                     int sign);
+// The stored header totals against a recomputation from the fee lines,
+// writing nothing. With `sameFlags` every line must carry line 1's flag (a
+// missing one never differs). A missing header total is not compared.
+enum class AmountFault { None, NoRate, MixedFlags, Hjje, Se, Jshj };
+AmountFault checkInvoiceAmounts(const rt::DataStore& header, long row, const rt::DataStore& items, bool sameFlags);
 }
