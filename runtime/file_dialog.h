@@ -1,5 +1,5 @@
 #pragma once
-// The save-file dialog of the run time (getfilesavename), behind a service:
+// The file dialogs of the run time (getfilesavename, getfileopenname), behind a service:
 // the Qt dialog in the programs, ScriptedFileDialogService in tests.
 #include "runtime/service_slot.h"
 
@@ -24,6 +24,8 @@ public:
     virtual ~FileDialogService() = default;
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<std::string> saveFileName(const SaveFileRequest& request) = 0;
+    // The existing file chosen to open, or nullopt when the user cancelled.
+    virtual std::optional<std::string> openFileName(const SaveFileRequest& request) = 0;
 };
 
 // Without an installed service every dialog counts as cancelled.
@@ -36,11 +38,17 @@ using ScopedFileDialogService = ScopedService<FileDialogService>;
 int getfilesavename(const std::string& title, std::string& pathname, std::string& filename,
                     const std::string& extension, const std::string& filter);
 
+// The run time's getfileopenname: 1 a file was chosen (pathname the full
+// path, filename its last part), 0 cancelled; both texts untouched then.
+int getfileopenname(const std::string& title, std::string& pathname, std::string& filename,
+                    const std::string& extension, const std::string& filter);
+
 // For tests: records every request and answers from a queue (nullopt =
-// cancel); with the queue empty it cancels.
+// cancel); with the queue empty it cancels. Save and open dialogs share both.
 class ScriptedFileDialogService : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest& request) override;
+    std::optional<std::string> openFileName(const SaveFileRequest& request) override { return saveFileName(request); }
     void queueAnswer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
     const std::vector<SaveFileRequest>& calls() const { return calls_; }
 

@@ -145,15 +145,7 @@ void IssuingWindow::ue_open()
     const int nsrxx = invo_fpmx2skp_ancestor.of_read_skp_nsrxx(gs_skpbh, gi_swyy, gi_fpbm, is_dkdwmc, is_dkdwdm,
                                                                 is_swjgmc, is_swjgdm, true, why);
     if (nsrxx == -1) {
-        // The disk holds another disk's enterprise data: say so rather than
-        // vanish without a word.
-        std::string record, recorded, reason;
-        if (gnvo_skpcmd().of_public_readmanagedata(true, true, gs_skpbh, 0, gi_swyy, gi_fpbm, "02", record, false,
-                                                   reason) == 1)
-            recorded = rt::trim(cut(record, 7, 12));
-        rt::messagebox("错误信息",
-                       "税控盘中记录的税控盘编号（" + recorded + "）与当前税控盘编号（" + gs_skpbh + "）不一致！",
-                       rt::Icon::StopSign);
+        fiinvoice::tellForeignDisk();
         return giveUp();
     }
     if (nsrxx != 1) return giveUp();
@@ -318,21 +310,10 @@ bool IssuingWindow::wf_dzkj_read_fpsyzk(rt::Decimal& adc_zsfpje, rt::Decimal& ad
     std::string cursum, why;
     nvo_skpcmd_inherit& s = gnvo_skpcmd();
     if (s.of_skp_querycursum(true, true, is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, cursum, true, why) != 1) return false;
-    // Both totals must be there as hexadecimal digits: a short or damaged
-    // answer is no total of zero.
-    const std::string positive = cut(cursum, 1, 12), negative = cut(cursum, 73, 12);
-    auto hex = [](const std::string& t) {
-        if (t.size() != 12) return false;
-        for (char c : t)
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        return true;
-    };
-    if (!hex(positive) || !hex(negative)) {
-        rt::messagebox("错误信息", "税控盘返回的本期累计金额数据异常！", rt::Icon::StopSign);
+    if (!fiinvoice::periodTotals(s, cursum, adc_zsfpje, adc_fsfpje)) {
+        rt::messagebox("错误信息", fiinvoice::kPeriodTotalsFault, rt::Icon::StopSign);
         return false;
     }
-    adc_zsfpje = s.of_other_switch_hex2dec(positive, 2);
-    adc_fsfpje = s.of_other_switch_hex2dec(negative, 2);
     return true;
 }
 
@@ -515,15 +496,7 @@ int IssuingWindow::compareSkpxx(const std::string& as_fpdm, const std::string& a
         if (ab_jksj && !compareJksj("2", adc_hjje, as_fpkjrq)) return 4;
         return 0;
     }
-    const std::string known = "发票代码为：" + code + "  发票号码为：" + number;
-    if (status == "00" || status == "01" || status == "12")
-        info(known + " 的发票已经开具，不能对此张发票再次开具！");
-    else if (status == "02" || status == "03" || status == "04")
-        info(known + " 的发票已经作废，不能开具此张发票！");
-    else if (status == "11")
-        info(known + " 的发票不在本税控盘中，不能开具此张发票！");
-    else
-        info("发票的发票代码：" + code + "  发票号码：" + number + " 有问题，不能开具此张发票！");
+    info(*fiinvoice::numberStateRefusal(status, code, number));
     return 2;
 }
 
@@ -533,9 +506,8 @@ bool IssuingWindow::checkEndDate(rt::DateTime& adt_skpdate, rt::DateTime& adt_kp
     if (!readLimits(adt_kpzzrq, adc_dzfpkpjexe, adc_zcfpljjexe, adc_tpljjexe, al_tpxdts)) return false;
     rt::DateTime skptime;
     if (!wf_dzkj_read_time(adt_skpdate, skptime)) return false;
-    // The end date itself is refused.
-    if (adt_skpdate >= adt_kpzzrq) {
-        info("当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！");
+    if (fiinvoice::pastIssuingEnd(adt_skpdate, adt_kpzzrq)) {
+        info(fiinvoice::kPastIssuingEnd);
         return false;
     }
     return true;
@@ -551,5 +523,60 @@ bool IssuingWindow::refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjj
 std::string IssuingWindow::overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
                                          const rt::Decimal& limit)
 {
-    return std::string(what) + fiinvoice::moneyText(amount) + limitName + fiinvoice::moneyText(limit) + " ！";
+    return fiinvoice::overLimitText(what, amount, limitName, limit);
 }
+
+namespace fiinvoice {
+
+void tellForeignDisk()
+{
+    // The disk holds another disk's enterprise data: say so rather than
+    // vanish without a word.
+    std::string record, recorded, reason;
+    if (gnvo_skpcmd().of_public_readmanagedata(true, true, gs_skpbh, 0, gi_swyy, gi_fpbm, "02", record, false,
+                                               reason) == 1)
+        recorded = rt::trim(cut(record, 7, 12));
+    rt::messagebox("错误信息", "税控盘中记录的税控盘编号（" + recorded + "）与当前税控盘编号（" + gs_skpbh + "）不一致！",
+                   rt::Icon::StopSign);
+}
+
+const char* const kPeriodTotalsFault = "税控盘返回的本期累计金额数据异常！";
+
+bool periodTotals(nvo_skpcmd_inherit& session, const std::string& cursum, rt::Decimal& positive, rt::Decimal& negative)
+{
+    // Both totals must be there as hexadecimal digits: a short or damaged
+    // answer is no total of zero.
+    const std::string p = cut(cursum, 1, 12), n = cut(cursum, 73, 12);
+    auto hex = [](const std::string& t) {
+        if (t.size() != 12) return false;
+        for (char c : t)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    if (!hex(p) || !hex(n)) return false;
+    positive = session.of_other_switch_hex2dec(p, 2);
+    negative = session.of_other_switch_hex2dec(n, 2);
+    return true;
+}
+
+const char* const kPastIssuingEnd = "当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！";
+
+bool pastIssuingEnd(const rt::DateTime& day, const rt::DateTime& end) { return day >= end; }
+
+std::optional<std::string> numberStateRefusal(const std::string& status, const std::string& code,
+                                              const std::string& number)
+{
+    if (status == "10") return std::nullopt;
+    const std::string known = "发票代码为：" + code + "  发票号码为：" + number;
+    if (status == "00" || status == "01" || status == "12") return known + " 的发票已经开具，不能对此张发票再次开具！";
+    if (status == "02" || status == "03" || status == "04") return known + " 的发票已经作废，不能开具此张发票！";
+    if (status == "11") return known + " 的发票不在本税控盘中，不能开具此张发票！";
+    return "发票的发票代码：" + code + "  发票号码：" + number + " 有问题，不能开具此张发票！";
+}
+
+std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName, const rt::Decimal& limit)
+{
+    return std::string(what) + moneyText(amount) + limitName + moneyText(limit) + " ！";
+}
+
+} // namespace fiinvoice

@@ -30,6 +30,8 @@
 #include <optional>
 #include <string>
 
+class nvo_skpcmd_inherit;
+
 class IssuingWindow : public w_ancestor {
 public:
     ~IssuingWindow() override;
@@ -243,6 +245,25 @@ private:
 namespace fiinvoice {
 // "###,##0.00": thousands grouped, two decimals, a leading minus.
 std::string moneyText(const rt::Decimal& amount);
+// Tells the clerk that the disk's enterprise data name another disk number
+// than the module's (the enterprise read answered -1).
+void tellForeignDisk();
+// The period's cumulative positive and negative amounts out of the disk's
+// summary (characters 1-12 and 73-84, hexadecimal fen); false for a short or
+// damaged summary, which is no total of zero.
+extern const char* const kPeriodTotalsFault;
+bool periodTotals(nvo_skpcmd_inherit& session, const std::string& cursum, rt::Decimal& positive,
+                  rt::Decimal& negative);
+// The device comparisons, in the words of every issuing window. The issuing
+// end date itself is refused: the day before is the last day to issue.
+extern const char* const kPastIssuingEnd;
+bool pastIssuingEnd(const rt::DateTime& day, const rt::DateTime& end);
+// Why a number in that state on the disk cannot be issued; none for a blank
+// number ("10").
+std::optional<std::string> numberStateRefusal(const std::string& status, const std::string& code,
+                                              const std::string& number);
+// what + amount + limitName + limit + " ！", both figures "###,##0.00".
+std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName, const rt::Decimal& limit);
 // Registers both issuing windows with the module's window registry.
 void registerIssuingWindows();
 
