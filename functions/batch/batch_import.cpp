@@ -23,7 +23,10 @@ const char* const kList2 = "child_row_qtxm2";
 const char* const kEntry = "child_qtxm";
 const char* const kFeeElements[] = {"xmmc", "sjje", "sfhs"};
 
-std::string place(long invoice) { return "第 " + std::to_string(invoice) + " 张发票"; }
+std::string place(long invoice)
+{
+    return invoice < 1 ? std::string("第 1 张发票之前") : "第 " + std::to_string(invoice) + " 张发票";
+}
 
 std::string refusal(const std::string& what) { return "发票文件不能导入：" + what + "！"; }
 
@@ -72,11 +75,11 @@ std::string encodingFault(const std::string& bytes)
     const auto starts = [&bytes](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
     if (starts("\xEF\xBB\xBF") || starts("\xFF\xFE") || starts("\xFE\xFF"))
         return refusal("文件以字节顺序标记开头，不是 GBK 编码");
-    if (!rt::tryFromGbk(bytes)) return refusal("文件内容不是 GBK 编码的文本");
     // GBK text of Chinese characters is almost never valid UTF-8: a file that
     // is would come in garbled.
     const bool wide = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (wide && rt::isValidUtf8(bytes)) return refusal("文件是 UTF-8 编码，不是 GBK 编码");
+    if (!rt::tryFromGbk(bytes)) return refusal("文件内容不是 GBK 编码的文本");
     const std::string named = declaredEncoding(bytes);
     if (!named.empty() && named != "gbk" && named != "gb2312" && named != "gb18030")
         return refusal("文件声明的编码为 " + named + "，不是 GBK");
@@ -158,7 +161,7 @@ ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlText
 
     std::vector<ImportedInvoice> invoices;
     std::string block;
-    while (reader.of_xml_analyze(ls_xml, kBlock, block, true)) {
+    while (fiinvoice::xmlAnalyze(ls_xml, kBlock, block, true, false)) {
         const long n = static_cast<long>(invoices.size()) + 1;
         ImportedInvoice inv;
         std::string value;
@@ -170,9 +173,9 @@ ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlText
         if (!rate) return refusal(place(n) + "的 <slv> 不是数字：" + inv.text["slv"]);
         inv.slv = *rate;
         std::string list, list2, entry;
-        reader.of_xml_analyze(block, kList, list, false);
-        reader.of_xml_analyze(block, kList2, list2, false);
-        while (reader.of_xml_analyze(list, kEntry, entry, true)) {
+        fiinvoice::xmlAnalyze(block, kList, list, false, false);
+        fiinvoice::xmlAnalyze(block, kList2, list2, false, false);
+        while (fiinvoice::xmlAnalyze(list, kEntry, entry, true, false)) {
             ImportedFee fee;
             std::string sjje, sfhs;
             reader.of_xml_analyze(entry, "xmmc", fee.xmmc, false);

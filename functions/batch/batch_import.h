@@ -3,7 +3,9 @@
 // invoice, its header elements, and the fee list <child_row_qtxm> of
 // <child_qtxm> entries (xmmc, sjje, sfhs). Elements are found by their exact
 // tags, one at a time, with the element reader of the device-side invoice
-// objects; nothing else of the file is interpreted.
+// objects; nothing else of the file is interpreted. The blocks and lists are
+// taken as written and only the values have their entity references
+// replaced, once.
 //
 // The file is checked whole before anything is taken from it, so that a file
 // the reader would misread (another encoding, broken or misplaced block
