@@ -195,6 +195,28 @@ TEST_F(UpgradeWindows, TheCheckRunsOncePerDayOverTheStylesFolder)
     }
 }
 
+TEST_F(UpgradeWindows, ADayRecordedWhileTheCheckStartsSkipsThePassButEmptiesTheWorkFolder)
+{
+    Installation inst;
+    inst.write("iniB/b.xml", "<m/>");
+    inst.write("upgradefile/left.zip", "x");
+    inst.write("ini/config.ini", "[TOLVMERN]\r\nStyle=1\r\nUpgrade=20261218\r\n");
+    gs_xml_filename.clear();
+    gi_xml_total = 0;
+    upgrade::w_update w;
+    int calls = 0;
+    // Just before midnight at the first look, just after it at the second.
+    w.today = [&] { return std::string(calls++ == 0 ? "20261217" : "20261218"); };
+    std::vector<int> waits;
+    w.wait = [&](int ms) { waits.push_back(ms); };
+    EXPECT_TRUE(w.ue_open());
+    EXPECT_EQ(gi_xml_total, 0);   // no description listed, no pass made
+    EXPECT_TRUE(gs_xml_filename.empty());
+    EXPECT_EQ(waits.size(), 1u);
+    EXPECT_FALSE(fs::exists(inst.path() / "upgradefile/left.zip"));
+    EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), "20261218");
+}
+
 TEST_F(UpgradeWindows, ExitDuringTheFrameWaitEndsTheRunWithNothingReplaced)
 {
     Frame f(true);
