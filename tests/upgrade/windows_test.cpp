@@ -9,6 +9,7 @@
 #include "upgrade/upgrade_globals.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -145,6 +146,11 @@ TEST_F(UpgradeWindows, MenuEntries)
     EXPECT_EQ(frame.actionCalculator->text().toStdString(), "计算器(&C)");
     EXPECT_EQ(frame.actionAbout->text().toStdString(), "关于(&A)");
     EXPECT_EQ(frame.actionExit->text().toStdString(), "退出(&X)");
+    const auto* menu = qobject_cast<const QWidget*>(frame.actionExit->associatedObjects().value(0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->font().family().toStdString(), "Tahoma");
+    EXPECT_EQ(menu->font().pointSize(), 8);
+    EXPECT_EQ(menu->palette().color(QPalette::Highlight), QApplication::palette().color(QPalette::Highlight));
 
     frame.actionAbout->trigger();
     ASSERT_EQ(messages.callCount(), 1u);
