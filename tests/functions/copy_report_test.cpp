@@ -3,6 +3,9 @@
 // the declaration and check-detail records read back from the disk's state.
 #include "device/nvo_skpcmd_inherit.h"
 #include "functions/exchange/w_xxjh_bdfpsb.h"
+#include "functions/register_function_windows.h"
+#include "invoice/module_windows.h"
+#include "runtime/gui/application.h"
 #include "invoice/module_globals.h"
 #include "runtime/text.h"
 #include "sim/disk/faults.h"
@@ -202,4 +205,20 @@ TEST_F(CopyReport, ASectionQueryThatFailsGivesZeroZero)
     const simdisk::DiskState st = reportingDisk();
     ASSERT_EQ(st.bins.at(2).size(), 1u);
     EXPECT_EQ(st.bins.at(2)[0].data, "00");
+}
+
+TEST(ExchangeRegistry, TheModuleCodesOpenTheirWindows)
+{
+    rt::ensureApplication();
+    fifunctions::registerFunctionWindows();
+    const std::pair<const char*, const char*> codes[] = {{"00050001", "w_xxjh_hfsj"},
+                                                         {"00050003", "w_xxjh_bdfpsb"},
+                                                         {"00050007", "w_xxjh_fpcx_kjrq"},
+                                                         {"00050009", "w_xxjh_fpcx_fphm"}};
+    for (const auto& [code, cls] : codes) {
+        EXPECT_EQ(fiinvoice::classOfModuleCode(code), cls);
+        auto w = fiinvoice::createModuleWindow(cls);
+        ASSERT_TRUE(w) << cls;
+        EXPECT_EQ(w->className(), cls);
+    }
 }
