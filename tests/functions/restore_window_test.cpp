@@ -216,6 +216,22 @@ TEST_F(Restore, ADayWhoseReadFailsIsNamedAndTheOtherDaysAreSaved)
     EXPECT_EQ(count("ta000101", "00000001"), "0");
 }
 
+TEST_F(Restore, ARefusedTemplateReadIsToldAndWritesNothing)
+{
+    issueOn(today);
+    run([&](w_xxjh_hfsj& w) {
+        dates(w, today, today);
+        simdisk::injectRefusal(disks.taxControl(), 0x22, 0x09, 0xd1, 0x01);
+        boxes.clear();
+        w.pb_query_clicked();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(boxes.lastCall().title, "错误信息");
+        EXPECT_EQ(w.dw_data.rowcount(), 0);
+        EXPECT_FALSE(w.pb_save.enabled());
+    });
+    EXPECT_EQ(count("ta000101", "00000001"), "0");
+}
+
 TEST_F(Restore, ShorterLayoutViewAndExportOfTheLastRunsRange)
 {
     gb_limit = true;
