@@ -2,6 +2,7 @@
 
 #include "functions/batch/w_plkj_plkj_czjg.h"
 #include "functions/catalogue/register_catalogue_windows.h"
+#include "functions/copy/w_plkj_fzkj.h"
 #include "functions/exchange/register_exchange_windows.h"
 #include "functions/invoice_list/w_qdgl_fpqd.h"
 #include "functions/usage_report/w_qdgl_fpbb.h"
@@ -13,6 +14,7 @@ void registerFunctionWindows()
 {
     registerCatalogueWindows();
     registerBatchWindows();
+    registerCopyWindows();
     registerExchangeWindows();
     fiinvoice::registerModuleWindow("w_qdgl_fpqd", [] { return std::make_unique<w_qdgl_fpqd>(); });
     fiinvoice::registerModuleWindow("w_qdgl_fpbb", [] { return std::make_unique<w_qdgl_fpbb>(); });

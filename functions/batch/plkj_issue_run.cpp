@@ -57,8 +57,10 @@ void PlkjIssuing::writeResultLine(const RunLine& line, const rt::DataStore& head
     for (const char* c : {"shrmc", "shrdm", "fhrmc", "fhrdm"}) r.setitem(row, c, header.getitem(headerRow, c));
     for (const char* c : {"hjje", "se", "jshj"}) r.setitem(row, c, header.getitem(headerRow, c));
     r.setitem(row, "czjg", std::string(line.issued ? "开具成功" : "开具失败"));
-    r.setitem(row, "fpdm", line.issued ? line.fpdm : std::string());
-    r.setitem(row, "fphm", line.issued ? line.fphm : std::string());
+    // An invoice the disk holds though it is not issued keeps its code and number on the line.
+    const bool numbered = line.issued || line.onDisk;
+    r.setitem(row, "fpdm", numbered ? line.fpdm : std::string());
+    r.setitem(row, "fphm", numbered ? line.fphm : std::string());
     r.setitem(row, "sbyy", line.sbyy);
 }
 
@@ -100,10 +102,21 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
     const rt::Date noDate = rt::Date::fromString("1900-01-01");
     for (long ll_i = 1; ll_i <= ll_rowcount; ++ll_i) {
         if (!ticked(list, ll_i) || (setup.skip && setup.skip(ll_i))) continue;
-        if (!gather(setup.source, list.getitemstring(ll_i, "jddm"), list.getitemstring(ll_i, "jdhm"))) continue;
+        const std::string jddm = list.getitemstring(ll_i, "jddm");
+        const std::string jdhm = list.getitemstring(ll_i, "jdhm");
+        std::string refusal;
+        const Taken taken = setup.take ? setup.take(jddm, jdhm, refusal)
+                                       : gather(setup.source, jddm, jdhm) ? Taken::Ready : Taken::Missing;
+        if (taken == Taken::Missing) continue;
 
         RunLine line;
         line.listRow = ll_i;
+        if (taken == Taken::Refused) {
+            line.sbyy = refusal;
+            writeResultLine(line, list.store(), ll_i);
+            lines.push_back(line);
+            continue;
+        }
         const RowSet invoice = rowSet(ids_data_update);
         std::string ls_returninfo;
         lastIssue_ = fiinvoice::IssueResult();
@@ -117,6 +130,7 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
         const bool stop = stopsRun(lastIssue_.outcome);
         if (stop) {
             // The disk holds it under this code and number: the line says so.
+            line.onDisk = true;
             line.fpdm = lastIssue_.fpdm;
             line.fphm = lastIssue_.fphm;
             const rt::Value kprq = header.getitem(hrow, "kprq");
@@ -129,11 +143,6 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
             if (!noted) stopText += "\r\n核对记录未能写入 report 文件夹！";
         }
         writeResultLine(line, header, hrow);
-        if (stop) {
-            // Its code and number stand on the line though it is not issued.
-            ids_result->setitem(ids_result->rowcount(), "fpdm", line.fpdm);
-            ids_result->setitem(ids_result->rowcount(), "fphm", line.fphm);
-        }
         lines.push_back(line);
 
         if (line.issued && gb_immediate_upload) {

@@ -8,6 +8,7 @@
 // failure reason. The opening work and the commands that fill the list are
 // each window's own.
 #include "base/w_ancestor.h"
+#include "functions/function_window.h"
 #include "invoice/issuing/issue_road.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -39,6 +40,7 @@ struct RunLine {
     bool issued = false;
     std::string fpdm, fphm;     // the header's code and number after check and save
     std::string sbyy;           // the failure reason or the warning of an issued invoice
+    bool onDisk = false;        // not issued, yet the disk holds it under fpdm/fphm
 };
 
 class PlkjIssuing : public w_ancestor {
@@ -106,38 +108,74 @@ public:
     std::function<void(fiinvoice::IssueStage)> onIssueStage;
 
     // ---- the issue run ---------------------------------------------------------
-    // Issues the ticked rows of `list` (their rows gathered from `source` by
-    // the list row's jddm and jdhm) one after the other, records one result
+    // Issues the ticked rows of `list` one after the other, records one result
     // line each, uploads the issued ones when immediate upload is on, and
     // shows the result window. Rows for which `skip` answers true are passed
-    // over. The lines, in run order, come back.
+    // over. An invoice's rows come into ids_data_update through `take`, or,
+    // without it, from `source` by the list row's jddm and jdhm (a row whose
+    // invoice is not there is passed over). The lines, in run order, come back.
+    enum class Taken {
+        Ready,     // ids_data_update holds the copy to check (perhaps empty)
+        Missing,   // the row is passed over without a line
+        Refused,   // a line "开具失败" with the reason, and the run goes on
+    };
     struct RunSetup {
         rt::DataWindow* list = nullptr;
         RowSet source{};
         const char* resultWindow = "w_plkj_plkj_czjg";
         std::function<bool(long row)> skip;
+        std::function<Taken(const std::string& jddm, const std::string& jdhm, std::string& reason)> take;
     };
     std::vector<RunLine> runIssue(const RunSetup& setup);
 
+    // ---- the invoice list: ticks, the editor, issued rows -----------------------
+    // Whether the list row's invoice was issued since the list was last filled.
+    bool issued(long row) const;
+    long selectAllRows();
+    long cancelAllRows();
+    long clickRow(long row);
+    // Opens the invoice editor on the row's invoice and the window's edit store.
+    long editRow(long row);
+
 protected:
     explicit PlkjIssuing(std::string className);
+
+    // The checks of the tax-control disk before the window may issue: clock,
+    // start of use, the unit, its taxpayer id, the template and the issuing
+    // end date. Each failing device read has told the clerk itself.
+    bool readyToIssue(rt::DateTime& skpdate);
+    virtual bool wf_plkj_check_time() = 0;
+    // The opening work after the window's own checks: transfer context,
+    // thresholds and hint, the stores (the window's own made by `ownStores`),
+    // the tax-rate list. False when the window closed.
+    bool openIssuing(const char* resultLayout, const std::function<void()>& ownStores);
+
+    // The list the shared handlers act on, with its tick buttons.
+    void bindList(rt::DataWindow& list, const TickButtons& buttons);
+    // A refilled list: no row counts as issued.
+    void forgetIssued();
+    // After a run: issued rows unticked and kept from being ticked again.
+    void markIssued(const std::vector<RunLine>& lines);
 
     // Creates the nine row-set stores and the result store on `resultLayout`.
     void createStores(const char* resultLayout);
     // Appends one result line for an invoice the run checked; the batch
     // record by default.
     virtual void writeResultLine(const RunLine& line, const rt::DataStore& header, long headerRow);
+    // Gathers the rows of the invoice keyed `jddm`/`jdhm` into ids_data_update,
+    // lines in line order; false when `source` holds no header of that key.
+    bool gather(const RowSet& source, const std::string& jddm, const std::string& jdhm);
 
 private:
-    // Gathers the rows of the invoice keyed `jddm`/`jdhm` into ids_data_update;
-    // false when `source` holds no header of that key.
-    bool gather(const RowSet& source, const std::string& jddm, const std::string& jdhm);
     // The run stopped at an invoice the disk holds but the database does not:
     // every ticked row not yet reached is listed as not issued.
     void listNotReached(const RunSetup& setup, long fromRow, std::vector<RunLine>& lines);
 
     fiinvoice::IssueResult lastIssue_;
     bool released_ = false;
+    rt::DataWindow* list_ = nullptr;
+    TickButtons buttons_;
+    std::vector<bool> issued_;   // by list row
 };
 
 // The device codes' meaning for the run: an invoice that is on the disk but

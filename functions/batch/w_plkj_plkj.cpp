@@ -2,11 +2,9 @@
 
 #include "device/w_public_wait.h"
 #include "functions/batch/batch_import.h"
-#include "functions/editor/plkj_edit.h"
 #include "functions/function_window.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_globals.h"
-#include "invoice/module_windows.h"
 #include "runtime/file_dialog.h"
 #include "runtime/messagebox.h"
 
@@ -47,6 +45,7 @@ w_plkj_plkj::w_plkj_plkj()
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setTabOrder(30);
     dw_data.setDataObject("d_plkj_plkj");
+    bindList(dw_data, {&pb_select_all, &pb_select_cancel, &pb_make});
 
     pb_exit.onClicked = [this] {
         rt::close(*this);
@@ -62,50 +61,12 @@ w_plkj_plkj::w_plkj_plkj()
     };
 }
 
-void w_plkj_plkj::ue_open()
-{
-    if (!wf_plkj_check_time()) {
-        rt::close(*this);
-        return;
-    }
-    ole_inet.of_initial_value(gi_swyy, gi_fpbm, gs_skpbh, is_cspbh, is_dkdwmc, is_dkdwdm, is_swjgmc, is_swjgdm);
-    invo_fpmx2skp_ancestor.of_read_hint_info(gs_yhmc, il_fpsyzs, il_bssyts);
-    wf_plkj_hint_info();
-    createStores("d_plkj_plkj_czjg");
-    if (!wf_plkj_read_szsm()) {
-        rt::close(*this);
-        return;
-    }
-    ids_slv = gstr_datastore.ds_slv.get();
-}
+void w_plkj_plkj::ue_open() { openIssuing("d_plkj_plkj_czjg", {}); }
 
 bool w_plkj_plkj::wf_plkj_check_time()
 {
-    rt::DateTime skpdate, skptime;
-    std::string why;
-    if (invo_fpmx2skp_ancestor.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, skpdate, skptime, true, why) != 1)
-        return false;
-    if (invo_fpmx2skp_ancestor.of_check_skp_qysj(gs_skpbh, gi_swyy, gi_fpbm, skpdate, skptime, true, why) != 1)
-        return false;
-    const int nsrxx = invo_fpmx2skp_ancestor.of_read_skp_nsrxx(gs_skpbh, gi_swyy, gi_fpbm, is_dkdwmc, is_dkdwdm,
-                                                                is_swjgmc, is_swjgdm, true, why);
-    if (nsrxx == -1) fiinvoice::tellForeignDisk();
-    if (nsrxx != 1) return false;
-    if (!invo_auxifunc.of_check_nsrdm(is_dkdwdm)) return false;
-    if (invo_fpmx2skp_ancestor.of_read_skp_fpmb(gs_skpbh, gi_swyy, gi_fpbm, ii_len_jddm, ii_len_jdhm, ii_len_tpdm,
-                                                ii_len_tphm, true, why) != 1)
-        return false;
-    rt::DateTime end, from;
-    rt::Decimal single, positive, negative;
-    long days = 0;
-    int flag = 0;
-    if (invo_fpmx2skp_ancestor.of_read_skp_jksj(gs_skpbh, gi_swyy, gi_fpbm, end, single, positive, negative, from, days,
-                                                flag, true, why) != 1)
-        return false;
-    if (fiinvoice::pastIssuingEnd(skpdate, end)) {
-        rt::messagebox("提示信息", fiinvoice::kPastIssuingEnd, rt::Icon::Information);
-        return false;
-    }
+    rt::DateTime skpdate;
+    if (!readyToIssue(skpdate)) return false;
     em_qsrq.setText(skpdate.date().format("YYYY-MM") + "-01");
     em_zzrq.setText(skpdate.date().format("YYYY-MM-DD"));
     pb_import.setEnabled(true);
@@ -220,64 +181,18 @@ void w_plkj_plkj::takeImport(const std::vector<ImportedInvoice>& invoices)
     if (headers.rowcount() > 0)
         headers.rowscopy(1, headers.rowcount(), rt::Buffer::Primary, dw_data.store(), 1, rt::Buffer::Primary);
     dw_data.setredraw(true);
-    issued_.assign(static_cast<size_t>(dw_data.rowcount()) + 1, false);
+    forgetIssued();
 }
 
 // ------------------------------------------------------------------ ticking and viewing
 
-bool w_plkj_plkj::issued(long row) const
-{
-    return row >= 1 && static_cast<size_t>(row) < issued_.size() && issued_[static_cast<size_t>(row)];
-}
+long w_plkj_plkj::pb_select_all_clicked() { return selectAllRows(); }
 
-long w_plkj_plkj::pb_select_all_clicked()
-{
-    const TickButtons b{&pb_select_all, &pb_select_cancel, &pb_make};
-    selectAllTicks(dw_data, b);
-    // An issued invoice is never ticked again until the next import.
-    bool any = false;
-    for (long row = 1; row <= dw_data.rowcount(); ++row) {
-        if (issued(row))
-            dw_data.setitem(row, "xzbz", std::string("0"));
-        else
-            any = true;
-    }
-    if (!any && dw_data.rowcount() > 0) cancelAllTicks(dw_data, b);
-    return 0;
-}
+long w_plkj_plkj::pb_select_cancel_clicked() { return cancelAllRows(); }
 
-long w_plkj_plkj::pb_select_cancel_clicked()
-{
-    cancelAllTicks(dw_data, {&pb_select_all, &pb_select_cancel, &pb_make});
-    return 0;
-}
+long w_plkj_plkj::dw_data_clicked(long row) { return clickRow(row); }
 
-long w_plkj_plkj::dw_data_clicked(long row)
-{
-    if (issued(row)) return 1;
-    return toggleTick(dw_data, row, {&pb_select_all, &pb_select_cancel, &pb_make});
-}
-
-long w_plkj_plkj::dw_data_doubleclicked(long row)
-{
-    if (row < 1 || row > dw_data.rowcount()) return 0;
-    str_plkj_fpmx_msg msg;
-    msg.s_kjlx = "1";
-    msg.s_jddm = dw_data.getitemstring(row, "jddm");
-    msg.s_jdhm = dw_data.getitemstring(row, "jdhm");
-    msg.ds_data = {ids_data_save[0].get(), ids_data_save[1].get(), ids_data_save[2].get()};
-    msg.dw_show = &dw_data;
-    hide();
-    if (std::unique_ptr<rt::Window> editor = fiinvoice::createModuleWindow(kPlkjFpmxClass)) {
-        rt::openwithparm(*editor, std::any(msg), this);
-        if (editor->isOpen()) rt::close(*editor);
-    } else {
-        rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
-    }
-    show();
-    if (dw_data.getitemstring(row, "xzbz") == "1") pb_make.setEnabled(true);
-    return 0;
-}
+long w_plkj_plkj::dw_data_doubleclicked(long row) { return editRow(row); }
 
 // ------------------------------------------------------------------ the issue run
 
@@ -290,22 +205,6 @@ long w_plkj_plkj::pb_make_clicked()
     setup.skip = [this](long row) { return issued(row); };
     markIssued(runIssue(setup));
     return 0;
-}
-
-void w_plkj_plkj::markIssued(const std::vector<RunLine>& lines)
-{
-    bool any = false;
-    for (const RunLine& l : lines) {
-        if (!l.issued) continue;
-        any = true;
-        issued_[static_cast<size_t>(l.listRow)] = true;
-        dw_data.setitem(l.listRow, "xzbz", std::string("0"));
-        dw_data.selectrow(l.listRow, false);
-    }
-    if (!any) return;
-    bool ticked = false;
-    for (long row = 1; row <= dw_data.rowcount() && !ticked; ++row) ticked = dw_data.getitemstring(row, "xzbz") == "1";
-    if (!ticked) cancelAllTicks(dw_data, {&pb_select_all, &pb_select_cancel, &pb_make});
 }
 
 } // namespace fifunctions

@@ -33,7 +33,7 @@ public:
     uo_datawindow dw_data;
 
     void ue_open() override;
-    bool wf_plkj_check_time();
+    bool wf_plkj_check_time() override;
 
     // The import of the chosen file; the file dialog gives the path.
     long pb_import_clicked();
@@ -46,16 +46,9 @@ public:
     long pb_select_all_clicked();
     long pb_select_cancel_clicked();
 
-    // Whether the list row's invoice was issued since the import.
-    bool issued(long row) const;
-
 private:
     // Builds the import's invoices into ids_data_save and the list.
     void takeImport(const std::vector<struct ImportedInvoice>& invoices);
-    // After a run: issued rows unticked and kept from being ticked again.
-    void markIssued(const std::vector<RunLine>& lines);
-
-    std::vector<bool> issued_;   // by list row, reset by each import
 };
 
 } // namespace fifunctions

@@ -33,10 +33,16 @@ Qt::Alignment alignOf(Align a)
 }
 
 // Definitions write date patterns in either case ("yyyy-mm-dd"); the date
-// types format the upper-case form.
+// types format the upper-case form. The named forms "[shortdate]" and
+// "[time]" stand for the program's own short date and time of day.
 std::string datePattern(const std::string& f)
 {
     std::string out = f;
+    for (const auto& [name, pattern] : {std::pair{std::string_view("[shortdate]"), std::string_view("YYYY-MM-DD")},
+                                        std::pair{std::string_view("[time]"), std::string_view("HH:MM:SS")}}) {
+        for (std::size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + pattern.size()))
+            out.replace(at, name.size(), pattern);
+    }
     for (char& c : out)
         if (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 's') c = static_cast<char>(c - 'a' + 'A');
     return out;

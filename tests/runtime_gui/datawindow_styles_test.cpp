@@ -115,6 +115,13 @@ TEST_F(DataWindowStylesTest, DisplayFormatsShowValuesAsDefined)
     dw->setitem(1, "xzbz", "1");
     EXPECT_EQ(rt::cellDisplayText(dw->store(), 1, 1), "选中");
     EXPECT_EQ(rt::displayText(rt::Value(), "###,##0.00"), "");
+    // The named short date and time of day, alone and together.
+    const rt::Value at(rt::DateTime::parse("2024-03-05 09:08:07").value());
+    const struct {
+        const char* format;
+        const char* shown;
+    } named[] = {{"[shortdate] [time]", "2024-03-05 09:08:07"}, {"[shortdate]", "2024-03-05"}, {"[time]", "09:08:07"}};
+    for (const auto& n : named) EXPECT_EQ(rt::displayText(at, n.format), n.shown) << n.format;
 }
 
 TEST_F(DataWindowStylesTest, AWideLayoutScrollsAcross)
