@@ -14,6 +14,8 @@ namespace fifunctions {
 
 const w_plkj_plkj_czjg::Kind w_plkj_plkj_czjg::kBatch{"w_plkj_plkj_czjg", "发票批量开具清单", "d_plkj_plkj_czjg", "fpdm",
                                                     "fphm"};
+const w_plkj_plkj_czjg::Kind w_plkj_plkj_czjg::kCopy{"w_plkj_fzkj_czjg", "发票批量开具清单", "d_plkj_fzkj_czjg", "fpdm_new",
+                                                   "fphm_new"};
 
 namespace {
 

@@ -27,6 +27,7 @@ public:
         const char* numberColumn;
     };
     static const Kind kBatch;
+    static const Kind kCopy;
 
     explicit w_plkj_plkj_czjg(const Kind& kind = kBatch);
     ~w_plkj_plkj_czjg() override;

@@ -12,13 +12,6 @@
 
 namespace fifunctions {
 
-namespace {
-
-const w_plkj_plkj_czjg::Kind kCopyResult{"w_plkj_fzkj_czjg", "发票批量开具清单", "d_plkj_fzkj_czjg", "fpdm_new",
-                                         "fphm_new"};
-
-} // namespace
-
 w_plkj_fzkj::w_plkj_fzkj()
     : PlkjIssuing("w_plkj_fzkj"),
       em_zzrq(*this, "em_zzrq"),
@@ -176,7 +169,7 @@ long w_plkj_fzkj::pb_make_clicked()
 {
     RunSetup setup;
     setup.list = &dw_data;
-    setup.resultWindow = kCopyResult.className;
+    setup.resultWindow = w_plkj_plkj_czjg::kCopy.className;
     setup.skip = [this](long row) { return issued(row); };
     setup.take = [this](const std::string& jddm, const std::string& jdhm, std::string& reason) {
         return takeCopy(jddm, jdhm, reason);
@@ -204,8 +197,8 @@ void registerCopyWindows()
 {
     registerCopyLayouts();
     fiinvoice::registerModuleWindow("w_plkj_fzkj", [] { return std::make_unique<w_plkj_fzkj>(); });
-    fiinvoice::registerModuleWindow(kCopyResult.className,
-                                    [] { return std::make_unique<w_plkj_plkj_czjg>(kCopyResult); });
+    fiinvoice::registerModuleWindow(w_plkj_plkj_czjg::kCopy.className,
+                                    [] { return std::make_unique<w_plkj_plkj_czjg>(w_plkj_plkj_czjg::kCopy); });
 }
 
 } // namespace fifunctions

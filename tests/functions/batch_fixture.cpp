@@ -47,26 +47,12 @@ std::string sampleFile(int n, const std::map<int, std::map<std::string, std::str
     return s + "</fpmx>\r\n";
 }
 
-BatchTest::BatchTest()
+BatchTest::BatchTest(const simdisk::DiskSpec& spec) : FunctionWindowTest(spec)
 {
     registerBatchWindows();
     fiinvoice::registerModuleWindow("w_plkj_plkj_czjg", [this] {
         auto w = std::make_unique<fwtest::Probe<w_plkj_plkj_czjg>>(w_plkj_plkj_czjg::kBatch);
-        w->act = [this](w_plkj_plkj_czjg& r) {
-            ++resultOpenings;
-            shown.clear();
-            const rt::DataWindowDef& def = r.dw_data.store().def();
-            for (long row = 1; row <= r.dw_data.rowcount(); ++row) {
-                Line l;
-                for (const rt::ColumnDef& c : def.columns) {
-                    const rt::Value v = r.dw_data.getitem(row, c.name);
-                    l[c.name] = v.isNull() ? "" : c.type == rt::ColType::Decimal ? v.toDecimal().format("0.00")
-                                                                                 : v.toString();
-                }
-                shown.push_back(l);
-            }
-            if (inResult) inResult(r);
-        };
+        w->act = [this](w_plkj_plkj_czjg& r) { readResult(r); };
         return w;
     });
     // The invoice editor is another window's: a stand-in records how it was opened.
@@ -86,6 +72,22 @@ BatchTest::BatchTest()
         };
         return std::make_unique<Recorder>(this);
     });
+}
+
+void BatchTest::readResult(w_plkj_plkj_czjg& r)
+{
+    ++resultOpenings;
+    shown.clear();
+    const rt::DataWindowDef& def = r.dw_data.store().def();
+    for (long row = 1; row <= r.dw_data.rowcount(); ++row) {
+        Line l;
+        for (const rt::ColumnDef& c : def.columns) {
+            const rt::Value v = r.dw_data.getitem(row, c.name);
+            l[c.name] = v.isNull() ? "" : c.type == rt::ColType::Decimal ? v.toDecimal().format("0.00") : v.toString();
+        }
+        shown.push_back(l);
+    }
+    if (inResult) inResult(r);
 }
 
 BatchTest::~BatchTest()

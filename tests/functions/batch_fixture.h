@@ -32,7 +32,7 @@ using Line = std::map<std::string, std::string>;   // one result line, column ->
 
 class BatchTest : public fwtest::FunctionWindowTest {
 protected:
-    BatchTest();
+    explicit BatchTest(const simdisk::DiskSpec& spec = simdisk::DiskSpec());
     ~BatchTest() override;
 
     // Writes the file's bytes into the installation folder; its path.
@@ -43,6 +43,9 @@ protected:
     static void importInto(fifunctions::w_plkj_plkj& w, const std::string& path);
     // Ticks every row and issues them, answering Yes.
     void issueAll(fifunctions::w_plkj_plkj& w);
+
+    // Records the lines of a result list that has opened, then runs inResult.
+    void readResult(fifunctions::w_plkj_plkj_czjg& r);
 
     // The lines the result list showed when it last opened, and what the
     // test does in it before it closes.
