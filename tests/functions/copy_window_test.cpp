@@ -2,8 +2,10 @@
 // the list of earlier invoices by issue dates, and the run that issues the
 // ticked ones again as new invoices, from the editor's changes or as stored.
 #include "functions/copy/w_plkj_fzkj.h"
+#include "functions/register_function_windows.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
+#include "runtime/gui/application.h"
 #include "runtime/transaction.h"
 #include "services/nvo_datades.h"
 #include "sim/taxserver/tax_server.h"
@@ -281,7 +283,12 @@ TEST_F(CopyTest, TwoInvoicesIssuedAgainInListOrderOneAsEdited)
         ASSERT_EQ(edits.size(), 1u);
         EXPECT_EQ(edits[0].s_jdhm, "90000002");
         EXPECT_EQ(edits[0].dw_show, &w.dw_data);
+        inResult = [&](w_plkj_plkj_czjg& r) {
+            EXPECT_FALSE(w.visible()) << "hidden while the result list is open";
+            EXPECT_EQ(r.title(), gs_fpmc + gs_linkchar + "发票批量开具清单");
+        };
         issue(w, {1, 2});
+        EXPECT_TRUE(w.visible());
     }));
     ASSERT_EQ(resultOpenings, 1);
     ASSERT_EQ(shown.size(), 2u);
@@ -397,4 +404,16 @@ TEST_F(CopyTest, AnIssuedRowCannotBeTickedAgainUntilTheNextQuery)
         EXPECT_EQ(listed(w).front(), "90000001:1");
     }));
     EXPECT_EQ(rows("SELECT count(*) FROM ta000101"), std::vector<std::string>{"3"});
+}
+
+TEST(CopyRegistry, TheModuleCodeOpensTheCopyWindowAndItsResultList)
+{
+    rt::ensureApplication();
+    registerFunctionWindows();
+    EXPECT_EQ(fiinvoice::classOfModuleCode("00010005"), "w_plkj_fzkj");
+    for (const char* cls : {"w_plkj_fzkj", "w_plkj_fzkj_czjg"}) {
+        auto w = fiinvoice::createModuleWindow(cls);
+        ASSERT_TRUE(w) << cls;
+        EXPECT_EQ(w->className(), cls);
+    }
 }
