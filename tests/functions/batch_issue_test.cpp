@@ -299,3 +299,20 @@ TEST_F(BatchTest, ThePrintCommandPrintsTheIssuedInvoicesReadBack)
     EXPECT_NE(words.find(number(2)), std::string::npos) << words;
     EXPECT_NE(words.find("收货贸易有限公司"), std::string::npos) << words;
 }
+
+// The demo installation's sample file imports and issues whole.
+TEST_F(BatchTest, TheDemoSampleFileImportsAndIssues)
+{
+    const std::string sample = std::string(std::getenv("FI_SOURCE_DIR")) + "/scripts/demo/batch-sample.xml";
+    ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+        importInto(w, sample);
+        ASSERT_EQ(w.dw_data.rowcount(), 3);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "bz"), "合同 A&B-001");
+        issueAll(w);
+    }));
+    ASSERT_EQ(shown.size(), 3u);
+    for (const batchtest::Line& l : shown) EXPECT_EQ(l.at("czjg"), "开具成功") << l.at("sbyy");
+    EXPECT_EQ(shown[0].at("jshj"), "1280.50");
+    EXPECT_EQ(shown[1].at("jshj"), "999.00");
+    EXPECT_EQ(shown[2].at("jshj"), "638.60");
+}
