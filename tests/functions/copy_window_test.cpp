@@ -29,7 +29,7 @@ struct Fee {
 
 class CopyTest : public batchtest::BatchTest {
 protected:
-    CopyTest() : BatchTest(fwtest::stockedDisk())
+    CopyTest()
     {
         registerCopyWindows();
         fiinvoice::registerModuleWindow(w_plkj_plkj_czjg::kCopy.className, [this] {
