@@ -6,12 +6,14 @@
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/gui/application.h"
+#include "runtime/gui/print_layout.h"
 #include "runtime/transaction.h"
 #include "services/nvo_datades.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/functions/batch_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 
@@ -416,4 +418,66 @@ TEST(CopyRegistry, TheModuleCodeOpensTheCopyWindowAndItsResultList)
         ASSERT_TRUE(w) << cls;
         EXPECT_EQ(w->className(), cls);
     }
+}
+
+// The result list prints the new invoices, found by their new code and
+// number, each read back from the disk.
+TEST_F(CopyTest, TheResultListPrintsTheNewInvoices)
+{
+    const rt::Date day = today.addDays(-1);
+    store("90000001", day, twoFees);
+    store("90000002", day, twoFees, {{"spfmc", std::string()}});
+    store("90000003", day, twoFees);
+    std::vector<std::string> printed;
+    inResult = [&](w_plkj_plkj_czjg& r) {
+        boxes.clear();
+        boxes.queueAnswer(1);
+        rt::setDefaultPrintTarget(rt::PrintTarget::pdf((install / "forms.pdf").string()));
+        r.pb_print_clicked();
+        rt::setDefaultPrintTarget({});
+        printed = messages();
+    };
+    ASSERT_TRUE(withCopy([&](w_plkj_fzkj& w) {
+        query(w, day, day);
+        issue(w, {1, 2, 3});
+    }));
+    ASSERT_EQ(shown.size(), 3u);
+    const auto load = [](const Line& l) {
+        return "准备打印发票，请把发票代码为：" + l.at("fpdm_new") + " 和发票号码为：" + l.at("fphm_new") +
+               " 的发票放入打印机中！";
+    };
+    EXPECT_EQ(printed, (std::vector<std::string>{"是否打印发票？", load(shown[0]), load(shown[2]), "发票打印完毕！"}));
+}
+
+// The disk took the copy but the commit failed: the run stops there, its
+// line names the new code and number the disk holds, and the rows not
+// reached are listed as not issued.
+TEST_F(CopyTest, ACommitFailureAfterTheDeviceAcceptedStopsTheRunNamingTheNewInvoice)
+{
+    const rt::Date day = today.addDays(-1);
+    store("90000001", day, twoFees);
+    store("90000002", day, twoFees);
+    rt::sqlca().setBusyTimeout(20);
+    sqlite3* reader = nullptr;
+    ASSERT_TRUE(withCopy([&](w_plkj_fzkj& w) {
+        query(w, day, day);
+        // A second connection reading the table keeps the commit from going through.
+        w.onIssueStage = [&](fiinvoice::IssueStage s) {
+            if (s != fiinvoice::IssueStage::Saved || reader) return;
+            ASSERT_EQ(sqlite3_open((install / "database" / "tolvmern.mdb").c_str(), &reader), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM ta000101;", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        };
+        issue(w, {1, 2});
+        EXPECT_FALSE(w.issued(1)) << "not saved: not marked issued";
+    }));
+    sqlite3_close(reader);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].at("czjg"), "开具失败");
+    EXPECT_EQ(shown[0].at("fpdm_new"), batchtest::kCode);
+    EXPECT_FALSE(shown[0].at("fphm_new").empty());
+    EXPECT_NE(shown[0].at("sbyy").find("已开具到税控盘，但未能保存到数据库"), std::string::npos) << shown[0].at("sbyy");
+    EXPECT_EQ(shown[1].at("fphm_new"), "");
+    EXPECT_EQ(shown[1].at("sbyy"), "前一张发票未能保存到数据库，本张发票未开具！");
+    EXPECT_EQ(rows("SELECT count(*) FROM ta000101"), std::vector<std::string>{"2"});
 }
