@@ -47,7 +47,7 @@ std::string sampleFile(int n, const std::map<int, std::map<std::string, std::str
     return s + "</fpmx>\r\n";
 }
 
-BatchTest::BatchTest() : FunctionWindowTest(fwtest::stockedDisk())
+BatchTest::BatchTest(const simdisk::DiskSpec& spec) : FunctionWindowTest(spec)
 {
     registerBatchWindows();
     fiinvoice::registerModuleWindow("w_plkj_plkj_czjg", [this] {

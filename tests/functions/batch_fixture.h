@@ -32,7 +32,7 @@ using Line = std::map<std::string, std::string>;   // one result line, column ->
 
 class BatchTest : public fwtest::FunctionWindowTest {
 protected:
-    BatchTest();
+    explicit BatchTest(const simdisk::DiskSpec& spec = fwtest::stockedDisk());
     ~BatchTest() override;
 
     // Writes the file's bytes into the installation folder; its path.

@@ -316,3 +316,48 @@ TEST_F(BatchTest, TheDemoSampleFileImportsAndIssues)
     EXPECT_EQ(shown[1].at("jshj"), "999.00");
     EXPECT_EQ(shown[2].at("jshj"), "638.60");
 }
+
+// An invoice the disk took and the database kept stays issued when only its
+// read-back check or its tax-control code went wrong; the line says which.
+TEST_F(BatchTest, AnIssuedInvoiceWhoseCheckOrCodeWentWrongStaysIssuedWithAWarning)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string& disk)> fault;
+        const char* warning;   // the start of the line's reason
+        bool coded;            // the row carries its tax-control code
+    } cases[] = {
+        {"read-back refused",
+         [](const std::string& disk) { simdisk::injectRefusal(disk, 0x0E, 0x05, 0x24, 0x00); },
+         "发票已开具，但未能从税控盘读回核对：", true},
+        {"code not stored",
+         [](const std::string&) {
+             rt::Transaction& tx = rt::sqlca();
+             tx.execute("CREATE TRIGGER no_code BEFORE UPDATE OF skm ON ta000101 BEGIN SELECT RAISE(ABORT, 'no'); END");
+             ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+             tx.commit();
+         },
+         "发票已开具并保存，但税控码未能写入数据库！", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFile("one.xml", batchtest::gbk(batchtest::sampleFile(1)));
+        ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+            importInto(w, path);
+            c.fault(disks.taxControl());
+            issueAll(w);
+            EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "0");
+        }));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]["czjg"], "开具成功");
+        EXPECT_EQ(shown[0]["fpdm"], kCode);
+        EXPECT_EQ(shown[0]["sbyy"].rfind(c.warning, 0), 0u) << shown[0]["sbyy"];
+        const std::vector<std::string> skm = rows("SELECT length(skm) > 0 FROM ta000101");
+        ASSERT_EQ(skm.size(), 1u);
+        EXPECT_EQ(skm[0], c.coded ? "1" : "0");
+        rt::sqlca().execute("DROP TRIGGER IF EXISTS no_code");
+        rt::sqlca().execute("DELETE FROM ta000101");
+        rt::sqlca().execute("DELETE FROM ta000102");
+        rt::sqlca().commit();
+    }
+}
