@@ -1,6 +1,7 @@
 // The copy issuing window on the simulated disk and a real database file:
 // the list of earlier invoices by issue dates, and the run that issues the
 // ticked ones again as new invoices, from the editor's changes or as stored.
+#include "device/nvo_skpcmd_inherit.h"
 #include "functions/copy/w_plkj_fzkj.h"
 #include "functions/register_function_windows.h"
 #include "invoice/module_globals.h"
@@ -367,10 +368,21 @@ TEST_F(CopyTest, RefusedAndUndecipherableInvoicesGetTheirLinesAndTheRunGoesOn)
     EXPECT_EQ(std::stol(shown[3].at("fphm_new")), std::stol(shown[0].at("fphm_new")) + 1)
         << "the refused ones take no number";
     EXPECT_EQ(rows("SELECT count(*) FROM ta000101"), std::vector<std::string>{"6"});
-    // One upload at the end with both issued invoices.
+    // One upload at the end with both issued invoices, in issue order.
+    std::string joined;
+    for (size_t i : {0u, 3u}) {
+        std::string detail, why;
+        const rt::Date none = rt::Date::fromString("1900-01-01");
+        ASSERT_EQ(gnvo_skpcmd().of_skp_readinvodetail(true, true, gs_skpbh, 1, 9, 0, none, none,
+                                                      shown[i].at("fpdm_new"), shown[i].at("fphm_new"),
+                                                      shown[i].at("fphm_new"), detail, false, why),
+                  1)
+            << why;
+        joined += detail;
+    }
     const std::vector<simtax::Upload> sent = server.uploads();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_FALSE(sent[0].fpmx.empty());
+    EXPECT_EQ(sent[0].fpmx, joined);
 }
 
 // An issued row is unticked and cannot be ticked again, by a click or by
