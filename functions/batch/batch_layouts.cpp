@@ -97,9 +97,9 @@ rt::DataWindowDefPtr invoiceList()
         rt::ColumnDef& c = d.columns[std::size_t(d.columnIndex(s.column))];
         c.visible = true;
         if (std::string(s.column) == "xzbz") {
-            // The only column the clerk changes; the click handler flips it.
-            c.protect = false;
-            c.tabOrder = 10;
+            // The only column the clerk changes, and only through the click
+            // handler: the grid itself never edits it, so that one click
+            // flips the tick exactly once.
             c.edit.style = rt::EditStyle::CheckBox;
             c.edit.onValue = rt::Value(std::string("1"));
             c.edit.offValue = rt::Value(std::string("0"));

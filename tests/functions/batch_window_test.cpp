@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QWidget>
+
 using namespace fifunctions;
 using batchtest::BatchTest;
 
@@ -182,5 +185,24 @@ TEST_F(BatchTest, DoubleClickOpensTheEditorOnTheBatchItself)
         EXPECT_TRUE(hiddenMeanwhile);
         EXPECT_TRUE(w.visible());
         EXPECT_TRUE(w.pb_make.enabled());
+    }));
+}
+
+// A click on the tick box flips it once: the grid itself leaves the cell alone.
+TEST_F(BatchTest, AClickOnTheTickBoxFlipsItOnce)
+{
+    ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+        importInto(w, writeFile("two.xml", batchtest::gbk(batchtest::sampleFile(2))));
+        w.dw_data.widget()->resize(1000, 400);
+        // The tick column's middle on the first row, below the title band.
+        const QPoint box(int(rt::unitsToPixelsX(229 + 100)), int(rt::unitsToPixelsY(80 + 40)));
+        w.dw_data.clickAt(box);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "1");
+        EXPECT_TRUE(w.pb_make.enabled());
+        EXPECT_TRUE(w.pb_select_cancel.visible());
+        w.dw_data.clickAt(box);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "0");
+        EXPECT_FALSE(w.pb_make.enabled());
+        EXPECT_TRUE(w.pb_select_all.visible());
     }));
 }
