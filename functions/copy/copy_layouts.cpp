@@ -125,9 +125,9 @@ rt::DataWindowDefPtr copyList()
         cell.format = c.format;
         const std::string name = s.column;
         if (name == "xzbz") {
-            // The only column the clerk changes; the click handler flips it.
-            c.protect = false;
-            c.tabOrder = 10;
+            // The only column the clerk changes, and only through the click
+            // handler: the grid itself never edits it, so that one click
+            // flips the tick exactly once.
             c.edit.style = rt::EditStyle::CheckBox;
             c.edit.onValue = rt::Value(std::string("1"));
             c.edit.offValue = rt::Value(std::string("0"));

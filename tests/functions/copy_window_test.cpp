@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QPoint>
+#include <QWidget>
+
 #include <cstdlib>
 
 using namespace fifunctions;
@@ -220,6 +223,25 @@ TEST_F(CopyTest, QueryListsTheUnitsPositiveInvoicesOfTheDaysInOrder)
         EXPECT_EQ(listed(w), (std::vector<std::string>{"90000004:0"}));
         const rt::DataWindowDef& def = w.dw_data.store().def();
         EXPECT_EQ(def.columns[std::size_t(def.columnIndex("kprq"))].format, "[shortdate] [time]");
+    }));
+}
+
+// A click on the tick box of a listed invoice flips it once.
+TEST_F(CopyTest, AClickOnTheTickBoxFlipsItOnce)
+{
+    store("90000001", today.addDays(-1), twoFees);
+    ASSERT_TRUE(withCopy([&](w_plkj_fzkj& w) {
+        query(w, today.addDays(-1), today.addDays(-1));
+        w.dw_data.widget()->resize(1000, 400);
+        // The tick column's middle on the first row, below the title band.
+        const QPoint box(int(rt::unitsToPixelsX(229 + 100)), int(rt::unitsToPixelsY(80 + 40)));
+        w.dw_data.clickAt(box);
+        EXPECT_EQ(listed(w), std::vector<std::string>{"90000001:1"});
+        EXPECT_TRUE(w.pb_make.enabled());
+        EXPECT_TRUE(w.pb_select_cancel.visible());
+        w.dw_data.clickAt(box);
+        EXPECT_EQ(listed(w), std::vector<std::string>{"90000001:0"});
+        EXPECT_FALSE(w.pb_make.enabled());
     }));
 }
 
