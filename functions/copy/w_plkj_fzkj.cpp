@@ -41,6 +41,11 @@ w_plkj_fzkj::w_plkj_fzkj()
         label->place(x, 348, 530, 72);
         mask->setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
         mask->place(x + 530, 340, 439, 84);
+        mask->setBackColor(0xFFFFFF);
+        rt::FontSpec f = mask->font();
+        f.points = 12;
+        mask->setFont(f);
+        label->setFont(f);
     }
     em_qsrq.setTabOrder(10);
     em_zzrq.setTabOrder(20);
