@@ -131,6 +131,8 @@ rt::DataWindowDefPtr copyList()
             c.edit.style = rt::EditStyle::CheckBox;
             c.edit.onValue = rt::Value(std::string("1"));
             c.edit.offValue = rt::Value(std::string("0"));
+            c.format.clear();
+            cell.format.clear();
             cell.align = rt::Align::Center;
         } else if (name == "fpbz") {
             c.edit.style = rt::EditStyle::CodeTable;
