@@ -9,6 +9,7 @@
 #include "base/uo_editmask.h"
 #include "base/uo_statictext.h"
 #include "device/uo_toolbar.h"
+#include "functions/batch/batch_import.h"
 #include "functions/batch/plkj_issuing.h"
 
 #include <string>
@@ -51,7 +52,7 @@ public:
 
 private:
     // Builds the import's invoices into ids_data_save and the list.
-    void takeImport(const std::vector<struct ImportedInvoice>& invoices);
+    void takeImport(const std::vector<ImportedInvoice>& invoices);
     // After a run: issued rows unticked and kept from being ticked again.
     void markIssued(const std::vector<RunLine>& lines);
 

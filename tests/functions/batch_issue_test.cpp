@@ -412,3 +412,23 @@ TEST_F(BatchTest, TheResultListPrintsOnlyWhatTheDiskReadsBack)
     gs_skpbh = disk;
     EXPECT_EQ(result.rowcount(), 1);
 }
+
+// A rate of -100 % or below cannot split a line including tax: the import
+// leaves such lines unsplit and the run refuses the invoice for its rate.
+TEST_F(BatchTest, ARateThatCannotSplitALineIsRefusedNotDividedBy)
+{
+    const std::string path =
+        writeFile("rates.xml", batchtest::gbk(batchtest::sampleFile(2, {{1, {{"slv", "-100"}}}, {2, {{"slv", "-150.5"}}}})));
+    ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+        importInto(w, path);
+        ASSERT_EQ(w.dw_data.rowcount(), 2);
+        EXPECT_EQ(w.dw_data.getitem(1, "jshj").toDecimal(), rt::Decimal(0));
+        EXPECT_TRUE(w.ids_data_save[1]->getitem(1, "bhsje").isNull());
+        issueAll(w);
+    }));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const batchtest::Line& l : shown) {
+        EXPECT_EQ(l.at("czjg"), "开具失败");
+        EXPECT_EQ(l.at("sbyy"), "税率错误！");
+    }
+}
