@@ -157,7 +157,7 @@ void feeDropDown(rt::DataWindow& fees, nvo_datastore& lists)
 }
 
 void completeParty(rt::DataWindow& header, long row, const std::string& column, const std::string& data,
-                   rt::DataStore* nsr, rt::DataStore* spf)
+                   rt::DataStore* nsr, rt::DataStore* spf, bool withCarrier)
 {
     struct Party {
         const char* name;
@@ -167,10 +167,12 @@ void completeParty(rt::DataWindow& header, long row, const std::string& column, 
     const Party parties[] = {
         {"shrmc", "shrdm", nsr},
         {"fhrmc", "fhrdm", nsr},
+        {"cyrmc", "cyrdm", nsr},
         {"spfmc", "spfdm", spf},
     };
     for (const Party& p : parties) {
         if (column != p.name && column != p.id) continue;
+        if (!withCarrier && std::string(p.name) == "cyrmc") return;
         if (!p.list) return;
         // The rows the list shows now, in their order; a plain comparison of
         // values, whatever the typed text holds.

@@ -67,9 +67,10 @@ void headerDropDown(rt::DataWindow& header, nvo_datastore& lists, const nvo_auxi
 void feeDropDown(rt::DataWindow& fees, nvo_datastore& lists);
 // A party's name or id changed: the other half completed from the first row of
 // its list (as filtered now) whose name or id equals the value. Nothing when
-// `column` names no party.
+// `column` names no party. The carrier is looked up in the taxpayer list only
+// where the form offers it (`withCarrier`).
 void completeParty(rt::DataWindow& header, long row, const std::string& column, const std::string& data,
-                   rt::DataStore* nsr, rt::DataStore* spf);
+                   rt::DataStore* nsr, rt::DataStore* spf, bool withCarrier = false);
 // Hides `window` while the catalogue `className` picks with `parm`; true when
 // the clerk confirmed one choice.
 bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm);
