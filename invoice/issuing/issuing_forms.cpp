@@ -75,7 +75,7 @@ void party(ColumnDef& c, const char* display, int widthPercent)
     c.edit.dddwWidthPercent = widthPercent;
 }
 
-rt::DataWindowDefPtr headerForm(const char* name, bool negative)
+rt::DataWindowDefPtr headerForm(const char* name, bool negative, bool carrierTyped = false)
 {
     rt::DataWindowDef d = *d_fpzf_zfzz_01();
     d.name = name;
@@ -91,6 +91,12 @@ rt::DataWindowDefPtr headerForm(const char* name, bool negative)
         const auto tab = kTabs.find(c.name);
         if (tab != kTabs.end()) {
             c.tab(tab->second + shift);
+            c.visible = true;
+        }
+        // Where the carrier comes with the invoice, the clerk may correct it,
+        // ahead of the other parties.
+        if (carrierTyped && (c.name == "cyrmc" || c.name == "cyrdm")) {
+            c.tab(c.name == "cyrmc" ? 4 : 6);
             c.visible = true;
         }
         if (c.name == "shrmc") party(c, "nsrmc", 269);
@@ -277,7 +283,7 @@ rt::DataWindowDefPtr d_dzkj_fskj_03()
 // item lists keep the line order of the stored invoice.
 rt::DataWindowDefPtr d_plkj_fpmx_01()
 {
-    static const auto def = headerForm("d_plkj_fpmx_01", false);
+    static const auto def = headerForm("d_plkj_fpmx_01", false, true);
     return def;
 }
 rt::DataWindowDefPtr d_plkj_fpmx_02()
