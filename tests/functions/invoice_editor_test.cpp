@@ -13,7 +13,22 @@
 using namespace fifunctions;
 using namespace edtest;
 
+#include "tests/support/keys.h"
+
+#include <QComboBox>
+#include <QRect>
+#include <QLineEdit>
+
 namespace {
+
+// The drop-down field over a column of a form, made current.
+QComboBox* dropDownOf(rt::DataWindow& dw, const char* column, long row = 1)
+{
+    dw.setrow(row);
+    dw.setcolumn(column);
+    dw.setfocus();
+    return qobject_cast<QComboBox*>(dw.editorWidget());
+}
 
 rt::Decimal dec(const char* s) { return rt::Decimal::fromString(s); }
 rt::Decimal amount(const rt::DataWindow& dw, long row, const char* column) { return dw.getitem(row, column).toDecimal(); }
@@ -232,10 +247,15 @@ TEST_F(EditorWindow, TypedInitialsNarrowThePartiesAndAnEqualNameCompletesThePart
     addFeeItemWithInitials("01", "运费", "YF");
     addFeeItemWithInitials("02", "装卸费", "ZXF");
     ASSERT_TRUE(edit(kEdited, [&](w_plkj_fpmx& w) {
-        w.dw_data1_editchanged(1, "shrmc", "gz");
+        // Typed into the consignee's field, key by key.
+        QComboBox* name = dropDownOf(w.dw_data1, "shrmc");
+        ASSERT_NE(name, nullptr);
+        name->lineEdit()->clear();
+        testkeys::type(name->lineEdit(), "gz");
         EXPECT_EQ(column(*gstr_datastore.ds_nsr, "nsrmc"), (std::vector<std::string>{"广州甲公司", "广州丙公司"}));
         EXPECT_EQ(w.idwc_shrmc->rowcount(), 2) << "the drop-down shows the narrowed list";
         EXPECT_EQ(w.idwc_fhrdm->rowcount(), 2);
+        EXPECT_EQ(name->count(), 2);
         EXPECT_TRUE(w.pb_save.enabled());
         // Quotes and wildcards are letters like any other.
         w.dw_data1_editchanged(1, "fhrmc", "G%");
@@ -256,7 +276,9 @@ TEST_F(EditorWindow, TypedInitialsNarrowThePartiesAndAnEqualNameCompletesThePart
         w.dw_data1_itemchanged(1, "shrmc", "无此公司");
         EXPECT_EQ(w.dw_data1.getitemstring(1, "shrdm"), "440106111122223");
 
-        w.dw_data2_editchanged(1, "xmmc", "zx");
+        QComboBox* item = dropDownOf(w.dw_data2, "xmmc", 4);
+        ASSERT_NE(item, nullptr);
+        testkeys::type(item->lineEdit(), "zx");
         EXPECT_EQ(column(*gstr_datastore.ds_qtxm1, "xmmc"), (std::vector<std::string>{"装卸费"}));
         EXPECT_EQ(w.idwc_qtxm1->rowcount(), 1);
     }));
@@ -300,14 +322,20 @@ TEST_F(EditorWindow, ACataloguePickFillsNameAndIdWhileTheEditorHides)
 TEST_F(EditorWindow, DeletingALineKeepsTheFormsLineCountAndARateChangeRecalculates)
 {
     ASSERT_TRUE(edit(kEdited, [&](w_plkj_fpmx& w) {
+        // A double click on the second line, as the mouse gives it.
+        const auto doubleClickLine = [&w](long row) {
+            const QRect cell = w.dw_data2.cellRect(row, w.dw_data2.store().columnNumber("sjje"));
+            ASSERT_FALSE(cell.isEmpty());
+            w.dw_data2.clickAt(cell.center(), true);
+        };
         boxes.queueAnswer(2);
-        w.dw_data2_doubleclicked(2);
+        doubleClickLine(2);
+        EXPECT_EQ(boxes.lastCall().text, "是否删除所选记录？");
         EXPECT_EQ(w.dw_data2.rowcount(), 5);
         EXPECT_FALSE(w.pb_save.enabled()) << "No deletes nothing";
 
         boxes.queueAnswer(1);
-        w.dw_data2_doubleclicked(2);
-        EXPECT_EQ(boxes.lastCall().text, "是否删除所选记录？");
+        doubleClickLine(2);
         EXPECT_EQ(w.dw_data2.rowcount(), 5);
         EXPECT_EQ(column(w.dw_data2.store(), "xmmc"), (std::vector<std::string>{"运费", "保险费", "", "", ""}));
         EXPECT_EQ(amount(w.dw_data1, 1, "hjje"), dec("106.80"));
