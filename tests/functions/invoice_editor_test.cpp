@@ -391,3 +391,23 @@ TEST_F(EditorWindow, AnInvoiceOnlyInTheDatabaseLoadsDeciphered)
     EXPECT_EQ(itemsOf(fees(), stored), (std::vector<std::string>{"1:运费", "2:装卸费"}));
     EXPECT_EQ(itemsOf(goods(), stored), (std::vector<std::string>{"1:钢材"}));
 }
+
+struct EditorBeforeStartOfUse : EditorTest {
+    static simdisk::DiskSpec notYetStarted()
+    {
+        simdisk::DiskSpec s = fwtest::stockedDisk();
+        simdisk::clockOffsetFor("20100630100000", s.clockOffset);
+        s.startDate = "20100701";
+        return s;
+    }
+    EditorBeforeStartOfUse() : EditorTest(notYetStarted()) {}
+};
+
+TEST_F(EditorBeforeStartOfUse, TheEditorClosesBeforeLoadingAndTheOpenerComesBack)
+{
+    const long headerRows = headers().rowcount();
+    EXPECT_FALSE(edit(kEdited, [](w_plkj_fpmx&) {}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"未到启用时间(2010-07-01)！"}));
+    EXPECT_TRUE(opener.shownAgain);
+    EXPECT_EQ(headers().rowcount(), headerRows);
+}
