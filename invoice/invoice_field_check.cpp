@@ -37,7 +37,7 @@ enum class Test {
 };
 enum class Read { Raw, Trimmed, TrimmedOrEmpty };
 enum class Write { None, Value, Upper, UpperTrimmed };
-enum class When { Always, Negative, CarrierKind, PartyKind };
+enum class When { Always, Stamp, Negative, CarrierKind, PartyKind };
 enum class Sign { NotNegative, Positive, RateNotNegative };
 enum class Expect { None, Fpbz, Zero, TpdmLen, TphmLen };
 
@@ -60,10 +60,10 @@ constexpr const char* kIdRule = "纳税人识别号只能是１５－２０位�
 
 // clang-format off
 const Rule kRules[] = {
-    {"kprq",   When::Always, Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取日期！"},
-    {"kpsj",   When::Always, Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取时间！"},
-    {"jddm",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机打代码为数字！"},
-    {"jdhm",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机打号码为数字！"},
+    {"kprq",   When::Stamp,  Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取日期！"},
+    {"kpsj",   When::Stamp,  Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取时间！"},
+    {"jddm",   When::Stamp,  Test::Digits,    Read::Raw,     Write::None,  true,  "机打代码为数字！"},
+    {"jdhm",   When::Stamp,  Test::Digits,    Read::Raw,     Write::None,  true,  "机打号码为数字！"},
     {"jqbh",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机器编号为数字！"},
     {"dkdwmc", When::Always, Test::Required,  Read::Trimmed, Write::Value, true,  "代开单位名称不能为空！"},
     {"dkdwdm", When::Always, Test::Required,  Read::Raw,     Write::Upper, true,  "代开单位纳税人识别号不能为空！"},
@@ -117,6 +117,7 @@ bool applies(When w, const FieldCheckInput& in)
 {
     switch (w) {
     case When::Always: return true;
+    case When::Stamp: return in.checkStamp;
     case When::Negative: return in.fpbz == "2";
     case When::CarrierKind: return in.limits.kplx == "1";
     case When::PartyKind: return in.limits.kplx != "1";

@@ -44,6 +44,9 @@ struct FieldCheckInput {
     std::optional<rt::Decimal> jeMax;   // the largest amount of one fee line
     const nvo_auxifunc& aux;
     FieldLimits limits;
+    // The issue date, time, code and number are held to their rules too; the
+    // batch invoice editor leaves them to the issue, which stamps them anew.
+    bool checkStamp = true;
 };
 
 // The first failed rule, or none when the invoice passes.
