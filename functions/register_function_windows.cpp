@@ -3,6 +3,7 @@
 #include "functions/catalogue/register_catalogue_windows.h"
 #include "functions/invoice_list/w_qdgl_fpqd.h"
 #include "functions/usage_report/w_qdgl_fpbb.h"
+#include "functions/voiding/register_voiding_windows.h"
 #include "invoice/module_windows.h"
 
 namespace fifunctions {
@@ -10,6 +11,7 @@ namespace fifunctions {
 void registerFunctionWindows()
 {
     registerCatalogueWindows();
+    registerVoidingWindows();
     fiinvoice::registerModuleWindow("w_qdgl_fpqd", [] { return std::make_unique<w_qdgl_fpqd>(); });
     fiinvoice::registerModuleWindow("w_qdgl_fpbb", [] { return std::make_unique<w_qdgl_fpbb>(); });
 }
