@@ -192,12 +192,17 @@ bool w_fpzf_zfsj::wf_fpzf_read_jksj(rt::DateTime& adt_kpzzrq, rt::DateTime& adt_
     return true;
 }
 
-bool w_fpzf_zfsj::wf_fpzf_read_jksjzfrq(rt::DateTime& adt_jksjzfrq, std::string& as_returninfo)
+bool w_fpzf_zfsj::wf_fpzf_read_jksjzfrq(std::optional<rt::DateTime>& adt_jksjzfrq, std::string& as_returninfo)
 {
     std::string text;
     if (gnvo_skpcmd().of_skp_readlastdeclaredate(true, true, gs_skpbh, gi_swyy, gi_fpbm, text, false,
                                                  as_returninfo) != 1)
         return false;
+    // A disk that never declared answers zeros: there is no such day yet.
+    if (text.rfind("0000-00-00", 0) == 0) {
+        adt_jksjzfrq.reset();
+        return true;
+    }
     const std::optional<rt::DateTime> at = rt::DateTime::parse(text.substr(0, 10));
     if (!at) {
         as_returninfo = "税控盘中的最近报税日期错误：" + text;
@@ -236,7 +241,8 @@ int w_fpzf_zfsj::wf_fpzf_compare_skpxx(const std::string& as_fpdm, const std::st
 bool w_fpzf_zfsj::wf_fpzf_compare_jksj(rt::DateTime& adt_skpdate, rt::DateTime& adt_skptime,
                                        std::string& as_returninfo)
 {
-    rt::DateTime day, time, kpzzrq, sbsjqsrq, declared;
+    rt::DateTime day, time, kpzzrq, sbsjqsrq;
+    std::optional<rt::DateTime> declared;
     if (!wf_fpzf_read_time(day, time, as_returninfo)) return false;
     adt_skpdate = day;
     adt_skptime = time;

@@ -72,7 +72,8 @@ public:
     // 0 issued and read back; 1 the state query failed; 2 the state refuses; 4 the read-back failed.
     int wf_fpzf_compare_skpxx(const std::string& as_fpdm, const std::string& as_fphm, std::string& as_returninfo);
     bool wf_fpzf_read_jksj(rt::DateTime& adt_kpzzrq, rt::DateTime& adt_sbsjqsrq, std::string& as_returninfo);
-    bool wf_fpzf_read_jksjzfrq(rt::DateTime& adt_jksjzfrq, std::string& as_returninfo);
+    // The latest declaration's day; none (true) when the disk never declared.
+    bool wf_fpzf_read_jksjzfrq(std::optional<rt::DateTime>& adt_jksjzfrq, std::string& as_returninfo);
     bool wf_fpzf_read_time(rt::DateTime& adt_skpdate, rt::DateTime& adt_skptime, std::string& as_returninfo);
 
     long pb_query_clicked();
