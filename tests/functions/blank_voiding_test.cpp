@@ -25,6 +25,28 @@ constexpr int kReadBack = 0x0e;
 const std::string kAsk = "是否作废此张发票？";
 const std::string kDone = "发票作废成功！";
 
+TEST(BlankVoidRules, StatesOfTheDisk)
+{
+    const std::string lead = "发票代码为：1440  发票号码为：07";
+    const struct {
+        const char* state;
+        std::string refusal;
+    } cases[] = {
+        {"10", ""},
+        {"00", lead + " 的发票已经开具，不能对此张发票再次作废！"},
+        {"01", lead + " 的发票已经开具，不能对此张发票再次作废！"},
+        {"02", lead + " 的发票已经作废，不能作废此张发票！"},
+        {"03", lead + " 的发票已经作废，不能作废此张发票！"},
+        {"04", lead + " 的发票已经作废，不能作废此张发票！"},
+        {"11", lead + " 的发票不在本税控盘中，不能作废此张发票！"},
+        {"12", lead + " 已开具发票，对应的发票明细数据已被删除，不能作废此张发票！"},
+        {"05", "发票的发票代码：1440  发票号码：07 有问题，不能作废此张发票！"},
+        {"100", "发票的发票代码：1440  发票号码：07 有问题，不能作废此张发票！"},
+        {"", "发票的发票代码：1440  发票号码：07 有问题，不能作废此张发票！"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(blankStateRefusal(c.state, "1440", "07"), c.refusal) << c.state;
+}
+
 class SingleVoid : public voidtest::VoidingTest {
 protected:
     // Opens the window; `act` runs once its opening is done.
@@ -226,6 +248,46 @@ TEST_F(SingleVoid, AFailedUploadIsNamedOnceAfterTheVoid)
     }));
     gb_immediate_upload = false;
     EXPECT_TRUE(stored("00000001"));
+}
+
+// The disk's day has reached the issuing end date: no number may be voided.
+class PeriodOver : public voidtest::VoidingTest {
+protected:
+    static simdisk::DiskSpec endingToday()
+    {
+        simdisk::DiskSpec s = fwtest::stockedDisk();
+        s.issueEndDate = rt::Date::today().format("YYYYMMDD");
+        return s;
+    }
+    PeriodOver() : VoidingTest(endingToday()) {}
+};
+
+TEST_F(PeriodOver, TheSingleWindowOpensUnusableAndTheRangeWindowCloses)
+{
+    const std::string over = "当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！";
+    fwtest::Probe<w_fpzf_zfzz> single;
+    bool locked = false;
+    single.act = [&](w_fpzf_zfzz& w) {
+        locked = !w.pb_make.enabled() && !w.pb_next.enabled() && !w.dw_data.enabled() && w.pb_exit.enabled();
+        std::string why;
+        // The range run's twin hands the same refusal back as text (result 3).
+        w_fpzf_plzfzz range;
+        range.is_dkdwdm = w.is_dkdwdm;
+        EXPECT_EQ(range.wf_fpzf_compare_skpxx(kCode, "00000001", &why), 3);
+        EXPECT_EQ(why, over);
+    };
+    rt::open(single);
+    EXPECT_TRUE(single.acted);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(boxes.calls().at(0).text, over);
+
+    fwtest::Probe<w_fpzf_plzfzz> range;
+    bool opened = false;
+    range.act = [&](w_fpzf_plzfzz&) { opened = true; };
+    const std::size_t before = boxes.callCount();
+    rt::open(range);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messagesSince(before), std::vector<std::string>{over});
 }
 
 } // namespace
