@@ -5,7 +5,9 @@
 #include "functions/voiding/voiding_layouts.h"
 #include "functions/voiding/w_fpzf_czjg.h"
 #include "functions/voiding/w_fpzf_plzfzz.h"
+#include "functions/register_function_windows.h"
 #include "invoice/module_globals.h"
+#include "invoice/module_windows.h"
 #include "runtime/transaction.h"
 #include "sim/disk/faults.h"
 #include "sim/disk/state.h"
@@ -214,6 +216,30 @@ TEST(RangeResultList, ShowsTheCallersRowsAndLeavesThemWithIt)
     empty.act = [&](w_fpzf_czjg& win) { seen = win.dw_data.rowcount(); };
     rt::open(empty);
     EXPECT_EQ(seen, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VoidingWindows, TheirModuleCodesOpenThem)
+{
+    fifunctions::registerFunctionWindows();
+    const struct {
+        const char* code;
+        const char* className;
+    } codes[] = {{"00010011", "w_fpzf_zfsj"}, {"00010013", "w_fpzf_zfzz"}, {"00010015", "w_fpzf_plzfzz"}};
+    for (const auto& c : codes) {
+        ASSERT_EQ(fiinvoice::classOfModuleCode(c.code), c.className);
+        const std::unique_ptr<rt::Window> w = fiinvoice::createModuleWindow(c.className);
+        ASSERT_TRUE(w) << c.className;
+        EXPECT_EQ(w->className(), c.className);
+    }
+    for (const char* list : {"w_fpzf_plzfzz_czjg", "w_fpzf_zfsj_czjg"}) {
+        const std::unique_ptr<rt::Window> w = fiinvoice::createModuleWindow(list);
+        ASSERT_TRUE(w) << list;
+        EXPECT_EQ(w->className(), list);
+    }
 }
 
 } // namespace
