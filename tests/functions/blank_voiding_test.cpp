@@ -4,6 +4,7 @@
 #include "functions/voiding/w_fpzf_czjg.h"
 #include "functions/voiding/w_fpzf_plzfzz.h"
 #include "functions/voiding/w_fpzf_zfzz.h"
+#include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
 #include "runtime/transaction.h"
 #include "services/nvo_datades.h"
@@ -85,6 +86,10 @@ TEST_F(SingleVoid, TheRecordOfTheNextBlankNumber)
         EXPECT_EQ(r.describe("t_jshj.text"), "零元整");
         EXPECT_TRUE(w.pb_make.enabled());
         EXPECT_FALSE(w.pb_next.enabled());
+        // The transfer context is set, with no reporting disk, and keeps the configured receive time-out.
+        EXPECT_TRUE(w.ole_inet.ib_initial);
+        EXPECT_EQ(w.ole_inet.is_cspbh, "");
+        EXPECT_TRUE(w.ole_inet.readtimeout);
     }));
 }
 
@@ -248,6 +253,45 @@ TEST_F(SingleVoid, AFailedUploadIsNamedOnceAfterTheVoid)
     }));
     gb_immediate_upload = false;
     EXPECT_TRUE(stored("00000001"));
+}
+
+// A voided blank number read through the invoice row set: its header and no
+// item rows; item rows come back by line number; the face shows 26 columns.
+TEST_F(SingleVoid, TheInvoiceRowSetReadsTheVoidedNumber)
+{
+    ASSERT_TRUE(withWindow([&](w_fpzf_zfzz& w) {
+        boxes.queueAnswer(1);
+        w.pb_make_clicked();
+    }));
+    rt::Transaction& tx = rt::sqlca();
+    for (int xh : {2, 1})
+        tx.execute("INSERT INTO ta000102 (jddm, jdhm, xh, xmmc, sjje, sfhs) VALUES (?, ?, ?, ?, 10, '1')",
+                   {kCode, "00000009", xh, "运费" + std::to_string(xh)});
+    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+    const rt::DataWindowDefPtr defs[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
+                                         fiinvoice::d_fpzf_zfzz_03()};
+    long counts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        rt::DataStore ds(defs[i]);
+        ds.settransobject(tx);
+        counts[i] = ds.retrieve(kCode, "00000001");
+    }
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_EQ(counts[2], 0);
+    rt::DataStore fees(defs[1]);
+    fees.settransobject(tx);
+    ASSERT_EQ(fees.retrieve(kCode, "00000009"), 2);
+    EXPECT_EQ(fees.getitemstring(1, "xmmc"), "运费1");
+    EXPECT_EQ(fees.getitemstring(2, "xmmc"), "运费2");
+
+    int shown = 0;
+    for (const rt::ObjectDef& o : defs[0]->objects)
+        if (o.kind == rt::ObjectKind::Column && o.visible) ++shown;
+    EXPECT_EQ(shown, 26);
+    rt::DataStore face(defs[0]);
+    EXPECT_EQ(face.describe("t_fpzt.text t_fpzt.visible p_1.filename"), "作废\n0\n.\\image\\p_发票票样.jpg");
 }
 
 // The disk's day has reached the issuing end date: no number may be voided.
