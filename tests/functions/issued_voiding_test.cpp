@@ -192,6 +192,30 @@ TEST_F(IssuedVoid, TheQueryListsThisDisksInvoicesDecipheredAndRefusesBadDates)
     }));
 }
 
+// A retrieve that fails and rows that do not decipher each say so; neither
+// reads as "nothing found", and no cipher text reaches the list.
+TEST_F(IssuedVoid, TheQueryTellsAFailedReadOrDecipher)
+{
+    const std::string a = issuedAndSaved();
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("UPDATE ta000101 SET shrmc = 'not a cipher text' WHERE jdhm = ?", {a});
+    tx.commit();
+    ASSERT_TRUE(withWindow([&](w_fpzf_zfsj& w) {
+        queryToday(w);
+        EXPECT_EQ(boxes.lastCall().text, "发票数据解密失败！");
+        EXPECT_EQ(w.dw_data.rowcount(), 0);
+        EXPECT_FALSE(w.pb_select_all.enabled());
+
+        tx.execute("ALTER TABLE ta000101 RENAME TO ta000101_gone");
+        tx.commit();
+        queryToday(w);
+        EXPECT_EQ(boxes.lastCall().text.rfind("查询数据库中的发票数据失败！", 0), 0u) << boxes.lastCall().text;
+        EXPECT_EQ(w.dw_data.rowcount(), 0);
+        tx.execute("ALTER TABLE ta000101_gone RENAME TO ta000101");
+        tx.commit();
+    }));
+}
+
 TEST_F(IssuedVoid, ThreeTickedOneAlreadyVoidedOnTheDisk)
 {
     const std::string n1 = issuedAndSaved(), n2 = issuedAndSaved(), n3 = issuedAndSaved();
