@@ -156,6 +156,27 @@ TEST_F(SingleVoid, AVoidIsCommittedEncipheredAndTheNextNumberFollows)
     EXPECT_EQ(row->at("kprq").substr(0, 10), row->at("zfrq").substr(0, 10));
 }
 
+TEST_F(SingleVoid, NoBlankNumberLeftAfterTheVoidLocksTheWindow)
+{
+    ASSERT_TRUE(withWindow([&](w_fpzf_zfzz& w) {
+        simdisk::DiskState st;
+        ASSERT_TRUE(simdisk::loadState(disks.taxControl(), st));
+        ASSERT_FALSE(st.sections.empty());
+        st.sections[0].remaining = 1;
+        ASSERT_TRUE(simdisk::saveState(disks.taxControl(), st));
+        boxes.queueAnswer(1);
+        w.pb_make_clicked();
+        ASSERT_EQ(boxes.lastCall().text, kDone);
+        const std::size_t before = boxes.callCount();
+        w.pb_next_clicked();
+        EXPECT_EQ(boxes.callCount(), before + 1);   // the number read's own message
+        EXPECT_FALSE(w.pb_make.enabled());
+        EXPECT_FALSE(w.pb_next.enabled());
+        EXPECT_FALSE(w.dw_data.enabled());
+        EXPECT_TRUE(w.pb_exit.enabled());
+    }));
+}
+
 TEST_F(SingleVoid, ANumberTheDiskNoLongerHoldsBlankLocksTheWindow)
 {
     ASSERT_TRUE(withWindow([&](w_fpzf_zfzz& w) {

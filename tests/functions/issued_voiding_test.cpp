@@ -245,6 +245,24 @@ TEST_F(IssuedVoid, ThreeTickedOneAlreadyVoidedOnTheDisk)
     EXPECT_EQ(stored(n2)->at("fpbz"), "0");
 }
 
+TEST_F(IssuedVoid, AVoiderNameTheDiskCannotTakeFailsEveryInvoiceUntouched)
+{
+    const std::string n1 = issuedAndSaved(), n2 = issuedAndSaved();
+    gs_yhmc = "José";
+    ASSERT_TRUE(withWindow([&](w_fpzf_zfsj& w) {
+        queryToday(w);
+        w.pb_select_all.clicked();
+        boxes.queueAnswers({1, 1});
+        w.pb_make_clicked();
+    }));
+    gs_yhmc = "开票员";
+    const std::vector<std::string> expected = {"1|" + n1 + "|作废失败|作废人中含有非法字符：é",
+                                               "2|" + n2 + "|作废失败|作废人中含有非法字符：é"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(onDisk(n1), simdisk::kPositive);
+    EXPECT_EQ(onDisk(n2), simdisk::kPositive);
+}
+
 TEST_F(IssuedVoid, AllTickedVoidedSaysHowManyWithoutAList)
 {
     issuedAndSaved();

@@ -125,6 +125,17 @@ TEST_F(RangeVoid, ARunThatVoidsEveryNumberSaysHowManyAndMovesOn)
     EXPECT_EQ(onDisk("00000004"), -1);
 }
 
+TEST_F(RangeVoid, ARunEndsWhereTheDisksStockEnds)
+{
+    ASSERT_TRUE(withWindow([&](w_fpzf_plzfzz& w) {
+        run(w, "00000012");
+        EXPECT_EQ(boxes.lastCall().text, "10 张发票作废成功！");
+    }));
+    EXPECT_EQ(listsOpened, 0);
+    EXPECT_EQ(onDisk("00000010"), simdisk::kBlankVoid);
+    EXPECT_EQ(rows("SELECT count(*) FROM ta000101"), std::vector<std::string>{"10"});
+}
+
 TEST_F(RangeVoid, ARunStopsAtTheFirstNumberThatFailsAndListsWhatItTried)
 {
     rt::Transaction& tx = rt::sqlca();
