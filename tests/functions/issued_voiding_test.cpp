@@ -6,6 +6,7 @@
 #include "functions/voiding/w_fpzf_zfsj.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
+#include "invoice/module_windows.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/transaction.h"
 #include "services/nvo_datades.h"
@@ -214,6 +215,42 @@ TEST_F(IssuedVoid, TheQueryTellsAFailedReadOrDecipher)
         tx.execute("ALTER TABLE ta000101_gone RENAME TO ta000101");
         tx.commit();
     }));
+}
+
+// Stands in for the invoice view: the key it was opened with.
+class KeyView : public rt::Window {
+public:
+    KeyView() : rt::Window("w_fpcx_fpmx") { setWindowType(rt::WindowType::Response); }
+    static inline std::vector<std::string> opened;
+    long open() override
+    {
+        const auto* key = std::any_cast<str_fpmx_state>(&parm());
+        opened.push_back(key ? key->fpdm + "/" + key->fphm : "no key");
+        rt::close(*this);
+        return 0;
+    }
+};
+
+TEST_F(IssuedVoid, ARowClickTicksItAndADoubleClickOpensItsView)
+{
+    const std::string n = issuedAndSaved();
+    fiinvoice::registerModuleWindow("w_fpcx_fpmx", [] { return std::make_unique<KeyView>(); });
+    KeyView::opened.clear();
+    ASSERT_TRUE(withWindow([&](w_fpzf_zfsj& w) {
+        queryToday(w);
+        EXPECT_EQ(w.dw_data.clicked(0, 0, 1, "xzbz"), 1);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "1");
+        EXPECT_TRUE(w.pb_make.enabled());
+        EXPECT_TRUE(w.pb_select_cancel.visible());
+        w.dw_data.doubleclicked(0, 0, 0, "");
+        w.dw_data.doubleclicked(0, 0, 1, "jdhm");
+        EXPECT_TRUE(w.visible());
+        w.pb_select_cancel.clicked();
+        EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "0");
+        EXPECT_FALSE(w.pb_make.enabled());
+    }));
+    fiinvoice::unregisterModuleWindow("w_fpcx_fpmx");
+    EXPECT_EQ(KeyView::opened, std::vector<std::string>{std::string(kCode) + "/" + n});
 }
 
 TEST_F(IssuedVoid, ThreeTickedOneAlreadyVoidedOnTheDisk)
