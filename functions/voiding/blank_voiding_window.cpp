@@ -217,8 +217,10 @@ BlankVoidingWindow::VoidResult BlankVoidingWindow::voidStored(rt::DataStore& ads
     if (!inDoubt && commitVoid()) return VoidResult::Voided;
     if (inDoubt) tx.rollback();
     const std::string text = reportOutOfStep(fpdm, fphm, voidedAt.value_or(rt::DateTime::now()), inDoubt);
-    if (as_returninfo) *as_returninfo = text;
-    rt::messagebox("错误信息", text, rt::Icon::StopSign);
+    if (as_returninfo)
+        *as_returninfo = text;
+    else
+        rt::messagebox("错误信息", text, rt::Icon::StopSign);
     return VoidResult::OutOfStep;
 }
 

@@ -79,8 +79,9 @@ public:
     // Enciphers and inserts the row of ads_data in the open transaction, has
     // the disk void the number and commits only then; rolls back otherwise.
     // When the disk has voided it (or may have) and the commit fails, the
-    // clerk is told with code and number, the issue report file records it,
-    // and the result is OutOfStep with that text in as_returninfo (when given).
+    // issue report file records it and the result is OutOfStep; the text that
+    // tells the clerk (code, number, how to repair it) is shown at once, or
+    // handed back in as_returninfo for the run to show once it has stopped.
     VoidResult voidStored(rt::DataStore& ads_data, std::string* as_returninfo);
 
 protected:

@@ -143,6 +143,7 @@ long w_fpzf_plzfzz::pb_make_clicked()
     if (rt::messagebox("提示信息", "是否作废该段发票？", rt::Icon::Exclamation, rt::Buttons::YesNo, 2) != 1) return 0;
 
     long voided = 0, failed = 0;
+    std::string outOfStep;
     VoidUploads uploads;
     {
         rt::HourGlass busy;
@@ -171,11 +172,13 @@ long w_fpzf_plzfzz::pb_make_clicked()
             }
             ids_result->setitem(r, "czjg", result == VoidResult::OutOfStep ? kVoidedNotSaved : "作废失败");
             ids_result->setitem(r, "sbyy", why);
+            if (result == VoidResult::OutOfStep) outOfStep = why;
             break;
         }
         uploads.upload(ole_inet);
         rt::close(wait);
     }
+    if (!outOfStep.empty()) rt::messagebox("错误信息", outOfStep, rt::Icon::StopSign);
     if (voided >= 1 && failed == 0) {
         rt::messagebox("提示信息", std::to_string(voided) + " 张发票作废成功！", rt::Icon::Exclamation);
     } else if (voided + failed >= 1) {
