@@ -5,6 +5,7 @@
 #include "functions/exchange/register_exchange_windows.h"
 #include "functions/invoice_list/w_qdgl_fpqd.h"
 #include "functions/usage_report/w_qdgl_fpbb.h"
+#include "functions/voiding/register_voiding_windows.h"
 #include "invoice/module_windows.h"
 
 namespace fifunctions {
@@ -14,6 +15,7 @@ void registerFunctionWindows()
     registerCatalogueWindows();
     registerInvoiceEditor();
     registerExchangeWindows();
+    registerVoidingWindows();
     fiinvoice::registerModuleWindow("w_qdgl_fpqd", [] { return std::make_unique<w_qdgl_fpqd>(); });
     fiinvoice::registerModuleWindow("w_qdgl_fpbb", [] { return std::make_unique<w_qdgl_fpbb>(); });
 }
