@@ -5,10 +5,13 @@
 // the refusals; and the code entry of the number query taking the disk's
 // code length.
 #include "functions/queries/query_window.h"
+#include "functions/register_function_windows.h"
+#include "invoice/module_windows.h"
 #include "functions/reprint/w_fpzf_fpbd.h"
 #include "invoice/module_globals.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
+#include "runtime/gui/application.h"
 #include "runtime/print_target.h"
 #include "runtime/transaction.h"
 #include "services/port_cipher.h"
@@ -298,6 +301,53 @@ TEST_F(Reprint, NumberQueryCodeEntryTakesTheDisksCodeLength)
     EXPECT_EQ(q->em_fpdm.text(), std::string(code().size(), '1'));
     EXPECT_TRUE(messages().empty());
     rt::close(*q);
+}
+
+struct SetupRecord : rt::Window {
+    static inline rt::Window* opener = nullptr;
+    static inline std::vector<bool> openerHidden;
+    SetupRecord() : rt::Window("w_print_setup") { setWindowType(rt::WindowType::Response); }
+    long open() override
+    {
+        openerHidden.push_back(opener && !opener->widget()->isVisible());
+        postUeOpen();
+        return 0;
+    }
+    void ue_open() override { rt::close(*this); }
+};
+
+TEST_F(Reprint, PrintSetupOpensWhileTheWindowHides)
+{
+    fiinvoice::registerModuleWindow("w_print_setup", [] { return std::make_unique<SetupRecord>(); });
+    run([&](w_fpzf_fpbd& w) {
+        SetupRecord::opener = &w;
+        w.pb_setup_clicked();
+        EXPECT_TRUE(w.widget()->isVisible());
+    });
+    EXPECT_EQ(SetupRecord::openerHidden, std::vector<bool>{true});
+    fiinvoice::unregisterModuleWindow("w_print_setup");
+}
+
+TEST(ModuleCodes, TheReprintViewAndQueryWindowsOpenByTheirCodes)
+{
+    rt::ensureApplication();
+    registerFunctionWindows();
+    const struct {
+        const char* code;
+        const char* window;
+    } cases[] = {
+        {"00010009", "w_fpzf_fpbd"}, {"00020001", "w_fpcx_kjrq"}, {"00020003", "w_fpcx_fphm"},
+        {"00020005", "w_fpcx_hjje"}, {"00020007", "w_fpcx_kpr"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fiinvoice::classOfModuleCode(c.code), c.window);
+        const std::unique_ptr<rt::Window> w = fiinvoice::createModuleWindow(c.window);
+        ASSERT_TRUE(w) << c.window;
+        EXPECT_EQ(w->className(), c.window);
+    }
+    const std::unique_ptr<rt::Window> view = fiinvoice::createModuleWindow("w_fpcx_fpmx");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->className(), "w_fpcx_fpmx");
 }
 
 } // namespace
