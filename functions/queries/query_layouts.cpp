@@ -195,6 +195,10 @@ rt::DataWindowDefPtr d_fpcx_hjje_retrieve()
     return def;
 }
 
+// The patterns of the number and issuer queries are bound values. One
+// letter-case rule for all of them: LIKE takes a Latin letter in either case
+// ("li" finds "Li Ming"), as a clerk looking for a name expects; Chinese
+// characters and digits match exactly.
 rt::DataWindowDefPtr d_fpcx_fphm_retrieve()
 {
     static const auto def = retrieval("d_fpcx_fphm_retrieve", std::string(kStateCondition) + " AND jddm LIKE ? AND jdhm LIKE ?",
