@@ -507,6 +507,50 @@ TEST_F(InvoiceQueries, ExportCarriesTheLastQuerysConditionsAndTheDecipheredRows)
     fiinvoice::setSpreadsheetExport(nullptr);
 }
 
+TEST_F(InvoiceQueries, EveryQueryExportsItsTitleAndConditionLines)
+{
+    rt::ScriptedFileDialogService files;
+    rt::ScopedFileDialogService scopedFiles(rt::fileDialogService(), files);
+    rt::RecordingDocumentViewer viewer;
+    rt::ScopedDocumentViewer scopedViewer(rt::documentViewer(), viewer);
+    fiinvoice::installSpreadsheetExport();
+    add({"1100000001", "00000001", "2024-03-01 09:00:00", "0", "100.00", "张三"});
+
+    auto byAmount = openQuery<w_fpcx_hjje>();
+    byAmount->em_min.setText("100");
+    auto byIssuer = openQuery<w_fpcx_kpr>();
+    byIssuer->sle_kpr.setText(" 张 ");
+    auto byDate = openQuery<w_fpcx_kjrq>();
+    byDate->em_qsrq.setText("2024-03-01");
+    byDate->em_zzrq.setText("2024-03-02");
+    byDate->ddlb_fplx.selectitem(std::string("正数发票"));
+    const struct {
+        QueryWindow* w;
+        std::vector<std::vector<std::string>> lines;   // title, then label and value
+    } cases[] = {
+        {byAmount.get(),
+         {{"合计金额查询"}, {"最小合计金额：", "#100.00#"}, {"最大合计金额：", "#9999999999.99#"}, {"发票状态：", "#全部发票#"}}},
+        {byIssuer.get(), {{"开票人查询"}, {"开票人：", "#张#"}, {"发票状态：", "#全部发票#"}}},
+        {byDate.get(),
+         {{"开具日期查询"}, {"开具起始日期：", "#2024-03-01#"}, {"开具终止日期：", "#2024-03-02#"}, {"发票状态：", "#正数发票#"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        c.w->pb_query_clicked();
+        ASSERT_TRUE(c.w->pb_save.enabled()) << c.w->className();
+        const std::string target = (dir / ("export" + std::to_string(++n) + ".xlsx")).string();
+        files.queueAnswer(target);
+        messages.queueAnswers({1, 2});
+        c.w->pb_save_clicked();
+        const auto sheet = fitest::readXlsx(target);
+        ASSERT_TRUE(sheet) << c.w->className();
+        for (std::size_t r = 0; r < c.lines.size(); ++r)
+            for (std::size_t k = 0; k < c.lines[r].size(); ++k)
+                EXPECT_EQ(sheet->row(int(r) + 1).at(k), c.lines[r][k]) << c.w->className() << " line " << r + 1;
+    }
+    fiinvoice::setSpreadsheetExport(nullptr);
+}
+
 TEST_F(InvoiceQueries, ExportOfAnEmptyListDoesNothing)
 {
     auto w = openQuery<w_fpcx_kpr>();
