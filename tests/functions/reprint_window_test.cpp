@@ -16,6 +16,7 @@
 #include "runtime/transaction.h"
 #include "services/port_cipher.h"
 #include "tests/functions/function_window_fixture.h"
+#include "tests/invoice/invoice_stores.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/temp_folder.h"
 
@@ -252,6 +253,50 @@ TEST_F(Reprint, FailedPrintsNoPrinterAndTheRefusals)
     });
 }
 
+TEST_F(Reprint, ANegativeInvoicePrintsWithTheInvoiceItReverses)
+{
+    const std::string c = code();
+    const std::string positive = issueOn(rt::Date::today());
+    // The reversal of that invoice, issued as the negative issuing window does.
+    const std::string negative = [&] {
+        nvo_fpmx2skp_ancestor anc;
+        std::string cc, number, why;
+        EXPECT_EQ(anc.of_read_skp_fphm(kDisk, 1, 9, cc, number, false, false, why), 1) << why;
+        InvoiceStores s;
+        s.fillSample(cc, number);
+        for (const char* col : {"shrdm", "fhrdm", "spfdm", "cyrdm", "dkdwdm"})
+            s.header.setitem(1, col, std::string("44030000000000000") + (col[0] == 'c' ? "1A0" : "2B0"));
+        s.header.setitem(1, "kprq", rt::DateTime(rt::Date::today(), rt::Time()));
+        s.header.setitem(1, "fpbz", "2");
+        s.header.setitem(1, "tpdm", c);
+        s.header.setitem(1, "tphm", positive);
+        for (const char* col : {"hjje", "se", "jshj", "xmje1"})
+            s.header.setitem(1, col, rt::Value(rt::Decimal(0) - s.header.getitemdecimal(1, col)));
+        for (rt::DataStore* lines : {&s.fees, &s.cargo})
+            for (long r = 1; r <= lines->rowcount(); ++r)
+                for (const char* col : {"bhsje", "sjje"})
+                    lines->setitem(r, col, rt::Value(rt::Decimal(0) - lines->getitemdecimal(r, col)));
+        nvo_fpmx2skp_inherit codec;
+        std::string skm;
+        EXPECT_EQ(codec.of_fpkj_makeoutinvo(kTaxpayer, kDisk, 1, 9, std::string("2"), s.span(), skm, false, why), 1) << why;
+        return number;
+    }();
+    saveHeader(c, negative, rt::Date::today().format("YYYY-MM-DD") + " 10:00:00", "2");
+    const fs::path pdf = pdfs.path() / "negative.pdf";
+    run([&](w_fpzf_fpbd& w) {
+        w.pb_query_clicked();
+        ASSERT_EQ(w.dw_data.rowcount(), 1);
+        w.dw_data_clicked(1);
+        rt::setDefaultPrintTarget(rt::PrintTarget::pdf(pdf.string()));
+        boxes.clear();
+        boxes.queueAnswer(1);
+        w.pb_print_clicked();
+        EXPECT_EQ(messages().back(), "1 张发票打印全部成功！");
+    });
+    const std::string text = pdfText(pdf);
+    EXPECT_NE(text.find("对应原始发票代码：" + c + " 发票号码：" + positive), std::string::npos) << text;
+}
+
 struct ReprintOnADate : Reprint {
     static simdisk::DiskSpec spec()
     {
@@ -270,25 +315,40 @@ TEST_F(ReprintOnADate, TheRangeIsTheDisksMonthWhateverTheComputersDate)
     });
 }
 
-struct ReprintBeforeStart : Reprint {
+// A disk this window cannot work with: the callee's message, then the
+// window closes before the clerk can query.
+struct RefusedDisk {
+    const char* name;
+    std::function<void(simdisk::DiskSpec&)> change;
+    const char* messageStart;
+};
+
+struct ReprintRefused : Reprint, ::testing::WithParamInterface<RefusedDisk> {
     static simdisk::DiskSpec spec()
     {
         simdisk::DiskSpec s = stockedDisk();
-        s.startDate = "20990101";
+        GetParam().change(s);
         return s;
     }
-    ReprintBeforeStart() : Reprint(spec()) {}
+    ReprintRefused() : Reprint(spec()) {}
 };
 
-TEST_F(ReprintBeforeStart, ADiskNotYetInUseClosesTheWindowAfterItsMessage)
+TEST_P(ReprintRefused, TheWindowClosesAfterTheCalleesMessage)
 {
     Probe<w_fpzf_fpbd> w;
     w.act = [](w_fpzf_fpbd&) {};
     rt::open(w);
     EXPECT_FALSE(w.acted);
     ASSERT_FALSE(messages().empty());
-    EXPECT_EQ(messages().back().rfind("未到启用时间(", 0), 0u) << messages().back();
+    EXPECT_EQ(messages().back().rfind(GetParam().messageStart, 0), 0u) << messages().back();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, ReprintRefused,
+    ::testing::Values(RefusedDisk{"NotYetInUse", [](simdisk::DiskSpec& s) { s.startDate = "20990101"; }, "未到启用时间("},
+                      RefusedDisk{"ShortTaxpayerId", [](simdisk::DiskSpec& s) { s.taxpayerId = "44030000000001"; },
+                                  "此税控盘目前无法使用本功能！"}),
+    [](const ::testing::TestParamInfo<RefusedDisk>& i) { return std::string(i.param.name); });
 
 TEST_F(Reprint, NumberQueryCodeEntryTakesTheDisksCodeLength)
 {
