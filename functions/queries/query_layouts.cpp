@@ -234,19 +234,22 @@ rt::DataWindowDefPtr queryListLayout(const std::string& query, bool shorter)
     return def;
 }
 
+rt::DataWindowDefPtr tickedInvoiceList(const std::string& name)
+{
+    rt::DataWindowDef d = listGrid(name, shownColumns(false, false), true);
+    d.select = "SELECT " + selectList() +
+               " FROM ta000101 WHERE fpbz <> '1' AND dkdwdm = ? AND jqbh = ? AND kprq >= ? AND kprq < ?"
+               " ORDER BY kprq, jddm, jdhm";
+    d.arguments = {{"as_dkdwdm", ColType::String},
+                   {"as_jqbh", ColType::String},
+                   {"adt_kprq_qs", ColType::Date},
+                   {"adt_kprq_zz", ColType::Date}};
+    return rt::makeDef(std::move(d));
+}
+
 rt::DataWindowDefPtr d_fpzf_fpbd()
 {
-    static const auto def = [] {
-        rt::DataWindowDef d = listGrid("d_fpzf_fpbd", shownColumns(false, false), true);
-        d.select = "SELECT " + selectList() +
-                   " FROM ta000101 WHERE fpbz <> '1' AND dkdwdm = ? AND jqbh = ? AND kprq >= ? AND kprq < ?"
-                   " ORDER BY kprq, jddm, jdhm";
-        d.arguments = {{"as_dkdwdm", ColType::String},
-                       {"as_jqbh", ColType::String},
-                       {"adt_kprq_qs", ColType::Date},
-                       {"adt_kprq_zz", ColType::Date}};
-        return rt::makeDef(std::move(d));
-    }();
+    static const auto def = tickedInvoiceList("d_fpzf_fpbd");
     return def;
 }
 

@@ -27,7 +27,11 @@ rt::DataWindowDefPtr d_fpcx_kjrq_retrieve();   // (mask, first day, day after th
 // The short (`shorter`) or long list layout of query `query` ("hjje", ...).
 rt::DataWindowDefPtr queryListLayout(const std::string& query, bool shorter);
 
-// (enciphered taxpayer id, enciphered disk number, first day, day after the last)
+// The ticking list of issued invoices of one unit and disk in a day range,
+// not voided: (enciphered taxpayer id, enciphered disk number, first day,
+// day after the last). The voiding window's list has this very definition
+// under its own name.
+rt::DataWindowDefPtr tickedInvoiceList(const std::string& name);
 rt::DataWindowDefPtr d_fpzf_fpbd();
 
 } // namespace fifunctions
