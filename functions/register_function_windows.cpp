@@ -1,6 +1,7 @@
 #include "functions/register_function_windows.h"
 
 #include "functions/catalogue/register_catalogue_windows.h"
+#include "functions/exchange/register_exchange_windows.h"
 #include "functions/invoice_list/w_qdgl_fpqd.h"
 #include "functions/queries/query_window.h"
 #include "functions/queries/w_fpcx_fpmx.h"
@@ -13,6 +14,7 @@ namespace fifunctions {
 void registerFunctionWindows()
 {
     registerCatalogueWindows();
+    registerExchangeWindows();
     fiinvoice::registerModuleWindow("w_qdgl_fpqd", [] { return std::make_unique<w_qdgl_fpqd>(); });
     fiinvoice::registerModuleWindow("w_qdgl_fpbb", [] { return std::make_unique<w_qdgl_fpbb>(); });
     fiinvoice::registerModuleWindow("w_fpzf_fpbd", [] { return std::make_unique<w_fpzf_fpbd>(); });
