@@ -288,9 +288,11 @@ void applyEditMask(QLineEdit* edit, const std::string& mask, EditMask::MaskType 
     edit->setInputMask(QString());
     if (type == MaskType::Date || type == MaskType::DateTime || type == MaskType::Time) {
         // Fixed positions: the letters are digits, the separators stand.
+        // Every digit is required, so a date typed only in part is no
+        // acceptable input and reads as no value.
         QString qmask;
         for (QChar c : m) {
-            if (QString("ymdhsYMDHS").contains(c)) qmask += '0';
+            if (QString("ymdhsYMDHS").contains(c)) qmask += '9';
             else if (QString("09AaNnXx<>!\\").contains(c)) qmask += QString("\\") + c;
             else qmask += c;
         }
