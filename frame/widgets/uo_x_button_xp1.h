@@ -87,6 +87,9 @@ public:
 
     // Applies property changes made after construction (the window's design values).
     void constructor();
+    // A resize request, also one that leaves the size as it is: rebuilds the
+    // pictures, rectangles and tooltip registration.
+    void ue_resize() { onResize(clientWidth(), clientHeight()); }
 
     // What the last `of_paint` drew (after its adjustments), for tests and the host.
     int lastLook() const { return lastLook_; }
