@@ -255,9 +255,17 @@ long uo_x_button_xp1::of_gettextpro()
     else if (captionalign == 0) a = dt_left;
     else if (captionalign == 2) a = dt_right;
     if (multiline) {
-        std::string t = text();
-        for (size_t pos; (pos = t.find("~n")) != std::string::npos;) t.replace(pos, 2, "\n");
-        if (t != text()) setText(t);
+        const std::string src = text();
+        std::string t;
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            if (src.compare(i, 2, "~n") == 0) {
+                t += '\n';
+                ++i;
+            } else {
+                t += src[i];
+            }
+        }
+        if (t != src) setText(t);
         return a + dt_vcenter;
     }
     return dt_singleline + a + dt_vcenter;
