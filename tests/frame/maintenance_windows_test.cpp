@@ -505,7 +505,7 @@ TEST_F(AboutAndPage, TheValueAddedPageHandsItsAddressToTheBrowserAndLeavesNoWind
 
 // --- upgrade settings ---------------------------------------------------------------
 
-class UpgradeSettings : public FrameInstallation {
+class FrameUpgradeSettings : public FrameInstallation {
 protected:
     void SetUp() override
     {
@@ -528,7 +528,7 @@ protected:
     std::string ini;
 };
 
-TEST_F(UpgradeSettings, LoadingFollowsTheStoredProxyType)
+TEST_F(FrameUpgradeSettings, LoadingFollowsTheStoredProxyType)
 {
     struct Case {
         const char* stored;
@@ -575,7 +575,7 @@ TEST_F(UpgradeSettings, LoadingFollowsTheStoredProxyType)
     EXPECT_TRUE(messages.calls().empty());
 }
 
-TEST_F(UpgradeSettings, TheCheckSpeaksInOrderAndPutsTheFocusOnTheField)
+TEST_F(FrameUpgradeSettings, TheCheckSpeaksInOrderAndPutsTheFocusOnTheField)
 {
     put("ProxyType", "SOCK5");
     struct Case {
@@ -618,7 +618,7 @@ TEST_F(UpgradeSettings, TheCheckSpeaksInOrderAndPutsTheFocusOnTheField)
     EXPECT_EQ(readBytes(ini), before);
 }
 
-TEST_F(UpgradeSettings, TheNineKeysAreSavedInOneWriteAroundEverythingElse)
+TEST_F(FrameUpgradeSettings, TheNineKeysAreSavedInOneWriteAroundEverythingElse)
 {
     const std::string head = "; settings\r\n[TOLVMERN]\r\nStyle=0\r\n\r\n[UPGRADE]\r\nUploadType=2\r\nTimeOutSec=900\r\n"
                              "PortType=1\r\nTips=1\r\n";
@@ -672,7 +672,7 @@ TEST_F(UpgradeSettings, TheNineKeysAreSavedInOneWriteAroundEverythingElse)
     EXPECT_EQ(key("ProxyType"), "直连");
 }
 
-TEST_F(UpgradeSettings, ACipherThatFailsFailsTheWholeSave)
+TEST_F(FrameUpgradeSettings, ACipherThatFailsFailsTheWholeSave)
 {
     put("UploadHost", "old.example");
     nvo_profile p;
@@ -697,7 +697,7 @@ TEST_F(UpgradeSettings, ACipherThatFailsFailsTheWholeSave)
     EXPECT_EQ(readBytes(ini), before);
 }
 
-TEST_F(UpgradeSettings, AStoredPasswordThatDoesNotOpenIsReportedNotShownEmpty)
+TEST_F(FrameUpgradeSettings, AStoredPasswordThatDoesNotOpenIsReportedNotShownEmpty)
 {
     put("ProxyType", "SOCK5");
     put("UserPasswd", std::string(svc::kSecretMark) + "AAAAdamaged");
@@ -736,7 +736,7 @@ private:
     int port_ = 0;
 };
 
-TEST_F(UpgradeSettings, TheConnectionTestUsesTheFormAndStoresNothing)
+TEST_F(FrameUpgradeSettings, TheConnectionTestUsesTheFormAndStoresNothing)
 {
     put("UploadHost", "stored.example");
     put("UploadPort", "1");
@@ -759,7 +759,7 @@ TEST_F(UpgradeSettings, TheConnectionTestUsesTheFormAndStoresNothing)
     EXPECT_EQ(readBytes(ini), before);
 }
 
-TEST_F(UpgradeSettings, TheTestHandsTheProxyOfTheFormToTheTransferObject)
+TEST_F(FrameUpgradeSettings, TheTestHandsTheProxyOfTheFormToTheTransferObject)
 {
     struct Case {
         const char* type;
