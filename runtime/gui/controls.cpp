@@ -386,12 +386,42 @@ void EditMask::setSpin(const std::string& first, const std::string& last)
         spinLast_.reset();
         return;
     }
+    numberSpin_.reset();
+    watchSpinKeys();
+}
+
+void EditMask::setSpin(long first, long last, long step)
+{
+    spinFirst_.reset();
+    spinLast_.reset();
+    if (last < first || step <= 0) {
+        numberSpin_.reset();
+        return;
+    }
+    numberSpin_ = NumberSpin{first, last, step};
+    watchSpinKeys();
+}
+
+void EditMask::watchSpinKeys()
+{
     if (!spinWatched_) edit()->installEventFilter(new SpinFilter(*this));
     spinWatched_ = true;
 }
 
 bool EditMask::spin(int steps)
 {
+    if (numberSpin_) {
+        const std::string shown = text();
+        bool digits = !shown.empty() && shown.size() <= 18;
+        for (char c : shown)
+            if (c < '0' || c > '9') digits = false;
+        long long next = digits ? std::stoll(shown) + static_cast<long long>(steps) * numberSpin_->step
+                                : numberSpin_->first;
+        if (next < numberSpin_->first) next = numberSpin_->first;
+        if (next > numberSpin_->last) next = numberSpin_->last;
+        setText(std::to_string(next));
+        return true;
+    }
     if (!spinFirst_) return false;
     const bool months = monthMask();
     const std::string shown = text();
