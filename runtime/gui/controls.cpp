@@ -629,7 +629,18 @@ RadioButton::RadioButton(Object& owner, std::string name)
 std::string RadioButton::text() const { return button_->text().toStdString(); }
 void RadioButton::setText(const std::string& t) { button_->setText(QString::fromStdString(t)); }
 bool RadioButton::checked() const { return button_->isChecked(); }
-void RadioButton::setChecked(bool on) { button_->setChecked(on); }
+void RadioButton::setChecked(bool on)
+{
+    // Qt keeps the checked button of a group checked; the run time lets the
+    // code clear it, so that a group can show no choice at all.
+    if (!on && button_->isChecked() && button_->autoExclusive()) {
+        button_->setAutoExclusive(false);
+        button_->setChecked(false);
+        button_->setAutoExclusive(true);
+        return;
+    }
+    button_->setChecked(on);
+}
 
 GroupBox::GroupBox(Object& owner, std::string name)
     : Control(owner, std::move(name), new QGroupBox), box_(static_cast<QGroupBox*>(widget()))
