@@ -792,3 +792,28 @@ TEST_F(FrameUpgradeSettings, TheTestHandsTheProxyOfTheFormToTheTransferObject)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameUpgradeSettings, AProxyTheControlRefusesEndsTheTestWithTheClientsMessage)
+{
+    w_system_upgrade w;
+    auto control = std::make_unique<RecordingControl>();
+    control->ipport = false;
+    RecordingControl* rec = control.get();
+    w.ole_inet().ole_object = std::move(control);
+    openAndRun(w, [&] {
+        w.sle_uploadhost.setText("h");
+        w.em_uploadport.setText("8080");
+        w.ddlb_proxytype.selectitem("HTTP");
+        w.ddlb_proxytype_selectionchanged();
+        w.sle_proxyhost.setText("p");
+        w.em_proxyport.setText("1080");
+        w.pb_test_clicked();
+        rt::close(w);
+    });
+    EXPECT_EQ(shown(messages), std::vector<std::string>{"错误信息|代理方式连接服务器参数设置错误！"});
+    for (const std::string& call : rec->calls) EXPECT_EQ(call.rfind("IsServerCanConnect", 0), std::string::npos);
+}
+
+} // namespace

@@ -516,3 +516,23 @@ TEST_F(TransferSettings, TheModuleCodeAndTheClientsCheckOpenTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TransferSettings, AProxyTheControlRefusesEndsTheTestWithTheClientsMessage)
+{
+    w_public_cssz w;
+    auto control = std::make_unique<RecordingControl>();
+    control->ipport = false;
+    RecordingControl* rec = control.get();
+    w.ole_inet.ole_object = std::move(control);
+    run(w, [&] {
+        fill(w, "SOCK4");
+        w.pb_test_clicked();
+    });
+    EXPECT_EQ(shown(), std::vector<std::string>{"错误信息|代理方式连接服务器参数设置错误！"});
+    EXPECT_EQ(rec->calls.front(), "SetProxyServerType(1,,)");
+    for (const std::string& call : rec->calls) EXPECT_EQ(call.rfind("IsServerCanConnect", 0), std::string::npos);
+}
+
+} // namespace
