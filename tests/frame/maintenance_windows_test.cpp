@@ -15,6 +15,7 @@
 #include "frame/w_system_uninstall.h"
 #include "frame/w_system_upgrade.h"
 #include "frame_fixture.h"
+#include "tests/support/focus.h"
 #include "runtime/default_program.h"
 #include "runtime/file_dialog.h"
 #include "runtime/profile.h"
@@ -182,7 +183,7 @@ TEST_F(BackupPath, ACancelledDialogLeavesTheFieldAndAFailedWriteKeepsTheRow)
     openAndRun(w, [&] {
         w.p_brower_clicked();   // nothing queued: cancelled
         EXPECT_EQ(w.sle_path.text(), backup.string());
-        EXPECT_TRUE(w.sle_path.hasFocus());
+        EXPECT_TRUE(fitest::hasFocus(w.sle_path));
         dialogs.queueFolder(other.string());
         w.p_brower_clicked();
         w.p_save_clicked();
@@ -608,8 +609,7 @@ TEST_F(FrameUpgradeSettings, TheCheckSpeaksInOrderAndPutsTheFocusOnTheField)
             w.em_proxyport.setText(c.proxyport);
             w.sle_username.setText(c.user);
             w.pb_save_clicked();
-            for (rt::Control* f : w.controls())
-                if (f->hasFocus()) focus = f->name();
+            focus = fitest::focusedControl(w);
             rt::close(w);
         });
         EXPECT_EQ(shown(messages), std::vector<std::string>{std::string("提示信息|") + c.shown}) << c.shown;

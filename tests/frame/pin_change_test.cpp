@@ -8,6 +8,7 @@
 #include "frame/w_system_skpkl_modify.h"
 #include "frame/w_system_skpkl_tips.h"
 #include "frame_fixture.h"
+#include "tests/support/focus.h"
 #include "sim/disk/setup.h"
 
 #include <QTimer>
@@ -144,7 +145,7 @@ TEST_F(PinChange, TheLengthsAreCheckedFirstWithTheFocusOnTheField)
             w.sle_passwd_old.setText(c.old);
             w.sle_passwd_new.setText(c.neu);
             w.p_ok_clicked();
-            focus = w.sle_passwd_old.hasFocus() ? "sle_passwd_old" : w.sle_passwd_new.hasFocus() ? "sle_passwd_new" : "";
+            focus = fitest::focusedControl(w);
             w.p_exit_clicked();
         });
         EXPECT_EQ(shown(messages), std::vector<std::string>{"提示信息|口令长度为１－８位字符！"}) << c.old << "/" << c.neu;

@@ -12,6 +12,7 @@
 #include "runtime/transaction.h"
 #include "services/secret_text.h"
 #include "sim/taxserver/tax_server.h"
+#include "tests/support/focus.h"
 #include "tests/transfer/client_fixture.h"
 #include "tests/transfer/transfer_fixture.h"
 
@@ -293,8 +294,7 @@ TEST_F(TransferSettings, TheFocusCodeNamesTheField)
         run(
             w,
             [&] {
-                for (rt::Control* f : w.controls())
-                    if (f->hasFocus()) focus = f->name();
+                focus = fitest::focusedControl(w);
             },
             std::string(c.code));
         if (*c.field) EXPECT_EQ(focus, c.field) << c.code;
@@ -332,8 +332,7 @@ TEST_F(TransferSettings, TheCheckSpeaksInOrderAndStopsAtTheFirstFailure)
             c.spoil(w);
             w.em_uploadport.setFocus();   // where the focus stays when no field is named
             w.pb_save_clicked();
-            for (rt::Control* f : w.controls())
-                if (f->hasFocus()) focus = f->name();
+            focus = fitest::focusedControl(w);
         });
         EXPECT_EQ(shown(), std::vector<std::string>{std::string("提示信息|") + c.text}) << c.text;
         EXPECT_EQ(focus, *c.focus ? c.focus : "em_uploadport") << c.text;
