@@ -8,6 +8,7 @@ namespace {
 class CancellingDialogs : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> folderName(const FolderRequest&) override { return std::nullopt; }
 };
 } // namespace
 
@@ -29,6 +30,23 @@ int getfilesavename(const std::string& title, std::string& pathname, std::string
     pathname = p.string();
     filename = p.filename().string();
     return 1;
+}
+
+int getfolder(const std::string& title, std::string& folder)
+{
+    const auto chosen = fileDialogService().get().folderName(FolderRequest{title, folder});
+    if (!chosen || chosen->empty()) return 0;
+    folder = *chosen;
+    return 1;
+}
+
+std::optional<std::string> ScriptedFileDialogService::folderName(const FolderRequest& request)
+{
+    folderCalls_.push_back(request);
+    if (folders_.empty()) return std::nullopt;
+    auto a = std::move(folders_.front());
+    folders_.pop_front();
+    return a;
 }
 
 std::optional<std::string> ScriptedFileDialogService::saveFileName(const SaveFileRequest& request)
