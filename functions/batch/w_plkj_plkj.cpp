@@ -4,7 +4,7 @@
 #include "functions/batch/batch_import.h"
 #include "functions/editor/plkj_edit.h"
 #include "functions/function_window.h"
-#include "invoice/issuing/issuing_window.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/file_dialog.h"
