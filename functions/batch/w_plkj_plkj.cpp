@@ -237,9 +237,10 @@ long w_plkj_plkj::pb_select_all_clicked()
     // An issued invoice is never ticked again until the next import.
     bool any = false;
     for (long row = 1; row <= dw_data.rowcount(); ++row) {
-        if (issued(row))
+        if (issued(row)) {
             dw_data.setitem(row, "xzbz", std::string("0"));
-        else
+            dw_data.selectrow(row, false);
+        } else
             any = true;
     }
     if (!any && dw_data.rowcount() > 0) cancelAllTicks(dw_data, b);
