@@ -206,12 +206,14 @@ protected:
                 const std::function<bool(const std::string& opened)>& command);
     void closeUnit(int type);
 
-private:
-    void askPin(str_opendisk& request);
+public:
     // After the device took a new PIN the cached one would only spend an
     // attempt at the next opening: the row of that disk and application is
-    // replaced.
+    // replaced (also after a change made through another command object).
     void replaceCachedPin(const std::string& disknumber, OptInt type, OptInt taxapp, const std::string& pin);
+
+private:
+    void askPin(str_opendisk& request);
 
     PinPrompt pinPrompt_;
     std::array<bool, 2> open_{};          // units this session opened and has not closed

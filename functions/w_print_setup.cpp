@@ -78,6 +78,8 @@ w_print_setup::w_print_setup()
     };
     for (const auto& e : fields) {
         e.em->setMask(e.em == &em_papersize ? "##" : "####");
+        if (e.em == &em_papersize) e.em->setSpin(1, 99);
+        else e.em->setSpin(1, 9999);
         e.em->place(e.x, e.y, 453, 96);
         e.em->setFont(f12);
         e.em->setBackColor(0xFFFFFF);

@@ -1,5 +1,6 @@
 #include "invoice/module_windows.h"
 
+#include "runtime/messagebox.h"
 
 namespace fiinvoice {
 
@@ -63,5 +64,17 @@ void unregisterModuleWindow(const std::string& className) { rt::unregisterWindow
 bool moduleWindowExists(const std::string& className) { return rt::windowClassExists(className); }
 
 std::unique_ptr<rt::Window> createModuleWindow(const std::string& className) { return rt::createWindow(className); }
+
+void openPrintSetup(rt::Window& opener)
+{
+    opener.hide();
+    if (std::unique_ptr<rt::Window> w = createModuleWindow("w_print_setup")) {
+        rt::open(*w, &opener);
+        if (w->isOpen()) rt::close(*w);
+    } else {
+        rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
+    }
+    opener.show();
+}
 
 } // namespace fiinvoice

@@ -33,5 +33,8 @@ void unregisterModuleWindow(const std::string& className);
 bool moduleWindowExists(const std::string& className);
 // A new window of the class; nullptr when none is registered.
 std::unique_ptr<rt::Window> createModuleWindow(const std::string& className);
+// The print set-up of the windows that print invoices: the opener hides
+// while w_print_setup is open (modally) and shows itself again afterwards.
+void openPrintSetup(rt::Window& opener);
 
 } // namespace fiinvoice

@@ -9,6 +9,7 @@ class CancellingDialogs : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest&) override { return std::nullopt; }
     std::optional<std::string> openFileName(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> folderName(const FolderRequest&) override { return std::nullopt; }
 };
 } // namespace
 
@@ -42,6 +43,23 @@ int getfileopenname(const std::string& title, std::string& pathname, std::string
     pathname = p.string();
     filename = p.filename().string();
     return 1;
+}
+
+int getfolder(const std::string& title, std::string& folder)
+{
+    const auto chosen = fileDialogService().get().folderName(FolderRequest{title, folder});
+    if (!chosen || chosen->empty()) return 0;
+    folder = *chosen;
+    return 1;
+}
+
+std::optional<std::string> ScriptedFileDialogService::folderName(const FolderRequest& request)
+{
+    folderCalls_.push_back(request);
+    if (folders_.empty()) return std::nullopt;
+    auto a = std::move(folders_.front());
+    folders_.pop_front();
+    return a;
 }
 
 std::optional<std::string> ScriptedFileDialogService::saveFileName(const SaveFileRequest& request)

@@ -1,6 +1,7 @@
 #pragma once
-// The file dialogs of the run time (getfilesavename, getfileopenname), behind a service:
-// the Qt dialog in the programs, ScriptedFileDialogService in tests.
+// The save-file, open-file and folder dialogs of the run time
+// (getfilesavename, getfileopenname, getfolder), behind a service: the Qt
+// dialogs in the programs, ScriptedFileDialogService in tests.
 #include "runtime/service_slot.h"
 
 #include <deque>
@@ -19,6 +20,13 @@ struct SaveFileRequest {
     bool operator==(const SaveFileRequest&) const = default;
 };
 
+struct FolderRequest {
+    std::string title;
+    std::string initialFolder;      // where the dialog starts ("" = its own choice)
+
+    bool operator==(const FolderRequest&) const = default;
+};
+
 class FileDialogService {
 public:
     virtual ~FileDialogService() = default;
@@ -26,6 +34,8 @@ public:
     virtual std::optional<std::string> saveFileName(const SaveFileRequest& request) = 0;
     // The existing file chosen to open, or nullopt when the user cancelled.
     virtual std::optional<std::string> openFileName(const SaveFileRequest& request) = 0;
+    // The chosen folder, or nullopt when the user cancelled.
+    virtual std::optional<std::string> folderName(const FolderRequest& request) = 0;
 };
 
 // Without an installed service every dialog counts as cancelled.
@@ -42,6 +52,10 @@ int getfilesavename(const std::string& title, std::string& pathname, std::string
 // path, filename its last part), 0 cancelled; both texts untouched then.
 int getfileopenname(const std::string& title, std::string& pathname, std::string& filename,
                     const std::string& extension, const std::string& filter);
+// The run time's getfolder: 1 a folder was chosen (put into `folder` as the
+// dialog gave it), 0 cancelled or nothing chosen (`folder` untouched). The
+// dialog starts at what `folder` holds.
+int getfolder(const std::string& title, std::string& folder);
 
 // For tests: records every request and answers from a queue (nullopt =
 // cancel); with the queue empty it cancels. Save and open dialogs share both.
@@ -49,12 +63,17 @@ class ScriptedFileDialogService : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest& request) override;
     std::optional<std::string> openFileName(const SaveFileRequest& request) override { return saveFileName(request); }
+    std::optional<std::string> folderName(const FolderRequest& request) override;
     void queueAnswer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
+    void queueFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
     const std::vector<SaveFileRequest>& calls() const { return calls_; }
+    const std::vector<FolderRequest>& folderCalls() const { return folderCalls_; }
 
 private:
     std::vector<SaveFileRequest> calls_;
     std::deque<std::optional<std::string>> answers_;
+    std::vector<FolderRequest> folderCalls_;
+    std::deque<std::optional<std::string>> folders_;
 };
 
 } // namespace rt

@@ -215,21 +215,66 @@ int profileInt(const std::string& file, std::string_view section, std::string_vi
     return static_cast<int>(n);
 }
 
-bool setProfileString(const std::string& file, std::string_view section, std::string_view key,
-                      std::string_view value)
+namespace {
+
+// A key and its value ready for the file: checked and in GBK.
+struct GbkEntry {
+    std::string section, key, value;   // GBK
+    std::string sectionName, keyName;  // UTF-8, trimmed, for the look-up
+};
+
+std::optional<GbkEntry> prepare(std::string_view section, std::string_view key, std::string_view value)
 {
     std::string_view sec = trimBlanksTabs(section), k = trimBlanksTabs(key);
     if (sec.empty() || k.empty() || hasBreak(section) || hasBreak(key) || hasBreak(value) ||
         k.find('=') != std::string_view::npos || sec.find(']') != std::string_view::npos || k[0] == '[' ||
         k[0] == ';' || k[0] == '#')
-        return false;
-    const auto gbkSectionOr = tryToGbk(sec), gbkKeyOr = tryToGbk(k), gbkValueOr = tryToGbk(value);
-    if (!gbkSectionOr || !gbkKeyOr || !gbkValueOr)
-        return false;
-    const std::string& gbkSection = *gbkSectionOr;
-    const std::string& gbkKey = *gbkKeyOr;
-    const std::string& gbkValue = *gbkValueOr;
+        return std::nullopt;
+    auto gbkSection = tryToGbk(sec), gbkKey = tryToGbk(k), gbkValue = tryToGbk(value);
+    if (!gbkSection || !gbkKey || !gbkValue)
+        return std::nullopt;
+    return GbkEntry{std::move(*gbkSection), std::move(*gbkKey), std::move(*gbkValue), std::string(sec),
+                    std::string(k)};
+}
 
+void apply(std::vector<Line>& lines, const std::string& eol, const GbkEntry& e)
+{
+    Found f = locate(lines, e.sectionName, e.keyName);
+    if (f.entry) {
+        Line& l = lines[*f.entry];
+        l.raw = l.raw.substr(0, l.valueAt) + e.value + l.raw.substr(l.valueEnd);
+        l.valueEnd = l.valueAt + e.value.size();
+        return;
+    }
+    std::string entry = e.key + "=" + e.value + eol;
+    Line added;
+    added.kind = Line::Entry;
+    added.name = e.keyName;
+    if (f.section) {
+        Line& after = lines[f.lastEntryOfSection];
+        if (after.raw.empty() || after.raw.back() != '\n')
+            after.raw += eol;
+        added.raw = entry;
+        added.valueAt = e.key.size() + 1;
+        added.valueEnd = added.valueAt + e.value.size();
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(f.lastEntryOfSection + 1), added);
+    } else {
+        if (!lines.empty() && !lines.back().raw.empty() && lines.back().raw.back() != '\n')
+            lines.back().raw += eol;
+        Line head;
+        head.kind = Line::Section;
+        head.name = e.sectionName;
+        head.raw = "[" + e.section + "]" + eol;
+        lines.push_back(head);
+        added.raw = entry;
+        added.valueAt = e.key.size() + 1;
+        added.valueEnd = added.valueAt + e.value.size();
+        lines.push_back(added);
+    }
+}
+
+bool writeEntries(const std::string& file, const std::vector<GbkEntry>& entries)
+{
     FileLock lock(file + ".lock");
     if (!lock.held())
         return false;
@@ -241,33 +286,36 @@ bool setProfileString(const std::string& file, std::string_view section, std::st
     const std::string& content = read.bytes;
     std::vector<Line> lines = parse(content);
     std::string eol = lineEndOf(content);
-    Found f = locate(lines, sec, k);
-
-    if (f.entry) {
-        Line& l = lines[*f.entry];
-        l.raw = l.raw.substr(0, l.valueAt) + gbkValue + l.raw.substr(l.valueEnd);
-    } else {
-        std::string entry = gbkKey + "=" + gbkValue + eol;
-        if (f.section) {
-            Line& after = lines[f.lastEntryOfSection];
-            if (after.raw.empty() || after.raw.back() != '\n')
-                after.raw += eol;
-            Line added;
-            added.raw = entry;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(f.lastEntryOfSection + 1), added);
-        } else {
-            if (!lines.empty() && !lines.back().raw.empty() && lines.back().raw.back() != '\n')
-                lines.back().raw += eol;
-            Line added;
-            added.raw = "[" + gbkSection + "]" + eol + entry;
-            lines.push_back(added);
-        }
-    }
+    for (const GbkEntry& e : entries)
+        apply(lines, eol, e);
     std::string out;
-    out.reserve(content.size() + gbkValue.size() + gbkKey.size() + 8);
+    out.reserve(content.size() + 64 * entries.size());
     for (const Line& l : lines)
         out += l.raw;
     return replaceFileBytes(file, out);
+}
+
+} // namespace
+
+bool setProfileString(const std::string& file, std::string_view section, std::string_view key,
+                      std::string_view value)
+{
+    auto e = prepare(section, key, value);
+    return e && writeEntries(file, {std::move(*e)});
+}
+
+bool setProfileStrings(const std::string& file, std::string_view section,
+                       const std::vector<std::pair<std::string, std::string>>& keysAndValues)
+{
+    std::vector<GbkEntry> entries;
+    entries.reserve(keysAndValues.size());
+    for (const auto& [key, value] : keysAndValues) {
+        auto e = prepare(section, key, value);
+        if (!e)
+            return false;
+        entries.push_back(std::move(*e));
+    }
+    return writeEntries(file, entries);
 }
 
 } // namespace rt

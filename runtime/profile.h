@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -42,5 +44,11 @@ int profileInt(const std::string& file, std::string_view section, std::string_vi
 // '=' or ']' in a key, ']' in a section name).
 bool setProfileString(const std::string& file, std::string_view section, std::string_view key,
                       std::string_view value);
+
+// Several keys of one section in one write: either every key is stored, or
+// (a name or value refused, the file not writable) none is and the file stays
+// as it was. Each key is placed as setProfileString would place it.
+bool setProfileStrings(const std::string& file, std::string_view section,
+                       const std::vector<std::pair<std::string, std::string>>& keysAndValues);
 
 } // namespace rt

@@ -98,6 +98,26 @@ nvo_profile::UpgradeConnection nvo_profile::of_upgrade_read_connection() const
     return c;
 }
 
+bool nvo_profile::of_upgrade_write_connection(const UpgradeConnection& c) const
+{
+    if (!c.userpasswd)
+        return false;
+    std::string sealed = *c.userpasswd;
+    if (!of_cipher_enc(sealed)) {
+        rt::wipeText(sealed);
+        return false;
+    }
+    auto path = svc::installOrAbsolutePath(is_inifile);
+    if (!path)
+        return false;
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"UploadHost", c.uploadhost}, {"UploadPort", c.uploadport}, {"UploadType", c.uploadtype},
+        {"ProxyType", c.proxytype},   {"ProxyHost", c.proxyhost},   {"ProxyPort", c.proxyport},
+        {"UserName", c.username},     {"UserPasswd", sealed},       {"Tips", c.tips},
+    };
+    return rt::setProfileStrings(*path, kUpgrade, keys);
+}
+
 bool nvo_profile::of_upgrade_write_porttype(std::string_view v) const { return write(kUpgrade, "PortType", v); }
 bool nvo_profile::of_upgrade_write_proxyhost(std::string_view v) const { return write(kUpgrade, "ProxyHost", v); }
 bool nvo_profile::of_upgrade_write_proxyport(std::string_view v) const { return write(kUpgrade, "ProxyPort", v); }

@@ -102,6 +102,11 @@ public:
         std::optional<std::string> userpasswd;
     };
     UpgradeConnection of_upgrade_read_connection() const;
+    // The nine keys (UploadHost, UploadPort, UploadType, ProxyType, ProxyHost,
+    // ProxyPort, UserName, UserPasswd sealed, Tips) in one write of the file:
+    // all of them or, when the password cannot be sealed (or is missing) or
+    // the file cannot be written, none.
+    bool of_upgrade_write_connection(const UpgradeConnection& c) const;
 
     // --- keys of section TOLVMERN
     std::string of_tolvmern_read_backuppath() const;

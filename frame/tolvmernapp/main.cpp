@@ -9,6 +9,7 @@
 #include "frame/frame_windows.h"
 #include "frame/nvo_database.h"
 #include "runtime/gui/application.h"
+#include "runtime/gui/qt_dialog_services.h"
 #include "runtime/gui/qt_message_service.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     rt::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     rt::installQtMessageService();
+    rt::installQtDialogServices();
     frm::installFrameErrorWindow();
     frm::registerFrameWindows();
     const frm::StartResult started = frm::startFrame();

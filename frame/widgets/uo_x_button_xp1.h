@@ -2,7 +2,8 @@
 // The first drawn push button: a normal, a mouse-over and a pressed look, each
 // with its own background, icon-area, border and caption colours, an optional
 // icon, background bitmap and caption shadow. The title strip's close button.
-#include "runtime/gui/drawn_control.h"
+#include "frame/furniture/nvo_x_tooltips.h"
+#include "frame/widgets/uo_x_drawnbutton.h"
 
 #include <QBrush>
 #include <QPixmap>
@@ -10,18 +11,7 @@
 #include <functional>
 #include <string>
 
-// What the button hands its tooltip service when it registers its tip.
-struct TipRegistration {
-    int style = 1;          // 0 balloon, 1 rectangular
-    std::string text;       // the button's tag
-    int titleIcon = 0;      // 0 none, 1 information, 2 warning, 3 error
-    std::string title;
-    int maxWidth = 500;
-    long backColor = 0;
-    long textColor = 0;
-};
-
-class uo_x_button_xp1 : public rt::DrawnControl {
+class uo_x_button_xp1 : public uo_x_drawnbutton {
 public:
     uo_x_button_xp1(rt::Object& owner, std::string name);
     ~uo_x_button_xp1() override;
@@ -63,9 +53,8 @@ public:
     long tooltipbkcolor = rgb(255, 255, 231);
     long tooltiptextcolor = 0;
 
-    // The tooltip service the button registers with; shows the tag through
-    // the widget's own tip when none is given.
-    std::function<int(uo_x_button_xp1&, const TipRegistration&)> tooltip;
+    // The tooltip service the button registers its tag with.
+    nvo_instance<nvo_x_tooltips1> tooltip;
 
     static constexpr long rgb(int r, int g, int b) { return long(r) + 256L * g + 65536L * b; }
 
@@ -87,6 +76,9 @@ public:
 
     // Applies property changes made after construction (the window's design values).
     void constructor();
+    // A resize request, also one that leaves the size as it is: rebuilds the
+    // pictures, rectangles and tooltip registration.
+    void ue_resize() { onResize(clientWidth(), clientHeight()); }
 
     // What the last `of_paint` drew (after its adjustments), for tests and the host.
     int lastLook() const { return lastLook_; }
@@ -94,12 +86,7 @@ public:
 
 protected:
     long ue_paint() override;
-    long onMouseDown(int xpos, int ypos) override;
-    long onMouseMove(int xpos, int ypos) override;
-    long onMouseUp(int xpos, int ypos) override;
-    long onKeyDown(int vkey) override;
-    long onKeyUp(int vkey) override;
-    void onEnable(bool enabled) override;
+    void drawLook(int buttontype) override { of_paint(buttontype); }
     void onGetFocus() override;
     void onLoseFocus() override;
     void onResize(int width, int height) override;

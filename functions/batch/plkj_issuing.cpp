@@ -3,7 +3,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "functions/batch/batch_layouts.h"
 #include "invoice/invoice_field_check.h"
-#include "invoice/issuing/issuing_window.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "runtime/predicate.h"
 #include "runtime/text.h"
@@ -157,20 +157,20 @@ bool PlkjIssuing::wf_plkj_check_slv(rt::DataStore& ads_data, std::string& as_ret
 
 bool PlkjIssuing::wf_plkj_calculate_hjje(const RowSet& ads_data)
 {
-    return fiinvoice::calculateInvoiceAmounts(*ads_data[0], ads_data[0]->getrow(), *ads_data[1], ii_sign).has_value();
+    return fiinvoice::calculateStoreAmounts(*ads_data[0], ads_data[0]->getrow(), *ads_data[1], ii_sign).has_value();
 }
 
 bool PlkjIssuing::wf_plkj_check_hjje(const RowSet& ads_data, std::string& as_returninfo)
 {
     as_returninfo.clear();
-    using fiinvoice::AmountFault;
-    switch (fiinvoice::checkInvoiceAmounts(*ads_data[0], ads_data[0]->getrow(), *ads_data[1], gb_test)) {
-    case AmountFault::None: return true;
-    case AmountFault::NoRate: return false;
-    case AmountFault::MixedFlags: as_returninfo = "是否含税错误！"; return false;
-    case AmountFault::Hjje: as_returninfo = "发票的合计金额与其他项目金额不一致！"; return false;
-    case AmountFault::Se: as_returninfo = "发票的税额错误！"; return false;
-    case AmountFault::Jshj: as_returninfo = "发票的价税合计错误！"; return false;
+    using fiinvoice::TotalsFault;
+    switch (fiinvoice::compareStoreTotals(*ads_data[0], ads_data[0]->getrow(), *ads_data[1], gb_test, true)) {
+    case TotalsFault::None: return true;
+    case TotalsFault::NoRate: return false;
+    case TotalsFault::MixedFlags: as_returninfo = "是否含税错误！"; return false;
+    case TotalsFault::Hjje: as_returninfo = "发票的合计金额与其他项目金额不一致！"; return false;
+    case TotalsFault::Se: as_returninfo = "发票的税额错误！"; return false;
+    case TotalsFault::Jshj: as_returninfo = "发票的价税合计错误！"; return false;
     }
     return false;
 }

@@ -3,7 +3,7 @@
 #include "device/w_public_wait.h"
 #include "functions/batch/batch_import.h"
 #include "functions/function_window.h"
-#include "invoice/issuing/issuing_window.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "runtime/file_dialog.h"
 #include "runtime/messagebox.h"

@@ -9,6 +9,7 @@
 #include "base/uo_editmask.h"
 #include "base/uo_statictext.h"
 #include "device/uo_toolbar.h"
+#include "functions/batch/batch_import.h"
 #include "functions/batch/plkj_issuing.h"
 
 #include <string>
@@ -48,7 +49,7 @@ public:
 
 private:
     // Builds the import's invoices into ids_data_save and the list.
-    void takeImport(const std::vector<struct ImportedInvoice>& invoices);
+    void takeImport(const std::vector<ImportedInvoice>& invoices);
 };
 
 } // namespace fifunctions

@@ -118,13 +118,6 @@ long IssuingWindow::pb_make_clicked()
 
 long IssuingWindow::pb_setup_clicked()
 {
-    hide();
-    if (std::unique_ptr<rt::Window> w = fiinvoice::createModuleWindow("w_print_setup")) {
-        rt::open(*w, this);
-        if (w->isOpen()) rt::close(*w);
-    } else {
-        rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
-    }
-    show();
+    fiinvoice::openPrintSetup(*this);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "base/w_ancestor.h"
 #include "device/uo_toolbar.h"
 #include "invoice/issuing/issue_road.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/nvo_fpmx2print.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -29,8 +30,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-class nvo_skpcmd_inherit;
 
 class IssuingWindow : public w_ancestor {
 public:
@@ -243,53 +242,6 @@ private:
 };
 
 namespace fiinvoice {
-// "###,##0.00": thousands grouped, two decimals, a leading minus.
-std::string moneyText(const rt::Decimal& amount);
-// Tells the clerk that the disk's enterprise data name another disk number
-// than the module's (the enterprise read answered -1).
-void tellForeignDisk();
-// The period's cumulative positive and negative amounts out of the disk's
-// summary (characters 1-12 and 73-84, hexadecimal fen); false for a short or
-// damaged summary, which is no total of zero.
-extern const char* const kPeriodTotalsFault;
-bool periodTotals(nvo_skpcmd_inherit& session, const std::string& cursum, rt::Decimal& positive,
-                  rt::Decimal& negative);
-// The device comparisons, in the words of every issuing window. The issuing
-// end date itself is refused: the day before is the last day to issue.
-extern const char* const kPastIssuingEnd;
-bool pastIssuingEnd(const rt::DateTime& day, const rt::DateTime& end);
-// Why a number in that state on the disk cannot be issued; none for a blank
-// number ("10").
-std::optional<std::string> numberStateRefusal(const std::string& status, const std::string& code,
-                                              const std::string& number);
-// what + amount + limitName + limit + " ！", both figures "###,##0.00".
-std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName, const rt::Decimal& limit);
 // Registers both issuing windows with the module's window registry.
 void registerIssuingWindows();
-
-// One fee line split at a tax rate given as a fraction: an amount that
-// includes tax is divided, one that excludes it gets the tax added; the
-// rounded figure is rounded to cents, halves away from zero, and the other
-// follows from it so that withoutTax + tax = withTax exactly.
-struct LineAmounts {
-    rt::Decimal withoutTax, tax, withTax;
-};
-LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate);
-
-// The amounts of one invoice from its fee lines and its header's rate (a
-// percentage): every line's flag becomes "0" or "1", a missing amount 0 and a
-// negative one its size, each line gets its net in bhsje, and the header row
-// gets xmje1, hjje, se and jshj times `sign`. Nothing is written, and nullopt
-// comes back, when the rate is missing or negative. The sums are never
-// rounded: only the lines are.
-struct InvoiceTotals {
-    rt::Decimal hjje, se, jshj;
-};
-std::optional<InvoiceTotals> calculateInvoiceAmounts(rt::DataStore& header, long row, rt::DataStore& items,
-                                                     int sign);
-// The stored header totals against a recomputation from the fee lines,
-// writing nothing. With `sameFlags` every line must carry line 1's flag (a
-// missing one never differs). A missing header total is not compared.
-enum class AmountFault { None, NoRate, MixedFlags, Hjje, Se, Jshj };
-AmountFault checkInvoiceAmounts(const rt::DataStore& header, long row, const rt::DataStore& items, bool sameFlags);
 }

@@ -288,9 +288,11 @@ void applyEditMask(QLineEdit* edit, const std::string& mask, EditMask::MaskType 
     edit->setInputMask(QString());
     if (type == MaskType::Date || type == MaskType::DateTime || type == MaskType::Time) {
         // Fixed positions: the letters are digits, the separators stand.
+        // Every digit is required, so a date typed only in part is no
+        // acceptable input and reads as no value.
         QString qmask;
         for (QChar c : m) {
-            if (QString("ymdhsYMDHS").contains(c)) qmask += '0';
+            if (QString("ymdhsYMDHS").contains(c)) qmask += '9';
             else if (QString("09AaNnXx<>!\\").contains(c)) qmask += QString("\\") + c;
             else qmask += c;
         }
@@ -386,12 +388,42 @@ void EditMask::setSpin(const std::string& first, const std::string& last)
         spinLast_.reset();
         return;
     }
+    numberSpin_.reset();
+    watchSpinKeys();
+}
+
+void EditMask::setSpin(long first, long last, long step)
+{
+    spinFirst_.reset();
+    spinLast_.reset();
+    if (last < first || step <= 0) {
+        numberSpin_.reset();
+        return;
+    }
+    numberSpin_ = NumberSpin{first, last, step};
+    watchSpinKeys();
+}
+
+void EditMask::watchSpinKeys()
+{
     if (!spinWatched_) edit()->installEventFilter(new SpinFilter(*this));
     spinWatched_ = true;
 }
 
 bool EditMask::spin(int steps)
 {
+    if (numberSpin_) {
+        const std::string shown = text();
+        bool digits = !shown.empty() && shown.size() <= 18;
+        for (char c : shown)
+            if (c < '0' || c > '9') digits = false;
+        long long next = digits ? std::stoll(shown) + static_cast<long long>(steps) * numberSpin_->step
+                                : numberSpin_->first;
+        if (next < numberSpin_->first) next = numberSpin_->first;
+        if (next > numberSpin_->last) next = numberSpin_->last;
+        setText(std::to_string(next));
+        return true;
+    }
     if (!spinFirst_) return false;
     const bool months = monthMask();
     const std::string shown = text();
@@ -599,7 +631,18 @@ RadioButton::RadioButton(Object& owner, std::string name)
 std::string RadioButton::text() const { return button_->text().toStdString(); }
 void RadioButton::setText(const std::string& t) { button_->setText(QString::fromStdString(t)); }
 bool RadioButton::checked() const { return button_->isChecked(); }
-void RadioButton::setChecked(bool on) { button_->setChecked(on); }
+void RadioButton::setChecked(bool on)
+{
+    // Qt keeps the checked button of a group checked; the run time lets the
+    // code clear it, so that a group can show no choice at all.
+    if (!on && button_->isChecked() && button_->autoExclusive()) {
+        button_->setAutoExclusive(false);
+        button_->setChecked(false);
+        button_->setAutoExclusive(true);
+        return;
+    }
+    button_->setChecked(on);
+}
 
 GroupBox::GroupBox(Object& owner, std::string name)
     : Control(owner, std::move(name), new QGroupBox), box_(static_cast<QGroupBox*>(widget()))

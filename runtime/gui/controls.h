@@ -151,13 +151,22 @@ public:
     // without days) or one day, never leaving the range. An empty or
     // unreadable field starts from the first date of the range.
     void setSpin(const std::string& first, const std::string& last);
-    // Steps the shown date; false when there is no spin range.
+    // A spin range for a number in a digits mask ("####"): the Up and Down
+    // keys step it by `step`, never leaving first..last; an empty or
+    // unreadable field starts from `first`. Typing stays free within the mask.
+    void setSpin(long first, long last, long step = 1);
+    // Steps the shown date or number; false when there is no spin range.
     bool spin(int steps);
 private:
     bool monthMask() const;
+    void watchSpinKeys();
     std::string mask_;
     MaskType type_ = MaskType::String;
     std::optional<Date> spinFirst_, spinLast_;
+    struct NumberSpin {
+        long first, last, step;
+    };
+    std::optional<NumberSpin> numberSpin_;
     bool spinWatched_ = false;
 };
 

@@ -87,6 +87,16 @@ std::optional<std::string> QtFileDialogService::openFileName(const SaveFileReque
     return dialog.selectedFiles().first().toStdString();
 }
 
+std::optional<std::string> QtFileDialogService::folderName(const FolderRequest& r)
+{
+    ensureApplication();
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                             QString::fromStdString(r.title),
+                                                             QString::fromStdString(r.initialFolder));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
 std::optional<PrinterChoice> QtPrinterDialogService::printSetup(unsigned long owner)
 {
     ensureApplication();
@@ -117,8 +127,18 @@ bool QtDocumentViewer::open(const std::string& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
+bool QtWebBrowser::openUrl(const std::string& url)
+{
+    ensureApplication();
+    const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+    if (!u.isValid()) return false;
+    return QDesktopServices::openUrl(u);
+}
+
 void installQtDialogServices()
 {
+    static QtWebBrowser browser;
+    webBrowser().set(&browser);
     static QtFileDialogService files;
     static QtPrinterDialogService printers;
     static QtDocumentViewer viewer;

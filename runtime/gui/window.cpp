@@ -115,7 +115,12 @@ Window::~Window()
     alive_.reset();
     // User objects and controls die with the window; detach them first so that
     // they do not unregister from a half-destroyed window.
-    userObjects_.clear();
+    // One at a time, from the last: a destructor may close others.
+    while (!userObjects_.empty()) {
+        std::unique_ptr<UserObject> closing = std::move(userObjects_.back());
+        userObjects_.pop_back();
+        closing.reset();
+    }
     controls_.clear();
     if (modalLoop_) modalLoop_->quit();
 }
@@ -459,7 +464,11 @@ int Window::closeuserobject(UserObject* uo)
     auto it = std::find_if(userObjects_.begin(), userObjects_.end(),
                            [uo](const std::unique_ptr<UserObject>& p) { return p.get() == uo; });
     if (it == userObjects_.end()) return -1;
+    // A holder's destructor closes the objects it holds, which are user
+    // objects of this window too: the list must be whole before it runs.
+    std::unique_ptr<UserObject> closing = std::move(*it);
     userObjects_.erase(it);
+    closing.reset();
     return 1;
 }
 

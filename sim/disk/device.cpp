@@ -431,11 +431,19 @@ DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t c
         }
     }
     switch (code) {
-        case cmd::kInvoiceTypes: {  // applications and invoice types: count, then (application, type) pairs
-            r.out.push_back(uint8_t(st_.invoiceTypes.size()));
-            for (auto& [a, t] : st_.invoiceTypes) {
+        case cmd::kInvoiceTypes: {  // per application: its number, the count of its types, the types
+            std::vector<int> apps;
+            for (int a : st_.taxApps)
+                if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
+            for (auto& [a, t] : st_.invoiceTypes)
+                if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
+            for (int a : apps) {
+                std::vector<uint8_t> types;
+                for (auto& [ta, t] : st_.invoiceTypes)
+                    if (ta == a) types.push_back(uint8_t(t));
                 r.out.push_back(uint8_t(a));
-                r.out.push_back(uint8_t(t));
+                r.out.push_back(uint8_t(types.size()));
+                r.out.insert(r.out.end(), types.begin(), types.end());
             }
             return r;
         }

@@ -4,6 +4,7 @@
 // result list's printing.
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/issue_journal.h"
+#include "functions/batch/batch_layouts.h"
 #include "invoice/module_globals.h"
 #include "runtime/gui/print_layout.h"
 #include "runtime/transaction.h"
@@ -359,5 +360,75 @@ TEST_F(BatchTest, AnIssuedInvoiceWhoseCheckOrCodeWentWrongStaysIssuedWithAWarnin
         rt::sqlca().execute("DELETE FROM ta000101");
         rt::sqlca().execute("DELETE FROM ta000102");
         rt::sqlca().commit();
+    }
+}
+
+// The result list prints only what the disk reads back: a read-back that
+// brings no invoice is passed over with a word to the clerk, and a disk that
+// cannot be read closes the window before anything is shared.
+TEST_F(BatchTest, TheResultListPrintsOnlyWhatTheDiskReadsBack)
+{
+    // An issued invoice whose details the disk then answers it does not hold.
+    const std::string issued = issueOn(rt::DateTime::now().date());
+    simdisk::injectRefusal(disks.taxControl(), 0x0E, 0x09, 0xD1, 0x05);
+
+    registerBatchLayouts();
+    rt::DataStore result;
+    result.setDataObject("d_plkj_plkj_czjg");
+    const long row = result.insertrow(0);
+    result.setitem(row, "xh", std::string("1"));
+    result.setitem(row, "czjg", std::string("开具成功"));
+    result.setitem(row, "fpdm", std::string(kCode));
+    result.setitem(row, "fphm", issued);
+
+    fwtest::Probe<w_plkj_plkj_czjg> w(w_plkj_plkj_czjg::kBatch);
+    w.act = [&](w_plkj_plkj_czjg& r) {
+        EXPECT_EQ(r.title(), gs_fpmc + gs_linkchar + "发票批量开具清单");
+        EXPECT_EQ(r.dw_data.rowcount(), 1);
+        boxes.clear();
+        boxes.queueAnswer(1);
+        rt::setDefaultPrintTarget(rt::PrintTarget::pdf((install / "none.pdf").string()));
+        r.pb_print_clicked();
+        rt::setDefaultPrintTarget({});
+        const std::vector<std::string> said = messages();
+        // The device layer tells what it found, then the list what it does.
+        ASSERT_EQ(said.size(), 4u);
+        EXPECT_EQ(said[2], "发票代码为：" + std::string(kCode) + "  发票号码为：" + issued +
+                               " 的发票未能从税控盘读回，不能打印！");
+        EXPECT_EQ(said[3], "发票打印完毕！");
+        EXPECT_FALSE(std::filesystem::exists(install / "none.pdf"));
+    };
+    rt::openwithparm(w, std::any(&result));
+    EXPECT_TRUE(w.acted);
+    EXPECT_EQ(result.rowcount(), 1) << "the run's store outlives the list";
+
+    // Another disk's number: the window closes at once and shares nothing.
+    const std::string disk = gs_skpbh;
+    gs_skpbh = "661000000099";
+    fwtest::Probe<w_plkj_plkj_czjg> closed(w_plkj_plkj_czjg::kBatch);
+    closed.act = [](w_plkj_plkj_czjg&) {};
+    rt::openwithparm(closed, std::any(&result));
+    EXPECT_FALSE(closed.acted);
+    gs_skpbh = disk;
+    EXPECT_EQ(result.rowcount(), 1);
+}
+
+// A rate of -100 % or below cannot split a line including tax: the import
+// leaves such lines unsplit and the run refuses the invoice for its rate.
+TEST_F(BatchTest, ARateThatCannotSplitALineIsRefusedNotDividedBy)
+{
+    const std::string path =
+        writeFile("rates.xml", batchtest::gbk(batchtest::sampleFile(2, {{1, {{"slv", "-100"}}}, {2, {{"slv", "-150.5"}}}})));
+    ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+        importInto(w, path);
+        ASSERT_EQ(w.dw_data.rowcount(), 2);
+        EXPECT_EQ(w.dw_data.getitem(1, "jshj").toDecimal(), rt::Decimal(0));
+        EXPECT_TRUE(w.ids_data_save[1]->getitem(1, "bhsje").isNull());
+        issueAll(w);
+    }));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const batchtest::Line& l : shown) {
+        EXPECT_EQ(l.at("czjg"), "开具失败");
+        EXPECT_EQ(l.at("sbyy"), "税率错误！");
     }
 }

@@ -11,11 +11,13 @@
 #include "runtime/print_target.h"
 #include "runtime/printer_dialog.h"
 #include "runtime/transaction.h"
+#include "tests/support/keys.h"
 #include "tests/support/pdf_words.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <filesystem>
@@ -105,6 +107,31 @@ TEST_F(PrintSetup, FirstOpeningStoresTheDefaultsAndApplyReadsBack)
     });
     EXPECT_EQ(stored(), "10,10,10,10,12");   // kept after closing
     EXPECT_EQ(messages.callCount(), 2u);
+}
+
+TEST_F(PrintSetup, TheMarginsSpinByOneWithinOneTo9999)
+{
+    w_print_setup w;
+    run(w, [&] {
+        struct Case {
+            const char* start;
+            int key;
+            const char* after;
+        } cases[] = {
+            {"10", Qt::Key_Up, "11"}, {"10", Qt::Key_Down, "9"}, {"1", Qt::Key_Down, "1"},
+            {"9999", Qt::Key_Up, "9999"}, {"0", Qt::Key_Up, "1"}, {"", Qt::Key_Up, "1"},
+        };
+        for (const Case& c : cases) {
+            for (uo_editmask* em : {&w.em_top, &w.em_bottom, &w.em_left, &w.em_right}) {
+                em->setText(c.start);
+                testkeys::key(em->edit(), c.key);
+                EXPECT_EQ(em->text(), c.after) << em->name() << " from '" << c.start << "'";
+            }
+        }
+        w.em_top.setText("");
+        testkeys::type(w.em_top.edit(), "0");   // typing 0 stays possible
+        EXPECT_EQ(w.em_top.text(), "0");
+    });
 }
 
 TEST_F(PrintSetup, RefusedStoreIsReportedAndTheFieldsShowWhatIsKept)

@@ -130,6 +130,34 @@ TEST_F(ProfileTest, MissingKeyAndSectionAreAdded)
     EXPECT_EQ(readBytes(ini), "[A]\nx=1\ny=2\n[B]\nz=3\n");
 }
 
+TEST_F(ProfileTest, SeveralKeysGoInOneWriteOrNotAtAll)
+{
+    // Changed, added after the section's last entry, and written twice (the last one counts).
+    ASSERT_TRUE(setProfileStrings(ini, "upgrade",
+                                  {{"ProxyHost", "p.example"}, {"TimeOutSec", "30"}, {"Tips", "0"}, {"tips", "1"},
+                                   {"Note", ""}}));
+    std::string expected = kConfig;
+    expected.replace(expected.find("10.0.0.1"), 8, "p.example");
+    expected.replace(expected.find("Tips=\r\n"), 7, "Tips=1\r\n");
+    const std::string note = "Note=a" + kYan + "b\r\n";
+    expected.replace(expected.find(note), note.size(), "Note=\r\nTimeOutSec=30\r\n");
+    EXPECT_EQ(readBytes(ini), expected);
+
+    // One refused value: none of the keys is written.
+    EXPECT_FALSE(setProfileStrings(ini, "UPGRADE", {{"ProxyHost", "q"}, {"UserName", "a\nb"}}));
+    EXPECT_FALSE(setProfileStrings(ini, "UPGRADE", {{"ProxyHost", "q"}, {"Bad=Key", "x"}}));
+    EXPECT_EQ(readBytes(ini), expected);
+
+    // A missing section comes whole at the end, its keys in the order given.
+    ASSERT_TRUE(setProfileStrings(ini, "新节", {{"a", "1"}, {"b", "值"}}));
+    EXPECT_EQ(readBytes(ini), expected + "[\xd0\xc2\xbd\xda]\r\na=1\r\nb=\xd6\xb5\r\n");
+
+    // A missing file is made when its folder exists.
+    const std::string fresh = (dir / "fresh.ini").string();
+    ASSERT_TRUE(setProfileStrings(fresh, "S", {{"x", "1"}, {"y", "2"}}));
+    EXPECT_EQ(readBytes(fresh), "[S]\r\nx=1\r\ny=2\r\n");
+}
+
 TEST_F(ProfileTest, MissingFileIsCreatedButNoFolder)
 {
     fs::path created = dir / "ini" / "config.ini";

@@ -1,6 +1,7 @@
 // The Qt save-file dialog behind the run time's getfilesavename, driven
 // headless: a name typed and accepted, and a cancel; the printer dialogs
 // on a machine without printers.
+#include "runtime/default_program.h"
 #include "runtime/file_dialog.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/qt_dialog_services.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -72,6 +74,50 @@ TEST_F(QtFileDialog, CancelLeavesTheTextsAlone)
     EXPECT_EQ(rt::getfilesavename("保存文件", path, file, "xlsx", "Excel文件(*.xlsx),*.xlsx"), 0);
     EXPECT_EQ(path, "/somewhere");
     EXPECT_EQ(file, "kept");
+}
+
+TEST_F(QtFileDialog, AFolderIsChosenFromWhereTheFieldPointsOrCancelled)
+{
+    const fitest::TempFolder dir("fi_folder_");
+    std::filesystem::create_directories(dir / "备份");
+    std::string folder = dir.string();
+    QString title, start;
+    whenDialogShows([&](QFileDialog& d) {
+        title = d.windowTitle();
+        start = d.directory().absolutePath();
+        d.setDirectory(QString::fromStdString((dir / "备份").string()));
+        QMetaObject::invokeMethod(&d, "accept", Qt::DirectConnection);
+    });
+    ASSERT_EQ(rt::getfolder("请选择备份路径", folder), 1);
+    EXPECT_EQ(title, "请选择备份路径");
+    EXPECT_EQ(start.toStdString(), dir.string());
+    EXPECT_EQ(folder, (dir / "备份").string());
+
+    whenDialogShows([](QFileDialog& d) { d.reject(); });
+    EXPECT_EQ(rt::getfolder("请选择备份路径", folder), 0);
+    EXPECT_EQ(folder, (dir / "备份").string());
+}
+
+TEST(WebAddresses, OnlyHttpAndHttpsReachTheBrowser)
+{
+    rt::RecordingWebBrowser browser;
+    rt::ScopedWebBrowser scoped(rt::webBrowser(), browser);
+    const struct { const char* url; bool handed; } cases[] = {
+        {"https://www.example.cn/product/", true}, {"HTTP://intranet/product/", true},
+        {"file:///etc/passwd", false},            {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},                {"https://a b/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        browser.opened.clear();
+        EXPECT_EQ(rt::openWebAddress(c.url), c.handed) << c.url;
+        EXPECT_EQ(browser.opened.size(), c.handed ? 1u : 0u) << c.url;
+    }
+}
+
+TEST(WebAddresses, WithoutABrowserNothingOpens)
+{
+    EXPECT_FALSE(rt::openWebAddress("https://www.example.cn/"));
 }
 
 TEST(QtPrinterDialogs, NoPrinterMeansNoDialog)

@@ -237,3 +237,34 @@ TEST_F(ProfileTest, DropDownAlwaysHoldsTheFourTypesAndShowsTheNamedOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProfileTest, TheConnectionKeysAreWrittenTogetherOrNotAtAll)
+{
+    fs::create_directories(path("ini"));
+    writeFile("ini/config.ini", "[UPGRADE]\r\nTimeOutSec=900\r\n");
+    nvo_profile::UpgradeConnection c;
+    c.uploadhost = "upgrade.example";
+    c.uploadport = "8080";
+    c.uploadtype = "1";
+    c.proxytype = "SOCK5";
+    c.proxyhost = "p";
+    c.proxyport = "1080";
+    c.username = "u";
+    c.tips = "0";
+    // No password at all (one that could not be opened) is never written as an empty one.
+    EXPECT_FALSE(profile.of_upgrade_write_connection(c));
+    EXPECT_EQ(config(), "[UPGRADE]\r\nTimeOutSec=900\r\n");
+    c.userpasswd = "pw";
+    ASSERT_TRUE(profile.of_upgrade_write_connection(c));
+    const nvo_profile::UpgradeConnection back = profile.of_upgrade_read_connection();
+    EXPECT_EQ(back.uploadhost, "upgrade.example");
+    EXPECT_EQ(back.proxytype, "SOCK5");
+    EXPECT_EQ(back.userpasswd, std::optional<std::string>("pw"));
+    EXPECT_EQ(back.tips, "0");
+    EXPECT_EQ(config().rfind("[UPGRADE]\r\nTimeOutSec=900\r\nUploadHost=upgrade.example\r\n", 0), 0u) << config();
+    EXPECT_EQ(config().find("pw\r\n"), std::string::npos);
+}
+
+} // namespace
