@@ -114,8 +114,13 @@ Window::~Window()
 {
     alive_.reset();
     // User objects and controls die with the window; detach them first so that
-    // they do not unregister from a half-destroyed window.
-    userObjects_.clear();
+    // they do not unregister from a half-destroyed window. One at a time, last
+    // first: a user object may close others it opened while it goes.
+    while (!userObjects_.empty()) {
+        std::unique_ptr<UserObject> last = std::move(userObjects_.back());
+        userObjects_.pop_back();
+        last.reset();
+    }
     controls_.clear();
     if (modalLoop_) modalLoop_->quit();
 }
@@ -459,7 +464,10 @@ int Window::closeuserobject(UserObject* uo)
     auto it = std::find_if(userObjects_.begin(), userObjects_.end(),
                            [uo](const std::unique_ptr<UserObject>& p) { return p.get() == uo; });
     if (it == userObjects_.end()) return -1;
+    // Out of the list before it goes, so that it may close others on its way.
+    std::unique_ptr<UserObject> doomed = std::move(*it);
     userObjects_.erase(it);
+    doomed.reset();
     return 1;
 }
 
