@@ -5,8 +5,10 @@
 #include "runtime/print_target.h"
 #include "runtime/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <tuple>
 
 namespace rt {
 
@@ -82,7 +84,8 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
     if (p == "height") return std::to_string(o.height);
     if (p == "band") return o.band;
     if (p == "visible") return std::string(o.visible ? "1" : "0");
-    if (p == "border") return std::to_string(static_cast<int>(o.border));
+    if (p == "border")
+        return std::to_string(static_cast<int>(o.border)) + (o.borderExpr.empty() ? std::string() : "\t" + o.borderExpr);
     if (p == "alignment") return std::to_string(static_cast<int>(o.align));
     if (p == "font.face") return o.font.face;
     if (p == "font.height") return "-" + std::to_string(o.font.size);
@@ -146,9 +149,12 @@ bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v)
         return true;
     }
     if (p == "border") {
-        auto n = toInt(v);
+        // "5" or a default and an expression deciding per row: "0<tab>if(...)".
+        const auto tab = v.find('\t');
+        auto n = toInt(tab == std::string::npos ? v : v.substr(0, tab));
         if (!n || *n < 0 || *n > 6) return false;
         o.border = static_cast<Border>(*n);
+        o.borderExpr = tab == std::string::npos ? std::string() : v.substr(tab + 1);
         return true;
     }
     if (p == "alignment") {
@@ -486,6 +492,26 @@ std::string DataStore::modify(std::string_view spec) {
         while (i < spec.size() && std::isspace(static_cast<unsigned char>(spec[i]))) ++i;
         if (i >= spec.size()) break;
         size_t startCol = i + 1;
+        // "destroy [column] name": the object leaves the layout.
+        if (startsWithNoCase(spec.substr(i), "destroy") && i + 7 < spec.size() &&
+            std::isspace(static_cast<unsigned char>(spec[i + 7]))) {
+            auto word = [&](size_t from) {
+                while (from < spec.size() && std::isspace(static_cast<unsigned char>(spec[from]))) ++from;
+                size_t to = from;
+                while (to < spec.size() && !std::isspace(static_cast<unsigned char>(spec[to]))) ++to;
+                return std::make_pair(from, to);
+            };
+            auto [from, to] = word(i + 7);
+            if (lower(spec.substr(from, to - from)) == "column") std::tie(from, to) = word(to);
+            const std::string target(spec.substr(from, to - from));
+            auto it = std::find_if(d.objects.begin(), d.objects.end(),
+                                   [&](const ObjectDef& o) { return sameName(o.name, target); });
+            if (target.empty() || it == d.objects.end())
+                return "Line 1 Column " + std::to_string(startCol) + ": unknown object '" + target + "'.";
+            d.objects.erase(it);
+            i = to;
+            continue;
+        }
         size_t eq = spec.find('=', i);
         if (eq == std::string_view::npos) return "Line 1 Column " + std::to_string(startCol) + ": incorrect syntax.";
         std::string_view name = spec.substr(i, eq - i);
