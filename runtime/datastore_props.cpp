@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 namespace rt {
@@ -107,9 +109,16 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
 
 // Sets a layout-object property; false when the property is unknown or the value bad.
 bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v) {
+    // Positions and sizes worked out in real numbers ("155.5") keep their
+    // whole part.
     auto setInt = [&](int& field) {
         auto n = toInt(v);
-        if (!n) return false;
+        if (!n) {
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(d) || std::fabs(d) > 1e9) return false;
+            n = static_cast<int>(d);
+        }
         field = *n;
         return true;
     };
@@ -575,6 +584,16 @@ int DataStore::setObjectProperty(std::string_view object, std::string_view prope
     if (const int col = d.columnIndex(object); col >= 0) ok = setColumnProperty(d, col, prop, value);
     else if (auto* o = d.findObject(object)) ok = rt::setObjectProperty(*o, prop, value);
     if (!ok) return -1;
+    *def_ = std::move(d);
+    notify({DataChange::Kind::Layout});
+    return 1;
+}
+
+int DataStore::addObject(ObjectDef object)
+{
+    if (!def_ || object.name.empty() || def_->findObject(object.name) || def_->columnIndex(object.name) >= 0) return -1;
+    DataWindowDef d = *def_;
+    d.objects.push_back(std::move(object));
     *def_ = std::move(d);
     notify({DataChange::Kind::Layout});
     return 1;

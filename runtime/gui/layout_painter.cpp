@@ -127,11 +127,12 @@ QRectF LayoutPainter::objectRect(const ObjectDef& o, const PaintTarget& t)
 
 bool LayoutPainter::objectVisible(const ObjectDef& o, long row) const
 {
-    if (!o.visible) return false;
-    if (o.visibleExpr.empty()) return true;
+    // An expression decides per row; the plain value stands where it has none
+    // or cannot be worked out.
+    if (o.visibleExpr.empty()) return o.visible;
     std::string err;
     const Value v = store_.evaluate(o.visibleExpr, row, &err);
-    if (!err.empty() || v.isNull()) return false;
+    if (!err.empty() || v.isNull()) return o.visible;
     if (v.isString()) {
         const std::string s = v.toString();
         return s == "1" || s == "true" || s == "yes";
