@@ -1,5 +1,7 @@
 #include "functions/function_window.h"
 
+#include "invoice/module_windows.h"
+
 namespace fifunctions {
 
 void makeFixedResponseWindow(rt::Window& w, int width, int height)
@@ -23,6 +25,66 @@ long highlightOnly(rt::DataWindow& dw, long row)
     dw.selectrow(0, false);
     if (row >= 1 && row <= dw.rowcount()) dw.selectrow(row, true);
     return 1;
+}
+
+namespace {
+
+void showTickButtons(const TickButtons& b, bool anyTicked)
+{
+    if (b.selectAll) b.selectAll->setVisible(!anyTicked);
+    if (b.selectCancel) b.selectCancel->setVisible(anyTicked);
+    if (b.make) b.make->setEnabled(anyTicked);
+}
+
+void tickEveryRow(rt::DataWindow& list, const char* tick)
+{
+    list.setredraw(false);
+    for (long row = 1; row <= list.rowcount(); ++row) list.setitem(row, "xzbz", rt::Value(std::string(tick)));
+    list.selectrow(0, false);
+    list.setredraw(true);
+}
+
+} // namespace
+
+void selectAllTicks(rt::DataWindow& list, const TickButtons& b)
+{
+    if (list.rowcount() < 1) return;
+    tickEveryRow(list, "1");
+    showTickButtons(b, true);
+}
+
+void cancelAllTicks(rt::DataWindow& list, const TickButtons& b)
+{
+    if (list.rowcount() < 1) return;
+    tickEveryRow(list, "0");
+    showTickButtons(b, false);
+}
+
+long toggleTick(rt::DataWindow& list, long row, const TickButtons& b)
+{
+    if (row < 1 || row > list.rowcount()) return 1;
+    list.setredraw(false);
+    const std::string was = list.getitemstring(row, "xzbz");
+    const bool ticked = was == "0" || was.empty();
+    list.setitem(row, "xzbz", rt::Value(std::string(ticked ? "1" : "0")));
+    list.selectrow(row, ticked);
+    bool anyTicked = false;
+    for (long r = 1; r <= list.rowcount() && !anyTicked; ++r) anyTicked = list.getitemstring(r, "xzbz") == "1";
+    showTickButtons(b, anyTicked);
+    list.setredraw(true);
+    return 1;
+}
+
+long openInvoiceView(rt::Window& listWindow, rt::DataWindow& list, long row)
+{
+    if (row < 1 || row > list.rowcount()) return 0;
+    str_fpmx_state key{list.getitemstring(row, "jddm"), list.getitemstring(row, "jdhm")};
+    std::unique_ptr<rt::Window> view = fiinvoice::createModuleWindow("w_fpcx_fpmx");
+    if (!view) return 0;
+    listWindow.hide();
+    rt::openwithparm(*view, key, &listWindow);
+    listWindow.show();
+    return 0;
 }
 
 } // namespace fifunctions

@@ -22,4 +22,34 @@ std::optional<std::string> textParameter(const std::any& parm);
 // of its rows (a click on the header or below the rows highlights none).
 long highlightOnly(rt::DataWindow& dw, long row);
 
+// The buttons a ticking invoice list drives: "select all", "cancel all" and
+// the window's action button, which is enabled only while a row is ticked.
+// A missing button is left alone.
+struct TickButtons {
+    rt::Control* selectAll = nullptr;
+    rt::Control* selectCancel = nullptr;
+    rt::Control* make = nullptr;
+};
+
+// Ticks (`xzbz` "1") and highlights every row; nothing happens on an empty list.
+void selectAllTicks(rt::DataWindow& list, const TickButtons& b);
+// Unticks (`xzbz` "0") every row and removes all highlights; nothing happens on an empty list.
+void cancelAllTicks(rt::DataWindow& list, const TickButtons& b);
+// A click on a list row: flips its tick ("0" or null becomes "1", anything
+// else "0"), highlights it while ticked and sets the buttons by whether any
+// row is ticked. A click outside the rows changes nothing. Answers 1 so the
+// grid does not move its focus to the clicked cell.
+long toggleTick(rt::DataWindow& list, long row, const TickButtons& b);
+
+// The key of one invoice: what the invoice view is opened with.
+struct str_fpmx_state {
+    std::string fpdm;
+    std::string fphm;
+};
+
+// A double-click on an invoice list: the list's window hides, the invoice
+// view of the row's `jddm`/`jdhm` opens as a modal window, and the list's
+// window shows again when it closes. Outside the rows nothing happens.
+long openInvoiceView(rt::Window& listWindow, rt::DataWindow& list, long row);
+
 } // namespace fifunctions

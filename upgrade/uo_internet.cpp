@@ -374,4 +374,35 @@ int uo_internet::of_upgrade_program(bool ab_tip)
     return 1;
 }
 
+// ------------------------------------------------------------------ inert entries
+
+bool uo_internet::of_interactivehttpdata0000(const std::string&, const std::string&, const std::string&,
+                                             const std::string&, bool)
+{
+    return true;
+}
+bool uo_internet::of_interactivessldata0000(const std::string&, const std::string&, const std::string&,
+                                            const std::string&, bool)
+{
+    return true;
+}
+bool uo_internet::of_downloadhttpfile0000(const std::string&, const std::string&, bool) { return true; }
+bool uo_internet::of_downloadsslfile0000(const std::string&, bool) { return true; }
+bool uo_internet::of_addonefile0000(const std::string&, const std::string&, bool) { return true; }
+bool uo_internet::of_getssltofile0000(const std::string&, long, const std::string&, const std::string&, bool)
+{
+    return true;
+}
+bool uo_internet::of_postfileto80andsavefile0000(const std::string&, long, const std::string&, const std::string&,
+                                                 const std::string&, bool)
+{
+    return true;
+}
+bool uo_internet::of_postfiletosslandsavefile0000(const std::string&, long, const std::string&, const std::string&,
+                                                  const std::string&, bool)
+{
+    return true;
+}
+bool uo_internet::of_get_md5_0000(int, const std::string&, std::string&) { return true; }
+
 } // namespace upgrade

@@ -54,6 +54,22 @@ public:
     bool of_checkfilemd5(const std::string& as_fplx, const std::string& as_filename, const std::string& as_md5,
                          bool ab_tip);
 
+    // --- kept in the interface for callers of older versions; they do nothing and answer true
+    bool of_interactivehttpdata0000(const std::string& as_uploadxml, const std::string& as_uploadzip,
+                                    const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip);
+    bool of_interactivessldata0000(const std::string& as_uploadxml, const std::string& as_uploadzip,
+                                   const std::string& as_downloadzip, const std::string& as_downloaddir, bool ab_tip);
+    bool of_downloadhttpfile0000(const std::string& as_url, const std::string& as_filename, bool ab_tip);
+    bool of_downloadsslfile0000(const std::string& as_filename, bool ab_tip);
+    bool of_addonefile0000(const std::string& as_surfilename, const std::string& as_destfilename, bool ab_tip);
+    bool of_getssltofile0000(const std::string& as_server, long al_port, const std::string& as_urlobj,
+                             const std::string& as_savepathfilename, bool ab_tip);
+    bool of_postfileto80andsavefile0000(const std::string& as_server, long al_port, const std::string& as_urlobj,
+                                        const std::string& as_postfile, const std::string& as_savefile, bool ab_tip);
+    bool of_postfiletosslandsavefile0000(const std::string& as_server, long al_port, const std::string& as_urlobj,
+                                         const std::string& as_postfile, const std::string& as_savefile, bool ab_tip);
+    bool of_get_md5_0000(int ai_type, const std::string& as_data, std::string& as_md5);
+
     // The list address as the run fetches it.
     std::string listUrl() const;
     // Absolute paths of the working folder and of a package archive.

@@ -15,12 +15,17 @@ w_update::w_update() : today(todayText), wait(pause) {}
 bool w_update::ue_open()
 {
     nvo_profile& profile = ole_internet.invo_profile;
-    const std::string now = today();
-    if (rt::trim(profile.of_tolvmern_read_upgrade()) == now)
+    if (rt::trim(profile.of_tolvmern_read_upgrade()) == today())
         return false;
-    const std::string style = rt::trim(profile.of_tolvmern_read_style()) == "0" ? "0" : "1";
-    listModuleDescriptions(style);
-    ole_internet.of_internet_upgrade_program();
+    // Read again: when another run recorded the day meanwhile (or the day
+    // turned to the recorded one), the pass is not made twice, but the
+    // working folder is still emptied and the day recorded.
+    const std::string now = today();
+    if (rt::trim(profile.of_tolvmern_read_upgrade()) != now) {
+        const std::string style = rt::trim(profile.of_tolvmern_read_style()) == "0" ? "0" : "1";
+        listModuleDescriptions(style);
+        ole_internet.of_internet_upgrade_program();
+    }
 
     emptyWorkFolder(ole_internet.workPath(), wait, kPauseMs);
     profile.of_tolvmern_write_upgrade(now);

@@ -72,3 +72,39 @@ TEST_F(ProgramStart, OnlyExecutablesInsideTheInstallation)
     for (const char* name : {"tools/missing", "tools/plain", "../bin/sh", "/bin/sh", "tools"})
         EXPECT_EQ(rt::startProgram(name, {}), -1) << name;
 }
+
+// The bytes handed over arrive on standard input and nowhere else: not in
+// the arguments, not in the environment; the pipe ends so the child reads to
+// its end; the caller waits for its status while its own events go on.
+TEST_F(ProgramStart, InputGoesDownAPrivatePipeAndTheStatusComesBack)
+{
+    write("tools/recorder", "#!/bin/sh\ncat > \"$PWD/stdin\"\nprintf '%s' \"$*\" > \"$PWD/argv\"\n"
+                            "env > \"$PWD/env\"\nexit 7\n");
+    std::string input("60  12  123456789012\xd6\xd0 secret-pin", 38);
+    const long pid = rt::startProgramWithInput("tools/recorder", {"--x"}, input);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(input.empty());   // the caller's copy is gone at once
+    EXPECT_EQ(rt::waitProgram(pid, [] {}), 7);
+    auto read = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    EXPECT_EQ(read("stdin"), std::string("60  12  123456789012\xd6\xd0 secret-pin", 38));
+    EXPECT_EQ(read("argv"), "--x");
+    EXPECT_EQ(read("env").find("secret-pin"), std::string::npos);
+}
+
+TEST_F(ProgramStart, AChildThatReadsNothingOrIsMissingCostsTheCallerNothing)
+{
+    write("tools/deaf", "#!/bin/sh\nexit 0\n");
+    std::string big(1 << 20, 'x');   // more than a pipe holds: the write meets a closed pipe
+    const long pid = rt::startProgramWithInput("tools/deaf", {}, big);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(rt::waitProgram(pid, {}), 0);
+    std::string input = "pin";
+    EXPECT_EQ(rt::startProgramWithInput("tools/missing", {}, input), -1);
+    EXPECT_TRUE(input.empty());
+    EXPECT_EQ(rt::waitProgram(999999, {}), -1);
+}

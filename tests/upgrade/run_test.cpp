@@ -335,3 +335,28 @@ TEST(UpgradeRun, WaitsWhileTheInvoicingFrameRuns)
 }
 
 } // namespace
+
+namespace {
+
+// The old entry points answer true and touch nothing: no file, no state, no digest.
+TEST(UpgradeRun, TheInertEntriesAnswerTrueAndChangeNothing)
+{
+    Installation inst;
+    uo_internet u;
+    const std::string target = (inst / "fetched.txt").string();
+    std::string md5 = "untouched";
+    EXPECT_TRUE(u.of_interactivehttpdata0000("a.xml", "a.zip", "b.zip", (inst / "").string(), true));
+    EXPECT_TRUE(u.of_interactivessldata0000("a.xml", "a.zip", "b.zip", (inst / "").string(), true));
+    EXPECT_TRUE(u.of_downloadhttpfile0000("http://127.0.0.1:1/x", target, true));
+    EXPECT_TRUE(u.of_downloadsslfile0000(target, true));
+    EXPECT_TRUE(u.of_addonefile0000(target, target + ".2", true));
+    EXPECT_TRUE(u.of_getssltofile0000("127.0.0.1", 1, "/x", target, true));
+    EXPECT_TRUE(u.of_postfileto80andsavefile0000("127.0.0.1", 1, "/x", target, target, true));
+    EXPECT_TRUE(u.of_postfiletosslandsavefile0000("127.0.0.1", 1, "/x", target, target, true));
+    EXPECT_TRUE(u.of_get_md5_0000(1, "abc", md5));
+    EXPECT_EQ(md5, "untouched");
+    EXPECT_EQ(u.is_upgrade_state, "0");
+    EXPECT_FALSE(fs::exists(target));
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "upgrade/upgrade_globals.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -145,6 +146,11 @@ TEST_F(UpgradeWindows, MenuEntries)
     EXPECT_EQ(frame.actionCalculator->text().toStdString(), "计算器(&C)");
     EXPECT_EQ(frame.actionAbout->text().toStdString(), "关于(&A)");
     EXPECT_EQ(frame.actionExit->text().toStdString(), "退出(&X)");
+    const auto* menu = qobject_cast<const QWidget*>(frame.actionExit->associatedObjects().value(0));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->font().family().toStdString(), "Tahoma");
+    EXPECT_EQ(menu->font().pointSize(), 8);
+    EXPECT_EQ(menu->palette().color(QPalette::Highlight), QApplication::palette().color(QPalette::Highlight));
 
     frame.actionAbout->trigger();
     ASSERT_EQ(messages.callCount(), 1u);
@@ -193,6 +199,28 @@ TEST_F(UpgradeWindows, TheCheckRunsOncePerDayOverTheStylesFolder)
         EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), "20261217");
         EXPECT_FALSE(w.ue_open()) << k.style;    // the same day again
     }
+}
+
+TEST_F(UpgradeWindows, ADayRecordedWhileTheCheckStartsSkipsThePassButEmptiesTheWorkFolder)
+{
+    Installation inst;
+    inst.write("iniB/b.xml", "<m/>");
+    inst.write("upgradefile/left.zip", "x");
+    inst.write("ini/config.ini", "[TOLVMERN]\r\nStyle=1\r\nUpgrade=20261218\r\n");
+    gs_xml_filename.clear();
+    gi_xml_total = 0;
+    upgrade::w_update w;
+    int calls = 0;
+    // Just before midnight at the first look, just after it at the second.
+    w.today = [&] { return std::string(calls++ == 0 ? "20261217" : "20261218"); };
+    std::vector<int> waits;
+    w.wait = [&](int ms) { waits.push_back(ms); };
+    EXPECT_TRUE(w.ue_open());
+    EXPECT_EQ(gi_xml_total, 0);   // no description listed, no pass made
+    EXPECT_TRUE(gs_xml_filename.empty());
+    EXPECT_EQ(waits.size(), 1u);
+    EXPECT_FALSE(fs::exists(inst.path() / "upgradefile/left.zip"));
+    EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), "20261218");
 }
 
 TEST_F(UpgradeWindows, ExitDuringTheFrameWaitEndsTheRunWithNothingReplaced)

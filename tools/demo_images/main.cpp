@@ -116,6 +116,10 @@ constexpr Panel kPanels[] = {
     {"p_税控盘登陆界面_确认1.jpg", 645, 184, 0x2E75B6, "确认"},
     {"p_税控盘登陆界面_取消1.jpg", 645, 184, 0x7F7F7F, "取消"},
     {"p_请等待1.jpg", 1417, 172, 0xFFFFFF, "请等待……"},
+    {"p_Kavrodin安装提示.jpg", 1371, 880, 0xDEEBF7, "请关闭开票系统，以便完成升级"},
+    {"p_Kavrodin升级提示.jpg", 1829, 880, 0xDEEBF7, "发现新版本，是否升级？"},
+    {"p_Kavrodin升级提示_升级1.jpg", 389, 112, 0x2E75B6, "升级"},
+    {"p_Kavrodin升级提示_取消1.jpg", 389, 112, 0x7F7F7F, "取消"},
 };
 
 QImage panel(const Panel& d)

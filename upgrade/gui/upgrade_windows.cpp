@@ -1,6 +1,7 @@
 #include "upgrade/gui/upgrade_windows.h"
 
 #include "runtime/dwdef.h"
+#include "runtime/gui/drawn_control.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/process.h"
@@ -163,6 +164,25 @@ w_main::w_main(std::string icon, std::string tips) : icon_(std::move(icon)), tip
     actionAbout = menu->addAction("关于(&A)", this, [this] { about(); });
     menu->addSeparator();
     actionExit = menu->addAction("退出(&X)", this, [this] { close(); });
+    styleMenu(*menuBar());
+    styleMenu(*menu);
+}
+
+// The menu's own drawing settings: Tahoma 8 points in the desktop's menu
+// text, menu and highlight colours.
+void w_main::styleMenu(QWidget& menu)
+{
+    QFont font("Tahoma");
+    font.setPointSize(8);
+    font.setWeight(QFont::Normal);
+    menu.setFont(font);
+    QPalette palette = menu.palette();
+    const QPalette app = QApplication::palette();
+    palette.setColor(QPalette::WindowText, app.color(rt::systemColorRole(7)));
+    palette.setColor(QPalette::ButtonText, app.color(rt::systemColorRole(7)));
+    palette.setColor(QPalette::Window, app.color(rt::systemColorRole(4)));
+    palette.setColor(QPalette::Highlight, app.color(rt::systemColorRole(13)));
+    menu.setPalette(palette);
 }
 
 w_main::~w_main() = default;

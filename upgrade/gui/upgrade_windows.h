@@ -91,6 +91,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    static void styleMenu(QWidget& menu);
     std::string icon_, tips_;
     QMenu* menu_ = nullptr;
     std::unique_ptr<w_systray> systray_;

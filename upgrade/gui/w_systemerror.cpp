@@ -1,16 +1,9 @@
 #include "upgrade/gui/w_systemerror.h"
 
 #include "base/w_system_error.h"
-#include "runtime/dwdef.h"
 #include "services/nvo_auxifunc.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -18,98 +11,114 @@ namespace upgrade {
 
 namespace {
 
-struct Column {
-    const char* name;
-    const char* label;
-    bool multiLine;
-};
-
-// The columns of d_systemerror, top to bottom.
-constexpr Column kColumns[] = {
-    {"errornum", "错误代码：", false}, {"message", "错误信息：", true},  {"where", "对象名称：", false},
-    {"object", "部件名称：", false},   {"objectevent", "所在事件：", false}, {"line", "所在行号：", false},
-    {"detail", "综合信息：", true},
-};
-
 std::string wrap50(const std::string& text) { return nvo_auxifunc().of_get_string(text, 50); }
 
 } // namespace
 
-w_systemerror::w_systemerror(QWidget* parent) : QDialog(parent)
+rt::DataWindowDefPtr d_systemerror()
 {
-    setWindowTitle("系统错误");
-    setModal(true);
-    resize(int(rt::unitsToPixelsX(2313)), int(rt::unitsToPixelsY(1480)));
-    terminate = [] { std::_Exit(1); };
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    for (const Column& c : kColumns) {
-        QWidget* w;
-        if (c.multiLine) {
-            auto* edit = new QPlainTextEdit(this);
-            edit->setReadOnly(true);
-            edit->setFixedHeight(int(rt::unitsToPixelsY(std::string(c.name) == "message" ? 144 : 336)));
-            w = edit;
-        } else {
-            auto* edit = new QLineEdit(this);
-            edit->setReadOnly(true);
-            w = edit;
+    static const rt::DataWindowDefPtr def = [] {
+        using rt::ColumnDef;
+        using rt::ObjectDef;
+        struct Field {
+            const char* column;
+            int width;
+            const char* label;
+            int y;
+            int height;
+        };
+        const Field fields[] = {
+            {"errornum", 10, "错误代码：", 52, 56},     {"message", 255, "错误信息：", 152, 144},
+            {"where", 255, "对象名称：", 340, 56},      {"object", 255, "部件名称：", 440, 56},
+            {"objectevent", 255, "所在事件：", 540, 56}, {"line", 255, "所在行号：", 640, 56},
+            {"detail", 255, "综合信息：", 740, 336},
+        };
+        rt::DataWindowDef d;
+        d.name = "d_systemerror";
+        d.presentation = rt::Presentation::Freeform;
+        d.bands = {{"header", 0}, {"detail", 1112}, {"summary", 0}, {"footer", 0}};
+        const rt::FontDef font{"宋体", 9, 400};
+        for (const Field& f : fields) {
+            d.columns.push_back(ColumnDef::text(f.column, f.width).fmt("[general]"));
+            ObjectDef label = ObjectDef::label(std::string(f.column) + "_t", "detail", f.label, 101, f.y, 357, 56)
+                                  .withFont(font)
+                                  .aligned(rt::Align::Right);
+            label.color = "33554432";
+            label.background = "536870912";
+            d.objects.push_back(label);
+            ObjectDef field =
+                ObjectDef::column(f.column, "detail", 512, f.y, 1486, f.height).withFont(font).bordered(rt::Border::Lowered);
+            field.format = "[general]";
+            field.color = "33554432";
+            field.background = "536870912";
+            d.objects.push_back(field);
         }
-        w->setObjectName(c.name);
-        w->setFocusPolicy(Qt::NoFocus);
-        auto* label = new QLabel(c.label, this);
-        label->setObjectName(QString(c.name) + "_t");
-        form->addRow(label, w);
-    }
-    layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cb_continue = new QPushButton("继续[&C]", this);
-    cb_continue->setToolTip("继续运行程序！");
-    cb_exit = new QPushButton("终止[&X]", this);
-    cb_exit->setToolTip("终止程序！");
-    buttons->addWidget(cb_continue);
-    buttons->addWidget(cb_exit);
-    layout->addLayout(buttons);
-    connect(cb_continue, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cb_exit, &QPushButton::clicked, this, [this] { terminate(); });
+        return rt::makeDef(std::move(d));
+    }();
+    return def;
 }
 
-QWidget* w_systemerror::field(const std::string& column) const
+w_systemerror::w_systemerror()
+    : rt::Window("w_systemerror"), dw_show(*this, "dw_show"), cb_continue(*this, "cb_continue"), cb_exit(*this, "cb_exit")
 {
-    return findChild<QWidget*>(QString::fromStdString(column));
+    setWindowType(rt::WindowType::Response);
+    setTitle("系统错误");
+    setSize(2313, 1480);
+    setCentered(true);
+    dw_show.place(59, 56, 2185, 1152);
+    dw_show.setDataObject(d_systemerror());
+    dw_show.setEnabled(false);
+    dw_show.setTabOrder(10);
+    cb_continue.place(1563, 1256, 302, 100);
+    cb_continue.setText("继续[&C]");
+    cb_continue.widget()->setToolTip("继续运行程序！");
+    cb_continue.setTabOrder(20);
+    cb_exit.place(1947, 1256, 302, 100);
+    cb_exit.setText("终止[&X]");
+    cb_exit.widget()->setToolTip("终止程序！");
+    cb_exit.setTabOrder(30);
+    terminate = [] { std::_Exit(1); };
+    cb_continue.onClicked = [this] {
+        rt::close(*this);
+        return 0L;
+    };
+    cb_exit.onClicked = [this] {
+        terminate();
+        return 0L;
+    };
+}
+
+long w_systemerror::open()
+{
+    dw_show.insertrow(0);
+    postUeOpen();
+    return 0;
+}
+
+void w_systemerror::ue_open()
+{
+    const rt::ErrorInfo& e = error_;
+    dw_show.reset();
+    const long row = dw_show.insertrow(0);
+    const std::string values[][2] = {
+        {"errornum", std::to_string(e.number)}, {"message", wrap50(e.text)}, {"where", e.windowMenu},
+        {"object", e.object}, {"objectevent", e.event}, {"line", std::to_string(e.line)},
+        {"detail", wrap50(w_system_error::summary(e, true))},
+    };
+    for (const auto& [column, value] : values) dw_show.setitem(row, column, rt::Value(value));
 }
 
 std::string w_systemerror::item(const std::string& column) const
 {
-    if (auto* line = qobject_cast<QLineEdit*>(field(column)))
-        return line->text().toStdString();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(field(column)))
-        return text->toPlainText().toStdString();
-    return {};
-}
-
-void w_systemerror::ue_open(const rt::ErrorInfo& e)
-{
-    const std::string values[] = {
-        std::to_string(e.number), wrap50(e.text), e.windowMenu, e.object, e.event, std::to_string(e.line),
-        wrap50(w_system_error::summary(e, true)),
-    };
-    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
-        const QString v = QString::fromStdString(values[i]);
-        if (auto* line = qobject_cast<QLineEdit*>(field(kColumns[i].name)))
-            line->setText(v);
-        else if (auto* text = qobject_cast<QPlainTextEdit*>(field(kColumns[i].name)))
-            text->setPlainText(v);
-    }
+    return dw_show.rowcount() < 1 ? std::string() : dw_show.getitemstring(1, column);
 }
 
 void w_systemerror::install()
 {
     rt::setSystemErrorHandler([](const rt::ErrorInfo& e) {
         w_systemerror w;
-        w.ue_open(e);
-        w.exec();
+        w.setError(e);
+        rt::open(w);
     });
 }
 
