@@ -431,11 +431,19 @@ DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t c
         }
     }
     switch (code) {
-        case cmd::kInvoiceTypes: {  // applications and invoice types: count, then (application, type) pairs
-            r.out.push_back(uint8_t(st_.invoiceTypes.size()));
-            for (auto& [a, t] : st_.invoiceTypes) {
-                r.out.push_back(uint8_t(a));
-                r.out.push_back(uint8_t(t));
+        case cmd::kInvoiceTypes: {  // per application, in the order first held: application, count, its types
+            std::vector<int> apps;
+            for (auto& [a, t] : st_.invoiceTypes)
+                if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
+            for (int app : apps) {
+                r.out.push_back(uint8_t(app));
+                const size_t countAt = r.out.size();
+                r.out.push_back(0);
+                for (auto& [a, t] : st_.invoiceTypes)
+                    if (a == app) {
+                        r.out.push_back(uint8_t(t));
+                        ++r.out[countAt];
+                    }
             }
             return r;
         }
