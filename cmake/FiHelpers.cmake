@@ -81,6 +81,11 @@ function(fi_tests folder)
     target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock fi_test_main)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # Hundreds of test programs each carry the libraries' debug information;
+    # without it a build takes a tenth of the disk. FI_TEST_DEBUG_INFO keeps it.
+    if(NOT FI_TEST_DEBUG_INFO AND NOT FI_SANITIZE)
+      target_link_options(${exe} PRIVATE -Wl,--strip-debug)
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -1,6 +1,7 @@
 #include "functions/register_function_windows.h"
 
 #include "functions/catalogue/register_catalogue_windows.h"
+#include "functions/exchange/register_exchange_windows.h"
 #include "functions/invoice_list/w_qdgl_fpqd.h"
 #include "functions/usage_report/w_qdgl_fpbb.h"
 #include "invoice/module_windows.h"
@@ -10,6 +11,7 @@ namespace fifunctions {
 void registerFunctionWindows()
 {
     registerCatalogueWindows();
+    registerExchangeWindows();
     fiinvoice::registerModuleWindow("w_qdgl_fpqd", [] { return std::make_unique<w_qdgl_fpqd>(); });
     fiinvoice::registerModuleWindow("w_qdgl_fpbb", [] { return std::make_unique<w_qdgl_fpbb>(); });
 }

@@ -1,6 +1,7 @@
 #include "functions/w_xxjh_wsfpsb.h"
 
 #include "device/nvo_skpcmd_inherit.h"
+#include "functions/exchange/exchange_records.h"
 #include "invoice/management_record.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
@@ -83,16 +84,12 @@ bool w_xxjh_wsfpsb::wf_initialize_date()
         rt::messagebox("错误信息", fiinvoice::kMonitoringDataFault, rt::Icon::StopSign, rt::Buttons::OK);
         return false;
     }
-    const std::string start = fiinvoice::hyphenDate(fiinvoice::recordField(record, "01", "sbsjqsrq"));
-    const rt::Date qsrq = rt::Date::fromString(start);
-    rt::Date zzrq = rt::Date::fromString(fiinvoice::hyphenDate(fiinvoice::recordField(record, "01", "sbsjzzrq")));
     rt::DateTime day, time;
     if (invo_fpmx2skp.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, day, time, true, info) != 1) return false;
-    // The device's current day is never part of the range.
-    if (day.date() <= zzrq) zzrq = day.date().addDays(-1);
-    sle_qsrq.setText(start);
-    sle_zzrq.setText(zzrq.format("YYYY-MM-DD"));
-    if (qsrq > zzrq) {
+    const fifunctions::ReportingPeriod period = *fifunctions::reportingPeriod(record, day.date());
+    sle_qsrq.setText(period.firstText);
+    sle_zzrq.setText(period.last.format("YYYY-MM-DD"));
+    if (period.empty()) {
         rt::messagebox("错误信息", "起始日期不应该大于终止日期！", rt::Icon::StopSign, rt::Buttons::OK);
         return false;
     }

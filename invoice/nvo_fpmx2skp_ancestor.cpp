@@ -380,11 +380,13 @@ int nvo_fpmx2skp_ancestor::writeReport(const std::string& nsrdm, const std::stri
     auto& s = session();
     const std::string type = s.of_other_switch_dec2hex(rt::Decimal(fplx), 0, 2);
     long block = 0;
+    reportBlocks_ = 0;
     auto write = [&](const std::string& payload) {
         std::string text = skpbh + type + s.of_other_switch_dec2hex(rt::Decimal(block), 0, 8) + payload;
         std::string why;
         const int r = s.of_csp_writedeclaredata(true, true, nsrdm, cspbh, swyy, fplx, 0, text, true, why);
         if (r != 1 && stopOnFailedDay) as_returninfo = why;
+        if (r == 1) ++reportBlocks_;
         return r;
     };
     if (sjqm) {
@@ -420,6 +422,7 @@ int nvo_fpmx2skp_ancestor::of_write_bssj_fpmx(const std::string& as_nsrdm, const
                                               const std::optional<std::string>& as_sjqm, bool ab_tip,
                                               std::string& as_returninfo)
 {
+    reportBlocks_ = 0;
     if (!adate_qs || !adate_zz || !as_sjqm || as_sjqm->empty()) return 0;
     return writeReport(as_nsrdm, as_skpbh, as_cspbh, ai_swyy, ai_fplx, *adate_qs, *adate_zz, &*as_sjqm, true, ab_tip,
                        as_returninfo);

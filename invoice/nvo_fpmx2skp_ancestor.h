@@ -156,6 +156,9 @@ public:
                            int ai_swyy, int ai_fplx, const std::optional<rt::Date>& adate_qs,
                            const std::optional<rt::Date>& adate_zz, const std::optional<std::string>& as_sjqm,
                            bool ab_tip, std::string& as_returninfo);
+    // The records the last report wrote before it ended, so that a caller
+    // can tell a report that failed half-way from one that wrote nothing.
+    long lastReportBlocks() const { return reportBlocks_; }
     // Older form without the signature block: one disk number for both sides.
     int of_write_fpmx_csp(const std::string& as_nsrdm, const std::string& as_disknumber, int ai_swyy, int ai_fplx,
                           const std::optional<rt::Date>& adate_qs, const std::optional<rt::Date>& adate_zz,
@@ -195,6 +198,7 @@ private:
                     bool ab_tip, std::string& as_returninfo);
 
     nvo_skpcmd_inherit* session_;
+    long reportBlocks_ = 0;
 };
 
 namespace fiinvoice {

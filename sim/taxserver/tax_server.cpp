@@ -177,6 +177,39 @@ std::string makeZip(const std::string& entryName, const std::string& content, co
 
 } // namespace
 
+namespace {
+
+// One reported-invoice record: code right-aligned in 16 characters, number
+// in 12, blanks on the left.
+std::string reportedRecord(const ReportedInvoice& r)
+{
+    auto pad = [](const std::string& v, std::size_t width) {
+        return std::string(width > v.size() ? width - v.size() : 0, ' ') + v;
+    };
+    return pad(r.code, 16) + pad(r.number, 12);
+}
+
+std::string trimBlanks(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The by-date query answers every invoice held; the by-number query those
+// whose code and number are the asked record's.
+std::string reportedAnswer(const std::vector<ReportedInvoice>& held, bool byNumber, const std::string& asked)
+{
+    const std::string code = trimBlanks(asked.substr(0, std::min<std::size_t>(16, asked.size())));
+    const std::string number = trimBlanks(asked.size() > 16 ? asked.substr(16) : std::string());
+    std::string out;
+    for (const ReportedInvoice& r : held)
+        if (!byNumber || (r.code == code && r.number == number)) out += reportedRecord(r);
+    return out;
+}
+
+} // namespace
+
 struct TaxServer::Impl {
     ServerOptions options;
     std::unique_ptr<httplib::Server> server;
@@ -191,6 +224,7 @@ struct TaxServer::Impl {
     std::vector<std::pair<std::string, fs::path>> folders;
     std::set<std::string> refused;
     std::optional<std::string> lastIssueDate;
+    std::optional<std::vector<ReportedInvoice>> reported;
     std::vector<std::string> businessIds;
     fs::path scratch;
 
@@ -227,6 +261,12 @@ void TaxServer::setLastIssueDate(const std::string& kprq)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->lastIssueDate = kprq;
+}
+
+void TaxServer::setReportedInvoices(std::optional<std::vector<ReportedInvoice>> invoices)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->reported = std::move(invoices);
 }
 
 void TaxServer::refuseBusiness(const std::string& id, bool refuse)
@@ -334,7 +374,8 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
         items.push_back({"kprq", set ? *set : impl_->uploads.empty() ? std::string() : today()});
     } else if (id == "HMCXFP" || id == "SJCXFP") {
         replyId = "CBXXCX";
-        items.push_back({"fphm", in["fphm"]});
+        items.push_back({"fphm", impl_->reported ? reportedAnswer(*impl_->reported, id == "HMCXFP", in["fphm"])
+                                                 : in["fphm"]});
     } else if (id == "GPXPQQ") {
         // Purchase data as the disk takes it: 48 hex digits and the section.
         const unsigned long first = std::strtoul(in["qshm"].c_str(), nullptr, 10);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,11 @@ enum class Misbehaviour {
 
 struct Upload {
     std::string skph, nsrsbh, fplx, sq, fpmx, fpdxx, fphz, szfphz, version;
+};
+
+// An invoice the tax authority holds as reported.
+struct ReportedInvoice {
+    std::string code, number;
 };
 
 struct Request {
@@ -73,6 +79,11 @@ public:
     // The issue date ("YYYYMMDD", or "" for none) the issue-date query
     // answers from now on, in place of the day of the last upload.
     void setLastIssueDate(const std::string& kprq);
+    // The invoices the reported-invoice queries answer from now on: the
+    // by-date query every one of them, the by-number query those named by
+    // its request. Without a list (the start) the by-number query answers
+    // its own request and the by-date query nothing.
+    void setReportedInvoices(std::optional<std::vector<ReportedInvoice>> invoices);
     // The business id of every document answered, in order.
     std::vector<std::string> businessIds() const;
     void addFile(const std::string& name, const std::string& content);
