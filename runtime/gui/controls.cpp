@@ -760,6 +760,8 @@ void Line::setEnds(int x1, int y1, int x2, int y2)
 
 struct TreeView::Items {
     std::map<long, QTreeWidgetItem*> byHandle;
+    std::map<QTreeWidgetItem*, Item> kept;   // level and picture numbers of each item
+    std::vector<QIcon> pictures;
     long next = 1;
     long handleOf(QTreeWidgetItem* it) const
     {
@@ -781,6 +783,68 @@ TreeView::TreeView(Object& owner, std::string name)
         const long h = items_->handleOf(it);
         if (h > 0) raise("clicked", [this, h] { return onItemClicked ? onItemClicked(h) : 0L; });
     });
+    QObject::connect(t, &QTreeWidget::itemCollapsed, t, [this](QTreeWidgetItem* it) {
+        const long h = items_->handleOf(it);
+        if (h > 0) raise("itemcollapsing", [this, h] { return onItemCollapsing ? onItemCollapsing(h) : 0L; });
+    });
+    // The selected item shows its own picture.
+    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        auto icon = [this](QTreeWidgetItem* it, bool selected) {
+            const auto k = items_->kept.find(it);
+            if (k == items_->kept.end()) return;
+            const int n = selected ? k->second.selectedPictureIndex : k->second.pictureIndex;
+            it->setIcon(0, n >= 1 && n <= int(items_->pictures.size()) ? items_->pictures[n - 1] : QIcon());
+        };
+        if (before) icon(before, false);
+        if (now) icon(now, true);
+    });
+}
+
+int TreeView::addpicture(const std::string& file)
+{
+    const auto path = installPath(file);
+    QPixmap pixmap;
+    if (!path || !pixmap.load(QString::fromStdString(*path))) return -1;
+    items_->pictures.emplace_back(pixmap);
+    return int(items_->pictures.size());
+}
+
+void TreeView::setPictureSize(int width, int height)
+{
+    static_cast<QTreeWidget*>(widget())->setIconSize(QSize(width, height));
+}
+
+long TreeView::insertitemlast(long parent, const Item& item)
+{
+    const long h = insertitemlast(parent, item.label, item.data);
+    if (h < 0) return h;
+    QTreeWidgetItem* it = items_->byHandle[h];
+    items_->kept[it] = item;
+    const int n = item.pictureIndex;
+    if (n >= 1 && n <= int(items_->pictures.size())) it->setIcon(0, items_->pictures[n - 1]);
+    it->setChildIndicatorPolicy(item.children ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return h;
+}
+
+int TreeView::getitem(long handle, Item& item) const
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    const auto k = items_->kept.find(p->second);
+    item = k == items_->kept.end() ? Item{} : k->second;
+    item.label = p->second->text(0).toStdString();
+    item.data = p->second->data(0, Qt::UserRole).toString().toStdString();
+    if (k == items_->kept.end()) item.children = p->second->childCount() > 0;
+    return 1;
+}
+
+int TreeView::collapseitem(long handle)
+{
+    auto p = items_->byHandle.find(handle);
+    if (p == items_->byHandle.end()) return -1;
+    p->second->setExpanded(false);
+    return 1;
 }
 
 TreeView::~TreeView() = default;
@@ -811,7 +875,10 @@ int TreeView::deleteitem(long handle)
     std::vector<QTreeWidgetItem*> gone{p->second};
     for (size_t i = 0; i < gone.size(); ++i)
         for (int c = 0; c < gone[i]->childCount(); ++c) gone.push_back(gone[i]->child(c));
-    for (auto* it : gone) items_->byHandle.erase(items_->handleOf(it));
+    for (auto* it : gone) {
+        items_->byHandle.erase(items_->handleOf(it));
+        items_->kept.erase(it);
+    }
     delete gone.front();
     return 1;
 }
@@ -820,6 +887,7 @@ int TreeView::deleteallitems()
 {
     static_cast<QTreeWidget*>(widget())->clear();
     items_->byHandle.clear();
+    items_->kept.clear();
     return 1;
 }
 

@@ -331,9 +331,30 @@ private:
 // A tree of items. Items are known by handles (> 0); 0 stands for the root.
 class TreeView : public Control {
 public:
+    // An item as the tree keeps it. Picture numbers index the tree's picture
+    // list from 1 (0: none); `children` shows the expand button even while
+    // no item stands below.
+    struct Item {
+        std::string label;
+        std::string data;
+        int level = 0;
+        int pictureIndex = 0;
+        int selectedPictureIndex = 0;
+        bool children = false;
+    };
+
     TreeView(Object& owner, std::string name);
     ~TreeView() override;
+    // Adds a picture file (relative to the installation folder) to the
+    // picture list; its number, or -1 when the file cannot be read.
+    int addpicture(const std::string& file);
+    // The size pictures are drawn at, in pixels.
+    void setPictureSize(int width, int height);
     long insertitemlast(long parent, const std::string& label, const std::string& data = {});
+    long insertitemlast(long parent, const Item& item);
+    // 1 with `item` filled, -1 for an unknown handle.
+    int getitem(long handle, Item& item) const;
+    int collapseitem(long handle);
     int deleteitem(long handle);
     int deleteallitems();
     std::string label(long handle) const;
@@ -350,6 +371,8 @@ public:
     int statepictureindex(long handle) const;       // -1 for an unknown handle
     // A click on an item (after it is selected); the handle of the item.
     std::function<long(long handle)> onItemClicked;
+    // An item closes its branch (by the user or collapseitem).
+    std::function<long(long handle)> onItemCollapsing;
     // Clicks an item as the user does: selects it, then raises the click.
     long clickitem(long handle);
 private:

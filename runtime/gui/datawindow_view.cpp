@@ -36,6 +36,7 @@ DataWindowView::DataWindowView(DataWindow& dw) : dw_(dw)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(true);
+    viewport()->setMouseTracking(true);
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(p);
@@ -151,6 +152,14 @@ void DataWindowView::paintEvent(QPaintEvent*)
 {
     if (!ready || !dw_.redraw_ || !dw_.store_->hasDef()) return;
     QPainter p(viewport());
+    // Aggregates "for page" see the rows shown.
+    const PageInfo before = dw_.store_->pageInfo();
+    dw_.store_->setPageInfo(dw_.screenPage());
+    struct Restore {
+        DataStore& s;
+        const PageInfo& p;
+        ~Restore() { s.setPageInfo(p); }
+    } restore{*dw_.store_, before};
     LayoutPainter lp(*dw_.store_);
     const bool grid = dw_.store_->def().presentation == Presentation::Grid;
     const int hh = headerHeight(), dh = detailHeight(), fh = footerHeight();
@@ -181,7 +190,11 @@ void DataWindowView::paintEvent(QPaintEvent*)
         const int top = rowTop(r);
         if (top >= h - fh) break;
         if (dw_.isselected(r)) p.fillRect(QRect(0, top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
+        // What lies below the row's band is not part of the row.
+        p.save();
+        p.setClipRect(QRect(0, top, viewport()->width(), dh));
         lp.paintBand(p, "detail", r, {kScreenDpi, kScreenDpi, QPointF(-dx(), top)}, r == dw_.getrow() ? editCol : std::string());
+        p.restore();
         if (grid) {
             p.setPen(QColor(0xc0, 0xc0, 0xc0));
             p.drawLine(0, top + dh - 1, viewport()->width(), top + dh - 1);
@@ -216,8 +229,12 @@ void DataWindowView::mouseDoubleClickEvent(QMouseEvent* e) { dw_.clickAt(e->pos(
 void DataWindowView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
-    const QPoint pos = e->pos();
-    dw_.raiseEvent("ue_lbuttonup", [&] { return dw_.ue_lbuttonup(0, pos.x(), pos.y()); });
+    dw_.releaseAt(e->pos());
+}
+void DataWindowView::mouseMoveEvent(QMouseEvent* e)
+{
+    QAbstractScrollArea::mouseMoveEvent(e);
+    dw_.moveMouseTo(e->pos());
 }
 void DataWindowView::focusInEvent(QFocusEvent* e)
 {

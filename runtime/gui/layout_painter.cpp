@@ -3,6 +3,7 @@
 #include "runtime/gui/controls.h"
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/units.h"
+#include "runtime/text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -119,8 +120,9 @@ QColor definitionColor(const std::string& encoded, const QColor& fallback)
 
 int LayoutPainter::bandHeight(const std::string& band) const
 {
+    // A negative height is kept as given and takes no room.
     const BandDef* b = store_.def().findBand(band);
-    return b ? b->height : 0;
+    return b ? std::max(0, b->height) : 0;
 }
 
 QRectF LayoutPainter::objectRect(const ObjectDef& o, const PaintTarget& t)
@@ -131,16 +133,28 @@ QRectF LayoutPainter::objectRect(const ObjectDef& o, const PaintTarget& t)
 
 bool LayoutPainter::objectVisible(const ObjectDef& o, long row) const
 {
-    if (!o.visible) return false;
-    if (o.visibleExpr.empty()) return true;
+    // An expression decides per row; the plain value stands where it has none
+    // or cannot be worked out.
+    if (o.visibleExpr.empty()) return o.visible;
     std::string err;
     const Value v = store_.evaluate(o.visibleExpr, row, &err);
-    if (!err.empty() || v.isNull()) return false;
+    if (!err.empty() || v.isNull()) return o.visible;
     if (v.isString()) {
         const std::string s = v.toString();
         return s == "1" || s == "true" || s == "yes";
     }
     return v.toDouble() != 0;
+}
+
+Border LayoutPainter::objectBorder(const ObjectDef& o, long row) const
+{
+    if (o.borderExpr.empty()) return o.border;
+    std::string err;
+    const Value v = store_.evaluate(o.borderExpr, row, &err);
+    if (!err.empty() || v.isNull()) return o.border;
+    const double n = v.isString() ? std::atof(v.toString().c_str()) : v.toDouble();
+    if (n < 0 || n > 6) return o.border;
+    return static_cast<Border>(static_cast<int>(n));
 }
 
 std::string LayoutPainter::objectText(const ObjectDef& o, long row) const
@@ -214,6 +228,22 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         break;
     }
     case ObjectKind::Report: break;
+    case ObjectKind::Compute:
+        // A computed field of bitmap(file) shows the picture, stretched to its box.
+        if (lower(trim(o.expression)).rfind("bitmap", 0) == 0) {
+            std::string err;
+            const Value v = store_.evaluate(o.expression, row, &err);
+            if (!err.empty() || v.isNull()) break;
+            const QString file = QString::fromStdString(resolvePictureFile(v.toString()));
+            QPixmap pm;
+            if (!QPixmapCache::find(file, &pm)) {
+                pm.load(file);
+                if (!pm.isNull()) QPixmapCache::insert(file, pm);
+            }
+            if (!pm.isNull()) p.drawPixmap(r, pm, QRectF(pm.rect()));
+            break;
+        }
+        [[fallthrough]];
     default: {
         const QColor back = definitionColor(o.background);
         if (back.isValid()) p.fillRect(r, back);
@@ -233,7 +263,9 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
                 const std::string current = v.isNull() ? std::string() : v.toString();
                 const double part = r.width() / double(choices.size());
                 const double side = std::min(r.height(), 13.0 * t.dpiY / 96.0);
-                p.setClipRect(r.adjusted(-1, -1, 1, 1));
+                // Within whatever clip the caller set (a row's band on the screen).
+                p.save();
+                p.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
                 for (size_t i = 0; i < choices.size(); ++i) {
                     const QRectF cellPart(r.left() + part * double(i), r.top(), part, r.height());
                     const QRectF circle(cellPart.left(), cellPart.top() + (cellPart.height() - side) / 2, side, side);
@@ -246,7 +278,7 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
                     p.drawText(cellPart.adjusted(side * 4 / 3, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
                                QString::fromStdString(choices[i].display));
                 }
-                p.setClipping(false);
+                p.restore();
                 break;
             }
             if (c && c->edit.style == EditStyle::CheckBox) {
@@ -268,19 +300,21 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         const QFontMetricsF metrics(p.font());
         const double overrun = std::max(0.0, metrics.horizontalAdvance(text) - textRect.width());
         const bool oneWord = !text.contains(' ') && !text.contains('\n');
-        p.setClipRect(r.adjusted(-1 - (oneWord ? overrun : 0), -1, 1 + (oneWord ? overrun : 0), 1));
+        p.save();
+        p.setClipRect(r.adjusted(-1 - (oneWord ? overrun : 0), -1, 1 + (oneWord ? overrun : 0), 1), Qt::IntersectClip);
         // A button's caption sits in the middle of its face.
         const Qt::Alignment vertical = o.pushButton ? Qt::AlignVCenter : Qt::AlignTop;
         p.drawText(textRect, int(alignOf(o.align) | vertical | Qt::TextWordWrap), text);
-        p.setClipping(false);
+        p.restore();
         break;
     }
     }
     // Borders.
-    if (o.kind != ObjectKind::Line && o.border != Border::None) {
+    const Border border = objectBorder(o, row);
+    if (o.kind != ObjectKind::Line && border != Border::None) {
         p.setBrush(Qt::NoBrush);
         const double w = std::max(1.0, penScale);
-        switch (o.border) {
+        switch (border) {
         case Border::Box:
         case Border::Resize:
             p.setPen(QPen(Qt::black, w));
@@ -299,7 +333,7 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         case Border::Lowered:
         case Border::Raised: {
             const QColor dark(Qt::darkGray), light(Qt::white);
-            const bool low = o.border == Border::Lowered;
+            const bool low = border == Border::Lowered;
             p.setPen(QPen(low ? dark : light, w));
             p.drawLine(r.topLeft(), r.topRight());
             p.drawLine(r.topLeft(), r.bottomLeft());

@@ -19,6 +19,10 @@
 #include "tests/support/keys.h"
 #include "tests/support/temp_folder.h"
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -297,6 +301,64 @@ TEST_F(ControlsTest, QtMessageBoxShowsTitleIconAndDefaultButton)
             if (b->text() == QString::fromUtf8("否(&N)")) b->click();
     });
     EXPECT_EQ(service.show({"错误信息", "类 x 不存在！", rt::Icon::StopSign, rt::Buttons::YesNoCancel, 1}), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControlsTest, TreeItemsKeepTheirPicturesLevelAndChildrenFlag)
+{
+    fitest::TempInstallation inst;
+    rt::setInstallDir(inst.path().string());
+    QImage red(16, 16, QImage::Format_RGB32), blue(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    std::filesystem::create_directories(inst.path() / "image");
+    red.save(QString::fromStdString((inst.path() / "image/closed.jpg").string()));
+    blue.save(QString::fromStdString((inst.path() / "image/open.jpg").string()));
+    Form f;
+    rt::TreeView tv(f, "tv_1");
+    EXPECT_EQ(tv.addpicture(".\\image\\closed.jpg"), 1);
+    EXPECT_EQ(tv.addpicture(".\\image\\open.jpg"), 2);
+    EXPECT_EQ(tv.addpicture(".\\image\\missing.jpg"), -1);
+    std::vector<long> collapsed;
+    tv.onItemCollapsing = [&](long h) {
+        collapsed.push_back(h);
+        return 0L;
+    };
+    rt::open(f);
+    const long root = tv.insertitemlast(0, rt::TreeView::Item{"根", "11", 1, 1, 2, true});
+    const long leaf = tv.insertitemlast(root, rt::TreeView::Item{"叶", "1103", 3, 1, 2, false});
+    const long lone = tv.insertitemlast(root, rt::TreeView::Item{"空", "1105", 2, 1, 1, true});
+    EXPECT_EQ(tv.insertitemlast(99, rt::TreeView::Item{"x"}), -1);
+    rt::TreeView::Item got;
+    ASSERT_EQ(tv.getitem(leaf, got), 1);
+    EXPECT_EQ(std::tie(got.label, got.data, got.level, got.pictureIndex, got.selectedPictureIndex, got.children),
+              std::make_tuple(std::string("叶"), std::string("1103"), 3, 1, 2, false));
+    EXPECT_EQ(tv.getitem(42, got), -1);
+
+    auto* tree = static_cast<QTreeWidget*>(tv.widget());
+    auto* lonely = tree->topLevelItem(0)->child(1);
+    EXPECT_EQ(lonely->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);   // flagged though empty
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // Which of the two pictures an item shows (the files are JPEG, so near the colour).
+    auto colour = [&](QTreeWidgetItem* it) {
+        const QColor c = it->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8);
+        return c.red() > 200 && c.blue() < 60 ? QColor(Qt::red) : c.blue() > 200 && c.red() < 60 ? QColor(Qt::blue) : c;
+    };
+    EXPECT_EQ(colour(tree->topLevelItem(0)->child(0)), QColor(Qt::red));
+    tv.selectitem(leaf);   // the selected picture while it is selected
+    EXPECT_EQ(colour(tree->topLevelItem(0)->child(0)), QColor(Qt::blue));
+    tv.selectitem(lone);
+    EXPECT_EQ(colour(tree->topLevelItem(0)->child(0)), QColor(Qt::red));
+
+    tv.expanditem(root);
+    tv.collapseitem(root);
+    EXPECT_FALSE(tv.isexpanded(root));
+    EXPECT_EQ(collapsed, std::vector<long>{root});
+    rt::close(f);
+    rt::setInstallDir("");
 }
 
 } // namespace
