@@ -4,7 +4,7 @@
 #include "functions/batch/plkj_issuing.h"
 
 #include "functions/editor/plkj_edit.h"
-#include "invoice/issuing/issuing_window.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/messagebox.h"
