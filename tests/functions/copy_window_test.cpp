@@ -3,6 +3,7 @@
 // ticked ones again as new invoices, from the editor's changes or as stored.
 #include "device/nvo_skpcmd_inherit.h"
 #include "functions/copy/w_plkj_fzkj.h"
+#include "functions/editor/w_plkj_fpmx.h"
 #include "functions/register_function_windows.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -338,6 +339,39 @@ TEST_F(CopyTest, TwoInvoicesIssuedAgainInListOrderOneAsEdited)
     // The old invoices are read, never written.
     EXPECT_EQ(fees(kOldCode, "90000002"), (std::vector<std::string>{"1 运费 111.00", "2 装卸费 55.50"}));
     EXPECT_EQ(rows("SELECT count(*) FROM ta000101"), std::vector<std::string>{"4"});
+}
+
+// With the invoice editor itself: an invoice saved there is listed as saved
+// and issued with the change.
+TEST_F(CopyTest, AnInvoiceSavedInTheEditorIsIssuedAsSaved)
+{
+    const rt::Date day = today.addDays(-1);
+    store("90000001", day, twoFees);
+    fiinvoice::registerModuleWindow(kPlkjFpmxClass, [this] {
+        auto e = std::make_unique<fwtest::Probe<w_plkj_fpmx>>();
+        e->act = [this](w_plkj_fpmx& w) {
+            w.dw_data1.setitem(1, "bz", std::string("编辑器里改过"));
+            w.dw_data1_itemchanged(1, "bz", "编辑器里改过");
+            boxes.queueAnswer(1);
+            w.pb_save_clicked();
+        };
+        return e;
+    });
+    ASSERT_TRUE(withCopy([&](w_plkj_fzkj& w) {
+        query(w, day, day);
+        w.dw_data_doubleclicked(1);
+        EXPECT_EQ(w.dw_data.getitemstring(1, "bz"), "编辑器里改过") << "the list shows the saved header";
+        EXPECT_EQ(w.ids_data_save[0]->rowcount(), 1);
+        issue(w, {1});
+    }));
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].at("czjg"), "开具成功") << shown[0].at("sbyy");
+    const OwnedRowSet issued = read(shown[0].at("fpdm_new"), shown[0].at("fphm_new"));
+    ASSERT_EQ(issued[0]->rowcount(), 1);
+    EXPECT_EQ(issued[0]->getitemstring(1, "bz"), "编辑器里改过");
+    EXPECT_EQ(fees(shown[0].at("fpdm_new"), shown[0].at("fphm_new")),
+              (std::vector<std::string>{"1 运费 111.00", "2 装卸费 55.50"}));
+    EXPECT_EQ(read(kOldCode, "90000001")[0]->getitemstring(1, "bz"), "第90000001张") << "the old one unchanged";
 }
 
 // A refused invoice between two good ones gets its failure line and the
