@@ -227,6 +227,29 @@ TEST_F(CopyTest, QueryListsTheUnitsPositiveInvoicesOfTheDaysInOrder)
     }));
 }
 
+// Rows that do not decipher are never shown: the list stays empty and
+// select-all disabled.
+TEST_F(CopyTest, AListThatDoesNotDecipherIsNotShown)
+{
+    const rt::Date day = today.addDays(-1);
+    store("90000001", day, twoFees);
+    store("90000002", day, twoFees);
+    ASSERT_TRUE(withCopy([&](w_plkj_fzkj& w) {
+        query(w, day, day);
+        ASSERT_EQ(w.dw_data.rowcount(), 2);
+        rt::Transaction& tx = rt::sqlca();
+        tx.execute("UPDATE ta000101 SET shrmc = CASE WHEN substr(shrmc, 1, 1) = 'A' THEN 'B' ELSE 'A' END || "
+                   "substr(shrmc, 2) WHERE jdhm = '90000002'");
+        ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+        tx.commit();
+        boxes.clear();
+        query(w, day, day);
+        EXPECT_EQ(w.dw_data.rowcount(), 0);
+        EXPECT_TRUE(boxes.calls().empty());
+        EXPECT_FALSE(w.pb_select_all.enabled());
+    }));
+}
+
 // A click on the tick box of a listed invoice flips it once.
 TEST_F(CopyTest, AClickOnTheTickBoxFlipsItOnce)
 {
