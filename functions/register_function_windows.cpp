@@ -1,5 +1,6 @@
 #include "functions/register_function_windows.h"
 
+#include "functions/batch/w_plkj_plkj_czjg.h"
 #include "functions/catalogue/register_catalogue_windows.h"
 #include "functions/editor/w_plkj_fpmx.h"
 #include "functions/exchange/register_exchange_windows.h"
@@ -16,6 +17,7 @@ namespace fifunctions {
 void registerFunctionWindows()
 {
     registerCatalogueWindows();
+    registerBatchWindows();
     registerInvoiceEditor();
     registerExchangeWindows();
     registerVoidingWindows();

@@ -85,7 +85,7 @@ std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_vi
     return xmlEscape(text);
 }
 
-bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter)
+bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter, bool unescape)
 {
     content.clear();
     const std::string start = "<" + std::string(field) + ">";
@@ -98,7 +98,7 @@ bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, 
     if (e <= from) return false;
     std::string inner = rt::trim(std::string_view(xml).substr(from, e - from));
     if (alter) xml.erase(0, e + end.size());
-    content = xmlUnescape(inner);
+    content = unescape ? xmlUnescape(inner) : std::move(inner);
     return true;
 }
 

@@ -27,8 +27,10 @@ std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_vi
 // The content of the first "<field>" up to the first "</field>" of the whole
 // text, trimmed of blanks, then unescaped. False (content "") when either tag
 // is missing or the content is empty before trimming. With `alter` the text
-// up to and including that end tag is dropped from `xml`.
-bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter);
+// up to and including that end tag is dropped from `xml`. An element that
+// holds further elements is taken without `unescape`, so that the references
+// in its values are replaced once, when each value is read.
+bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter, bool unescape = true);
 
 // The of_xml_* members of nvo_fpmx2skp_ancestor and nvo_fpmx2skp_inherit: a
 // null text counts as "", a null kind gives "", a null `ab_alter` is false.

@@ -8,6 +8,7 @@ namespace {
 class CancellingDialogs : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest&) override { return std::nullopt; }
+    std::optional<std::string> openFileName(const SaveFileRequest&) override { return std::nullopt; }
     std::optional<std::string> folderName(const FolderRequest&) override { return std::nullopt; }
 };
 } // namespace
@@ -27,6 +28,18 @@ int getfilesavename(const std::string& title, std::string& pathname, std::string
     if (!chosen || chosen->empty()) return 0;
     std::filesystem::path p(*chosen);
     if (!extension.empty() && !p.has_extension()) p += "." + extension;
+    pathname = p.string();
+    filename = p.filename().string();
+    return 1;
+}
+
+int getfileopenname(const std::string& title, std::string& pathname, std::string& filename,
+                    const std::string& extension, const std::string& filter)
+{
+    SaveFileRequest r{title, pathname, extension, filter};
+    const auto chosen = fileDialogService().get().openFileName(r);
+    if (!chosen || chosen->empty()) return 0;
+    const std::filesystem::path p(*chosen);
     pathname = p.string();
     filename = p.filename().string();
     return 1;

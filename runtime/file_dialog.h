@@ -1,7 +1,7 @@
 #pragma once
-// The save-file and folder dialogs of the run time (getfilesavename,
-// getfolder), behind a service: the Qt dialogs in the programs,
-// ScriptedFileDialogService in tests.
+// The save-file, open-file and folder dialogs of the run time
+// (getfilesavename, getfileopenname, getfolder), behind a service: the Qt
+// dialogs in the programs, ScriptedFileDialogService in tests.
 #include "runtime/service_slot.h"
 
 #include <deque>
@@ -32,6 +32,8 @@ public:
     virtual ~FileDialogService() = default;
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<std::string> saveFileName(const SaveFileRequest& request) = 0;
+    // The existing file chosen to open, or nullopt when the user cancelled.
+    virtual std::optional<std::string> openFileName(const SaveFileRequest& request) = 0;
     // The chosen folder, or nullopt when the user cancelled.
     virtual std::optional<std::string> folderName(const FolderRequest& request) = 0;
 };
@@ -46,16 +48,21 @@ using ScopedFileDialogService = ScopedService<FileDialogService>;
 int getfilesavename(const std::string& title, std::string& pathname, std::string& filename,
                     const std::string& extension, const std::string& filter);
 
+// The run time's getfileopenname: 1 a file was chosen (pathname the full
+// path, filename its last part), 0 cancelled; both texts untouched then.
+int getfileopenname(const std::string& title, std::string& pathname, std::string& filename,
+                    const std::string& extension, const std::string& filter);
 // The run time's getfolder: 1 a folder was chosen (put into `folder` as the
 // dialog gave it), 0 cancelled or nothing chosen (`folder` untouched). The
 // dialog starts at what `folder` holds.
 int getfolder(const std::string& title, std::string& folder);
 
 // For tests: records every request and answers from a queue (nullopt =
-// cancel); with the queue empty it cancels.
+// cancel); with the queue empty it cancels. Save and open dialogs share both.
 class ScriptedFileDialogService : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest& request) override;
+    std::optional<std::string> openFileName(const SaveFileRequest& request) override { return saveFileName(request); }
     std::optional<std::string> folderName(const FolderRequest& request) override;
     void queueAnswer(std::optional<std::string> path) { answers_.push_back(std::move(path)); }
     void queueFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }

@@ -46,6 +46,9 @@ if [ -x "$build/bin/fi-frame-setup" ]; then
     fi
   ) >/dev/null 2>&1 || echo "The frame's demo data could not be laid out." >&2
 fi
+# An invoice file for batch issuing (module code 00010007) to import.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[ -e "$demo/batch-sample.xml" ] || cp "$here/demo/batch-sample.xml" "$demo/batch-sample.xml"
 # A few taxpayers and fee items in the catalogues, so that the issuing
 # windows' lookups offer something; rows already there are kept.
 if [ -x "$build/bin/demo_catalogue" ]; then

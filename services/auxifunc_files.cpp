@@ -158,6 +158,12 @@ bool nvo_auxifunc::of_readblobfile(const Text& as_filename, std::string& as_data
     return true;
 }
 
+bool nvo_auxifunc::of_readfilebytes(const Text& as_filename, std::string& as_bytes, bool ab_tip) const
+{
+    as_bytes.clear();
+    return reportRead(readAll(as_filename, as_bytes), ab_tip);
+}
+
 bool nvo_auxifunc::of_writetxtfile(const Text& as_filename, const Text& as_data, bool ab_tip) const
 {
     return finishWrite(as_filename, rt::tryToGbk(as_data.value_or("")), ab_tip);

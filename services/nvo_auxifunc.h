@@ -68,6 +68,9 @@ public:
     bool of_readtxtfile(const Text& as_filename, std::string& as_data, bool ab_tip) const;   // lines joined
     bool of_writetxtfile(const Text& as_filename, const Text& as_data, bool ab_tip) const;
     bool of_readblobfile(const Text& as_filename, std::string& as_data, bool ab_tip) const;  // whole file from GBK
+    // The whole file's bytes as they are, for a caller that judges their
+    // encoding itself; the same messages as of_readblobfile.
+    bool of_readfilebytes(const Text& as_filename, std::string& as_bytes, bool ab_tip) const;
     bool of_writeblobfile(const Text& as_filename, const std::optional<rt::Blob>& ablb_data, bool ab_tip) const;
     // The installation folder, without a trailing separator.
     std::string of_get_systemdir() const;

@@ -21,9 +21,6 @@ std::string invoiceLead(const std::string& fpdm, const std::string& fphm)
     return "发票代码为：" + fpdm + "  发票号码为：" + fphm + " 的发票";
 }
 
-// Commit, and once more when the database was busy or failed the first time.
-bool commitChecked(rt::Transaction& tx) { return tx.commit() == 0 || tx.commit() == 0; }
-
 } // namespace
 
 // The upload is a courtesy after the invoice is safely issued and committed:
@@ -69,73 +66,43 @@ long IssuingWindow::pb_make_clicked()
     if (rt::messagebox("提示信息", "是否开具发票？", rt::Icon::Exclamation, rt::Buttons::YesNo, 2) == 2) return 0;
     if (!wf_dzkj_modify_time(dw_data1)) return 0;
 
-    // Two copies: the plain one goes to the device, the enciphered one to the database.
+    // The plain copy goes to the device, an enciphered one to the database.
     copyForm(ll_data2, ll_data3, ids_data_update);
-    copyForm(ll_data2, ll_data3, ids_data_encrypt);
-    rt::DataStore* const plain[] = {ids_data_update[0].get(), ids_data_update[1].get(), ids_data_update[2].get()};
-    rt::DataStore* const enciphered[] = {ids_data_encrypt[0].get(), ids_data_encrypt[1].get(),
-                                         ids_data_encrypt[2].get()};
-    if (!invo_datades.of_datastore_enc(enciphered)) {
-        error("数据转换失败！");
-        return 0;
-    }
-
-    rt::Transaction& tx = rt::sqlca();
-    bool lb_commit = ids_data_encrypt[0]->update() == 1;
-    for (size_t i = 1; i < 3 && lb_commit; ++i)
-        if (ids_data_encrypt[i]->rowcount() > 0) lb_commit = ids_data_encrypt[i]->update() == 1;
-
     const long ll_row = dw_data1.getrow();
-    const std::string ls_fpdm = dw_data1.getitemstring(ll_row, "jddm");
-    const std::string ls_fphm = dw_data1.getitemstring(ll_row, "jdhm");
-    std::string why;
-    if (lb_commit)
-        lb_commit = fiinvoice::recordInFlight({gs_skpbh, gi_swyy, gi_fpbm, ls_fpdm, ls_fphm, is_fpbz}, why);
-    if (!lb_commit) {
-        tx.rollback();
-        error("数据保存到数据库过程中失败！");
-        return 0;
-    }
-
-    if (onIssueStage) onIssueStage(IssueStage::Saved);
-    std::string ls_skm, ls_returninfo;
-    const int li_rtn = invo_fpmx2skp_inherit.of_fpkj_makeoutinvo(is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, is_fpbz,
-                                                                 plain, ls_skm, true, ls_returninfo);
-    if (li_rtn == nvo_fpmx2skp_inherit::kIssueInDoubt) {
-        // The disk may hold it; the record stays until the number is read back.
-        tx.rollback();
-        lockUnsettled(invoiceLead(ls_fpdm, ls_fphm) + "无法确认是否已开具到税控盘，请检查税控盘后重新进入本功能！");
-        return 0;
-    }
-    if (li_rtn < 0) {
-        tx.rollback();
-        fiinvoice::clearInFlight(ls_fpdm, ls_fphm);
-        wf_dzkj_control_invalid();
-        return 0;
-    }
-    if (onIssueStage) onIssueStage(IssueStage::DeviceWritten);
+    fiinvoice::IssueRequest request{
+        {ids_data_update[0].get(), ids_data_update[1].get(), ids_data_update[2].get()},
+        {ids_data_encrypt[0].get(), ids_data_encrypt[1].get(), ids_data_encrypt[2].get()},
+        is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, is_fpbz, true, invo_datades, invo_fpmx2skp_inherit, onIssueStage,
+        {}};
+    request.afterCommit = [this, &request] {
+        if (!gb_immediate_upload) return;
+        const rt::DataStore& header = *request.plain[0];
+        uploadIssuedInvoice(header.getitemstring(header.getrow(), "jddm"), header.getitemstring(header.getrow(), "jdhm"));
+    };
+    const fiinvoice::IssueResult r = fiinvoice::issueInvoice(request);
     const std::string notSaved =
-        invoiceLead(ls_fpdm, ls_fphm) + "已开具到税控盘，但未能完整保存到数据库，请重新进入本功能！";
-    if (!commitChecked(tx)) {
-        tx.rollback();
+        invoiceLead(r.fpdm, r.fphm) + "已开具到税控盘，但未能完整保存到数据库，请重新进入本功能！";
+    using fiinvoice::IssueOutcome;
+    switch (r.outcome) {
+    case IssueOutcome::CipherFailed: error("数据转换失败！"); return 0;
+    case IssueOutcome::SaveFailed: error("数据保存到数据库过程中失败！"); return 0;
+    case IssueOutcome::InDoubt:
+        // The disk may hold it; the record stays until the number is read back.
+        lockUnsettled(invoiceLead(r.fpdm, r.fphm) + "无法确认是否已开具到税控盘，请检查税控盘后重新进入本功能！");
+        return 0;
+    case IssueOutcome::DeviceRefused: wf_dzkj_control_invalid(); return 0;
+    case IssueOutcome::NotCommitted: lockUnsettled(notSaved); return 0;
+    case IssueOutcome::CodeNotStored:
+    case IssueOutcome::Issued: break;
+    }
+    dw_data1.setitem(ll_row, "skm", r.skm);
+    ids_data_update[0]->setitem(ids_data_update[0]->getrow(), "skm", r.skm);
+    ids_data_encrypt[0]->setitem(ids_data_encrypt[0]->getrow(), "skm", r.skm);
+    setObjectText(dw_data1, "t_skm", invo_auxifunc.of_get_string(r.skm, gi_skm_width));
+    if (r.outcome == IssueOutcome::CodeNotStored) {
         lockUnsettled(notSaved);
         return 0;
     }
-
-    if (onIssueStage) onIssueStage(IssueStage::Committed);
-    if (gb_immediate_upload) uploadIssuedInvoice(ls_fpdm, ls_fphm);
-
-    dw_data1.setitem(ll_row, "skm", ls_skm);
-    ids_data_update[0]->setitem(ll_row, "skm", ls_skm);
-    ids_data_encrypt[0]->setitem(ll_row, "skm", ls_skm);
-    setObjectText(dw_data1, "t_skm", invo_auxifunc.of_get_string(ls_skm, gi_skm_width));
-    if (!fiinvoice::storeTaxControlCode(tx, ls_skm, ls_fpdm, ls_fphm) &&
-        !fiinvoice::storeTaxControlCode(tx, ls_skm, ls_fpdm, ls_fphm)) {
-        lockUnsettled(notSaved);
-        return 0;
-    }
-    if (onIssueStage) onIssueStage(IssueStage::CodeStored);
-    fiinvoice::clearInFlight(ls_fpdm, ls_fphm);
     wf_dzkj_update();
 
     rt::messagebox("提示信息", "发票开具成功！", rt::Icon::Exclamation);

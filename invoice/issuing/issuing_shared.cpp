@@ -30,7 +30,7 @@ std::string cut(const std::string& s, std::size_t start, std::size_t n)
 }
 
 // The header's rate as a fraction; none when it is missing or negative.
-std::optional<rt::Decimal> rateOf(rt::DataWindow& header, long row)
+std::optional<rt::Decimal> rateOf(const rt::DataStore& header, long row)
 {
     const rt::Value slv = header.getitem(row, "slv");
     if (slv.isNull()) return std::nullopt;
@@ -253,26 +253,34 @@ bool readMonitoring(nvo_fpmx2skp_ancestor& device, rt::DateTime& kpzzrq, rt::Dec
     return true;
 }
 
-bool readPeriodTotals(const std::string& dkdwdm, rt::Decimal& zsfpje, rt::Decimal& fsfpje)
+bool periodTotals(nvo_skpcmd_inherit& session, const std::string& cursum, rt::Decimal& positive, rt::Decimal& negative)
 {
-    std::string cursum, why;
-    nvo_skpcmd_inherit& s = gnvo_skpcmd();
-    if (s.of_skp_querycursum(true, true, dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, cursum, true, why) != 1) return false;
     // Both totals must be there as hexadecimal digits: a short or damaged
     // answer is no total of zero.
-    const std::string positive = cut(cursum, 1, 12), negative = cut(cursum, 73, 12);
+    const std::string p = cut(cursum, 1, 12), n = cut(cursum, 73, 12);
     auto hex = [](const std::string& t) {
         if (t.size() != 12) return false;
         for (char c : t)
             if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
         return true;
     };
-    if (!hex(positive) || !hex(negative)) {
-        rt::messagebox("错误信息", "税控盘返回的本期累计金额数据异常！", rt::Icon::StopSign);
+    if (!hex(p) || !hex(n)) return false;
+    positive = session.of_other_switch_hex2dec(p, 2);
+    negative = session.of_other_switch_hex2dec(n, 2);
+    return true;
+}
+
+const char* const kPeriodTotalsFault = "税控盘返回的本期累计金额数据异常！";
+
+bool readPeriodTotals(const std::string& dkdwdm, rt::Decimal& zsfpje, rt::Decimal& fsfpje)
+{
+    std::string cursum, why;
+    nvo_skpcmd_inherit& s = gnvo_skpcmd();
+    if (s.of_skp_querycursum(true, true, dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, cursum, true, why) != 1) return false;
+    if (!periodTotals(s, cursum, zsfpje, fsfpje)) {
+        rt::messagebox("错误信息", kPeriodTotalsFault, rt::Icon::StopSign);
         return false;
     }
-    zsfpje = s.of_other_switch_hex2dec(positive, 2);
-    fsfpje = s.of_other_switch_hex2dec(negative, 2);
     return true;
 }
 
@@ -282,13 +290,38 @@ bool checkIssuingEndDate(nvo_fpmx2skp_ancestor& device, rt::DateTime& skpdate, r
     if (!readMonitoring(device, kpzzrq, dzfpkpjexe, zcfpljjexe, tpljjexe, tpxdts)) return false;
     rt::DateTime skptime;
     if (!readDeviceClock(device, skpdate, skptime)) return false;
-    // The end date itself is refused.
-    if (skpdate >= kpzzrq) {
-        rt::messagebox("提示信息", "当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！",
-                       rt::Icon::Exclamation);
+    if (pastIssuingEnd(skpdate, kpzzrq)) {
+        rt::messagebox("提示信息", kPastIssuingEnd, rt::Icon::Exclamation);
         return false;
     }
     return true;
+}
+
+const char* const kPastIssuingEnd = "当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！";
+
+bool pastIssuingEnd(const rt::DateTime& day, const rt::DateTime& end) { return day >= end; }
+
+std::optional<std::string> numberStateRefusal(const std::string& status, const std::string& code,
+                                              const std::string& number)
+{
+    if (status == "10") return std::nullopt;
+    const std::string known = "发票代码为：" + code + "  发票号码为：" + number;
+    if (status == "00" || status == "01" || status == "12") return known + " 的发票已经开具，不能对此张发票再次开具！";
+    if (status == "02" || status == "03" || status == "04") return known + " 的发票已经作废，不能开具此张发票！";
+    if (status == "11") return known + " 的发票不在本税控盘中，不能开具此张发票！";
+    return "发票的发票代码：" + code + "  发票号码：" + number + " 有问题，不能开具此张发票！";
+}
+
+void tellForeignDisk()
+{
+    // The disk holds another disk's enterprise data: say so rather than
+    // vanish without a word.
+    std::string record, recorded, reason;
+    if (gnvo_skpcmd().of_public_readmanagedata(true, true, gs_skpbh, 0, gi_swyy, gi_fpbm, "02", record, false,
+                                               reason) == 1)
+        recorded = rt::trim(cut(record, 7, 12));
+    rt::messagebox("错误信息", "税控盘中记录的税控盘编号（" + recorded + "）与当前税控盘编号（" + gs_skpbh + "）不一致！",
+                   rt::Icon::StopSign);
 }
 
 std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
@@ -299,22 +332,12 @@ std::string overLimitText(const char* what, const rt::Decimal& amount, const cha
 
 // ------------------------------------------------------------------ amounts
 
-bool calculateInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods, long flagRow,
-                             int sign, const nvo_auxifunc& aux)
+std::optional<InvoiceTotals> calculateStoreAmounts(rt::DataStore& header, long row, rt::DataStore& fees, int sign)
 {
-    acceptAll(header, fees, goods);
-    const std::optional<rt::Decimal> rate = rateOf(header, header.getrow());
-    if (!rate) return false;
-    const long n = fees.rowcount();
-
-    if (gb_test && n > 1) {
-        const long chosen = flagRow > 0 ? flagRow : 1;
-        const std::string flag = includesTax(fees.getitem(chosen, "sfhs")) ? "1" : "0";
-        for (long i = 1; i <= n; ++i) fees.setitem(i, "sfhs", flag);
-    }
-
+    const std::optional<rt::Decimal> rate = rateOf(header, row);
+    if (!rate) return std::nullopt;
     Totals sum;
-    for (long i = 1; i <= n; ++i) {
+    for (long i = 1, n = fees.rowcount(); i <= n; ++i) {
         const rt::Value flag = fees.getitem(i, "sfhs");
         const bool inclusive = includesTax(flag);
         if (inclusive && (flag.isNull() || flag.toString() != "1")) fees.setitem(i, "sfhs", std::string("1"));
@@ -325,15 +348,64 @@ bool calculateInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::D
         sum.add(line);
         fees.setitem(i, "bhsje", line.withoutTax);
     }
-
-    const long row = header.getrow();
     const rt::Decimal factor(sign);
     header.setitem(row, "xmje1", sum.hjje * factor);
     header.setitem(row, "hjje", sum.hjje * factor);
     header.setitem(row, "se", sum.se * factor);
     header.setitem(row, "jshj", sum.jshj * factor);
+    return InvoiceTotals{sum.hjje, sum.se, sum.jshj};
+}
+
+TotalsFault compareStoreTotals(const rt::DataStore& header, long row, const rt::DataStore& fees, bool sameFlags,
+                               bool missingAgrees)
+{
+    const std::optional<rt::Decimal> rate = rateOf(header, row);
+    if (!rate) return TotalsFault::NoRate;
+    const long n = fees.rowcount();
+    if (sameFlags && n > 1) {
+        const rt::Value first = fees.getitem(1, "sfhs");
+        for (long i = 2; i <= n; ++i) {
+            const rt::Value other = fees.getitem(i, "sfhs");
+            if (!first.isNull() && !other.isNull() && first.toString() != other.toString())
+                return TotalsFault::MixedFlags;
+        }
+    }
+    Totals sum;
+    for (long i = 1; i <= n; ++i)
+        sum.add(splitLine(lineAmount(fees.getitem(i, "sjje")), includesTax(fees.getitem(i, "sfhs")), *rate));
+    const struct {
+        const char* column;
+        const rt::Decimal& recomputed;
+        TotalsFault fault;
+    } tests[] = {
+        {"hjje", sum.hjje, TotalsFault::Hjje},
+        {"se", sum.se, TotalsFault::Se},
+        {"jshj", sum.jshj, TotalsFault::Jshj},
+    };
+    for (const auto& t : tests) {
+        const rt::Value stored = header.getitem(row, t.column);
+        const bool differs =
+            stored.isNull() ? !missingAgrees : t.recomputed != stored.toDecimal().abs().round(2);
+        if (differs) return t.fault;
+    }
+    return TotalsFault::None;
+}
+
+bool calculateInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods, long flagRow,
+                             int sign, const nvo_auxifunc& aux)
+{
+    acceptAll(header, fees, goods);
+    if (!rateOf(header.store(), header.getrow())) return false;
+    const long n = fees.rowcount();
+
+    if (gb_test && n > 1) {
+        const long chosen = flagRow > 0 ? flagRow : 1;
+        const std::string flag = includesTax(fees.getitem(chosen, "sfhs")) ? "1" : "0";
+        for (long i = 1; i <= n; ++i) fees.setitem(i, "sfhs", flag);
+    }
+    const std::optional<InvoiceTotals> sum = calculateStoreAmounts(header.store(), header.getrow(), fees.store(), sign);
     // The words spell the size of the total, also on a negative invoice.
-    setObjectText(header, "t_jshj", aux.of_numtocap(sum.jshj));
+    setObjectText(header, "t_jshj", aux.of_numtocap(sum->jshj));
     return true;
 }
 
@@ -341,38 +413,13 @@ std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataW
                                                bool missingAgrees)
 {
     acceptAll(header, fees, goods);
-    const std::optional<rt::Decimal> rate = rateOf(header, header.getrow());
-    if (!rate) return AmountFault{true, {}, {}};
-    const long n = fees.rowcount();
-
-    if (gb_test && n > 1) {
-        const rt::Value first = fees.getitem(1, "sfhs");
-        for (long i = 2; i <= n; ++i) {
-            const rt::Value other = fees.getitem(i, "sfhs");
-            if (!first.isNull() && !other.isNull() && first.toString() != other.toString())
-                return AmountFault{false, "sfhs", "是否含税错误！"};
-        }
-    }
-
-    Totals sum;
-    for (long i = 1; i <= n; ++i)
-        sum.add(splitLine(lineAmount(fees.getitem(i, "sjje")), includesTax(fees.getitem(i, "sfhs")), *rate));
-
-    const long row = header.getrow();
-    const struct {
-        const char* column;
-        const rt::Decimal& recomputed;
-        const char* message;
-    } tests[] = {
-        {"hjje", sum.hjje, "发票的合计金额与其他项目金额不一致，请重新输入！"},
-        {"se", sum.se, "发票的税额错误！"},
-        {"jshj", sum.jshj, "发票的价税合计错误！"},
-    };
-    for (const auto& t : tests) {
-        const rt::Value stored = header.getitem(row, t.column);
-        const bool differs =
-            stored.isNull() ? !missingAgrees : t.recomputed != stored.toDecimal().abs().round(2);
-        if (differs) return AmountFault{false, "sjje", t.message};
+    switch (compareStoreTotals(header.store(), header.getrow(), fees.store(), gb_test, missingAgrees)) {
+    case TotalsFault::None: return std::nullopt;
+    case TotalsFault::NoRate: return AmountFault{true, {}, {}};
+    case TotalsFault::MixedFlags: return AmountFault{false, "sfhs", "是否含税错误！"};
+    case TotalsFault::Hjje: return AmountFault{false, "sjje", "发票的合计金额与其他项目金额不一致，请重新输入！"};
+    case TotalsFault::Se: return AmountFault{false, "sjje", "发票的税额错误！"};
+    case TotalsFault::Jshj: return AmountFault{false, "sjje", "发票的价税合计错误！"};
     }
     return std::nullopt;
 }

@@ -14,6 +14,8 @@
 #include "services/nvo_auxifunc.h"
 #include "services/nvo_datastore.h"
 
+class nvo_skpcmd_inherit;
+
 #include <optional>
 #include <string>
 
@@ -96,11 +98,43 @@ bool readPeriodTotals(const std::string& dkdwdm, rt::Decimal& zsfpje, rt::Decima
 // ("当前日期已经超过开票终止日期…"); false after a message.
 bool checkIssuingEndDate(nvo_fpmx2skp_ancestor& device, rt::DateTime& skpdate, rt::DateTime& kpzzrq,
                          rt::Decimal& dzfpkpjexe, rt::Decimal& zcfpljjexe, rt::Decimal& tpljjexe, long& tpxdts);
+// The period's cumulative positive and negative amounts out of the disk's
+// summary (characters 1-12 and 73-84, hexadecimal fen); false for a short or
+// damaged summary, which is no total of zero.
+extern const char* const kPeriodTotalsFault;
+bool periodTotals(nvo_skpcmd_inherit& session, const std::string& cursum, rt::Decimal& positive,
+                  rt::Decimal& negative);
+// The issuing end date itself is refused: the day before is the last day to issue.
+extern const char* const kPastIssuingEnd;
+bool pastIssuingEnd(const rt::DateTime& day, const rt::DateTime& end);
+// Why a number in that state on the disk cannot be issued; none for a blank
+// number ("10").
+std::optional<std::string> numberStateRefusal(const std::string& status, const std::string& code,
+                                              const std::string& number);
+// Tells the clerk that the disk's enterprise data name another disk number
+// than the module's (the enterprise read answered -1).
+void tellForeignDisk();
 // "<what><amount><limitName><limit> ！" with both amounts as money.
 std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
                           const rt::Decimal& limit);
 
 // ---- amounts ----------------------------------------------------------------------
+
+// The amounts of one invoice held in data stores (its header row `row`):
+// every fee line's flag becomes "0" or "1", a missing amount 0 and a negative
+// one its size, each line gets its net in bhsje, and the header gets xmje1,
+// hjje, se and jshj times `sign`. Nothing is written, and nullopt comes back,
+// when the rate is missing or negative. Only the lines are rounded.
+struct InvoiceTotals {
+    rt::Decimal hjje, se, jshj;
+};
+std::optional<InvoiceTotals> calculateStoreAmounts(rt::DataStore& header, long row, rt::DataStore& fees, int sign);
+// The stored header totals against a recomputation from the fee lines,
+// writing nothing; the first that differs. With `sameFlags` every line must
+// carry line 1's flag (a missing one never differs).
+enum class TotalsFault { None, NoRate, MixedFlags, Hjje, Se, Jshj };
+TotalsFault compareStoreTotals(const rt::DataStore& header, long row, const rt::DataStore& fees, bool sameFlags,
+                               bool missingAgrees);
 
 // Totals, tax and the amount in words of the header from the fee lines,
 // the totals stored with `sign`; false (nothing written) when the rate is

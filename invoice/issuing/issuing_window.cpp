@@ -146,15 +146,7 @@ void IssuingWindow::ue_open()
     const int nsrxx = invo_fpmx2skp_ancestor.of_read_skp_nsrxx(gs_skpbh, gi_swyy, gi_fpbm, is_dkdwmc, is_dkdwdm,
                                                                 is_swjgmc, is_swjgdm, true, why);
     if (nsrxx == -1) {
-        // The disk holds another disk's enterprise data: say so rather than
-        // vanish without a word.
-        std::string record, recorded, reason;
-        if (gnvo_skpcmd().of_public_readmanagedata(true, true, gs_skpbh, 0, gi_swyy, gi_fpbm, "02", record, false,
-                                                   reason) == 1)
-            recorded = rt::trim(cut(record, 7, 12));
-        rt::messagebox("错误信息",
-                       "税控盘中记录的税控盘编号（" + recorded + "）与当前税控盘编号（" + gs_skpbh + "）不一致！",
-                       rt::Icon::StopSign);
+        fiinvoice::tellForeignDisk();
         return giveUp();
     }
     if (nsrxx != 1) return giveUp();
@@ -454,15 +446,7 @@ int IssuingWindow::compareSkpxx(const std::string& as_fpdm, const std::string& a
         if (ab_jksj && !compareJksj("2", adc_hjje, as_fpkjrq)) return 4;
         return 0;
     }
-    const std::string known = "发票代码为：" + code + "  发票号码为：" + number;
-    if (status == "00" || status == "01" || status == "12")
-        info(known + " 的发票已经开具，不能对此张发票再次开具！");
-    else if (status == "02" || status == "03" || status == "04")
-        info(known + " 的发票已经作废，不能开具此张发票！");
-    else if (status == "11")
-        info(known + " 的发票不在本税控盘中，不能开具此张发票！");
-    else
-        info("发票的发票代码：" + code + "  发票号码：" + number + " 有问题，不能开具此张发票！");
+    info(*fiinvoice::numberStateRefusal(status, code, number));
     return 2;
 }
 

@@ -13,6 +13,7 @@
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
 #include "device/uo_toolbar.h"
+#include "invoice/issuing/issue_road.h"
 #include "invoice/issuing/issuing_shared.h"
 #include "invoice/nvo_fpmx2print.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
@@ -152,7 +153,7 @@ public:
     long pb_print_clicked();
     // Opens the print settings of the invoice type, the window hidden meanwhile.
     long pb_setup_clicked();
-    enum class IssueStage { Saved, DeviceWritten, Committed, CodeStored };
+    using IssueStage = fiinvoice::IssueStage;
     std::function<void(IssueStage)> onIssueStage;
 
     // ---- the fresh invoice ---------------------------------------------------------

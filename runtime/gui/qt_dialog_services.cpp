@@ -74,6 +74,19 @@ std::optional<std::string> QtFileDialogService::saveFileName(const SaveFileReque
     return dialog.selectedFiles().first().toStdString();
 }
 
+std::optional<std::string> QtFileDialogService::openFileName(const SaveFileRequest& r)
+{
+    ensureApplication();
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
+                       QString::fromStdString(r.initialPath));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (!r.filter.empty()) dialog.setNameFilters(qtNameFilters(r.filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
 std::optional<std::string> QtFileDialogService::folderName(const FolderRequest& r)
 {
     ensureApplication();

@@ -13,6 +13,7 @@ namespace rt {
 class QtFileDialogService : public FileDialogService {
 public:
     std::optional<std::string> saveFileName(const SaveFileRequest& request) override;
+    std::optional<std::string> openFileName(const SaveFileRequest& request) override;
     std::optional<std::string> folderName(const FolderRequest& request) override;
 };
 

@@ -154,7 +154,8 @@ int main(int argc, char** argv)
         const char* caption;
     } buttons[] = {{"pb_开具发票", "开具发票"}, {"pb_打印发票", "打印发票"}, {"pb_下一张", "下一张"},
                    {"pb_打印设置", "打印设置"}, {"pb_关闭", "关闭"},         {"pb_查询", "查询"},
-                   {"pb_打印", "打印"},         {"pb_继续", "继续"},         {"pb_终止", "终止"}};
+                   {"pb_打印", "打印"},         {"pb_继续", "继续"},         {"pb_终止", "终止"},
+                   {"pb_导入", "导入"},         {"pb_全选", "全选"},         {"pb_取消", "取消"}};
     for (const auto& b : buttons) {
         ok = ok && save(button(b.caption, true), folder, (std::string(b.file) + "1.jpg").c_str());
         ok = ok && save(button(b.caption, false), folder, (std::string(b.file) + "2.jpg").c_str());

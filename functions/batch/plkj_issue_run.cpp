@@ -1,0 +1,167 @@
+// The issue run over the ticked rows of a list. One invoice's failure never
+// stops it, with one exception: an invoice the disk accepted but the
+// database could not keep. Going on would hide it among later successes, so
+// the run stops there, records it in the issue report folder, lists the rows
+// it did not reach and tells the clerk how to get the invoice back.
+#include "functions/batch/plkj_issuing.h"
+
+#include "device/nvo_skpcmd_inherit.h"
+#include "device/w_public_wait.h"
+#include "invoice/module_globals.h"
+#include "invoice/module_windows.h"
+#include "runtime/gui/window.h"
+#include "runtime/messagebox.h"
+#include "runtime/predicate.h"
+
+namespace fifunctions {
+
+namespace {
+
+const char* const kInfo = "提示信息";
+
+bool ticked(rt::DataWindow& list, long row) { return list.getitemstring(row, "xzbz") == "1"; }
+
+// The rows of `from` keyed jddm/jdhm, found by value, appended to `to` in
+// line order.
+void copyKeyed(rt::DataStore& from, rt::DataStore& to, const rt::Predicate& key, bool byLine)
+{
+    const long n = from.rowcount();
+    for (long row = from.find(key, 1, n); row > 0; row = row < n ? from.find(key, row + 1, n) : 0)
+        from.rowscopy(row, row, rt::Buffer::Primary, to, to.rowcount() + 1, rt::Buffer::Primary);
+    if (byLine) {
+        to.setsort("xh A");
+        to.sort();
+    }
+}
+
+} // namespace
+
+bool PlkjIssuing::gather(const RowSet& source, const std::string& jddm, const std::string& jdhm)
+{
+    for (auto& ds : ids_data_update) ds->reset();
+    const rt::Predicate key = rt::pred::eq("jddm", jddm) && rt::pred::eq("jdhm", jdhm);
+    const long header = source[0]->find(key, 1, source[0]->rowcount());
+    if (header < 1) return false;
+    source[0]->rowscopy(header, header, rt::Buffer::Primary, *ids_data_update[0], 1, rt::Buffer::Primary);
+    ids_data_update[0]->setrow(1);
+    copyKeyed(*source[1], *ids_data_update[1], key, true);
+    copyKeyed(*source[2], *ids_data_update[2], key, true);
+    return true;
+}
+
+void PlkjIssuing::writeResultLine(const RunLine& line, const rt::DataStore& header, long headerRow)
+{
+    rt::DataStore& r = *ids_result;
+    const long row = r.insertrow(0);
+    r.setitem(row, "xh", std::to_string(row));
+    for (const char* c : {"shrmc", "shrdm", "fhrmc", "fhrdm"}) r.setitem(row, c, header.getitem(headerRow, c));
+    for (const char* c : {"hjje", "se", "jshj"}) r.setitem(row, c, header.getitem(headerRow, c));
+    r.setitem(row, "czjg", std::string(line.issued ? "开具成功" : "开具失败"));
+    r.setitem(row, "fpdm", line.issued ? line.fpdm : std::string());
+    r.setitem(row, "fphm", line.issued ? line.fphm : std::string());
+    r.setitem(row, "sbyy", line.sbyy);
+}
+
+void PlkjIssuing::listNotReached(const RunSetup& setup, long fromRow, std::vector<RunLine>& lines)
+{
+    rt::DataWindow& list = *setup.list;
+    for (long i = fromRow; i <= list.rowcount(); ++i) {
+        if (!ticked(list, i) || (setup.skip && setup.skip(i))) continue;
+        RunLine line;
+        line.listRow = i;
+        line.sbyy = "前一张发票未能保存到数据库，本张发票未开具！";
+        writeResultLine(line, list.store(), i);
+        lines.push_back(line);
+    }
+}
+
+std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
+{
+    std::vector<RunLine> lines;
+    rt::DataWindow& list = *setup.list;
+    const long ll_rowcount = list.rowcount();
+    if (ll_rowcount < 1) return lines;
+    long ll_num = 0;
+    for (long i = 1; i <= ll_rowcount; ++i)
+        if (ticked(list, i) && !(setup.skip && setup.skip(i))) ++ll_num;
+    if (ll_num < 1) {
+        rt::messagebox(kInfo, "请选择所要开具的发票！", rt::Icon::Information);
+        return lines;
+    }
+    if (rt::messagebox(kInfo, "是否开具所选发票？", rt::Icon::Information, rt::Buttons::YesNo, 2) != 1) return lines;
+
+    const rt::Pointer old = rt::setpointer(rt::Pointer::HourGlass);
+    w_public_wait wait;
+    rt::open(wait);
+    ids_result->reset();
+
+    std::string ls_fpmx;
+    std::string stopText;
+    const rt::Date noDate = rt::Date::fromString("1900-01-01");
+    for (long ll_i = 1; ll_i <= ll_rowcount; ++ll_i) {
+        if (!ticked(list, ll_i) || (setup.skip && setup.skip(ll_i))) continue;
+        if (!gather(setup.source, list.getitemstring(ll_i, "jddm"), list.getitemstring(ll_i, "jdhm"))) continue;
+
+        RunLine line;
+        line.listRow = ll_i;
+        const RowSet invoice = rowSet(ids_data_update);
+        std::string ls_returninfo;
+        lastIssue_ = fiinvoice::IssueResult();
+        line.issued = wf_plkj_check_fpmx(invoice, ls_returninfo) && wf_plkj_save_fpmx(invoice, ls_returninfo);
+        rt::DataStore& header = *ids_data_update[0];
+        const long hrow = header.getrow();
+        line.fpdm = header.getitemstring(hrow, "jddm");
+        line.fphm = header.getitemstring(hrow, "jdhm");
+        line.sbyy = ls_returninfo;
+
+        const bool stop = stopsRun(lastIssue_.outcome);
+        if (stop) {
+            // The disk holds it under this code and number: the line says so.
+            line.fpdm = lastIssue_.fpdm;
+            line.fphm = lastIssue_.fphm;
+            const rt::Value kprq = header.getitem(hrow, "kprq");
+            const std::optional<rt::Date> day = kprq.isNull() ? std::nullopt : std::optional(kprq.toDateTime().date());
+            const bool noted = invo_auxifunc.of_write_report_note(gs_fpbm, gs_skpbh, day, line.fpdm, line.fphm,
+                                                                  "批量开具：" + ls_returninfo);
+            stopText = "发票代码为：" + line.fpdm + "  发票号码为：" + line.fphm +
+                       " 的发票可能已开具到税控盘，但未能保存到数据库，批量开具已停止！请用“从税控盘恢复数据”恢复" +
+                       (day ? day->toString() : std::string()) + "的发票后再继续开具。";
+            if (!noted) stopText += "\r\n核对记录未能写入 report 文件夹！";
+        }
+        writeResultLine(line, header, hrow);
+        if (stop) {
+            // Its code and number stand on the line though it is not issued.
+            ids_result->setitem(ids_result->rowcount(), "fpdm", line.fpdm);
+            ids_result->setitem(ids_result->rowcount(), "fphm", line.fphm);
+        }
+        lines.push_back(line);
+
+        if (line.issued && gb_immediate_upload) {
+            std::string ls_data, why;
+            if (gnvo_skpcmd().of_skp_readinvodetail(true, true, gs_skpbh, gi_swyy, gi_fpbm, 0, noDate, noDate,
+                                                    line.fpdm, line.fphm, line.fphm, ls_data, false, why) == 1)
+                ls_fpmx += ls_data;
+        }
+        if (stop) {
+            listNotReached(setup, ll_i + 1, lines);
+            break;
+        }
+    }
+    if (gb_immediate_upload && !ls_fpmx.empty()) ole_inet.of_uploadfpmx(ls_fpmx);
+
+    if (wait.isOpen()) rt::close(wait);
+    rt::setpointer(old);
+    if (!stopText.empty()) rt::messagebox("出错信息", stopText, rt::Icon::StopSign);
+
+    if (!lines.empty()) {
+        hide();
+        if (std::unique_ptr<rt::Window> w = fiinvoice::createModuleWindow(setup.resultWindow)) {
+            rt::openwithparm(*w, std::any(ids_result.get()), this);
+            if (w->isOpen()) rt::close(*w);
+        }
+        show();
+    }
+    return lines;
+}
+
+} // namespace fifunctions

@@ -1,0 +1,62 @@
+#pragma once
+// The batch issuing window (module code "00010007"): it opens only when the
+// tax-control disk allows issuing, imports an invoice file into its list,
+// lets the clerk tick invoices or correct one in the invoice editor, and
+// issues the ticked ones in one run whose outcomes the result list shows.
+// Imported invoices live in the window until issued; nothing of an import is
+// saved.
+#include "base/uo_datawindow.h"
+#include "base/uo_editmask.h"
+#include "base/uo_statictext.h"
+#include "device/uo_toolbar.h"
+#include "functions/batch/batch_import.h"
+#include "functions/batch/plkj_issuing.h"
+
+#include <string>
+#include <vector>
+
+namespace fifunctions {
+
+class w_plkj_plkj : public PlkjIssuing {
+public:
+    w_plkj_plkj();
+
+    uo_toolbar_button pb_select_cancel;
+    uo_editmask em_zzrq;
+    uo_statictext st_zzrq;
+    uo_editmask em_qsrq;
+    uo_statictext st_qsrq;
+    uo_toolbar_button pb_import;
+    uo_toolbar_button pb_exit;
+    uo_toolbar_button pb_select_all;
+    uo_toolbar_button pb_make;
+    uo_toolbar uo_1;
+    uo_datawindow dw_data;
+
+    void ue_open() override;
+    bool wf_plkj_check_time();
+
+    // The import of the chosen file; the file dialog gives the path.
+    long pb_import_clicked();
+    // The import of one file's bytes as read; false when the file was
+    // refused (told in a box) and nothing changed.
+    bool importFile(const std::string& path);
+    long pb_make_clicked();
+    long dw_data_clicked(long row);
+    long dw_data_doubleclicked(long row);
+    long pb_select_all_clicked();
+    long pb_select_cancel_clicked();
+
+    // Whether the list row's invoice was issued since the import.
+    bool issued(long row) const;
+
+private:
+    // Builds the import's invoices into ids_data_save and the list.
+    void takeImport(const std::vector<ImportedInvoice>& invoices);
+    // After a run: issued rows unticked and kept from being ticked again.
+    void markIssued(const std::vector<RunLine>& lines);
+
+    std::vector<bool> issued_;   // by list row, reset by each import
+};
+
+} // namespace fifunctions
