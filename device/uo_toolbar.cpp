@@ -15,19 +15,30 @@ uo_toolbar::uo_toolbar(rt::Object& owner, std::string name)
 {
     resize(4498, 304);
     setText("");
-    // The raised border of the strip; the selector keeps it off the buttons on it.
-    QWidget* panel = widget();
+    raiseToolbarPanel(*this, QColor(sysButtonFace()));
+    layToolbarGrip(ln_1, ln_2, ln_3, ln_4);
+    for (rt::Line* l : {&ln_1, &ln_2, &ln_3, &ln_4}) l->setVisible(false);
+}
+
+void raiseToolbarPanel(rt::UserObject& strip, const QColor& background)
+{
+    // The selector keeps the border off the buttons on the strip.
+    QWidget* panel = strip.widget();
     panel->setObjectName("uo_toolbar_panel");
     panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet("QWidget#uo_toolbar_panel { border: 2px outset palette(button); background: palette(button); }");
+    panel->setStyleSheet(QString("QWidget#uo_toolbar_panel { border: 2px outset palette(button); background: %1; }")
+                             .arg(background.name()));
+}
+
+void layToolbarGrip(rt::Line& ln_1, rt::Line& ln_2, rt::Line& ln_3, rt::Line& ln_4)
+{
     const struct { rt::Line& l; unsigned colour; int width; int x; } lines[] = {
         {ln_1, 0xE8E8E6 /* red 232, green 232, blue 230 */, 8, 9}, {ln_2, kGrey, 4, 14}, {ln_3, kWhite, 4, 23}, {ln_4, kGrey, 4, 27},
     };
     for (const auto& l : lines) {
-        l.l.setEnds(l.x, 20, l.x, 268);
         l.l.setPenWidth(l.width);
+        l.l.setEnds(l.x, 20, l.x, 268);
         l.l.setTextColor(l.colour);
-        l.l.setVisible(false);
     }
 }
 

@@ -5,8 +5,16 @@
 #include "base/uo_ancestor.h"
 #include "base/uo_picturebutton.h"
 
+#include <QColor>
+
 #include <array>
 #include <string>
+
+// The raised border of a toolbar strip around its background colour.
+void raiseToolbarPanel(rt::UserObject& strip, const QColor& background);
+// The grip of four vertical lines near a strip's left edge, from y 20 to 268:
+// a light band, grey, white and grey.
+void layToolbarGrip(rt::Line& ln_1, rt::Line& ln_2, rt::Line& ln_3, rt::Line& ln_4);
 
 class uo_toolbar : public uo_ancestor {
 public:

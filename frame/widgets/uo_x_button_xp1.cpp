@@ -89,20 +89,13 @@ void uo_x_button_xp1::of_init()
     of_getpichandle();
     of_setrect();
     if (tooltiptype == 0) return;
-    TipRegistration reg;
-    reg.style = tooltiptype == 2 ? 0 : 1;
     struct Title { const char* text; int icon; };
     static constexpr Title titles[] = {{"信息", 1}, {"错误", 3}, {"提示", 1}, {"警告", 2}, {"提示", 0}};
     Title t{"", 0};
     if (title >= 0 && title < 5) t = titles[title];
-    reg.titleIcon = t.icon;
-    reg.title = tooltiptitle ? t.text : "";
-    reg.text = tag();
-    reg.maxWidth = tooltipmaxwidth;
-    reg.backColor = tooltipbkcolor;
-    reg.textColor = tooltiptextcolor;
-    if (tooltip) tooltip(*this, reg);
-    else widget()->setToolTip(QString::fromStdString(reg.text));
+    tooltip.of_controlregister(this, tooltiptype == 2 ? 0 : 1, tag(), t.icon, tooltiptitle ? t.text : "",
+                               tooltipmaxwidth, static_cast<unsigned long>(tooltipbkcolor),
+                               static_cast<unsigned long>(tooltiptextcolor));
 }
 
 void uo_x_button_xp1::of_refresh()

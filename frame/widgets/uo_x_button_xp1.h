@@ -2,6 +2,7 @@
 // The first drawn push button: a normal, a mouse-over and a pressed look, each
 // with its own background, icon-area, border and caption colours, an optional
 // icon, background bitmap and caption shadow. The title strip's close button.
+#include "frame/furniture/nvo_x_tooltips.h"
 #include "runtime/gui/drawn_control.h"
 
 #include <QBrush>
@@ -9,17 +10,6 @@
 
 #include <functional>
 #include <string>
-
-// What the button hands its tooltip service when it registers its tip.
-struct TipRegistration {
-    int style = 1;          // 0 balloon, 1 rectangular
-    std::string text;       // the button's tag
-    int titleIcon = 0;      // 0 none, 1 information, 2 warning, 3 error
-    std::string title;
-    int maxWidth = 500;
-    long backColor = 0;
-    long textColor = 0;
-};
 
 class uo_x_button_xp1 : public rt::DrawnControl {
 public:
@@ -63,9 +53,8 @@ public:
     long tooltipbkcolor = rgb(255, 255, 231);
     long tooltiptextcolor = 0;
 
-    // The tooltip service the button registers with; shows the tag through
-    // the widget's own tip when none is given.
-    std::function<int(uo_x_button_xp1&, const TipRegistration&)> tooltip;
+    // The tooltip service the button registers its tag with.
+    nvo_instance<nvo_x_tooltips1> tooltip;
 
     static constexpr long rgb(int r, int g, int b) { return long(r) + 256L * g + 65536L * b; }
 
@@ -87,6 +76,9 @@ public:
 
     // Applies property changes made after construction (the window's design values).
     void constructor();
+    // A resize request, also one that leaves the size as it is: rebuilds the
+    // pictures, rectangles and tooltip registration.
+    void ue_resize() { onResize(clientWidth(), clientHeight()); }
 
     // What the last `of_paint` drew (after its adjustments), for tests and the host.
     int lastLook() const { return lastLook_; }

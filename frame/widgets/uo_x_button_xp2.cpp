@@ -1,5 +1,7 @@
 #include "frame/widgets/uo_x_button_xp2.h"
 
+#include "runtime/gui/units.h"
+
 #include "frame/widgets/drawn_pictures.h"
 
 #include <QApplication>
@@ -53,6 +55,13 @@ uo_x_button_xp2::uo_x_button_xp2(rt::Object& owner, std::string name) : rt::Draw
     setFont(rt::FontSpec{"宋体", 9, 400, false, false, false});
     setText("none");
     constructor();
+    // The tip is added once the placing window has given the button its tag
+    // and tip kind, as the constructor event follows the design values.
+    postCall("constructor", [this] {
+        if (tooltiptype != 1 && tooltiptype != 2) return;
+        tooltip.tipstyle = tooltiptype == 2 ? nvo_x_tooltips2::style_balloontip : nvo_x_tooltips2::style_normal;
+        tooltip.of_addtool(this, tag(), 0);
+    });
 }
 
 uo_x_button_xp2::~uo_x_button_xp2() { of_destroyrc(); }
@@ -61,8 +70,6 @@ void uo_x_button_xp2::constructor()
 {
     // Only the old desktops of major version 4 are the "98" family; this one never is.
     is_winvison = "NT";
-    // The tooltip service shows the tag; the widget's own tip stands in for it.
-    if (tooltiptype == 1 || tooltiptype == 2) widget()->setToolTip(QString::fromStdString(tag()));
     of_init_draw();
     if (default_ && enabled()) setFocus();
 }
@@ -242,6 +249,10 @@ long uo_x_button_xp2::onMouseMove(int xpos, int ypos)
         ib_captured = true;
         repaint();
     }
+    // The move itself, as the desktop packs it: the key state and the
+    // client position in pixels.
+    const QPoint px = rt::layoutToScreen(xpos, ypos, 0, 0).topLeft();
+    tooltip.of_relaymsg(this, leftButtonDown() ? 1UL : 0UL, (long(px.y() & 0xffff) << 16) | (px.x() & 0xffff));
     return 0;
 }
 

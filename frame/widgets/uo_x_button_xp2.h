@@ -2,6 +2,7 @@
 // The second drawn push button: a graded face with a rounded window shape in
 // the look of the XP desktop, a picture left of a centred caption, and a
 // focus rectangle on request.
+#include "frame/furniture/nvo_x_tooltips.h"
 #include "runtime/gui/drawn_control.h"
 
 #include <QPixmap>
@@ -17,6 +18,8 @@ public:
 
     // --- properties -----------------------------------------------------------
     int tooltiptype = 1;             // 1 standard tip, 2 balloon, else none
+    // The tooltip service the button adds its tag to.
+    nvo_instance<nvo_x_tooltips2> tooltip;
     bool havefocusrect = false;
     std::string picname;
     int picsize = 16;

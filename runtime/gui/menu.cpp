@@ -23,6 +23,8 @@ MenuItem::MenuItem(Menu& menu, std::string name, std::string text)
     : menu_(menu), name_(std::move(name)), text_(std::move(text))
 {
     action_ = new QAction(toQt(text_));
+    // An item whose text is "-" is a separator line.
+    action_->setSeparator(text_ == "-");
     QObject::connect(action_, &QAction::triggered, action_, [this] { clicked(); });
 }
 
@@ -38,6 +40,7 @@ void MenuItem::setText(const std::string& t)
 {
     text_ = t;
     action_->setText(toQt(t));
+    action_->setSeparator(t == "-");
 }
 
 void MenuItem::setEnabled(bool on)
@@ -82,6 +85,14 @@ MenuItem* MenuItem::item(const std::string& name)
     return nullptr;
 }
 
+void MenuItem::setMenuImage(const std::string& name, const QIcon& icon)
+{
+    menuImage_ = name;
+    action_->setIcon(icon);
+}
+
+const MenuStyle& MenuItem::style() const { return ownStyle_ ? style_ : menu_.style(); }
+
 long MenuItem::clicked()
 {
     if (!enabled_ || !onClicked) return 0;
@@ -122,7 +133,7 @@ void Menu::setStyle(const MenuStyle& s)
 
 void Menu::applyStyle(QWidget* w) const
 {
-    w->setFont(makeFont({style_.faceName, double(style_.textSize), style_.weight}));
+    w->setFont(makeFont({style_.faceName, double(style_.textSize < 0 ? -style_.textSize : style_.textSize), style_.weight}));
     QPalette p = w->palette();
     if (style_.menuTextColor.isValid()) p.setColor(QPalette::WindowText, style_.menuTextColor), p.setColor(QPalette::ButtonText, style_.menuTextColor);
     if (style_.menuBackColor.isValid()) p.setColor(QPalette::Window, style_.menuBackColor);

@@ -12,9 +12,23 @@ class QMenu;
 class QMenuBar;
 class QToolBar;
 class QAction;
+class QIcon;
 class QWidget;
 
 namespace rt {
+
+// Style of a menu, its title band, picture band and the toolbar built from it.
+// A negative text size is in points (-12 is 12-point text); the menu style
+// -1 is the run time's default drawing, 1 the contemporary one.
+struct MenuStyle {
+    int menuStyle = -1;
+    QColor menuTextColor, menuBackColor, menuHighlightColor;
+    int textSize = 8;
+    int weight = 400;
+    std::string faceName = "Tahoma";
+    QColor titleBackColor, bitmapBackColor, toolbarTextColor, toolbarBackColor, toolbarHighlightColor;
+    bool menuBitmaps = true, titleGradient = true, toolbarGradient = true, bitmapGradient = true;
+};
 
 class MenuItem {
 public:
@@ -38,6 +52,14 @@ public:
     const std::string& toolbarText() const { return toolbarText_; }
     const std::string& toolbarPicture() const { return toolbarPicture_; }
 
+    // The item's picture beside its text: a stock name ("Exit!") or a file.
+    void setMenuImage(const std::string& name, const QIcon& icon);
+    const std::string& menuImage() const { return menuImage_; }
+
+    // The item's own copy of the style (the menu's until set).
+    void setStyle(const MenuStyle& s) { style_ = s; ownStyle_ = true; }
+    const MenuStyle& style() const;
+
     std::function<long()> onClicked;
     long clicked();   // raises the event as a choice of the user does
 
@@ -51,20 +73,13 @@ private:
     bool enabled_ = true, visible_ = true;
     bool onToolbar_ = false;
     std::string toolbarText_, toolbarPicture_;
+    std::string menuImage_;
+    MenuStyle style_;
+    bool ownStyle_ = false;
     QAction* action_ = nullptr;
     QAction* toolAction_ = nullptr;   // its button on the toolbar, once built
     QMenu* submenu_ = nullptr;
     std::vector<std::unique_ptr<MenuItem>> items_;
-};
-
-// Style of a menu, its title band, picture band and the toolbar built from it.
-struct MenuStyle {
-    QColor menuTextColor, menuBackColor, menuHighlightColor;
-    int textSize = 8;
-    int weight = 400;
-    std::string faceName = "Tahoma";
-    QColor titleBackColor, bitmapBackColor, toolbarTextColor, toolbarBackColor, toolbarHighlightColor;
-    bool menuBitmaps = true, titleGradient = true, toolbarGradient = true, bitmapGradient = true;
 };
 
 class Menu {

@@ -233,36 +233,37 @@ TEST_F(DrawnButtonTest, CaptionShadowAndDisabledGrey)
 
 TEST_F(DrawnButtonTest, TooltipRegistrationFollowsTypeAndTitle)
 {
-    std::vector<TipRegistration> seen;
-    b->tooltip = [&](uo_x_button_xp1&, const TipRegistration& r) { seen.push_back(r); return 1; };
     b->setTag("关闭");
     b->of_init();
-    EXPECT_TRUE(seen.empty());                // type 0: no registration
-    struct Case { int type; bool titled; int title; int style; const char* text; int icon; };
+    EXPECT_EQ(b->tooltip.tipWindow(), nullptr);   // type 0: no registration
+    struct Case { int type; bool titled; int title; const char* text; int icon; };
     const Case cases[] = {
-        {2, true, 1, 0, "错误", 3},
-        {1, false, 3, 1, "", 2},
-        {1, true, 0, 1, "信息", 1},
-        {1, true, 4, 1, "提示", 0},
-        {1, true, 9, 1, "", 0},
+        {2, true, 1, "错误", 3},
+        {1, false, 3, "", 2},
+        {1, true, 0, "信息", 1},
+        {1, true, 4, "提示", 0},
+        {1, true, 9, "", 0},
     };
+    std::size_t tools = 0;
     for (const auto& c : cases) {
-        seen.clear();
         b->tooltiptype = c.type;
         b->tooltiptitle = c.titled;
         b->title = c.title;
         b->of_init();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].style, c.style);
-        EXPECT_EQ(seen[0].title, c.text);
-        EXPECT_EQ(seen[0].titleIcon, c.icon);
-        EXPECT_EQ(seen[0].text, "关闭");
+        const auto* tip = b->tooltip.tipWindow();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_EQ(tip->tools.size(), ++tools);
+        EXPECT_EQ(tip->title, c.text);
+        EXPECT_EQ(tip->titleIcon, c.icon);
+        EXPECT_EQ(tip->tools.back().text, "关闭");
+        EXPECT_EQ(tip->backColor, QColor(255, 255, 231));
+        // The first registration (a balloon for type 2) fixed the window's look.
+        EXPECT_EQ(tip->style, 0x44);
     }
     // A resize registers again.
-    seen.clear();
     b->resize(300, 100);
     QApplication::processEvents();
-    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(b->tooltip.tipWindow()->tools.size(), tools + 1);
 }
 
 class DrawnButtonPictures : public DrawnButtonTest {
