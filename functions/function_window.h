@@ -31,7 +31,7 @@ struct TickButtons {
     rt::Control* make = nullptr;
 };
 
-// Ticks (`xzbz` "1") and highlights every row; nothing happens on an empty list.
+// Ticks (`xzbz` "1") every row and removes all highlights; nothing happens on an empty list.
 void selectAllTicks(rt::DataWindow& list, const TickButtons& b);
 // Unticks (`xzbz` "0") every row and removes all highlights; nothing happens on an empty list.
 void cancelAllTicks(rt::DataWindow& list, const TickButtons& b);

@@ -6,6 +6,7 @@
 #include "runtime/text.h"
 
 #include <cstdlib>
+#include <span>
 
 namespace fiinvoice {
 
@@ -34,10 +35,11 @@ enum class Test {
     Content,     // optional: length and characters
     TaxpayerId,  // 15 to 20 letters and digits
     Amount,      // present and pointing the invoice's way
+    Zero,        // present and exactly zero (a voided blank number carries no amount)
 };
 enum class Read { Raw, Trimmed, TrimmedOrEmpty };
 enum class Write { None, Value, Upper, UpperTrimmed };
-enum class When { Always, Negative, CarrierKind, PartyKind };
+enum class When { Always, Stamp, Negative, CarrierKind, PartyKind };
 enum class Sign { NotNegative, Positive, RateNotNegative };
 enum class Expect { None, Fpbz, Zero, TpdmLen, TphmLen };
 
@@ -60,10 +62,10 @@ constexpr const char* kIdRule = "纳税人识别号只能是１５－２０位�
 
 // clang-format off
 const Rule kRules[] = {
-    {"kprq",   When::Always, Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取日期！"},
-    {"kpsj",   When::Always, Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取时间！"},
-    {"jddm",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机打代码为数字！"},
-    {"jdhm",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机打号码为数字！"},
+    {"kprq",   When::Stamp,  Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取日期！"},
+    {"kpsj",   When::Stamp,  Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取时间！"},
+    {"jddm",   When::Stamp,  Test::Digits,    Read::Raw,     Write::None,  true,  "机打代码为数字！"},
+    {"jdhm",   When::Stamp,  Test::Digits,    Read::Raw,     Write::None,  true,  "机打号码为数字！"},
     {"jqbh",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机器编号为数字！"},
     {"dkdwmc", When::Always, Test::Required,  Read::Trimmed, Write::Value, true,  "代开单位名称不能为空！"},
     {"dkdwdm", When::Always, Test::Required,  Read::Raw,     Write::Upper, true,  "代开单位纳税人识别号不能为空！"},
@@ -101,6 +103,26 @@ const Rule kRules[] = {
     {"skr",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "收款人", &FieldLimits::tpr},
     {"fhr",    When::Always, Test::Content, Read::TrimmedOrEmpty, Write::Value, false, "复核人", &FieldLimits::tpr},
 };
+
+// A voided blank number's header: what the device and the window put in,
+// with the id and office fields required rather than held to their form.
+const Rule kVoidedRules[] = {
+    {"jddm",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机打代码为数字！"},
+    {"jdhm",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机打号码为数字！"},
+    {"jqbh",   When::Always, Test::Digits,    Read::Raw,     Write::None,  true,  "机器编号为数字！"},
+    {"kprq",   When::Always, Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取日期！"},
+    {"kpsj",   When::Always, Test::Present,   Read::Raw,     Write::None,  true,  "无法正确获取时间！"},
+    {"cyrmc",  When::CarrierKind, Test::Required, Read::Trimmed, Write::Value,    true, "承运人不能为空！"},
+    {"cyrdm",  When::CarrierKind, Test::Required, Read::Raw, Write::UpperTrimmed, true, "承运人纳税人识别号不能为空！"},
+    {"dkdwmc", When::Always, Test::Required,  Read::Trimmed, Write::Value, true,  "代开单位名称不能为空！"},
+    {"dkdwdm", When::Always, Test::Required,  Read::Raw,     Write::Upper, true,  "代开单位纳税人识别号不能为空！"},
+    {"swjgmc", When::Always, Test::Required,  Read::Trimmed, Write::Value, true,  "主管税务机关名称不能为空！"},
+    {"swjgdm", When::Always, Test::Required,  Read::Raw,     Write::Upper, true,  "主管税务机关代码不能为空！"},
+    {"hjje",   When::Always, Test::Zero,      Read::Raw,     Write::None,  true,  "合计金额错误！"},
+    {"kpr",    When::Always, Test::Clerk,     Read::Trimmed, Write::None,  true,  "开票人"},
+    {"fpbz",   When::Always, Test::Flag,      Read::Trimmed, Write::None,  true,  "发票标志错误！", nullptr, Expect::Fpbz},
+    {"xzbz",   When::Always, Test::Flag,      Read::Trimmed, Write::None,  true,  "选择标志错误！", nullptr, Expect::Zero},
+};
 // clang-format on
 
 Text textOf(const rt::DataStore& ds, long row, const char* column, Read how)
@@ -117,6 +139,7 @@ bool applies(When w, const FieldCheckInput& in)
 {
     switch (w) {
     case When::Always: return true;
+    case When::Stamp: return in.checkStamp;
     case When::Negative: return in.fpbz == "2";
     case When::CarrierKind: return in.limits.kplx == "1";
     case When::PartyKind: return in.limits.kplx != "1";
@@ -172,6 +195,10 @@ std::string headerFault(const Rule& r, const FieldCheckInput& in, const Text& v)
         const bool bad = r.sign == Sign::Positive ? signed_ <= rt::Decimal(0) : signed_ < rt::Decimal(0);
         return bad ? r.message : "";
     }
+    case Test::Zero: {
+        const rt::Value d = in.header.getitem(in.row, r.column);
+        return (d.isNull() || d.toDecimal() != rt::Decimal(0)) ? r.message : "";
+    }
     }
     return "";
 }
@@ -183,16 +210,18 @@ rt::Value written(Write w, const std::string& v)
     return v;
 }
 
-} // namespace
-
-std::optional<FieldFailure> checkInvoiceFields(const FieldCheckInput& in)
+FieldFailure fail(Place place, long row, std::string column, bool stop, std::string message)
 {
-    const auto fail = [](Place place, long row, std::string column, bool stop, std::string message) {
-        return FieldFailure{place, row, std::move(column), stop, std::move(message)};
-    };
-    for (const Rule& r : kRules) {
+    return FieldFailure{place, row, std::move(column), stop, std::move(message)};
+}
+
+// The header rules in their order: the first failure, or none.
+std::optional<FieldFailure> headerRules(std::span<const Rule> rules, const FieldCheckInput& in)
+{
+    for (const Rule& r : rules) {
         if (!applies(r.when, in)) continue;
-        const Text v = r.test == Test::Present || r.test == Test::Amount ? Text() : textOf(in.header, in.row, r.column, r.read);
+        const bool numeric = r.test == Test::Present || r.test == Test::Amount || r.test == Test::Zero;
+        const Text v = numeric ? Text() : textOf(in.header, in.row, r.column, r.read);
         std::string why = headerFault(r, in, v);
         if (!why.empty()) {
             if (r.test == Test::Amount) return fail(r.place, r.place == Place::Items ? 1 : in.row, r.at, r.stop, why);
@@ -204,6 +233,23 @@ std::optional<FieldFailure> checkInvoiceFields(const FieldCheckInput& in)
             if (!why.empty()) return fail(Place::Header, in.row, r.column, r.stop, why);
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FieldFailure> checkVoidedFields(rt::DataStore& header, long row, const std::string& fpbz,
+                                              const nvo_auxifunc& aux, const std::string& kplx)
+{
+    FieldLimits limits;
+    limits.kplx = kplx;
+    const FieldCheckInput in{header, row, header, 0, fpbz, 1, 0, 0, std::nullopt, aux, limits};
+    return headerRules(kVoidedRules, in);
+}
+
+std::optional<FieldFailure> checkInvoiceFields(const FieldCheckInput& in)
+{
+    if (std::optional<FieldFailure> f = headerRules(kRules, in)) return f;
 
     // One name limit for the whole list: a longer list prints in narrower columns.
     const std::optional<std::string> jddm = textOf(in.header, in.row, "jddm", Read::Raw);

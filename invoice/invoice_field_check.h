@@ -44,10 +44,20 @@ struct FieldCheckInput {
     std::optional<rt::Decimal> jeMax;   // the largest amount of one fee line
     const nvo_auxifunc& aux;
     FieldLimits limits;
+    // The issue date, time, code and number are held to their rules too; the
+    // batch invoice editor leaves them to the issue, which stamps them anew.
+    bool checkStamp = true;
 };
 
 // The first failed rule, or none when the invoice passes.
 std::optional<FieldFailure> checkInvoiceFields(const FieldCheckInput& in);
+
+// The check of a voided blank number's header row before it is saved and
+// voided on the device: the same rules engine with that record's own rules,
+// order and texts, the same write-backs (trimmed names, upper-cased ids).
+// as_kplx "1" requires the carrier; fpbz is the state the record must carry.
+std::optional<FieldFailure> checkVoidedFields(rt::DataStore& header, long row, const std::string& fpbz,
+                                              const nvo_auxifunc& aux, const std::string& kplx);
 
 // "<label>内容最长不超过 N 个字符与数字或 M 个汉字！" with M = N / 2.
 std::string tooLongText(const std::string& label, int limit);

@@ -217,21 +217,144 @@ std::vector<ColumnDef> invoiceTableColumns(std::string_view table)
     return cols;
 }
 
+namespace {
+
+// The columns a free form keeps out of sight: below the face, one label
+// ("Jddm:") and one field each, never drawn.
+void hideBelow(rt::DataWindowDef& d, int fromY, const std::vector<std::string>& shown)
+{
+    int y = fromY;
+    for (ColumnDef& c : d.columns) {
+        bool onFace = false;
+        for (const std::string& n : shown) onFace = onFace || n == c.name;
+        if (onFace) continue;
+        c.visible = false;
+        std::string caption = c.name + ":";
+        caption[0] = static_cast<char>(caption[0] - 'a' + 'A');
+        d.objects.push_back(ObjectDef::label(c.name + "_t", "detail", caption, 32, y, 500, 56).hidden());
+        d.objects.push_back(ObjectDef::column(c.name, "detail", 560, y, 500, 56).hidden());
+        y += 76;
+    }
+}
+
+// The invoice face: the header's fields laid over the picture of the printed
+// invoice where the printed invoice has them.
+rt::DataWindowDefPtr invoiceFace()
+{
+    rt::DataWindowDef d = *invoiceRows("d_fpzf_zfzz_01", "ta000101", false);
+    d.presentation = rt::Presentation::Freeform;
+    d.bands = {{"header", 0}, {"detail", 2272}, {"summary", 0}, {"footer", 0}};
+    d.background = "16777215";
+    d.objects = {ObjectDef::bitmap("p_1", "detail", ".\\image\\p_发票票样.jpg", 0, 0, 4471, 2312)};
+    const FontDef song10{"宋体", 10};
+    const FontDef big{"黑体", 16, 700};
+    struct Field {
+        const char* name;
+        int x, y, w, h;
+        bool text = false;      // a text object the showing window fills
+        const char* format = "";
+        bool wraps = false;
+    };
+    const Field fields[] = {
+        {"jddm", 791, 156, 718, 96},   {"jdhm", 3168, 156, 622, 96},
+        {"kprq", 3479, 292, 599, 56, false, "yyyy-mm-dd"},
+        {"cyrmc", 805, 424, 1312, 56}, {"t_skm", 2299, 456, 1783, 268, true},
+        {"cyrdm", 805, 504, 1312, 56}, {"spfmc", 805, 620, 1312, 56},  {"spfdm", 805, 700, 1312, 56},
+        {"shrmc", 805, 824, 1312, 56}, {"fhrmc", 2624, 824, 1458, 56}, {"shrdm", 805, 904, 1312, 56},
+        {"fhrdm", 2624, 904, 1458, 56}, {"dz", 1083, 1012, 2999, 56},
+        {"qtxm1", 2821, 1104, 1262, 488, false, "", true},
+        {"hjje", 654, 1644, 923, 56, false, "###,##0.00"}, {"slv", 1787, 1644, 183, 56},
+        {"se", 2162, 1644, 613, 56, false, "###,##0.00"},  {"jqbh", 3118, 1644, 965, 56},
+        {"t_jshj", 805, 1748, 2025, 56, true},
+        {"jshj", 3090, 1748, 992, 56, false, "###,##0.00"},
+        {"bz", 2263, 1844, 1819, 296, false, "", true},
+        {"czch", 654, 1860, 923, 56},  {"ccdw", 1915, 1860, 210, 56},
+        {"swjgmc", 805, 1988, 1312, 56}, {"swjgdm", 805, 2068, 1312, 56},
+        {"skr", 631, 2180, 517, 56},   {"fhr", 1701, 2180, 517, 56},   {"kpr", 2505, 2180, 517, 56},
+    };
+    std::vector<std::string> shown;
+    for (const Field& f : fields) {
+        ObjectDef o = f.text ? ObjectDef::label(f.name, "detail", "", f.x, f.y, f.w, f.h)
+                             : ObjectDef::column(f.name, "detail", f.x, f.y, f.w, f.h);
+        o.font = song10;
+        if (std::string(f.name) == "t_skm") o.font.size = 11;
+        o.color = kWindowText;
+        if (*f.format) o.format = f.format;
+        if (!f.text) shown.push_back(f.name);
+        d.objects.push_back(std::move(o));
+    }
+    for (ObjectDef& o : d.objects)
+        if (o.name == "jddm" || o.name == "jdhm") {
+            o.font = big;
+            o.color = "#800000";
+        }
+    for (ColumnDef& c : d.columns) {
+        if (c.name == "qtxm1" || c.name == "bz") c.multiLine();
+    }
+    ObjectDef stamp = ObjectDef::label("t_fpzt", "detail", "作废", 3771, 424, 293, 144).aligned(Align::Center).hidden();
+    stamp.font = FontDef{"华文中宋", 20, 700};
+    d.objects.push_back(stamp);
+    hideBelow(d, 2920, shown);
+    return rt::makeDef(std::move(d));
+}
+
+// The fee list laid over the face: position, item, amount and whether it includes tax.
+rt::DataWindowDefPtr feeLines()
+{
+    rt::DataWindowDef d = *invoiceRows("d_fpzf_zfzz_02", "ta000102", true);
+    d.presentation = rt::Presentation::Grid;
+    d.bands = {{"header", 72}, {"detail", 68}, {"summary", 0}, {"footer", 0}};
+    const FontDef song9{"宋体", 9}, song10{"宋体", 10};
+    auto title = [&](const char* n, const char* text, int x, int w) {
+        return ObjectDef::label(n, "header", text, x, 4, w, 64).aligned(Align::Center).withFont(song9);
+    };
+    d.objects = {title("xh_t", "序号", 5, 119), title("xmmc_t", "费用项目", 142, 1015), title("sjje_t", "金额", 1175, 567),
+                 title("sfhs_t", "是否含税", 1760, 357)};
+    d.objects.push_back(ObjectDef::compute("c_row", "detail", "getrow()", 5, 4, 119, 60).aligned(Align::Center).withFont(song10));
+    d.objects.push_back(ObjectDef::column("xmmc", "detail", 142, 4, 1015, 60).withFont(song10));
+    ObjectDef je = ObjectDef::column("sjje", "detail", 1175, 4, 567, 60).aligned(Align::Right).withFont(song10);
+    je.format = "###,##0.00";
+    d.objects.push_back(je);
+    d.objects.push_back(ObjectDef::column("sfhs", "detail", 1760, 4, 357, 60).aligned(Align::Center).withFont(song10));
+    for (ColumnDef& c : d.columns) {
+        if (c.name == "sfhs") c.codes({{"含税", "1"}, {"不含税", "0"}});
+        if (c.name != "xmmc" && c.name != "sjje" && c.name != "sfhs") c.visible = false;
+    }
+    for (const char* hiddenCol : {"jddm", "jdhm", "xh", "bhsje"}) {
+        d.objects.push_back(ObjectDef::label(std::string(hiddenCol) + "_t", "header", hiddenCol, 2200, 4, 300, 64).hidden());
+        d.objects.push_back(ObjectDef::column(hiddenCol, "detail", 2200, 4, 300, 60).hidden());
+    }
+    return rt::makeDef(std::move(d));
+}
+
+// The cargo lines: a store only, every field out of sight.
+rt::DataWindowDefPtr cargoLines()
+{
+    rt::DataWindowDef d = *invoiceRows("d_fpzf_zfzz_03", "ta000103", true);
+    d.presentation = rt::Presentation::Freeform;
+    d.bands = {{"header", 0}, {"detail", 1288}, {"summary", 0}, {"footer", 0}};
+    d.objects.clear();
+    hideBelow(d, 8, {});
+    return rt::makeDef(std::move(d));
+}
+
+} // namespace
+
 rt::DataWindowDefPtr d_fpzf_zfzz_01()
 {
-    static const auto def = invoiceRows("d_fpzf_zfzz_01", "ta000101", false);
+    static const auto def = invoiceFace();
     return def;
 }
 
 rt::DataWindowDefPtr d_fpzf_zfzz_02()
 {
-    static const auto def = invoiceRows("d_fpzf_zfzz_02", "ta000102", true);
+    static const auto def = feeLines();
     return def;
 }
 
 rt::DataWindowDefPtr d_fpzf_zfzz_03()
 {
-    static const auto def = invoiceRows("d_fpzf_zfzz_03", "ta000103", true);
+    static const auto def = cargoLines();
     return def;
 }
 

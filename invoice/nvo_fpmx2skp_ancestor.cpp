@@ -349,7 +349,12 @@ int nvo_fpmx2skp_ancestor::of_read_skp_nsrxx(const std::string& as_disknumber, i
     using fiinvoice::managementRecordField;
     using fiinvoice::recordDisplay;
     auto& s = session();
-    if (rt::trim(fiinvoice::recordField(rec, "02", "skpbh")) != as_disknumber) return -1;
+    if (rt::trim(fiinvoice::recordField(rec, "02", "skpbh")) != as_disknumber) {
+        // A window that closes on this answer must not close without a word.
+        as_returninfo = "税控盘中的企业信息不属于本税控盘（" + as_disknumber + "），不能使用！";
+        if (ab_tip) rt::messagebox("错误信息", as_returninfo, rt::Icon::StopSign);
+        return -1;
+    }
     as_dkdwdm = recordDisplay(s, managementRecordField("02", "nsrsbh"), rec, 0, "");
     r = readRecord(as_disknumber, 0, ai_swyy, ai_fplx, "03", rec, ab_tip, as_returninfo);
     if (r != 1) return r;

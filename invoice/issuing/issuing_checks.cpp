@@ -2,6 +2,7 @@
 // field rules, then the device's word on the reversed invoice and on the
 // invoice number.
 #include "invoice/invoice_field_check.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/issuing/w_dzkj_fskj.h"
 #include "invoice/module_globals.h"
@@ -10,11 +11,7 @@
 
 bool IssuingWindow::wf_dzkj_check_slv(rt::DataWindow& adw_data)
 {
-    adw_data.accepttext();
-    const rt::Value slv = adw_data.getitem(adw_data.getrow(), "slv");
-    long found = 0;
-    if (!slv.isNull() && ids_slv) found = ids_slv->find(rt::pred::eq("slv", rt::Value(slv.toDecimal())), 1, ids_slv->rowcount());
-    if (found > 0) return true;
+    if (fiinvoice::rateAllowed(adw_data, ids_slv)) return true;
     wf_dzkj_msgerr(adw_data, 1, "slv", false, "税率错误！");
     return false;
 }

@@ -2,6 +2,7 @@
 // and as the clerk types, a party's name and id completed from the list it
 // was chosen in, recalculation after every amount change, the catalogue
 // pickers and the deletion of a fee line.
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/issuing/issuing_window.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -55,55 +56,23 @@ void IssuingWindow::bindEntryHandlers()
 
 void IssuingWindow::filterTaxpayers(const std::string& column, const std::string& text)
 {
-    if (!gstr_datastore.ds_nsr) return;
-    invo_datastore.of_data_filter(*gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, column, text, "bm");
+    fiinvoice::filterTaxpayers(invo_datastore, column, text);
 }
 
 void IssuingWindow::filterFeeItems(const std::string& text, const std::string& sortColumn)
 {
-    if (!gstr_datastore.ds_qtxm1) return;
-    invo_datastore.of_data_filter(*gstr_datastore.ds_qtxm1, gstr_datastore.l_qtxm1_rowcount, "pyjm", text,
-                                  sortColumn);
+    fiinvoice::filterFeeItems(invo_datastore, text, sortColumn);
 }
 
 long IssuingWindow::dw_data1_ue_dropdown()
 {
-    dw_data1.accepttext();
-    const std::string column = dw_data1.getcolumnname();
-    long row = dw_data1.getrow();
-    if (row < 1) return 0;
-    if (isOneOf(column, {"shrmc", "fhrmc"})) {
-        filterTaxpayers("pyjm", invo_auxifunc.of_get_initialspell(rt::trim(dw_data1.getitemstring(row, column))));
-    } else if (isOneOf(column, {"shrdm", "fhrdm"})) {
-        filterTaxpayers("nsrdm", rt::upper(rt::trim(dw_data1.getitemstring(row, column))));
-    } else if (isOneOf(column, {"spfmc", "spfdm"}) && ids_spf) {
-        dw_data1.accepttext();
-        ids_spf->reset();
-        row = dw_data1.getrow();
-        const std::string a = rt::trim(dw_data1.getitemstring(row, "shrmc"));
-        const std::string b = rt::trim(dw_data1.getitemstring(row, "shrdm"));
-        const std::string c = rt::trim(dw_data1.getitemstring(row, "fhrmc"));
-        const std::string d = rt::trim(dw_data1.getitemstring(row, "fhrdm"));
-        int parties = 0;
-        for (const auto& [name, id] : {std::pair{a, b}, std::pair{c, d}}) {
-            if (name.empty() || id.empty()) continue;
-            const long r = ids_spf->insertrow(0);
-            ids_spf->setitem(r, "nsrmc", name);
-            ids_spf->setitem(r, "nsrdm", id);
-            ++parties;
-        }
-        // Consignee and consignor are one party: offer it once.
-        if (parties > 1 && a == c && b == d) ids_spf->deleterow(1);
-    }
+    fiinvoice::headerDropDown(dw_data1, invo_datastore, invo_auxifunc, ids_spf.get());
     return 0;
 }
 
 long IssuingWindow::dw_data2_ue_dropdown()
 {
-    dw_data2.accepttext();
-    const std::string column = dw_data2.getcolumnname();
-    if (dw_data2.getrow() < 1) return 0;
-    if (column == "xmmc") filterFeeItems(std::string(), "xmmc");
+    fiinvoice::feeDropDown(dw_data2, invo_datastore);
     return 0;
 }
 
@@ -138,31 +107,7 @@ long IssuingWindow::dw_data1_itemchanged(long row, const std::string& column, co
         wf_dzkj_calculate_hjje(dw_data1, dw_data2, dw_data3, 0);
         return 0;
     }
-    struct Party {
-        const char* name;
-        const char* id;
-        rt::DataStore* list;
-    };
-    const Party parties[] = {
-        {"shrmc", "shrdm", ids_nsr},
-        {"fhrmc", "fhrdm", ids_nsr},
-        {"spfmc", "spfdm", ids_spf.get()},
-    };
-    for (const Party& p : parties) {
-        if (column != p.name && column != p.id) continue;
-        if (!p.list) return 0;
-        // The rows the list shows now, in their order; a plain comparison of
-        // values, whatever the typed text holds.
-        const char* key = column == p.name ? "nsrmc" : "nsrdm";
-        for (long r = 1; r <= p.list->rowcount(); ++r) {
-            const rt::Value v = p.list->getitem(r, key);
-            if (v.isNull() || v.toString() != data) continue;
-            dw_data1.setitem(row, p.name, p.list->getitem(r, "nsrmc"));
-            dw_data1.setitem(row, p.id, p.list->getitem(r, "nsrdm"));
-            break;
-        }
-        return 0;
-    }
+    fiinvoice::completeParty(dw_data1, row, column, data, ids_nsr, ids_spf.get());
     return 0;
 }
 
@@ -177,15 +122,7 @@ long IssuingWindow::dw_data2_itemchanged(long row, const std::string& column, co
 
 bool IssuingWindow::pickFromCatalogue(const char* className, const std::string& parm)
 {
-    hide();
-    gstr_datastore.xzjg = 0;
-    if (std::unique_ptr<rt::Window> catalogue = fiinvoice::createModuleWindow(className))
-        rt::openwithparm(*catalogue, parm, this);
-    else
-        rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
-    const bool chosen = gstr_datastore.xzjg == 1;
-    show();
-    return chosen;
+    return fiinvoice::pickFromCatalogue(*this, className, parm);
 }
 
 long IssuingWindow::dw_data1_clicked(long row, const std::string& object)
@@ -211,8 +148,7 @@ long IssuingWindow::dw_data1_clicked(long row, const std::string& object)
 
 std::string IssuingWindow::feeItemPickerParam()
 {
-    const std::string type = gs_xmlx_qtxm1;
-    return type + std::string(type.size() < 20 ? 20 - type.size() : 0, ' ') + "2";
+    return fiinvoice::feeItemPickerParam();
 }
 
 long IssuingWindow::dw_data2_clicked(long row, const std::string& object)

@@ -75,7 +75,7 @@ void party(ColumnDef& c, const char* display, int widthPercent)
     c.edit.dddwWidthPercent = widthPercent;
 }
 
-rt::DataWindowDefPtr headerForm(const char* name, bool negative)
+rt::DataWindowDefPtr headerForm(const char* name, bool negative, bool carrierTyped = false)
 {
     rt::DataWindowDef d = *d_fpzf_zfzz_01();
     d.name = name;
@@ -91,6 +91,12 @@ rt::DataWindowDefPtr headerForm(const char* name, bool negative)
         const auto tab = kTabs.find(c.name);
         if (tab != kTabs.end()) {
             c.tab(tab->second + shift);
+            c.visible = true;
+        }
+        // Where the carrier comes with the invoice, the clerk may correct it,
+        // ahead of the other parties.
+        if (carrierTyped && (c.name == "cyrmc" || c.name == "cyrdm")) {
+            c.tab(c.name == "cyrmc" ? 4 : 6);
             c.visible = true;
         }
         if (c.name == "shrmc") party(c, "nsrmc", 269);
@@ -172,12 +178,12 @@ void itemLabels(rt::DataWindowDef& d, int y)
     }
 }
 
-rt::DataWindowDefPtr feeList(const char* name)
+rt::DataWindowDefPtr feeList(const char* name, bool sortedByXh = false)
 {
     rt::DataWindowDef d = *d_fpzf_zfzz_02();
     d.name = name;
     d.presentation = rt::Presentation::Grid;
-    d.sortSpec.clear();
+    if (!sortedByXh) d.sortSpec.clear();
     d.objects.clear();
     for (ColumnDef& c : d.columns) {
         c.visible = false;
@@ -219,12 +225,12 @@ rt::DataWindowDefPtr feeList(const char* name)
     return rt::makeDef(std::move(d));
 }
 
-rt::DataWindowDefPtr cargoList(const char* name)
+rt::DataWindowDefPtr cargoList(const char* name, bool sortedByXh = false)
 {
     rt::DataWindowDef d = *d_fpzf_zfzz_03();
     d.name = name;
     d.presentation = rt::Presentation::Freeform;
-    d.sortSpec.clear();
+    if (!sortedByXh) d.sortSpec.clear();
     d.objects.clear();
     d.bands = {{"header", 0}, {"detail", 80}, {"summary", 0}, {"footer", 0}};
     int x = 0;
@@ -273,6 +279,24 @@ rt::DataWindowDefPtr d_dzkj_fskj_03()
     return def;
 }
 
+// The batch invoice editor edits the same invoice on the same sample; its
+// item lists keep the line order of the stored invoice.
+rt::DataWindowDefPtr d_plkj_fpmx_01()
+{
+    static const auto def = headerForm("d_plkj_fpmx_01", false, true);
+    return def;
+}
+rt::DataWindowDefPtr d_plkj_fpmx_02()
+{
+    static const auto def = feeList("d_plkj_fpmx_02", true);
+    return def;
+}
+rt::DataWindowDefPtr d_plkj_fpmx_03()
+{
+    static const auto def = cargoList("d_plkj_fpmx_03", true);
+    return def;
+}
+
 std::span<const SampleBox> invoiceSampleBoxes() { return kSampleBoxes; }
 
 void registerIssuingForms()
@@ -281,7 +305,8 @@ void registerIssuingForms()
     std::call_once(once, [] {
         svc::registerLookupLayouts();
         registerInvoiceLayouts();
-        for (auto f : {d_dzkj_zskj_01, d_dzkj_zskj_02, d_dzkj_zskj_03, d_dzkj_fskj_01, d_dzkj_fskj_02, d_dzkj_fskj_03})
+        for (auto f : {d_dzkj_zskj_01, d_dzkj_zskj_02, d_dzkj_zskj_03, d_dzkj_fskj_01, d_dzkj_fskj_02, d_dzkj_fskj_03,
+                       d_plkj_fpmx_01, d_plkj_fpmx_02, d_plkj_fpmx_03})
             rt::registerDef(f());
     });
 }

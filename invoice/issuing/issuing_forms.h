@@ -19,6 +19,10 @@ rt::DataWindowDefPtr d_dzkj_zskj_03();
 rt::DataWindowDefPtr d_dzkj_fskj_01();
 rt::DataWindowDefPtr d_dzkj_fskj_02();
 rt::DataWindowDefPtr d_dzkj_fskj_03();
+// The batch invoice editor's header, fee list and cargo list.
+rt::DataWindowDefPtr d_plkj_fpmx_01();
+rt::DataWindowDefPtr d_plkj_fpmx_02();
+rt::DataWindowDefPtr d_plkj_fpmx_03();
 
 void registerIssuingForms();
 

@@ -1,4 +1,5 @@
 #include "invoice/issuing/issuing_window.h"
+#include "invoice/issuing/issuing_shared.h"
 
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/invoice_layouts.h"
@@ -119,7 +120,7 @@ void IssuingWindow::stackControls(std::initializer_list<rt::Control*> arrayOrder
 
 void IssuingWindow::setObjectText(rt::DataWindow& dw, const char* object, const std::string& text)
 {
-    dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
+    fiinvoice::setObjectText(dw, object, text);
 }
 
 // ------------------------------------------------------------------ events
@@ -241,53 +242,26 @@ void IssuingWindow::release()
 
 bool IssuingWindow::wf_dzkj_get_child()
 {
-    struct Child {
-        uo_datawindow* dw;
-        const char* column;
-        rt::DataStore** child;
-    };
-    const Child children[] = {
-        {&dw_data1, "slv", &idwc_slv},     {&dw_data1, "shrmc", &idwc_shrmc}, {&dw_data1, "shrdm", &idwc_shrdm},
-        {&dw_data1, "fhrmc", &idwc_fhrmc}, {&dw_data1, "fhrdm", &idwc_fhrdm}, {&dw_data1, "spfmc", &idwc_spfmc},
-        {&dw_data1, "spfdm", &idwc_spfdm}, {&dw_data2, "xmmc", &idwc_qtxm1},
-    };
-    for (const Child& c : children) {
-        if (c.dw->getchild(c.column, *c.child) < 1) {
-            rt::messagebox("错误信息", "读取数据失败！", rt::Icon::StopSign);
-            return false;
-        }
-        (*c.child)->settransobject(rt::sqlca());
-    }
-    return true;
+    return fiinvoice::getLookupChildren(dw_data1, dw_data2,
+                                        {idwc_slv, idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm, idwc_spfmc,
+                                         idwc_spfdm, idwc_qtxm1});
 }
 
 bool IssuingWindow::wf_dzkj_initial_datastore()
 {
-    // A catalogue that cannot be read leaves its drop-downs empty; the clerk
-    // hears of it, and the window opens all the same.
-    if (!invo_datastore.of_data_initial_nsrdm(is_dkdwdm, *gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, "pyjm",
-                                              "bm"))
-        rt::messagebox("错误信息", "读取纳税人信息失败！", rt::Icon::StopSign);
-    if (!invo_datastore.of_data_initial_xmlb(is_dkdwdm, gs_xmlx_qtxm1, *gstr_datastore.ds_qtxm1,
-                                             gstr_datastore.l_qtxm1_rowcount, "pyjm", "bm"))
-        rt::messagebox("错误信息", "读取费用项目信息失败！", rt::Icon::StopSign);
-    return true;
+    return fiinvoice::initialLookupLists(invo_datastore, is_dkdwdm);
 }
 
 void IssuingWindow::wf_dzkj_setfilter()
 {
-    invo_datastore.of_data_filter(*gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, "pyjm", std::string(), "bm");
-    invo_datastore.of_data_filter(*gstr_datastore.ds_qtxm1, gstr_datastore.l_qtxm1_rowcount, "pyjm", std::string(),
-                                  "bm");
+    fiinvoice::resetLookupFilters(invo_datastore);
 }
 
 // ------------------------------------------------------------------ device readers
 
 bool IssuingWindow::wf_dzkj_read_time(rt::DateTime& adt_skpdate, rt::DateTime& adt_skptime)
 {
-    std::string why;
-    return invo_fpmx2skp_ancestor.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, adt_skpdate, adt_skptime, true, why) ==
-           1;
+    return fiinvoice::readDeviceClock(invo_fpmx2skp_ancestor, adt_skpdate, adt_skptime);
 }
 
 bool IssuingWindow::wf_dzkj_modify_time(rt::DataWindow& adw_data)
@@ -309,50 +283,19 @@ bool IssuingWindow::wf_dzkj_read_fphm(std::string& as_fpdm, std::string& as_fphm
 
 bool IssuingWindow::wf_dzkj_read_szsm()
 {
-    std::string why;
-    return invo_fpmx2skp_inherit.of_read_skp_szsm(gs_skpbh, gi_swyy, gi_fpbm, *gstr_datastore.ds_slv, true, why) == 1;
+    return fiinvoice::readDeviceRates(invo_fpmx2skp_inherit);
 }
 
 bool IssuingWindow::wf_dzkj_read_fpsyzk(rt::Decimal& adc_zsfpje, rt::Decimal& adc_fsfpje)
 {
-    std::string cursum, why;
-    nvo_skpcmd_inherit& s = gnvo_skpcmd();
-    if (s.of_skp_querycursum(true, true, is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, cursum, true, why) != 1) return false;
-    // Both totals must be there as hexadecimal digits: a short or damaged
-    // answer is no total of zero.
-    const std::string positive = cut(cursum, 1, 12), negative = cut(cursum, 73, 12);
-    auto hex = [](const std::string& t) {
-        if (t.size() != 12) return false;
-        for (char c : t)
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        return true;
-    };
-    if (!hex(positive) || !hex(negative)) {
-        rt::messagebox("错误信息", "税控盘返回的本期累计金额数据异常！", rt::Icon::StopSign);
-        return false;
-    }
-    adc_zsfpje = s.of_other_switch_hex2dec(positive, 2);
-    adc_fsfpje = s.of_other_switch_hex2dec(negative, 2);
-    return true;
+    return fiinvoice::readPeriodTotals(is_dkdwdm, adc_zsfpje, adc_fsfpje);
 }
 
 bool IssuingWindow::readLimits(rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe, rt::Decimal& adc_zcfpljjexe,
                                rt::Decimal& adc_tpljjexe, long& al_tpxdts)
 {
-    rt::DateTime kpzzrq, sbsjqsrq;
-    rt::Decimal dz, zc, tp;
-    long days = 0;
-    int jcypbz = 0;
-    std::string why;
-    if (invo_fpmx2skp_ancestor.of_read_skp_jksj(gs_skpbh, gi_swyy, gi_fpbm, kpzzrq, dz, zc, tp, sbsjqsrq, days,
-                                                jcypbz, true, why) != 1)
-        return false;
-    adt_kpzzrq = kpzzrq;
-    adc_dzfpkpjexe = dz;
-    adc_zcfpljjexe = zc;
-    adc_tpljjexe = tp;
-    al_tpxdts = days;
-    return true;
+    return fiinvoice::readMonitoring(invo_fpmx2skp_ancestor, adt_kpzzrq, adc_dzfpkpjexe, adc_zcfpljjexe, adc_tpljjexe,
+                                     al_tpxdts);
 }
 
 void IssuingWindow::wf_dzkj_hint_info()
@@ -405,11 +348,7 @@ void IssuingWindow::wf_dzkj_msgerr(rt::DataWindow& adw_data, long al_row, const 
 
 void IssuingWindow::wf_dzkj_control_getfocus(rt::DataWindow& dw_data, long al_row, const std::string& as_field)
 {
-    if (al_row != 0) {
-        dw_data.scrolltorow(al_row);
-        dw_data.setcolumn(as_field);
-    }
-    dw_data.setfocus();
+    fiinvoice::focusCell(dw_data, al_row, as_field);
 }
 
 void IssuingWindow::wf_dzkj_control_invalid()
@@ -530,15 +469,8 @@ int IssuingWindow::compareSkpxx(const std::string& as_fpdm, const std::string& a
 bool IssuingWindow::checkEndDate(rt::DateTime& adt_skpdate, rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe,
                                  rt::Decimal& adc_zcfpljjexe, rt::Decimal& adc_tpljjexe, long& al_tpxdts)
 {
-    if (!readLimits(adt_kpzzrq, adc_dzfpkpjexe, adc_zcfpljjexe, adc_tpljjexe, al_tpxdts)) return false;
-    rt::DateTime skptime;
-    if (!wf_dzkj_read_time(adt_skpdate, skptime)) return false;
-    // The end date itself is refused.
-    if (adt_skpdate >= adt_kpzzrq) {
-        info("当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！");
-        return false;
-    }
-    return true;
+    return fiinvoice::checkIssuingEndDate(invo_fpmx2skp_ancestor, adt_skpdate, adt_kpzzrq, adc_dzfpkpjexe,
+                                          adc_zcfpljjexe, adc_tpljjexe, al_tpxdts);
 }
 
 bool IssuingWindow::refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjje)
@@ -551,5 +483,5 @@ bool IssuingWindow::refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjj
 std::string IssuingWindow::overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
                                          const rt::Decimal& limit)
 {
-    return std::string(what) + fiinvoice::moneyText(amount) + limitName + fiinvoice::moneyText(limit) + " ！";
+    return fiinvoice::overLimitText(what, amount, limitName, limit);
 }

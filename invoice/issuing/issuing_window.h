@@ -13,6 +13,7 @@
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
 #include "device/uo_toolbar.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/nvo_fpmx2print.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
@@ -240,17 +241,6 @@ private:
 };
 
 namespace fiinvoice {
-// "###,##0.00": thousands grouped, two decimals, a leading minus.
-std::string moneyText(const rt::Decimal& amount);
 // Registers both issuing windows with the module's window registry.
 void registerIssuingWindows();
-
-// One fee line split at a tax rate given as a fraction: an amount that
-// includes tax is divided, one that excludes it gets the tax added; the
-// rounded figure is rounded to cents, halves away from zero, and the other
-// follows from it so that withoutTax + tax = withTax exactly.
-struct LineAmounts {
-    rt::Decimal withoutTax, tax, withTax;
-};
-LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate);
 }

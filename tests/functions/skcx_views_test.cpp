@@ -209,7 +209,9 @@ TEST_F(Views, UsageViewStopsOnABadClockOrAnotherDisk)
     w_skcx_syzk other(session);
     other.ue_open();
     EXPECT_EQ(item(other.dw_data, "qsrq"), "");
-    EXPECT_EQ(boxes.calls().size(), 0u) << "another disk's record stops the view silently";
+    // Another disk's record stops the view, and the clerk is told why.
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "税控盘中的企业信息不属于本税控盘（661000000001），不能使用！");
 }
 
 std::string purchaser(const std::string& gbkHex)

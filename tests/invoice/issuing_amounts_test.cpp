@@ -3,6 +3,7 @@
 #include "tests/invoice/issuing_fixture.h"
 
 #include "invoice/module_globals.h"
+#include "tests/support/amount_cases.h"
 
 #include <optional>
 #include <vector>
@@ -75,25 +76,12 @@ TEST(LineSplit, RoundsTheOneRoundedFigureHalfUp)
 
 TEST_F(AmountsTest, TotalsTaxAndWordsCarryTheWindowsSign)
 {
-    struct Case {
-        const char* what;
-        double slv;
-        std::vector<Line> lines;
-        const char *hjje, *se, *jshj;
-        const char* words;
-    } cases[] = {
-        {"empty list", 11, {}, "0", "0", "0", "零元整"},
-        {"tax included", 11, {{"1", "100.00"}}, "90.09", "9.91", "100.00", "壹佰元整"},
-        {"tax excluded", 3, {{"0", "100.00"}}, "100.00", "3.00", "103.00", "壹佰零叁元整"},
-        {"both kinds", 3, {{"1", "100.00"}, {"0", "100.00"}}, "197.09", "5.91", "203.00", "贰佰零叁元整"},
-        {"rounding tie", 1, {{"0", "0.50"}}, "0.50", "0.01", "0.51", "伍角壹分"},
-        {"rate 0", 0, {{"1", "12.34"}, {"0", "0.66"}}, "13.00", "0", "13.00", "壹拾叁元整"},
-        {"rate 17", 17, {{"1", "117.00"}, {"1", "0.01"}}, "100.01", "17.00", "117.01", "壹佰壹拾柒元零壹分"},
-    };
     inBoth([&](IssuingWindow& w) {
         const rt::Decimal sign(w.ii_sign);
-        for (const Case& c : cases) {
-            enter(w, c.slv, c.lines);
+        for (const fitest::AmountCase& c : fitest::amountCases()) {
+            std::vector<Line> lines;
+            for (const fitest::FeeLine& l : c.lines) lines.push_back({l.sfhs, l.sjje});
+            enter(w, c.slv, lines);
             ASSERT_TRUE(w.wf_dzkj_calculate_hjje(w.dw_data1, w.dw_data2, w.dw_data3, 0)) << c.what;
             EXPECT_EQ(amount(w, "hjje"), dec(c.hjje) * sign) << c.what;
             EXPECT_EQ(amount(w, "xmje1"), dec(c.hjje) * sign) << c.what;

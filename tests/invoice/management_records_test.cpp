@@ -112,14 +112,21 @@ TEST_F(Records, SecondRecordFailingLeavesOnlyTheTaxpayerNumber)
     EXPECT_NE(info.find("读取管理信息"), std::string::npos) << info;
 }
 
-TEST_F(Records, RecordOfAnotherDiskIsMinusOneWithNothingAssigned)
+TEST_F(Records, RecordOfAnotherDiskIsMinusOneWithNothingAssignedAndSaysSo)
 {
     library.records[2] = std::string("000000") + "661000000099" + "440300000000000001A0" + std::string(14, '0');
+    const std::string said = "税控盘中的企业信息不属于本税控盘（" + std::string(kDisk) + "），不能使用！";
     std::string mc = "keep", dm = "keep", swmc = "keep", swdm = "keep", info = "keep";
-    EXPECT_EQ(anc.of_read_skp_nsrxx(kDisk, 1, 9, mc, dm, swmc, swdm, true, info), -1);
+    EXPECT_EQ(anc.of_read_skp_nsrxx(kDisk, 1, 9, mc, dm, swmc, swdm, false, info), -1);
     EXPECT_EQ(dm, "keep");
-    EXPECT_EQ(info, "");  // the session's successful read cleared it; the reader adds no text
+    EXPECT_EQ(info, said);
     EXPECT_EQ(boxes.callCount(), 0u);
+    info.clear();
+    EXPECT_EQ(anc.of_read_skp_nsrxx(kDisk, 1, 9, mc, dm, swmc, swdm, true, info), -1);
+    EXPECT_EQ(info, said);
+    ASSERT_EQ(boxes.callCount(), 1u);
+    EXPECT_EQ(boxes.lastCall().text, said);
+    EXPECT_EQ(boxes.lastCall().title, "错误信息");
     // The disk's own number passes.
     library.records[2] = std::string("000000") + "661000000001" + "440300000000000001A0" + std::string(14, '0');
     EXPECT_EQ(anc.of_read_skp_nsrxx(kDisk, 1, 9, mc, dm, swmc, swdm, true, info), 1);

@@ -1,0 +1,50 @@
+#pragma once
+// What both voiding runs (blank numbers and issued invoices) share once the
+// device has been asked to void a number: telling the clerk when the device
+// and the database fell out of step, and the upload of what was voided.
+#include <string>
+#include <vector>
+
+class uo_internet;
+
+namespace rt {
+class DateTime;
+}
+
+namespace fifunctions {
+
+// The outcome text of a result row whose number the device voided but whose
+// local record was not saved; never reads as a plain success.
+inline constexpr const char* kVoidedNotSaved = "已作废未保存";
+
+// The device has voided the invoice (or may have, when `inDoubt`) but the
+// database does not record it: the text that tells the clerk so, with code
+// and number and how to repair it, and a line in the invoice's issue report
+// file under report/. `day` is the day to restore from the device.
+std::string reportOutOfStep(const std::string& fpdm, const std::string& fphm, const rt::DateTime& day, bool inDoubt);
+
+// Commits the voided number's change; tries once more when the first commit
+// failed (a busy database). False after rolling back.
+bool commitVoid();
+
+// The read-back and the one upload of a run's voided invoices, with one
+// notice at the end naming those that did not reach the tax authority.
+// Does nothing unless immediate upload is on.
+class VoidUploads {
+public:
+    // Reads the voided invoice back from the device and keeps its record.
+    void readBack(const std::string& fpdm, const std::string& fphm);
+    // Uploads what was read back in one exchange (the control's own receive
+    // time-out holds); false when it did not go through.
+    void upload(uo_internet& inet);
+    // One box naming every invoice whose read-back or upload failed.
+    void notice() const;
+    const std::vector<std::string>& failed() const { return failed_; }
+
+private:
+    std::string joined_;
+    std::vector<std::string> readBack_;   // "发票代码：…  发票号码：…"
+    std::vector<std::string> failed_;
+};
+
+} // namespace fifunctions

@@ -1,0 +1,388 @@
+#include "invoice/issuing/issuing_shared.h"
+
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/module_globals.h"
+#include "invoice/module_windows.h"
+#include "runtime/messagebox.h"
+#include "runtime/predicate.h"
+#include "runtime/text.h"
+#include "runtime/transaction.h"
+
+#include <cctype>
+#include <utility>
+
+namespace fiinvoice {
+
+namespace {
+
+bool isOneOf(const std::string& s, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+
+// Characters start..start+n-1 (1-based) of a device text, as far as it reaches.
+std::string cut(const std::string& s, std::size_t start, std::size_t n)
+{
+    if (start < 1 || start > s.size()) return {};
+    return s.substr(start - 1, n);
+}
+
+// The header's rate as a fraction; none when it is missing or negative.
+std::optional<rt::Decimal> rateOf(rt::DataWindow& header, long row)
+{
+    const rt::Value slv = header.getitem(row, "slv");
+    if (slv.isNull()) return std::nullopt;
+    const rt::Decimal percent = slv.toDecimal();
+    if (percent < rt::Decimal(0)) return std::nullopt;
+    return percent / rt::Decimal(100);
+}
+
+// A flag that is not "0" counts as including tax.
+bool includesTax(const rt::Value& flag) { return flag.isNull() || flag.toString() != "0"; }
+
+// A missing amount counts as 0, a negative one as its size.
+rt::Decimal lineAmount(const rt::Value& sjje) { return sjje.isNull() ? rt::Decimal(0) : sjje.toDecimal().abs(); }
+
+struct Totals {
+    rt::Decimal hjje, se, jshj;
+    void add(const LineAmounts& l)
+    {
+        hjje += l.withoutTax;
+        se += l.tax;
+        jshj += l.withTax;
+    }
+};
+
+void acceptAll(rt::DataWindow& a, rt::DataWindow& b, rt::DataWindow& c)
+{
+    a.accepttext();
+    b.accepttext();
+    c.accepttext();
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ lookup lists
+
+bool getLookupChildren(rt::DataWindow& header, rt::DataWindow& fees, const LookupChildren& c)
+{
+    const std::pair<rt::DataWindow*, std::pair<const char*, rt::DataStore**>> children[] = {
+        {&header, {"slv", &c.slv}},     {&header, {"shrmc", &c.shrmc}}, {&header, {"shrdm", &c.shrdm}},
+        {&header, {"fhrmc", &c.fhrmc}}, {&header, {"fhrdm", &c.fhrdm}}, {&header, {"spfmc", &c.spfmc}},
+        {&header, {"spfdm", &c.spfdm}}, {&fees, {"xmmc", &c.qtxm1}},
+    };
+    for (const auto& [dw, child] : children) {
+        if (dw->getchild(child.first, *child.second) < 1) {
+            rt::messagebox("错误信息", "读取数据失败！", rt::Icon::StopSign);
+            return false;
+        }
+        (*child.second)->settransobject(rt::sqlca());
+    }
+    return true;
+}
+
+bool initialLookupLists(nvo_datastore& lists, const std::string& dkdwdm)
+{
+    // A catalogue that cannot be read leaves its drop-downs empty; the clerk
+    // hears of it, and the window opens all the same.
+    if (!lists.of_data_initial_nsrdm(dkdwdm, *gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, "pyjm", "bm"))
+        rt::messagebox("错误信息", "读取纳税人信息失败！", rt::Icon::StopSign);
+    if (!lists.of_data_initial_xmlb(dkdwdm, gs_xmlx_qtxm1, *gstr_datastore.ds_qtxm1, gstr_datastore.l_qtxm1_rowcount,
+                                    "pyjm", "bm"))
+        rt::messagebox("错误信息", "读取费用项目信息失败！", rt::Icon::StopSign);
+    return true;
+}
+
+void resetLookupFilters(nvo_datastore& lists)
+{
+    if (gstr_datastore.ds_nsr)
+        lists.of_data_filter(*gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, "pyjm", std::string(), "bm");
+    if (gstr_datastore.ds_qtxm1)
+        lists.of_data_filter(*gstr_datastore.ds_qtxm1, gstr_datastore.l_qtxm1_rowcount, "pyjm", std::string(), "bm");
+}
+
+void filterTaxpayers(nvo_datastore& lists, const std::string& column, const std::string& text)
+{
+    if (!gstr_datastore.ds_nsr) return;
+    lists.of_data_filter(*gstr_datastore.ds_nsr, gstr_datastore.l_nsr_rowcount, column, text, "bm");
+}
+
+void filterFeeItems(nvo_datastore& lists, const std::string& text, const std::string& sortColumn)
+{
+    if (!gstr_datastore.ds_qtxm1) return;
+    lists.of_data_filter(*gstr_datastore.ds_qtxm1, gstr_datastore.l_qtxm1_rowcount, "pyjm", text, sortColumn);
+}
+
+// ------------------------------------------------------------------ entry
+
+void headerDropDown(rt::DataWindow& header, nvo_datastore& lists, const nvo_auxifunc& aux, rt::DataStore* spf)
+{
+    header.accepttext();
+    const std::string column = header.getcolumnname();
+    long row = header.getrow();
+    if (row < 1) return;
+    if (isOneOf(column, {"shrmc", "fhrmc"})) {
+        filterTaxpayers(lists, "pyjm", aux.of_get_initialspell(rt::trim(header.getitemstring(row, column))));
+    } else if (isOneOf(column, {"shrdm", "fhrdm"})) {
+        filterTaxpayers(lists, "nsrdm", rt::upper(rt::trim(header.getitemstring(row, column))));
+    } else if (isOneOf(column, {"spfmc", "spfdm"}) && spf) {
+        header.accepttext();
+        spf->reset();
+        row = header.getrow();
+        const std::string a = rt::trim(header.getitemstring(row, "shrmc"));
+        const std::string b = rt::trim(header.getitemstring(row, "shrdm"));
+        const std::string c = rt::trim(header.getitemstring(row, "fhrmc"));
+        const std::string d = rt::trim(header.getitemstring(row, "fhrdm"));
+        int parties = 0;
+        for (const auto& [name, id] : {std::pair{a, b}, std::pair{c, d}}) {
+            if (name.empty() || id.empty()) continue;
+            const long r = spf->insertrow(0);
+            spf->setitem(r, "nsrmc", name);
+            spf->setitem(r, "nsrdm", id);
+            ++parties;
+        }
+        // Consignee and consignor are one party: offer it once.
+        if (parties > 1 && a == c && b == d) spf->deleterow(1);
+    }
+}
+
+void feeDropDown(rt::DataWindow& fees, nvo_datastore& lists)
+{
+    fees.accepttext();
+    const std::string column = fees.getcolumnname();
+    if (fees.getrow() < 1) return;
+    if (column == "xmmc") filterFeeItems(lists, std::string(), "xmmc");
+}
+
+void completeParty(rt::DataWindow& header, long row, const std::string& column, const std::string& data,
+                   rt::DataStore* nsr, rt::DataStore* spf, bool withCarrier)
+{
+    struct Party {
+        const char* name;
+        const char* id;
+        rt::DataStore* list;
+    };
+    const Party parties[] = {
+        {"shrmc", "shrdm", nsr},
+        {"fhrmc", "fhrdm", nsr},
+        {"cyrmc", "cyrdm", nsr},
+        {"spfmc", "spfdm", spf},
+    };
+    for (const Party& p : parties) {
+        if (column != p.name && column != p.id) continue;
+        if (!withCarrier && std::string(p.name) == "cyrmc") return;
+        if (!p.list) return;
+        // The rows the list shows now, in their order; a plain comparison of
+        // values, whatever the typed text holds.
+        const char* key = column == p.name ? "nsrmc" : "nsrdm";
+        for (long r = 1; r <= p.list->rowcount(); ++r) {
+            const rt::Value v = p.list->getitem(r, key);
+            if (v.isNull() || v.toString() != data) continue;
+            header.setitem(row, p.name, p.list->getitem(r, "nsrmc"));
+            header.setitem(row, p.id, p.list->getitem(r, "nsrdm"));
+            break;
+        }
+        return;
+    }
+}
+
+bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm)
+{
+    window.hide();
+    gstr_datastore.xzjg = 0;
+    if (std::unique_ptr<rt::Window> catalogue = createModuleWindow(className))
+        rt::openwithparm(*catalogue, parm, &window);
+    else
+        rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
+    const bool chosen = gstr_datastore.xzjg == 1;
+    window.show();
+    return chosen;
+}
+
+std::string feeItemPickerParam()
+{
+    const std::string type = gs_xmlx_qtxm1;
+    return type + std::string(type.size() < 20 ? 20 - type.size() : 0, ' ') + "2";
+}
+
+void focusCell(rt::DataWindow& dw, long row, const std::string& column)
+{
+    if (row != 0) {
+        dw.scrolltorow(row);
+        dw.setcolumn(column);
+    }
+    dw.setfocus();
+}
+
+void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text)
+{
+    dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
+}
+
+// ------------------------------------------------------------------ device readers
+
+bool readDeviceClock(nvo_fpmx2skp_ancestor& device, rt::DateTime& date, rt::DateTime& time)
+{
+    std::string why;
+    return device.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, date, time, true, why) == 1;
+}
+
+bool readDeviceRates(nvo_fpmx2skp_inherit& device)
+{
+    std::string why;
+    return device.of_read_skp_szsm(gs_skpbh, gi_swyy, gi_fpbm, *gstr_datastore.ds_slv, true, why) == 1;
+}
+
+bool readMonitoring(nvo_fpmx2skp_ancestor& device, rt::DateTime& kpzzrq, rt::Decimal& dzfpkpjexe,
+                    rt::Decimal& zcfpljjexe, rt::Decimal& tpljjexe, long& tpxdts)
+{
+    rt::DateTime end, sbsjqsrq;
+    rt::Decimal dz, zc, tp;
+    long days = 0;
+    int jcypbz = 0;
+    std::string why;
+    if (device.of_read_skp_jksj(gs_skpbh, gi_swyy, gi_fpbm, end, dz, zc, tp, sbsjqsrq, days, jcypbz, true, why) != 1)
+        return false;
+    kpzzrq = end;
+    dzfpkpjexe = dz;
+    zcfpljjexe = zc;
+    tpljjexe = tp;
+    tpxdts = days;
+    return true;
+}
+
+bool readPeriodTotals(const std::string& dkdwdm, rt::Decimal& zsfpje, rt::Decimal& fsfpje)
+{
+    std::string cursum, why;
+    nvo_skpcmd_inherit& s = gnvo_skpcmd();
+    if (s.of_skp_querycursum(true, true, dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, cursum, true, why) != 1) return false;
+    // Both totals must be there as hexadecimal digits: a short or damaged
+    // answer is no total of zero.
+    const std::string positive = cut(cursum, 1, 12), negative = cut(cursum, 73, 12);
+    auto hex = [](const std::string& t) {
+        if (t.size() != 12) return false;
+        for (char c : t)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    if (!hex(positive) || !hex(negative)) {
+        rt::messagebox("错误信息", "税控盘返回的本期累计金额数据异常！", rt::Icon::StopSign);
+        return false;
+    }
+    zsfpje = s.of_other_switch_hex2dec(positive, 2);
+    fsfpje = s.of_other_switch_hex2dec(negative, 2);
+    return true;
+}
+
+bool checkIssuingEndDate(nvo_fpmx2skp_ancestor& device, rt::DateTime& skpdate, rt::DateTime& kpzzrq,
+                         rt::Decimal& dzfpkpjexe, rt::Decimal& zcfpljjexe, rt::Decimal& tpljjexe, long& tpxdts)
+{
+    if (!readMonitoring(device, kpzzrq, dzfpkpjexe, zcfpljjexe, tpljjexe, tpxdts)) return false;
+    rt::DateTime skptime;
+    if (!readDeviceClock(device, skpdate, skptime)) return false;
+    // The end date itself is refused.
+    if (skpdate >= kpzzrq) {
+        rt::messagebox("提示信息", "当前日期已经超过开票终止日期，请到税务机关修改监控管理数据！",
+                       rt::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
+                          const rt::Decimal& limit)
+{
+    return std::string(what) + moneyText(amount) + limitName + moneyText(limit) + " ！";
+}
+
+// ------------------------------------------------------------------ amounts
+
+bool calculateInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods, long flagRow,
+                             int sign, const nvo_auxifunc& aux)
+{
+    acceptAll(header, fees, goods);
+    const std::optional<rt::Decimal> rate = rateOf(header, header.getrow());
+    if (!rate) return false;
+    const long n = fees.rowcount();
+
+    if (gb_test && n > 1) {
+        const long chosen = flagRow > 0 ? flagRow : 1;
+        const std::string flag = includesTax(fees.getitem(chosen, "sfhs")) ? "1" : "0";
+        for (long i = 1; i <= n; ++i) fees.setitem(i, "sfhs", flag);
+    }
+
+    Totals sum;
+    for (long i = 1; i <= n; ++i) {
+        const rt::Value flag = fees.getitem(i, "sfhs");
+        const bool inclusive = includesTax(flag);
+        if (inclusive && (flag.isNull() || flag.toString() != "1")) fees.setitem(i, "sfhs", std::string("1"));
+        const rt::Value typed = fees.getitem(i, "sjje");
+        const rt::Decimal amount = lineAmount(typed);
+        if (typed.isNull() || typed.toDecimal() < rt::Decimal(0)) fees.setitem(i, "sjje", amount);
+        const LineAmounts line = splitLine(amount, inclusive, *rate);
+        sum.add(line);
+        fees.setitem(i, "bhsje", line.withoutTax);
+    }
+
+    const long row = header.getrow();
+    const rt::Decimal factor(sign);
+    header.setitem(row, "xmje1", sum.hjje * factor);
+    header.setitem(row, "hjje", sum.hjje * factor);
+    header.setitem(row, "se", sum.se * factor);
+    header.setitem(row, "jshj", sum.jshj * factor);
+    // The words spell the size of the total, also on a negative invoice.
+    setObjectText(header, "t_jshj", aux.of_numtocap(sum.jshj));
+    return true;
+}
+
+std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods,
+                                               bool missingAgrees)
+{
+    acceptAll(header, fees, goods);
+    const std::optional<rt::Decimal> rate = rateOf(header, header.getrow());
+    if (!rate) return AmountFault{true, {}, {}};
+    const long n = fees.rowcount();
+
+    if (gb_test && n > 1) {
+        const rt::Value first = fees.getitem(1, "sfhs");
+        for (long i = 2; i <= n; ++i) {
+            const rt::Value other = fees.getitem(i, "sfhs");
+            if (!first.isNull() && !other.isNull() && first.toString() != other.toString())
+                return AmountFault{false, "sfhs", "是否含税错误！"};
+        }
+    }
+
+    Totals sum;
+    for (long i = 1; i <= n; ++i)
+        sum.add(splitLine(lineAmount(fees.getitem(i, "sjje")), includesTax(fees.getitem(i, "sfhs")), *rate));
+
+    const long row = header.getrow();
+    const struct {
+        const char* column;
+        const rt::Decimal& recomputed;
+        const char* message;
+    } tests[] = {
+        {"hjje", sum.hjje, "发票的合计金额与其他项目金额不一致，请重新输入！"},
+        {"se", sum.se, "发票的税额错误！"},
+        {"jshj", sum.jshj, "发票的价税合计错误！"},
+    };
+    for (const auto& t : tests) {
+        const rt::Value stored = header.getitem(row, t.column);
+        const bool differs =
+            stored.isNull() ? !missingAgrees : t.recomputed != stored.toDecimal().abs().round(2);
+        if (differs) return AmountFault{false, "sjje", t.message};
+    }
+    return std::nullopt;
+}
+
+bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates)
+{
+    header.accepttext();
+    const rt::Value slv = header.getitem(header.getrow(), "slv");
+    if (slv.isNull() || !rates) return false;
+    return rates->find(rt::pred::eq("slv", rt::Value(slv.toDecimal())), 1, rates->rowcount()) > 0;
+}
+
+} // namespace fiinvoice

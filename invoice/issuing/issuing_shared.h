@@ -1,0 +1,125 @@
+#pragma once
+// What every window that edits one invoice on the invoice form shares: the
+// single-issuing windows and the batch invoice editor. Lookup lists and their
+// drop-down children, the device readers, the narrowing of the lists as the
+// clerk types, the catalogue pickers, the amounts of the invoice and their
+// check. The windows keep their own names for these steps and call them here,
+// so the two roads cannot drift apart.
+#include "invoice/nvo_fpmx2skp_ancestor.h"
+#include "invoice/nvo_fpmx2skp_inherit.h"
+#include "runtime/datetime.h"
+#include "runtime/decimal.h"
+#include "runtime/gui/datawindow.h"
+#include "runtime/gui/window.h"
+#include "services/nvo_auxifunc.h"
+#include "services/nvo_datastore.h"
+
+#include <optional>
+#include <string>
+
+namespace fiinvoice {
+
+// "###,##0.00": thousands grouped, two decimals, a leading minus.
+std::string moneyText(const rt::Decimal& amount);
+
+// One fee line split at a tax rate given as a fraction: an amount that
+// includes tax is divided, one that excludes it gets the tax added; the
+// rounded figure is rounded to cents, halves away from zero, and the other
+// follows from it so that withoutTax + tax = withTax exactly.
+struct LineAmounts {
+    rt::Decimal withoutTax, tax, withTax;
+};
+LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate);
+
+// ---- lookup lists and drop-down children --------------------------------------
+
+// The drop-down children of the form: the header's rate and party columns
+// and the fee list's item name.
+struct LookupChildren {
+    rt::DataStore*& slv;
+    rt::DataStore*& shrmc;
+    rt::DataStore*& shrdm;
+    rt::DataStore*& fhrmc;
+    rt::DataStore*& fhrdm;
+    rt::DataStore*& spfmc;
+    rt::DataStore*& spfdm;
+    rt::DataStore*& qtxm1;
+};
+// Fetches each child and binds it to the shared transaction; "读取数据失败！"
+// and false at the first that cannot be had.
+bool getLookupChildren(rt::DataWindow& header, rt::DataWindow& fees, const LookupChildren& c);
+// Loads the shared taxpayer and fee-item lists of the issuing unit; a list
+// that cannot be read is reported, and the opening goes on.
+bool initialLookupLists(nvo_datastore& lists, const std::string& dkdwdm);
+// Lifts whatever filter typed text left on the shared lists.
+void resetLookupFilters(nvo_datastore& lists);
+// Narrows the shared taxpayer list by `column` containing `text` (sorted by code).
+void filterTaxpayers(nvo_datastore& lists, const std::string& column, const std::string& text);
+// Narrows the shared fee-item list by initials containing `text`.
+void filterFeeItems(nvo_datastore& lists, const std::string& text, const std::string& sortColumn);
+
+// ---- entry on the form ----------------------------------------------------------
+
+// A header drop-down opens: the party lists narrowed to what the cell holds,
+// the receiving-party list made of consignee and consignor.
+void headerDropDown(rt::DataWindow& header, nvo_datastore& lists, const nvo_auxifunc& aux, rt::DataStore* spf);
+// The fee list's drop-down opens on the item name.
+void feeDropDown(rt::DataWindow& fees, nvo_datastore& lists);
+// A party's name or id changed: the other half completed from the first row of
+// its list (as filtered now) whose name or id equals the value. Nothing when
+// `column` names no party. The carrier is looked up in the taxpayer list only
+// where the form offers it (`withCarrier`).
+void completeParty(rt::DataWindow& header, long row, const std::string& column, const std::string& data,
+                   rt::DataStore* nsr, rt::DataStore* spf, bool withCarrier = false);
+// Hides `window` while the catalogue `className` picks with `parm`; true when
+// the clerk confirmed one choice.
+bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm);
+// The fee-item catalogue's picking parameter for the module's first fee list.
+std::string feeItemPickerParam();
+// Sends the clerk to a cell: row 0 only focuses the data window.
+void focusCell(rt::DataWindow& dw, long row, const std::string& column);
+// Puts a text into a text object of a data window.
+void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
+
+// ---- device readers -------------------------------------------------------------
+
+bool readDeviceClock(nvo_fpmx2skp_ancestor& device, rt::DateTime& date, rt::DateTime& time);
+// The device's tax rates into the shared rate list.
+bool readDeviceRates(nvo_fpmx2skp_inherit& device);
+// The monitoring data: issuing end date and the three amount limits, the
+// negative days' allowance.
+bool readMonitoring(nvo_fpmx2skp_ancestor& device, rt::DateTime& kpzzrq, rt::Decimal& dzfpkpjexe,
+                    rt::Decimal& zcfpljjexe, rt::Decimal& tpljjexe, long& tpxdts);
+// The period's cumulative positive and negative amounts of the issuing unit.
+bool readPeriodTotals(const std::string& dkdwdm, rt::Decimal& zsfpje, rt::Decimal& fsfpje);
+// Reads the limits and the clock and refuses the issuing end date itself
+// ("当前日期已经超过开票终止日期…"); false after a message.
+bool checkIssuingEndDate(nvo_fpmx2skp_ancestor& device, rt::DateTime& skpdate, rt::DateTime& kpzzrq,
+                         rt::Decimal& dzfpkpjexe, rt::Decimal& zcfpljjexe, rt::Decimal& tpljjexe, long& tpxdts);
+// "<what><amount><limitName><limit> ！" with both amounts as money.
+std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
+                          const rt::Decimal& limit);
+
+// ---- amounts ----------------------------------------------------------------------
+
+// Totals, tax and the amount in words of the header from the fee lines,
+// the totals stored with `sign`; false (nothing written) when the rate is
+// missing or negative. With `gb_test` the flag of fee row `flagRow` (row 1
+// for 0 or below) goes to every row.
+bool calculateInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods, long flagRow,
+                             int sign, const nvo_auxifunc& aux);
+
+// Why the stored totals do not follow from the fee lines.
+struct AmountFault {
+    bool silent = false;      // a missing or negative rate: no message
+    std::string column;       // the fee list's column to put the clerk in
+    std::string message;
+};
+// The header's totals against the fee lines; none when they agree. A header
+// total that is not there agrees when `missingAgrees`, else it differs.
+std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods,
+                                               bool missingAgrees);
+// The header's rate is one of the rates in `rates`, compared as numbers.
+bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates);
+
+} // namespace fiinvoice
