@@ -188,6 +188,9 @@ public:
     // from an invoice or a user only ever becomes that object's own text. 1, or
     // -1 for an unknown object or property or a value it cannot take.
     int setObjectProperty(std::string_view object, std::string_view property, const std::string& value);
+    // Adds a layout object (the run time's "create" of modify, without text
+    // to parse); 1, or -1 when an object or column of that name exists.
+    int addObject(ObjectDef object);
 
     // Evaluates an expression against a row (row 0 = no row); null Value on error,
     // with *error set when given. Aggregates "for group n" follow the definition's

@@ -5,8 +5,12 @@
 #include "runtime/print_target.h"
 #include "runtime/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
 
 namespace rt {
 
@@ -82,7 +86,8 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
     if (p == "height") return std::to_string(o.height);
     if (p == "band") return o.band;
     if (p == "visible") return std::string(o.visible ? "1" : "0");
-    if (p == "border") return std::to_string(static_cast<int>(o.border));
+    if (p == "border")
+        return std::to_string(static_cast<int>(o.border)) + (o.borderExpr.empty() ? std::string() : "\t" + o.borderExpr);
     if (p == "alignment") return std::to_string(static_cast<int>(o.align));
     if (p == "font.face") return o.font.face;
     if (p == "font.height") return "-" + std::to_string(o.font.size);
@@ -104,9 +109,16 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
 
 // Sets a layout-object property; false when the property is unknown or the value bad.
 bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v) {
+    // Positions and sizes worked out in real numbers ("155.5") keep their
+    // whole part.
     auto setInt = [&](int& field) {
         auto n = toInt(v);
-        if (!n) return false;
+        if (!n) {
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(d) || std::fabs(d) > 1e9) return false;
+            n = static_cast<int>(d);
+        }
         field = *n;
         return true;
     };
@@ -146,9 +158,12 @@ bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v)
         return true;
     }
     if (p == "border") {
-        auto n = toInt(v);
+        // "5" or a default and an expression deciding per row: "0<tab>if(...)".
+        const auto tab = v.find('\t');
+        auto n = toInt(tab == std::string::npos ? v : v.substr(0, tab));
         if (!n || *n < 0 || *n > 6) return false;
         o.border = static_cast<Border>(*n);
+        o.borderExpr = tab == std::string::npos ? std::string() : v.substr(tab + 1);
         return true;
     }
     if (p == "alignment") {
@@ -486,6 +501,26 @@ std::string DataStore::modify(std::string_view spec) {
         while (i < spec.size() && std::isspace(static_cast<unsigned char>(spec[i]))) ++i;
         if (i >= spec.size()) break;
         size_t startCol = i + 1;
+        // "destroy [column] name": the object leaves the layout.
+        if (startsWithNoCase(spec.substr(i), "destroy") && i + 7 < spec.size() &&
+            std::isspace(static_cast<unsigned char>(spec[i + 7]))) {
+            auto word = [&](size_t from) {
+                while (from < spec.size() && std::isspace(static_cast<unsigned char>(spec[from]))) ++from;
+                size_t to = from;
+                while (to < spec.size() && !std::isspace(static_cast<unsigned char>(spec[to]))) ++to;
+                return std::make_pair(from, to);
+            };
+            auto [from, to] = word(i + 7);
+            if (lower(spec.substr(from, to - from)) == "column") std::tie(from, to) = word(to);
+            const std::string target(spec.substr(from, to - from));
+            auto it = std::find_if(d.objects.begin(), d.objects.end(),
+                                   [&](const ObjectDef& o) { return sameName(o.name, target); });
+            if (target.empty() || it == d.objects.end())
+                return "Line 1 Column " + std::to_string(startCol) + ": unknown object '" + target + "'.";
+            d.objects.erase(it);
+            i = to;
+            continue;
+        }
         size_t eq = spec.find('=', i);
         if (eq == std::string_view::npos) return "Line 1 Column " + std::to_string(startCol) + ": incorrect syntax.";
         std::string_view name = spec.substr(i, eq - i);
@@ -549,6 +584,16 @@ int DataStore::setObjectProperty(std::string_view object, std::string_view prope
     if (const int col = d.columnIndex(object); col >= 0) ok = setColumnProperty(d, col, prop, value);
     else if (auto* o = d.findObject(object)) ok = rt::setObjectProperty(*o, prop, value);
     if (!ok) return -1;
+    *def_ = std::move(d);
+    notify({DataChange::Kind::Layout});
+    return 1;
+}
+
+int DataStore::addObject(ObjectDef object)
+{
+    if (!def_ || object.name.empty() || def_->findObject(object.name) || def_->columnIndex(object.name) >= 0) return -1;
+    DataWindowDef d = *def_;
+    d.objects.push_back(std::move(object));
     *def_ = std::move(d);
     notify({DataChange::Kind::Layout});
     return 1;

@@ -179,6 +179,7 @@ struct ObjectDef {
     FontDef font{};
     Align align = Align::Left;
     Border border = Border::None;
+    std::string borderExpr{};          // expression deciding the border per row, empty = `border`
     bool visible = true;
     std::string visibleExpr{};         // expression deciding visibility per row, empty = always
     std::string text{};                // Text, GroupBox caption

@@ -7,6 +7,7 @@
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/units.h"
 #include "runtime/messagebox.h"
+#include "runtime/text.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -214,6 +215,84 @@ int DataWindow::scrolltorow(long row)
     return 1;
 }
 
+long DataWindow::lastRowOnPage() const
+{
+    const long rows = rowcount();
+    if (rows == 0) return 0;
+    return std::min(rows, firstRow_ + rowsPerPage() - 1);
+}
+
+PageInfo DataWindow::screenPage() const
+{
+    PageInfo p;
+    const long rows = rowcount();
+    p.firstRows.push_back(1);
+    if (firstRow_ > 1 && firstRow_ <= rows) p.firstRows.push_back(firstRow_);
+    const long after = lastRowOnPage() + 1;
+    if (after > p.firstRows.back() && after <= rows) p.firstRows.push_back(after);
+    p.pageCount = static_cast<long>(p.firstRows.size());
+    return p;
+}
+
+std::string DataWindow::describe(std::string_view props) const
+{
+    const std::string l = lower(props);
+    if (l.find("rowonpage") == std::string::npos) return store_->describe(props);
+    std::string out;
+    bool first = true;
+    size_t i = 0;
+    while (i < props.size()) {
+        while (i < props.size() && std::isspace(static_cast<unsigned char>(props[i]))) ++i;
+        if (i >= props.size()) break;
+        size_t j = i;
+        while (j < props.size() && !std::isspace(static_cast<unsigned char>(props[j]))) ++j;
+        const std::string token = lower(props.substr(i, j - i));
+        std::string answer;
+        if (token == "datawindow.firstrowonpage") answer = std::to_string(rowcount() ? firstRow_ : 0);
+        else if (token == "datawindow.lastrowonpage") answer = std::to_string(lastRowOnPage());
+        else answer = store_->describe(props.substr(i, j - i));
+        if (!first) out += "\n";
+        out += answer;
+        first = false;
+        i = j;
+    }
+    return out;
+}
+
+long DataWindow::scrollpriorrow()
+{
+    if (getrow() <= 1) return -1;
+    const long row = getrow() - 1;
+    return scrolltorow(row) == 1 ? row : -1;
+}
+
+long DataWindow::scrollnextrow()
+{
+    if (getrow() >= rowcount()) return -1;
+    const long row = getrow() + 1;
+    return scrolltorow(row) == 1 ? row : -1;
+}
+
+std::string DataWindow::getobjectatpointer() const
+{
+    if (pointer_.x() < 0 || !view_->viewport()->rect().contains(pointer_)) return {};
+    auto [row, object] = objectAt(pointer_);
+    if (object.empty()) return {};
+    return object + "\t" + std::to_string(row);
+}
+
+void DataWindow::moveMouseTo(QPoint pos)
+{
+    pointer_ = pos;
+    raiseEvent("mousemove", [&] { return mousemove(0, pos.x(), pos.y()); });
+}
+
+void DataWindow::releaseAt(QPoint pos)
+{
+    pointer_ = pos;
+    raiseEvent("ue_lbuttonup", [&] { return ue_lbuttonup(0, pos.x(), pos.y()); });
+}
+
 int DataWindow::selectrow(long row, bool select)
 {
     if (row == 0) {
@@ -260,11 +339,15 @@ QRect DataWindow::cellRect(long row, int column) const
 std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
 {
     if (!store_->hasDef()) return {0, {}};
-    const int hh = view_->headerHeight(), dh = view_->detailHeight();
+    const int hh = view_->headerHeight(), dh = view_->detailHeight(), fh = view_->footerHeight();
     std::string band = "header";
     long row = 0;
     int top = 0;
-    if (pos.y() >= hh && view_->grouped()) {
+    if (fh > 0 && pos.y() >= view_->viewport()->height() - fh) {
+        band = "footer";
+        row = lastRowOnPage();
+        top = view_->viewport()->height() - fh;
+    } else if (pos.y() >= hh && view_->grouped()) {
         band.clear();
         for (const auto& b : view_->shownBands())
             if (pos.y() >= b.top && pos.y() < b.top + b.height) {
@@ -286,7 +369,15 @@ std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
             top = view_->rowTop(rowcount() + 1);
         }
     }
-    const LayoutPainter lp(*const_cast<DataStore*>(store_));
+    DataStore& store = *const_cast<DataStore*>(store_);
+    const PageInfo before = store.pageInfo();
+    store.setPageInfo(screenPage());
+    struct Restore {
+        DataStore& s;
+        const PageInfo& p;
+        ~Restore() { s.setPageInfo(p); }
+    } restore{store, before};
+    const LayoutPainter lp(store);
     const auto& objs = store_->def().objects;
     // The topmost object wins: later objects are painted over earlier ones.
     for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
@@ -300,6 +391,7 @@ std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
 
 void DataWindow::clickAt(QPoint pos, bool doubleClick)
 {
+    pointer_ = pos;
     auto [row, object] = objectAt(pos);
     raiseEvent(doubleClick ? "doubleclicked" : "clicked", [&] {
         return doubleClick ? doubleclicked(pos.x(), pos.y(), row, object) : clicked(pos.x(), pos.y(), row, object);

@@ -12,6 +12,7 @@
 #include "runtime/gui/controls.h"
 
 #include <QMetaObject>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -53,7 +54,10 @@ public:
     int setfilter(const Predicate& p) { return store_->setfilter(p); }
     int filter() { return store_->filter(); }
     long find(std::string_view expr, long start, long end) const { return store_->find(expr, start, end); }
-    std::string describe(std::string_view props) const { return store_->describe(props); }
+    // The store's describe, and what only the control knows:
+    // "DataWindow.FirstRowOnPage" and "DataWindow.LastRowOnPage", the first
+    // and last row shown.
+    std::string describe(std::string_view props) const;
     std::string modify(std::string_view spec) { return store_->modify(spec); }
     int getchild(std::string_view col, DataStore*& child) { return store_->getchild(col, child); }
     int sharedata(DataWindow& secondary) { return store_->sharedata(secondary.store()); }
@@ -73,6 +77,13 @@ public:
     int setcolumn(std::string_view column);
     int setfocus();
     int scrolltorow(long row);
+    // The row before / after the current one becomes current, scrolled into
+    // view; the row reached, or -1 when there is none to go to.
+    long scrollpriorrow();
+    long scrollnextrow();
+    // The object under the pointer and its row, "name<tab>row"; "" where no
+    // object is. The pointer is where the control last saw the mouse.
+    std::string getobjectatpointer() const;
     long firstVisibleRow() const { return firstRow_; }
     int selectrow(long row, bool select);   // row 0: every row
     bool isselected(long row) const;
@@ -119,6 +130,12 @@ public:
     virtual long ue_enterkey() { return call(onEnterKey); }
     virtual long ue_keydown(int key, Qt::KeyboardModifiers mods) { return call(onKeyDown, key, mods); }
     virtual long ue_lbuttonup(unsigned flags, int x, int y) { return call(onLButtonUp, flags, x, y); }
+    // The pointer moved over the control (pixels of the view).
+    virtual long mousemove(unsigned flags, int x, int y) { return call(onMouseMove, flags, x, y); }
+    // The mouse moved to a point of the view, as the user moves it.
+    void moveMouseTo(QPoint pos);
+    // The left button let go at a point of the view.
+    void releaseAt(QPoint pos);
     virtual long dberror(const DbError& error) { return call(onDbError, error); }
     virtual long dropdown() { return call(onDropDown); }
     // After clicked, when the object clicked is a push button of the layout.
@@ -137,6 +154,7 @@ public:
     std::function<long()> onEnterKey;                    // 1: the control's own Enter is suppressed
     std::function<long(int key, Qt::KeyboardModifiers mods)> onKeyDown;
     std::function<long(unsigned flags, int x, int y)> onLButtonUp;
+    std::function<long(unsigned flags, int x, int y)> onMouseMove;
     std::function<long(const DbError& error)> onDbError; // 0 show the message, 1 silent
     std::function<long()> onDropDown;                     // a drop-down list opens
     std::function<long(long row, const std::string& object)> onButtonClicked;
@@ -160,6 +178,9 @@ private:
     void handleKey(int key, Qt::KeyboardModifiers mods);
     void focusLost();
     int rowsPerPage() const;
+    long lastRowOnPage() const;
+    // While painting and hit testing, "page" is the rows shown.
+    PageInfo screenPage() const;
     void syncScrollBar();
     int itemErrorAnswer(long row, const std::string& col, const std::string& data);
 
@@ -169,6 +190,7 @@ private:
     DataWindowView* view_;
     int column_ = 0;
     long firstRow_ = 1;
+    QPoint pointer_{-1, -1};   // where the mouse was last seen over the view
     std::set<long> selected_;   // rows by number (kept simple: cleared on row moves)
     bool redraw_ = true;
     bool inAccept_ = false;

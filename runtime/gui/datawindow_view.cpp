@@ -36,6 +36,7 @@ DataWindowView::DataWindowView(DataWindow& dw) : dw_(dw)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(true);
+    viewport()->setMouseTracking(true);
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(p);
@@ -151,6 +152,14 @@ void DataWindowView::paintEvent(QPaintEvent*)
 {
     if (!ready || !dw_.redraw_ || !dw_.store_->hasDef()) return;
     QPainter p(viewport());
+    // Aggregates "for page" see the rows shown.
+    const PageInfo before = dw_.store_->pageInfo();
+    dw_.store_->setPageInfo(dw_.screenPage());
+    struct Restore {
+        DataStore& s;
+        const PageInfo& p;
+        ~Restore() { s.setPageInfo(p); }
+    } restore{*dw_.store_, before};
     LayoutPainter lp(*dw_.store_);
     const bool grid = dw_.store_->def().presentation == Presentation::Grid;
     const int hh = headerHeight(), dh = detailHeight(), fh = footerHeight();
@@ -216,8 +225,12 @@ void DataWindowView::mouseDoubleClickEvent(QMouseEvent* e) { dw_.clickAt(e->pos(
 void DataWindowView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
-    const QPoint pos = e->pos();
-    dw_.raiseEvent("ue_lbuttonup", [&] { return dw_.ue_lbuttonup(0, pos.x(), pos.y()); });
+    dw_.releaseAt(e->pos());
+}
+void DataWindowView::mouseMoveEvent(QMouseEvent* e)
+{
+    QAbstractScrollArea::mouseMoveEvent(e);
+    dw_.moveMouseTo(e->pos());
 }
 void DataWindowView::focusInEvent(QFocusEvent* e)
 {

@@ -3,6 +3,7 @@
 #include "runtime/gui/controls.h"
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/units.h"
+#include "runtime/text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -113,8 +114,9 @@ QColor definitionColor(const std::string& encoded, const QColor& fallback)
 
 int LayoutPainter::bandHeight(const std::string& band) const
 {
+    // A negative height is kept as given and takes no room.
     const BandDef* b = store_.def().findBand(band);
-    return b ? b->height : 0;
+    return b ? std::max(0, b->height) : 0;
 }
 
 QRectF LayoutPainter::objectRect(const ObjectDef& o, const PaintTarget& t)
@@ -125,16 +127,28 @@ QRectF LayoutPainter::objectRect(const ObjectDef& o, const PaintTarget& t)
 
 bool LayoutPainter::objectVisible(const ObjectDef& o, long row) const
 {
-    if (!o.visible) return false;
-    if (o.visibleExpr.empty()) return true;
+    // An expression decides per row; the plain value stands where it has none
+    // or cannot be worked out.
+    if (o.visibleExpr.empty()) return o.visible;
     std::string err;
     const Value v = store_.evaluate(o.visibleExpr, row, &err);
-    if (!err.empty() || v.isNull()) return false;
+    if (!err.empty() || v.isNull()) return o.visible;
     if (v.isString()) {
         const std::string s = v.toString();
         return s == "1" || s == "true" || s == "yes";
     }
     return v.toDouble() != 0;
+}
+
+Border LayoutPainter::objectBorder(const ObjectDef& o, long row) const
+{
+    if (o.borderExpr.empty()) return o.border;
+    std::string err;
+    const Value v = store_.evaluate(o.borderExpr, row, &err);
+    if (!err.empty() || v.isNull()) return o.border;
+    const double n = v.isString() ? std::atof(v.toString().c_str()) : v.toDouble();
+    if (n < 0 || n > 6) return o.border;
+    return static_cast<Border>(static_cast<int>(n));
 }
 
 std::string LayoutPainter::objectText(const ObjectDef& o, long row) const
@@ -208,6 +222,22 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         break;
     }
     case ObjectKind::Report: break;
+    case ObjectKind::Compute:
+        // A computed field of bitmap(file) shows the picture, stretched to its box.
+        if (lower(trim(o.expression)).rfind("bitmap", 0) == 0) {
+            std::string err;
+            const Value v = store_.evaluate(o.expression, row, &err);
+            if (!err.empty() || v.isNull()) break;
+            const QString file = QString::fromStdString(resolvePictureFile(v.toString()));
+            QPixmap pm;
+            if (!QPixmapCache::find(file, &pm)) {
+                pm.load(file);
+                if (!pm.isNull()) QPixmapCache::insert(file, pm);
+            }
+            if (!pm.isNull()) p.drawPixmap(r, pm, QRectF(pm.rect()));
+            break;
+        }
+        [[fallthrough]];
     default: {
         const QColor back = definitionColor(o.background);
         if (back.isValid()) p.fillRect(r, back);
@@ -271,10 +301,11 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
     }
     }
     // Borders.
-    if (o.kind != ObjectKind::Line && o.border != Border::None) {
+    const Border border = objectBorder(o, row);
+    if (o.kind != ObjectKind::Line && border != Border::None) {
         p.setBrush(Qt::NoBrush);
         const double w = std::max(1.0, penScale);
-        switch (o.border) {
+        switch (border) {
         case Border::Box:
         case Border::Resize:
             p.setPen(QPen(Qt::black, w));
@@ -293,7 +324,7 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         case Border::Lowered:
         case Border::Raised: {
             const QColor dark(Qt::darkGray), light(Qt::white);
-            const bool low = o.border == Border::Lowered;
+            const bool low = border == Border::Lowered;
             p.setPen(QPen(low ? dark : light, w));
             p.drawLine(r.topLeft(), r.topRight());
             p.drawLine(r.topLeft(), r.bottomLeft());

@@ -42,6 +42,8 @@ public:
     static QRectF objectRect(const ObjectDef& o, const PaintTarget& target);
     // Whether the object shows for the row (its visible flag and expression).
     bool objectVisible(const ObjectDef& o, long row) const;
+    // The object's border in a row: its expression's value when it has one.
+    Border objectBorder(const ObjectDef& o, long row) const;
     // The text an object shows for the row (texts, columns, computed fields).
     std::string objectText(const ObjectDef& o, long row) const;
 
