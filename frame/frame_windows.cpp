@@ -8,6 +8,7 @@
 #include "frame/w_system_user_modify.h"
 #include "frame/w_system_users.h"
 #include "frame/w_system_users_edit.h"
+#include "frame/workspace/w_x_workspace.h"
 #include "frame/workspace/workspace_classes.h"
 #include "runtime/gui/window.h"
 
@@ -34,6 +35,7 @@ void registerFrameWindows()
     add<w_system_users>("w_system_users");
     add<w_system_user>("w_system_user");
     registerWorkspaceClasses();
+    registerMainWindow();
 }
 
 } // namespace frm

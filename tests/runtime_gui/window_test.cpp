@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -244,6 +245,22 @@ TEST_F(WindowTest, ResizeEventGivesTheNewSizeInLayoutUnits)
     w.widget()->resize(700, 400);
     EXPECT_EQ(w.width, 3200);   // 700 pixels * 32/7
     EXPECT_EQ(w.height, 1600);  // 400 pixels * 4
+}
+
+TEST_F(WindowTest, StateSetWhileHiddenHoldsWhenTheWindowShows)
+{
+    Recorder w;
+    w.hideInOpen = true;
+    rt::open(w);
+    w.setWindowState(rt::WindowState::Maximized);
+    EXPECT_FALSE(w.visible());
+    w.show();
+    EXPECT_EQ(w.windowState(), rt::WindowState::Maximized);
+    EXPECT_EQ(w.widget()->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    w.setWindowState(rt::WindowState::Minimized);
+    EXPECT_EQ(w.windowState(), rt::WindowState::Minimized);
+    w.setWindowState(rt::WindowState::Normal);
+    EXPECT_EQ(w.windowState(), rt::WindowState::Normal);
 }
 
 TEST_F(WindowTest, TimerEventsRunWhileTheWindowIsOpen)
