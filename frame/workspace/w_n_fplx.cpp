@@ -103,6 +103,7 @@ w_n_fplx::w_n_fplx(Kind kind) : w_ancestor(classNameOf(kind)), kind_(kind)
     st_3 = std::make_unique<uo_statictext>(*this, "st_3");
     st_3->place(160, 2208, 2039, 116);
     st_3->setText("票样高度像素值４００，宽度不限");
+    st_3->setFont(rt::FontSpec{"宋体", 20, 700});
     st_3->setVisible(false);
     st_3->setEnabled(false);
     number(st_fpdm, "st_fpdm", 2213, 677, "123456789012");

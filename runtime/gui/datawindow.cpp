@@ -345,7 +345,6 @@ std::pair<long, std::string> DataWindow::objectAt(QPoint pos) const
     int top = 0;
     if (fh > 0 && pos.y() >= view_->viewport()->height() - fh) {
         band = "footer";
-        row = lastRowOnPage();
         top = view_->viewport()->height() - fh;
     } else if (pos.y() >= hh && view_->grouped()) {
         band.clear();

@@ -190,7 +190,11 @@ void DataWindowView::paintEvent(QPaintEvent*)
         const int top = rowTop(r);
         if (top >= h - fh) break;
         if (dw_.isselected(r)) p.fillRect(QRect(0, top, viewport()->width(), dh), palette().color(QPalette::Highlight).lighter(170));
+        // What lies below the row's band is not part of the row.
+        p.save();
+        p.setClipRect(QRect(0, top, viewport()->width(), dh));
         lp.paintBand(p, "detail", r, {kScreenDpi, kScreenDpi, QPointF(-dx(), top)}, r == dw_.getrow() ? editCol : std::string());
+        p.restore();
         if (grid) {
             p.setPen(QColor(0xc0, 0xc0, 0xc0));
             p.drawLine(0, top + dh - 1, viewport()->width(), top + dh - 1);

@@ -257,7 +257,9 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
                 const std::string current = v.isNull() ? std::string() : v.toString();
                 const double part = r.width() / double(choices.size());
                 const double side = std::min(r.height(), 13.0 * t.dpiY / 96.0);
-                p.setClipRect(r.adjusted(-1, -1, 1, 1));
+                // Within whatever clip the caller set (a row's band on the screen).
+                p.save();
+                p.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
                 for (size_t i = 0; i < choices.size(); ++i) {
                     const QRectF cellPart(r.left() + part * double(i), r.top(), part, r.height());
                     const QRectF circle(cellPart.left(), cellPart.top() + (cellPart.height() - side) / 2, side, side);
@@ -270,7 +272,7 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
                     p.drawText(cellPart.adjusted(side * 4 / 3, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
                                QString::fromStdString(choices[i].display));
                 }
-                p.setClipping(false);
+                p.restore();
                 break;
             }
             if (c && c->edit.style == EditStyle::CheckBox) {
@@ -292,11 +294,12 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         const QFontMetricsF metrics(p.font());
         const double overrun = std::max(0.0, metrics.horizontalAdvance(text) - textRect.width());
         const bool oneWord = !text.contains(' ') && !text.contains('\n');
-        p.setClipRect(r.adjusted(-1 - (oneWord ? overrun : 0), -1, 1 + (oneWord ? overrun : 0), 1));
+        p.save();
+        p.setClipRect(r.adjusted(-1 - (oneWord ? overrun : 0), -1, 1 + (oneWord ? overrun : 0), 1), Qt::IntersectClip);
         // A button's caption sits in the middle of its face.
         const Qt::Alignment vertical = o.pushButton ? Qt::AlignVCenter : Qt::AlignTop;
         p.drawText(textRect, int(alignOf(o.align) | vertical | Qt::TextWordWrap), text);
-        p.setClipping(false);
+        p.restore();
         break;
     }
     }

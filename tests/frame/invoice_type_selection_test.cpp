@@ -8,6 +8,7 @@
 #include "base/uo_statictext.h"
 #include "device/skpcmd_library.h"
 #include "frame/frame_globals.h"
+#include "frame/frame_windows.h"
 #include "frame/navigation.h"
 #include "frame/workspace/str_a_fplx.h"
 #include "frame/workspace/w_n_fplx.h"
@@ -418,6 +419,28 @@ TEST_F(TypeSelection, AFailedFirstDisplayClosesUnlessOnlyOneTypeIsUsable)
     add({"1", "12", "乙", "1", "发票查询"});
     EXPECT_EQ(select(Kind::Grid).rtn, 0);
     EXPECT_FALSE(shown);
+}
+
+TEST_F(TypeSelection, TheFrameOpensTheWindowsAndWorkspacesByClassName)
+{
+    frm::registerFrameWindows();
+    struct Case {
+        const char* name;
+        std::optional<Kind> kind;
+    };
+    for (const Case& c : {Case{"w_n_fplx_01", Kind::Grid}, Case{"w_n_fplx", Kind::GridTwin},
+                          Case{"w_a_fplx", Kind::Invoice}, Case{"w_n_fplx_00", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<rt::Window> w = rt::createWindow(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->className(), c.name);
+        EXPECT_EQ(w->title(), "发票票种选择");
+        if (c.kind) {
+            EXPECT_EQ(static_cast<w_n_fplx&>(*w).kind(), *c.kind);
+        }
+    }
+    for (const char* uo : {"uo_n_workspace", "uo_k_workspace", "uo_x_picturebutton"})
+        EXPECT_TRUE(rt::userObjectClassExists(uo)) << uo;
 }
 
 // ---- the hidden opener --------------------------------------------------------------
