@@ -5,6 +5,7 @@
 #include "frame/workspace/builtin_items.h"
 #include "frame/workspace/frame_backup.h"
 #include "frame/workspace/item_launcher.h"
+#include "frame/workspace/outlookbar_install.h"
 #include "frame/workspace/uo_a_workspace.h"
 #include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
@@ -190,6 +191,7 @@ bool w_x_workspace::of_backup_database() { return frm::of_backup_database(this, 
 
 void registerMainWindow()
 {
+    installOutlookBar();
     rt::registerWindowClass("w_x_workspace", [] { return std::make_unique<w_x_workspace>(); });
     rt::registerUserObjectClass("uo_x_sheets",
                                 [](rt::Window& w) { return std::make_unique<uo_x_sheets>(w, "uo_x_sheets"); });
