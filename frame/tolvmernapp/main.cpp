@@ -8,7 +8,6 @@
 #include "frame/frame_globals.h"
 #include "frame/frame_start.h"
 #include "frame/frame_windows.h"
-#include "frame/nvo_database.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/qt_message_service.h"
 

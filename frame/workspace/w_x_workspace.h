@@ -11,7 +11,6 @@
 #include "frame/furniture/uo_x_msgbar.h"
 #include "frame/furniture/uo_x_statusbar.h"
 #include "frame/furniture/uo_x_workspace.h"
-#include "frame/nvo_database.h"
 #include "frame/widgets/uo_x_splitbar.h"
 #include "frame/workspace/nvo_x_auxifunc.h"
 #include "frame/workspace/nvo_x_workspace.h"
@@ -39,7 +38,6 @@ public:
     uo_x_dockbar_button uo_2;
     uo_x_msgbar uo_1;
 
-    nvo_database invo_database;
     nvo_x_workspace invo_workspace;
     // The backup folder read at opening and used at closing.
     std::string is_pathname;

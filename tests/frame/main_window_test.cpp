@@ -10,6 +10,7 @@
 #include "frame/furniture/uo_x_sheets.h"
 #include "frame/navigation.h"
 #include "frame/w_system_splash.h"
+#include "frame/widgets/uo_x_outlookbar.h"
 #include "frame/workspace/item_launcher.h"
 #include "frame/workspace/uo_a_workspace.h"
 #include "frame/workspace/w_x_workspace.h"
@@ -386,12 +387,37 @@ TEST_F(MainWindow, WorkspacesOpenOnceAsSheetsInTheHolderAndCloseThroughTheirStri
     rt::close(w);
 }
 
-TEST_F(MainWindow, TheDockBarGetsOneItemPerGroup)
+TEST_F(MainWindow, TheDockBarGetsOneItemPerGroupUnderItsTitle)
 {
     storeFolder(dir.string());
     frm::w_x_workspace& w = openFrame();
-    EXPECT_EQ(w.invo_workspace.ids_navigation->rowcount(), 3);   // 1103, 1107, 1105
+    auto* bar = dynamic_cast<uo_x_outlookbar*>(&w.uo_3.dw_1->control());
+    ASSERT_NE(bar, nullptr);
+    auto items = [&](const char* column) {
+        std::string s;
+        for (long r = 1; r <= bar->items().rowcount(); ++r)
+            s += (r > 1 ? "," : "") + bar->items().getitemstring(r, column);
+        return s;
+    };
+    EXPECT_EQ(items("objectname"), "1103,1107,1105");
+    EXPECT_EQ(items("icontext"), "发票管理,系统设置,基础资料");
+    EXPECT_EQ(items("groupname"), "功能导航,功能导航,功能导航");
     EXPECT_EQ(w.uo_3.uo_1.st_1.text(), "功能导航");
+    EXPECT_TRUE(w.uo_3.uo_1.cb_1.visible());
+
+    // The blanks around a row's texts go; the object name is the code,
+    // whatever the row's own object name says.
+    frm::nvo_x_workspace ws;
+    ws.of_insertrow(*ws.ids_navigation, " 功能导航 ", " 新组 ", " 1111 ", " p.jpg ", 1111, "other", " U ", "", 0,
+                    "uo_x", "", "", "", "");
+    ws.of_initial_workspace(&w, w.uo_3, &w.uo_4);
+    EXPECT_EQ(items("objectname"), "1103,1107,1105,1111");
+    EXPECT_EQ(bar->items().getitemstring(4, "icontext"), "新组");
+    EXPECT_EQ(bar->items().getitemstring(4, "bitmapname"), "p.jpg");
+
+    // A click on an item opens its group's workspace in the holder.
+    bar->ue_itemclicked(2, 1107, "1107", "U", "");
+    EXPECT_EQ(w.uo_4.is_title(w.uo_4.of_getcurpos()), "系统设置");
     rt::close(w);
 }
 

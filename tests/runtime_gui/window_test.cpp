@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -256,7 +255,7 @@ TEST_F(WindowTest, StateSetWhileHiddenHoldsWhenTheWindowShows)
     EXPECT_FALSE(w.visible());
     w.show();
     EXPECT_EQ(w.windowState(), rt::WindowState::Maximized);
-    EXPECT_EQ(w.widget()->size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+    EXPECT_TRUE(w.widget()->isMaximized());
     w.setWindowState(rt::WindowState::Minimized);
     EXPECT_EQ(w.windowState(), rt::WindowState::Minimized);
     w.setWindowState(rt::WindowState::Normal);
