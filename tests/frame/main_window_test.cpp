@@ -384,6 +384,12 @@ TEST_F(MainWindow, WorkspacesOpenOnceAsSheetsInTheHolderAndCloseThroughTheirStri
     EXPECT_EQ(entries(holder), 0);
     w.of_close_workspace();   // nothing left: nothing happens
     EXPECT_EQ(entries(holder), 0);
+    // A nested sheet needs a visible entry of the holder; kind "1" looks for
+    // number -1, which no group has, and opens nothing.
+    EXPECT_FALSE(w.invo_workspace.of_open_sheet(w, holder, "2", "系统设置", "uo_n_workspace", ""));
+    EXPECT_TRUE(w.invo_workspace.of_open_sheet(w, holder, "1", "系统设置", "uo_n_workspace", ""));
+    EXPECT_FALSE(w.invo_workspace.of_open_sheet(w, holder, std::nullopt, "系统设置", "uo_n_workspace", ""));
+    EXPECT_EQ(w.userObjects().size(), objects - 2);
     rt::close(w);
 }
 
