@@ -13,6 +13,8 @@
 #include "frame/widgets/uo_x_outlookbar.h"
 #include "frame/workspace/item_launcher.h"
 #include "frame/workspace/uo_a_workspace.h"
+#include "frame/workspace/uo_n_workspace.h"
+#include "frame/widgets/uo_x_picturebutton.h"
 #include "frame/workspace/w_x_workspace.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/window.h"
@@ -424,6 +426,28 @@ TEST_F(MainWindow, TheDockBarGetsOneItemPerGroupUnderItsTitle)
     // A click on an item opens its group's workspace in the holder.
     bar->ue_itemclicked(2, 1107, "1107", "U", "");
     EXPECT_EQ(w.uo_4.is_title(w.uo_4.of_getcurpos()), "系统设置");
+    rt::close(w);
+}
+
+TEST_F(MainWindow, AGridItemReachesTheFramesLauncherWhichHidesTheFrameWhileItsWindowIsOpen)
+{
+    storeFolder(dir.string());
+    frm::w_x_workspace& w = openFrame();
+    w.of_open_workspace("1107");
+    auto* sheets = dynamic_cast<uo_x_sheets*>(w.uo_4.ido_activeuo(w.uo_4.of_getcurpos()));
+    ASSERT_NE(sheets, nullptr);
+    auto* grid = dynamic_cast<uo_n_workspace*>(sheets->ido_activeuo(1));
+    ASSERT_NE(grid, nullptr);
+    uo_x_picturebutton* backupButton = nullptr;
+    for (int i = 1; i <= grid->buttonCount(); ++i)
+        if (grid->button(i)->item().auxiclassname == "w_system_backuppath") backupButton = grid->button(i);
+    ASSERT_NE(backupButton, nullptr);   // the administrator's built-in item
+
+    backupButton->of_clicked();
+    EXPECT_EQ(seen.opened, 1);
+    EXPECT_FALSE(seen.frameVisible);
+    EXPECT_TRUE(w.visible());
+    EXPECT_EQ(messages.callCount(), 0u);
     rt::close(w);
 }
 
