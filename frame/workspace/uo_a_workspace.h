@@ -10,6 +10,8 @@
 #include "frame/workspace/nvo_x_auxifunc.h"
 #include "runtime/dwdef.h"
 
+#include <QWidget>   // the split bar keeps guarded pointers to its objects' widgets
+
 #include <array>
 #include <memory>
 
