@@ -1,6 +1,8 @@
 #include "frame/frame_windows.h"
 
 #include "base/w_system_error.h"
+#include "frame/furniture/uo_x_sheet.h"
+#include "frame/furniture/uo_x_sheets.h"
 #include "frame/w_system_identity.h"
 #include "frame/w_system_locking.h"
 #include "frame/w_system_login.h"
@@ -36,6 +38,12 @@ void registerFrameWindows()
     add<w_system_user>("w_system_user");
     registerWorkspaceClasses();
     registerMainWindow();
+}
+
+void registerFrameUserObjects()
+{
+    rt::registerUserObjectClass("uo_x_sheet", [](rt::Window& w) { return std::make_unique<uo_x_sheet>(w, "uo_x_sheet"); });
+    rt::registerUserObjectClass("uo_x_sheets", [](rt::Window& w) { return std::make_unique<uo_x_sheets>(w, "uo_x_sheets"); });
 }
 
 } // namespace frm

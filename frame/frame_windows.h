@@ -4,5 +4,8 @@
 namespace frm {
 
 void registerFrameWindows();
+// Registers the layout objects the frame opens by class name in its main
+// window: the single sheet and the sheets container.
+void registerFrameUserObjects();
 
 } // namespace frm

@@ -232,7 +232,9 @@ void uo_x_toolbar_button::ue_mouseout() { of_drawborder("flat"); }
 
 long uo_x_toolbar_button::paint()
 {
-    if (!button_enabled) of_drawdisabled();
+    // The disabled look again at every paint; a look already in place is
+    // left alone, so that applying it asks for no further paint.
+    if (!button_enabled && (captionColor_ != static_cast<unsigned long>(kGrey) || !invert_)) of_drawdisabled();
     return 0;
 }
 

@@ -65,7 +65,25 @@ QPixmap greyed(const QPixmap& pm)
 
 } // namespace
 
-uo_x_button_xp1::uo_x_button_xp1(rt::Object& owner, std::string name) : rt::DrawnControl(owner, std::move(name))
+namespace {
+// Hover on entering, the press shown and a click on every release that reaches
+// the button, Enter shown as the hover look, and the repaint after an enable
+// change behind the handler.
+uo_x_drawnbutton::Rules xp1Rules()
+{
+    uo_x_drawnbutton::Rules r;
+    r.clickNeedsPress = false;
+    r.focusOnPress = true;
+    r.leaveAlwaysReleases = true;
+    r.doubleClickPresses = true;
+    r.enableRepaintPosted = true;
+    r.keys = uo_x_drawnbutton::Keys::ReturnLooks;
+    return r;
+}
+} // namespace
+
+uo_x_button_xp1::uo_x_button_xp1(rt::Object& owner, std::string name)
+    : uo_x_drawnbutton(owner, std::move(name), xp1Rules())
 {
     Control::resize(457, 128);
     setFont(rt::FontSpec{"Arial", 9, 400, false, false, false});
@@ -237,9 +255,17 @@ long uo_x_button_xp1::of_gettextpro()
     else if (captionalign == 0) a = dt_left;
     else if (captionalign == 2) a = dt_right;
     if (multiline) {
-        std::string t = text();
-        for (size_t pos; (pos = t.find("~n")) != std::string::npos;) t.replace(pos, 2, "\n");
-        if (t != text()) setText(t);
+        const std::string src = text();
+        std::string t;
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            if (src.compare(i, 2, "~n") == 0) {
+                t += '\n';
+                ++i;
+            } else {
+                t += src[i];
+            }
+        }
+        if (t != src) setText(t);
         return a + dt_vcenter;
     }
     return dt_singleline + a + dt_vcenter;
@@ -283,53 +309,6 @@ long uo_x_button_xp1::ue_paint()
 {
     of_paint(0);
     return 1;
-}
-
-long uo_x_button_xp1::onMouseMove(int xpos, int ypos)
-{
-    const bool outside = xpos < 0 || ypos < 0 || xpos >= width() || ypos > height();
-    if (!outside) {
-        if (!hasCapture()) {
-            setCapture();
-            of_paint(1);
-        }
-    } else {
-        releaseCapture();
-        of_paint(0);
-    }
-    return 0;
-}
-
-long uo_x_button_xp1::onMouseDown(int, int)
-{
-    setFocus();
-    of_paint(2);
-    return 1;
-}
-
-long uo_x_button_xp1::onMouseUp(int, int)
-{
-    postClicked();
-    releaseCapture();
-    of_paint(0);
-    return 0;
-}
-
-long uo_x_button_xp1::onKeyDown(int vkey)
-{
-    if (vkey == rt::vkReturn && enabled()) of_paint(1);
-    return 0;
-}
-
-long uo_x_button_xp1::onKeyUp(int vkey)
-{
-    if (vkey == rt::vkReturn && enabled()) of_paint(0);
-    return 0;
-}
-
-void uo_x_button_xp1::onEnable(bool)
-{
-    postCall("ue_enable", [this] { of_paint(0); });
 }
 
 void uo_x_button_xp1::onGetFocus()

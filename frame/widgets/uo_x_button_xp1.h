@@ -3,7 +3,7 @@
 // with its own background, icon-area, border and caption colours, an optional
 // icon, background bitmap and caption shadow. The title strip's close button.
 #include "frame/furniture/nvo_x_tooltips.h"
-#include "runtime/gui/drawn_control.h"
+#include "frame/widgets/uo_x_drawnbutton.h"
 
 #include <QBrush>
 #include <QPixmap>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-class uo_x_button_xp1 : public rt::DrawnControl {
+class uo_x_button_xp1 : public uo_x_drawnbutton {
 public:
     uo_x_button_xp1(rt::Object& owner, std::string name);
     ~uo_x_button_xp1() override;
@@ -86,12 +86,7 @@ public:
 
 protected:
     long ue_paint() override;
-    long onMouseDown(int xpos, int ypos) override;
-    long onMouseMove(int xpos, int ypos) override;
-    long onMouseUp(int xpos, int ypos) override;
-    long onKeyDown(int vkey) override;
-    long onKeyUp(int vkey) override;
-    void onEnable(bool enabled) override;
+    void drawLook(int buttontype) override { of_paint(buttontype); }
     void onGetFocus() override;
     void onLoseFocus() override;
     void onResize(int width, int height) override;

@@ -49,7 +49,23 @@ void frameRegion(QPainter& p, const QRegion& r, const QColor& c, const QSize& bo
 
 } // namespace
 
-uo_x_button_xp2::uo_x_button_xp2(rt::Object& owner, std::string name) : rt::DrawnControl(owner, std::move(name))
+namespace {
+// The right edge column counts as inside; the press takes the focus; Space
+// or Enter press it and letting go of either clicks it; the second press of
+// a double click presses nothing.
+uo_x_drawnbutton::Rules xp2Rules()
+{
+    uo_x_drawnbutton::Rules r;
+    r.rightEdgeInside = true;
+    r.focusOnPress = true;
+    r.keysEndMessage = true;
+    r.keys = uo_x_drawnbutton::Keys::ReleaseClicks;
+    return r;
+}
+} // namespace
+
+uo_x_button_xp2::uo_x_button_xp2(rt::Object& owner, std::string name)
+    : uo_x_drawnbutton(owner, std::move(name), xp2Rules())
 {
     Control::resize(288, 96);
     setFont(rt::FontSpec{"宋体", 9, 400, false, false, false});
@@ -235,20 +251,7 @@ long uo_x_button_xp2::ue_paint()
 
 long uo_x_button_xp2::onMouseMove(int xpos, int ypos)
 {
-    // The right and bottom edges themselves count as inside.
-    const bool outside = xpos < 0 || ypos < 0 || xpos > width() || ypos > height();
-    if (outside) {
-        if (ib_captured) {
-            releaseCapture();
-            ib_captured = false;
-            ib_pushdown = false;
-            repaint();
-        }
-    } else if (!hasCapture()) {
-        setCapture();
-        ib_captured = true;
-        repaint();
-    }
+    uo_x_drawnbutton::onMouseMove(xpos, ypos);
     // The move itself, as the desktop packs it: the key state and the
     // client position in pixels.
     const QPoint px = rt::layoutToScreen(xpos, ypos, 0, 0).topLeft();
@@ -256,47 +259,7 @@ long uo_x_button_xp2::onMouseMove(int xpos, int ypos)
     return 0;
 }
 
-long uo_x_button_xp2::onMouseDown(int, int)
-{
-    ib_pushdown = true;
-    setFocus();
-    repaint();
-    return 1;
-}
 
-// The second press of a double click presses nothing.
-long uo_x_button_xp2::onDoubleClick(int, int) { return 1; }
-
-long uo_x_button_xp2::onMouseUp(int, int)
-{
-    if (ib_pushdown) postClicked();
-    ib_pushdown = false;
-    ib_captured = false;
-    releaseCapture();
-    repaint();
-    return 0;
-}
-
-long uo_x_button_xp2::onKeyDown(int vkey)
-{
-    const KeyPress k = buttonKeyDown(vkey, ib_pushdown);
-    if (k == KeyPress::None) return 0;
-    if (k == KeyPress::Press) ib_pushdown = true;
-    if (k != KeyPress::Same) repaint();
-    return 1;
-}
-
-long uo_x_button_xp2::onKeyUp(int vkey)
-{
-    // Only letting go of the keys that press a button clicks it.
-    if (vkey != rt::vkSpace && vkey != rt::vkReturn) return 0;
-    onMouseUp(0, 0);
-    ib_pushdown = false;
-    repaint();
-    return 0;
-}
-
-void uo_x_button_xp2::onEnable(bool) { repaint(); }
 
 void uo_x_button_xp2::onGetFocus() { repaint(); }
 

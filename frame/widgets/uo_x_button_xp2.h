@@ -3,13 +3,13 @@
 // the look of the XP desktop, a picture left of a centred caption, and a
 // focus rectangle on request.
 #include "frame/furniture/nvo_x_tooltips.h"
-#include "runtime/gui/drawn_control.h"
+#include "frame/widgets/uo_x_drawnbutton.h"
 
 #include <QPixmap>
 
 #include <string>
 
-class uo_x_button_xp2 : public rt::DrawnControl {
+class uo_x_button_xp2 : public uo_x_drawnbutton {
 public:
     uo_x_button_xp2(rt::Object& owner, std::string name);
     ~uo_x_button_xp2() override;
@@ -27,8 +27,6 @@ public:
     bool isDefault() const { return default_; }
 
     // --- state ----------------------------------------------------------------
-    bool ib_pushdown = false;
-    bool ib_captured = false;
     tagrect winrect;
     QPixmap il_pic;                  // null: no picture
     std::string is_winvison = "NT";
@@ -50,13 +48,8 @@ public:
 
 protected:
     long ue_paint() override;
-    long onMouseDown(int xpos, int ypos) override;
-    long onDoubleClick(int xpos, int ypos) override;
     long onMouseMove(int xpos, int ypos) override;
-    long onMouseUp(int xpos, int ypos) override;
-    long onKeyDown(int vkey) override;
-    long onKeyUp(int vkey) override;
-    void onEnable(bool enabled) override;
+    void drawLook(int) override { repaint(); }
     void onGetFocus() override;
     void onLoseFocus() override;
     void onResize(int width, int height) override;

@@ -20,7 +20,22 @@ QColor buttonFace() { return rt::oleColor(long(0x80000000UL + 15)); }
 
 } // namespace
 
-uo_x_button_xp3::uo_x_button_xp3(rt::Object& owner, std::string name) : rt::DrawnControl(owner, std::move(name))
+namespace {
+// Coming back over the button with the left button held presses it again; the
+// focus follows the release; Space or Enter press it and only letting go of a
+// Space it saw go down clicks it.
+uo_x_drawnbutton::Rules xp3Rules()
+{
+    uo_x_drawnbutton::Rules r;
+    r.focusOnRelease = true;
+    r.enterWithButtonPresses = true;
+    r.keys = uo_x_drawnbutton::Keys::SpaceClicks;
+    return r;
+}
+} // namespace
+
+uo_x_button_xp3::uo_x_button_xp3(rt::Object& owner, std::string name)
+    : uo_x_drawnbutton(owner, std::move(name), xp3Rules())
 {
     Control::resize(407, 124);
     setFont(rt::FontSpec{"宋体", 9, 400, false, false, false});
@@ -159,65 +174,7 @@ long uo_x_button_xp3::ue_paint()
     return 1;
 }
 
-long uo_x_button_xp3::onMouseMove(int xpos, int ypos)
-{
-    const bool outside = xpos < 0 || ypos < 0 || xpos >= width() || ypos > height();
-    if (outside) {
-        if (ib_captured) {
-            ib_captured = false;
-            ib_pushdown = false;
-            releaseCapture();
-            of_paint();
-        }
-    } else if (!hasCapture()) {
-        setCapture();
-        ib_captured = true;
-        if (leftButtonDown()) ib_pushdown = true;
-        of_paint();
-    }
-    return 0;
-}
 
-long uo_x_button_xp3::onMouseDown(int, int)
-{
-    ib_pushdown = true;
-    of_paint();
-    return 1;
-}
-
-long uo_x_button_xp3::onDoubleClick(int, int) { return 1; }
-
-long uo_x_button_xp3::onMouseUp(int, int)
-{
-    if (ib_pushdown) postClicked();
-    ib_pushdown = false;
-    ib_captured = false;
-    releaseCapture();
-    of_paint();
-    setFocus();
-    return 0;
-}
-
-long uo_x_button_xp3::onKeyDown(int vkey)
-{
-    const KeyPress k = buttonKeyDown(vkey, ib_pushdown);
-    if (k == KeyPress::Press) ib_pushdown = true;
-    if (k == KeyPress::Press || k == KeyPress::Repaint) of_paint();
-    return 0;
-}
-
-long uo_x_button_xp3::onKeyUp(int vkey)
-{
-    if (vkey != rt::vkSpace && vkey != rt::vkReturn) return 0;
-    // The push button's own keyboard click: letting go of a space bar it saw go down.
-    const bool spaceClick = vkey == rt::vkSpace && keyHeld(rt::vkSpace);
-    ib_pushdown = false;
-    of_paint();
-    if (spaceClick) postClicked();
-    return 0;
-}
-
-void uo_x_button_xp3::onEnable(bool) { of_paint(); }
 
 void uo_x_button_xp3::onResize(int, int)
 {

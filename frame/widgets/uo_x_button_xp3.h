@@ -2,13 +2,13 @@
 // The third drawn push button: a flat face with a picture and a caption, a
 // second picture and caption colour while the pointer is over it, a graded
 // or filled pressed look and its own colour for a disabled caption.
-#include "runtime/gui/drawn_control.h"
+#include "frame/widgets/uo_x_drawnbutton.h"
 
 #include <QPixmap>
 
 #include <string>
 
-class uo_x_button_xp3 : public rt::DrawnControl {
+class uo_x_button_xp3 : public uo_x_drawnbutton {
 public:
     uo_x_button_xp3(rt::Object& owner, std::string name);
     ~uo_x_button_xp3() override;
@@ -28,8 +28,6 @@ public:
     long moveinfontcolor = 0;
 
     // --- state ----------------------------------------------------------------
-    bool ib_pushdown = false;
-    bool ib_captured = false;
     QPixmap h_normalpic, h_movepic;
     int ii_picsize = 0;
     tagrect winrect;
@@ -50,13 +48,7 @@ public:
 
 protected:
     long ue_paint() override;
-    long onMouseDown(int xpos, int ypos) override;
-    long onDoubleClick(int xpos, int ypos) override;
-    long onMouseMove(int xpos, int ypos) override;
-    long onMouseUp(int xpos, int ypos) override;
-    long onKeyDown(int vkey) override;
-    long onKeyUp(int vkey) override;
-    void onEnable(bool enabled) override;
+    void drawLook(int) override { of_paint(); }
     void onResize(int width, int height) override;
 
 private:

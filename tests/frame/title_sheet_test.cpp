@@ -1,5 +1,6 @@
 // The title strip's styling and layout, and the single sheet hosting one
 // workspace object under it.
+#include "frame/frame_windows.h"
 #include "frame/furniture/uo_x_sheet.h"
 #include "frame/furniture/uo_x_sheets.h"
 #include "frame/furniture/uo_x_title.h"
@@ -112,8 +113,10 @@ TEST_F(SingleSheetTest, CloseReachesTheContainersIntegerCloseWhichClosesTheVisib
 {
     uo_x_sheets container(window, "uo_sheets");
     auto* sheet = static_cast<uo_x_sheet*>(nullptr);
-    rt::registerUserObjectClass("uo_x_sheet", [](rt::Window& w) { return std::make_unique<uo_x_sheet>(w, "uo_x_sheet"); });
-    sheet = static_cast<uo_x_sheet*>(window.openuserobject("uo_x_sheet", ""));
+    frm::registerFrameUserObjects();
+    sheet = dynamic_cast<uo_x_sheet*>(window.openuserobject("uo_x_sheet", ""));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(dynamic_cast<uo_x_sheets*>(window.openuserobject("uo_x_sheets", "")), nullptr);
     sheet->of_close();   // no holder yet: nothing
     uo_test_piece& inner = piece();
     container.of_setchild(sheet, "0", "开具", 1);

@@ -1,6 +1,7 @@
 // The slot protocol of the workspace holder and the sheets container:
 // registering, switching, closing with compaction, full holders, entries
 // destroyed behind the holder's back, and the holders' layouts.
+#include "frame/frame_windows.h"
 #include "frame/furniture/uo_x_sheets.h"
 #include "frame/furniture/uo_x_workspace.h"
 #include "pane_fixture.h"
@@ -297,6 +298,25 @@ TEST_F(SheetsContainerTest, TheCloseRequestGoesToALiveHolderOnly)
     EXPECT_EQ(holder->parent(), &ws);
     holder->of_close();
     EXPECT_EQ(window.calls, (std::vector<std::string>{"of_close_workspace"}));
+}
+
+TEST_F(SheetsContainerTest, ClosingAContainerOfTheWindowClosesTheEntriesOpenedAfterIt)
+{
+    frm::registerFrameUserObjects();
+    auto* c = dynamic_cast<uo_x_sheets*>(window.openuserobject("uo_x_sheets", ""));
+    ASSERT_NE(c, nullptr);
+    for (int i = 1; i <= 3; ++i) c->of_setchild(&piece(), "0", "t" + std::to_string(i), i);
+    uo_test_piece& bystander = piece();
+    ASSERT_EQ(window.closeuserobject(c), 1);
+    EXPECT_EQ(window.userObjects().size(), 1u);
+    EXPECT_TRUE(isOpen(&bystander));
+
+    // The same nesting in a window that goes away.
+    auto other = std::make_unique<FrameHostWindow>();
+    auto* inner = dynamic_cast<uo_x_sheets*>(other->openuserobject("uo_x_sheets", ""));
+    for (int i = 1; i <= 3; ++i) inner->of_setchild(other->openuserobject("uo_test_piece", ""), "0", "x", i);
+    other.reset();
+    EXPECT_TRUE(systemErrors.empty());
 }
 
 TEST_F(SheetsContainerTest, TheTitleStripsCloseButtonReachesTheHolder)
