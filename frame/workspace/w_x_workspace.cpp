@@ -6,7 +6,6 @@
 #include "frame/workspace/frame_backup.h"
 #include "frame/workspace/item_launcher.h"
 #include "frame/workspace/outlookbar_install.h"
-#include "frame/workspace/uo_a_workspace.h"
 #include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
 #include "runtime/process.h"
@@ -197,7 +196,6 @@ void registerMainWindow()
                                 [](rt::Window& w) { return std::make_unique<uo_x_sheets>(w, "uo_x_sheets"); });
     rt::registerUserObjectClass("uo_x_sheet",
                                 [](rt::Window& w) { return std::make_unique<uo_x_sheet>(w, "uo_x_sheet"); });
-    uo_a_workspace::registerClass();
 }
 
 } // namespace frm
