@@ -283,8 +283,12 @@ TEST_F(MainWindow, LayoutsFollowTheStateAndTheDockBarsWidth)
     EXPECT_EQ(box(w.st_splitbar).x, 900);
     EXPECT_EQ(box(w.uo_4), (Box{918, 488, W2 - 918, H - 588}));
     w.of_close_outlookbar();
-    sizeTo(6000, 4000);
-    EXPECT_EQ(box(w.uo_4), (Box{147, 488, w.clientWidth() - 147, H - 588}));
+    sizeTo(6000, 4500);
+    const int H2 = w.clientHeight();
+    EXPECT_EQ(box(w.uo_4), (Box{147, 488, w.clientWidth() - 147, H2 - 588}));
+    // The hidden dock bar was sized and laid out its own contents as well.
+    EXPECT_EQ(w.uo_3.height(), H2 - 588);
+    EXPECT_EQ(w.uo_3.dw_1->control().height(), w.uo_3.height() - w.uo_3.uo_1.height() - 16);
     w.of_show();
     EXPECT_EQ(w.uo_3.width(), 900);
     rt::close(w);
