@@ -74,8 +74,8 @@ public:
     static void setBackupPause(std::function<void()> pause);
 
 private:
-    // The pieces between the message bar and the status bar; `holderX` and
-    // `holderWidth` place the workspace holder.
+    // Both layouts: every piece, hidden or not, placed from the client area;
+    // they differ only in where the workspace holder starts.
     void layout(bool outlookShown);
     std::unique_ptr<rt::Window> backupPath_;
     ItemLauncher* previousLauncher_ = nullptr;
