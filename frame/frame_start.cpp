@@ -11,6 +11,9 @@
 #include "runtime/profile.h"
 #include "services/nvo_auxifunc.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <any>
 
 namespace frm {
@@ -67,6 +70,23 @@ StartResult startFrame()
         return StartResult::Cancelled;
     }
     return StartResult::LoggedIn;
+}
+
+void runMainWindow()
+{
+    std::unique_ptr<rt::Window> frame = rt::createWindow("w_x_workspace");
+    if (frame) {
+        rt::open(*frame);
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!frame->isOpen()) loop.quit();
+        });
+        poll.start(50);
+        if (frame->isOpen()) loop.exec();
+    }
+    // Whatever the window did, the program ends with the connection closed.
+    nvo_database().of_database_close(false);
 }
 
 } // namespace frm

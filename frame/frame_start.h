@@ -21,4 +21,8 @@ void installFrameErrorWindow();
 
 StartResult startFrame();
 
+// Opens the main window after a login and returns once it has closed (its
+// closing has backed the database up and closed the connection).
+void runMainWindow();
+
 } // namespace frm

@@ -18,6 +18,7 @@
 #include "frame/w_system_users.h"
 #include "frame/w_system_users_edit.h"
 #include "frame/w_system_wait.h"
+#include "frame/workspace/w_x_workspace.h"
 #include "frame/workspace/workspace_classes.h"
 #include "runtime/gui/window.h"
 
@@ -53,6 +54,7 @@ void registerFrameWindows()
     add<w_system_about>("w_system_about");
     add<w_system_wait>("w_system_wait");
     registerWorkspaceClasses();
+    registerMainWindow();
 }
 
 void registerFrameUserObjects()

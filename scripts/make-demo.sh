@@ -15,12 +15,15 @@ if [ -x "$build/bin/simdisk" ] && [ ! -e "$demo/simdisk/flashdisk1/disk.state" ]
 fi
 # Plain stand-ins for the pictures an installation ships (invoice sample,
 # toolbar buttons), made once.
-if [ -x "$build/bin/demo_images" ] && { [ ! -e "$demo/image/p_发票票样.jpg" ] || [ ! -e "$demo/image/p_splash.jpg" ]; }; then
+if [ -x "$build/bin/demo_images" ] && { [ ! -e "$demo/image/p_发票票样.jpg" ] || [ ! -e "$demo/image/p_splash.jpg" ] \
+     || [ ! -e "$demo/image/p_系统背景图.jpg" ]; }; then
   QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null
 fi
-# What the frame needs: the module's description in the
-# standard style folder stamped with its check value, and a first user
-# (password DEMO_USER_PASSWORD, stored as a salted hash; made once).
+# What the frame needs: its own description 00000.xml (version and date),
+# the module's description in the standard style folder stamped with its
+# check value (invoice type and tax application those of the demo disk), a
+# first user (password DEMO_USER_PASSWORD, stored as a salted hash; made
+# once) and a backup folder (set once; the frame's window may change it).
 if [ -x "$build/bin/fi-frame-setup" ]; then
   (
     build=$(cd "$build" && pwd)
@@ -29,20 +32,29 @@ if [ -x "$build/bin/fi-frame-setup" ]; then
     export FI_INSTALL_DIR="$demo"
     [ -e ini/config.ini ] || printf '[TOLVMERN]\r\nStyle=0\r\n' > ini/config.ini
     [ -e kesrmodule ] || ln -s "$build/bin/kesrmodule" kesrmodule
-    if [ ! -e iniA/10001.xml ]; then
-      printf '%s\r\n' '<?xml version="1.0" encoding="GBK"?>' '<Module>' \
-        '<Data name="User" value="1"/>' '<Data name="XmlCode" value="10001"/>' \
-        '<Data name="AppName" value="货物运输业增值税专用发票"/>' '<Data name="Command" value="kesrmodule"/>' \
-        '<Data name="Version" value="1.0"/>' '<Data name="Upload" value="0"/>' '<Data name="Other" value="@CRC@"/>' \
-        '<Auxi>' '<Data name="纳税人信息" serial="01" type="K" classname="w_cyxx_nsr_lb"/>' '</Auxi>' '</Module>' \
-        | iconv -f UTF-8 -t GBK > iniA/10001.xml
-    fi
+    printf '%s\r\n' '<?xml version="1.0" encoding="GBK"?>' '<Module>' \
+      '<Data name="User" value="0"/>' '<Data name="XmlCode" value="00000"/>' \
+      '<Data name="AppName" value="货物运输业增值税专用发票税控系统"/>' \
+      '<Data name="Version" value="1.0"/>' '<Data name="Date" value="2026-12-01"/>' '</Module>' \
+      | iconv -f UTF-8 -t GBK > iniA/00000.xml
+    printf '%s\r\n' '<?xml version="1.0" encoding="GBK"?>' '<Module>' \
+      '<Data name="User" value="1"/>' '<Data name="XmlCode" value="10001"/>' \
+      '<Data name="AppCode" value="9"/>' '<Data name="AppName" value="货物运输业增值税专用发票"/>' \
+      '<Data name="AppTax" value="1"/>' '<Data name="Version" value="1.0"/>' \
+      '<Data name="Command" value="kesrmodule"/>' '<Data name="PicName" value=".\image\p_发票票样.jpg"/>' \
+      '<Data name="Upload" value="0"/>' '<Data name="Other" value="@CRC@"/>' \
+      '<Auxi>' '<Data name="纳税人信息" serial="01" type="K" classname="w_cyxx_nsr_lb"/>' '</Auxi>' '</Module>' \
+      | iconv -f UTF-8 -t GBK > iniA/10001.xml
     # The check value binds the module program's size: stamped again at every
     # lay-out, since a new build changes it.
     "$build/bin/fi-frame-setup" stamp iniA/10001.xml
+    [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
     if [ ! -e ini/demo-user.done ]; then
-      [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
       printf '%s\n' "${DEMO_USER_PASSWORD:-88888888}" | "$build/bin/fi-frame-setup" user 管理员 1 && : > ini/demo-user.done
+    fi
+    if [ ! -e ini/demo-backup.done ]; then
+      mkdir -p backup
+      "$build/bin/fi-frame-setup" backup-folder "$demo/backup" && : > ini/demo-backup.done
     fi
   ) >/dev/null 2>&1 || echo "The frame's demo data could not be laid out." >&2
 fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Starts the most complete program that the build has produced on the demo installation.
+# Starts the frame on the demo installation (log in as 管理员 with the demo
+# password); with DEMO_MODULE_CODE set, starts the module program directly
+# with that module code instead, as the frame would.
 set -euo pipefail
 build=$1; demo=$2; shift 2
 demo=$(cd "$demo" && pwd)
@@ -13,17 +15,15 @@ cd "$demo"
 . "$here/upgrade-demo.sh"
 start_upgrade_demo "$build" "$demo" || true
 
-# The frame logs a user in but has no main window yet, so the module program
-# stays what the demo starts; DEMO_FRAME=1 starts the frame instead.
-if [ "${DEMO_FRAME:-0}" = 1 ] && [ -x "$build/bin/tolvmernapp" ]; then
+if [ -z "${DEMO_MODULE_CODE:-}" ] && [ -x "$build/bin/tolvmernapp" ]; then
   [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
   exec "$build/bin/tolvmernapp" "$@"
 fi
 
 if [ -x "$build/bin/kesrmodule" ]; then
-  # Until the frame exists, start the module program the way the frame does:
-  # the module parameter string goes down its standard input (never on its
-  # command line). Every length counts the GBK bytes of its value.
+  # The module program started the way the frame starts it: the module
+  # parameter string goes down its standard input (never on its command
+  # line). Every length counts the GBK bytes of its value.
   field() {
     local n
     n=$(printf '%s' "$1" | iconv -f UTF-8 -t GBK | wc -c)

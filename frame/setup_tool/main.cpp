@@ -7,7 +7,10 @@
 //                                         the password is read from standard
 //                                         input and stored as a salted hash
 //   fi-frame-setup setting SECTION KEY VALUE  sets one key of ini/config.ini
+//   fi-frame-setup backup-folder FOLDER   stores the frame's backup folder
+//                                         (its row of tn000021)
 // The installation folder is FI_INSTALL_DIR or the current folder.
+#include "frame/frame_globals.h"
 #include "frame/nvo_database.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
@@ -30,7 +33,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE | setting SECTION KEY VALUE\n");
+    std::fprintf(stderr, "usage: fi-frame-setup stamp FILE... | user NAME TYPE | setting SECTION KEY VALUE | "
+                         "backup-folder FOLDER\n");
     return 2;
 }
 
@@ -112,6 +116,25 @@ int user(int argc, char** argv)
     return rc;
 }
 
+int backupFolder(int argc, char** argv)
+{
+    if (argc != 3 || std::strlen(argv[2]) == 0 || std::strlen(argv[2]) > 255) return usage();
+    frm::nvo_database db;
+    if (!db.of_database_open() || !db.of_database_create()) return 3;
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("delete from tn000021 where upper(fpbm) = upper(?)", {rt::Value(frm::kBackupPathKey)});
+    tx.execute("insert into tn000021 (fpbm, path) values (?, ?)",
+               {rt::Value(frm::kBackupPathKey), rt::Value(std::string(argv[2]))});
+    if (tx.sqlcode != 0) {
+        std::fprintf(stderr, "%s\n", tx.sqlerrtext.c_str());
+        tx.rollback();
+        return 1;
+    }
+    const int rc = tx.commit() == 0 ? 0 : 1;
+    db.of_database_close(false);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +142,7 @@ int main(int argc, char** argv)
     if (argc < 2) return usage();
     if (std::strcmp(argv[1], "stamp") == 0) return stamp(argc, argv);
     if (std::strcmp(argv[1], "user") == 0) return user(argc, argv);
+    if (std::strcmp(argv[1], "backup-folder") == 0) return backupFolder(argc, argv);
     if (std::strcmp(argv[1], "setting") == 0) {
         if (argc != 5) return usage();
         const auto file = rt::installPath("ini/config.ini");

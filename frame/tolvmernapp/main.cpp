@@ -1,13 +1,13 @@
 // tolvmernapp: the invoicing frame. Connects the installation's database,
 // builds the system tables, shows the splash while it loads the module
-// registry, and logs a user in.
+// registry, logs a user in and opens the main window; the program ends when
+// the main window closes.
 //
-// Exit codes: 0 logged in (or cancelled at the login), 3 the database could
-// not be opened or its system tables built.
+// Exit codes: 0 the main window closed (or the login was cancelled), 3 the
+// database could not be opened or its system tables built.
 #include "frame/frame_globals.h"
 #include "frame/frame_start.h"
 #include "frame/frame_windows.h"
-#include "frame/nvo_database.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/qt_dialog_services.h"
 #include "runtime/gui/qt_message_service.h"
@@ -30,8 +30,6 @@ int main(int argc, char** argv)
     case frm::StartResult::Cancelled: return 0;
     case frm::StartResult::LoggedIn: break;
     }
-    // The main frame comes with its own windows; until then the program ends
-    // after a successful login, with the connection closed in order.
-    frm::nvo_database().of_database_close(false);
+    frm::runMainWindow();
     return 0;
 }

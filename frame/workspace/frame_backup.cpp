@@ -25,6 +25,17 @@ std::string of_get_pathname()
     return (*row)[0].toString();
 }
 
+bool backupFolderExists(const std::string& path)
+{
+    if (rt::trim(path).empty()) return false;
+    std::string folder = path;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    const auto dir = svc::installOrAbsolutePath(folder);
+    std::error_code ec;
+    return dir && fs::is_directory(*dir, ec);
+}
+
 bool of_backup_database(rt::Window* frame, const std::string& is_pathname, const std::function<void()>& pause)
 {
     const auto source = svc::lookupDataSource("tolvmern" + gs_database_version);
@@ -34,13 +45,8 @@ bool of_backup_database(rt::Window* frame, const std::string& is_pathname, const
         pause();
     else
         std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (rt::trim(is_pathname).empty() || !source) return false;
-    std::string folder = is_pathname;
-    for (char& c : folder)
-        if (c == '\\') c = '/';
-    const auto dir = svc::installOrAbsolutePath(folder);
+    if (!source || !backupFolderExists(is_pathname)) return false;
     std::error_code ec;
-    if (!dir || !fs::is_directory(*dir, ec)) return false;
     const auto file = svc::installOrAbsolutePath(source->database);
     if (!file || !fs::is_regular_file(*file, ec)) return false;
     return nvo_profile().of_compactandrepairaccessdb(source->database, source->password, is_pathname, "backup.mdb",

@@ -16,6 +16,10 @@ namespace frm {
 // there is no row or it cannot be read.
 std::string of_get_pathname();
 
+// Whether `path` (as stored, backslashes and all; relative to the
+// installation folder unless absolute) names an existing folder.
+bool backupFolderExists(const std::string& path);
+
 // What the closing window does before compacting: hides `frame`, closes the
 // shared connection, and waits (`pause`, one second by default, so that the
 // file is released). Then, when `is_pathname` names an existing folder and

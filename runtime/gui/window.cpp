@@ -137,6 +137,13 @@ void Window::setSize(int width, int height)
     else widget_->resize(size);
 }
 
+int Window::clientWidth() const { return static_cast<int>(std::lround(pixelsToUnitsX(widget_->width()))); }
+
+int Window::clientHeight() const
+{
+    return static_cast<int>(std::lround(pixelsToUnitsY(widget_->height() - clientTop())));
+}
+
 int Window::clientTop() const
 {
     return (menuBar_ ? std::max(1, menuBar_->sizeHint().height()) : 0) + (toolBar_ ? std::max(1, toolBar_->sizeHint().height()) : 0);
@@ -240,6 +247,22 @@ void Window::applyFlags()
 }
 
 bool Window::visible() const { return widget_->isVisible(); }
+
+void Window::setWindowState(WindowState s)
+{
+    Qt::WindowStates q = widget_->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+    if (s == WindowState::Maximized) q |= Qt::WindowMaximized;
+    if (s == WindowState::Minimized) q |= Qt::WindowMinimized;
+    widget_->setWindowState(q);
+}
+
+WindowState Window::windowState() const
+{
+    const Qt::WindowStates q = widget_->windowState();
+    if (q & Qt::WindowMinimized) return WindowState::Minimized;
+    if (q & Qt::WindowMaximized) return WindowState::Maximized;
+    return WindowState::Normal;
+}
 
 void Window::show()
 {

@@ -48,6 +48,7 @@ private:
 };
 
 enum class WindowType { Main, Child, Popup, Response };
+enum class WindowState { Normal, Maximized, Minimized };
 
 // The message object: the parameter of the last openwithparm and the value of
 // the last closewithreturn.
@@ -74,6 +75,10 @@ public:
     void setSize(int width, int height);        // layout units
     int width() const { return width_; }
     int height() const { return height_; }
+    // The client area's size now (below any menu bar and toolbar), however it
+    // came about: the user, the window manager or setSize.
+    int clientWidth() const;
+    int clientHeight() const;
     void move(int x, int y);                    // layout units; cancels centring
     void setTitle(const std::string& title);
     std::string title() const;
@@ -115,6 +120,10 @@ public:
     void show();
     void hide();
     Window* parentWindow() const { return parent_; }
+    // Maximised over the screen's work area, minimised or normal; a hidden
+    // window takes the state when it shows.
+    void setWindowState(WindowState s);
+    WindowState windowState() const;
     // Parameter of the openwithparm that opened this window.
     const std::any& parm() const { return parm_; }
     // For a parameter that carries a secret: overwrites its text, here and

@@ -100,14 +100,14 @@ TEST(FrameWindows, OpenByClassName)
     rt::ensureApplication();
     frm::registerFrameWindows();
     for (const char* cls : {"w_system_splash", "w_system_login", "w_system_locking", "w_system_identity",
-                            "w_system_error"}) {
+                            "w_system_error", "w_x_workspace"}) {
         ASSERT_TRUE(rt::windowClassExists(cls)) << cls;
         auto w = rt::createWindow(cls);
         ASSERT_NE(w, nullptr) << cls;
         EXPECT_EQ(w->className(), cls);
     }
-    EXPECT_FALSE(rt::windowClassExists("w_x_workspace"));
-    EXPECT_EQ(rt::createWindow("w_x_workspace"), nullptr);
+    EXPECT_FALSE(rt::windowClassExists("w_x_missing"));
+    EXPECT_EQ(rt::createWindow("w_x_missing"), nullptr);
 }
 
 } // namespace

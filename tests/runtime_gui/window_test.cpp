@@ -246,6 +246,22 @@ TEST_F(WindowTest, ResizeEventGivesTheNewSizeInLayoutUnits)
     EXPECT_EQ(w.height, 1600);  // 400 pixels * 4
 }
 
+TEST_F(WindowTest, StateSetWhileHiddenHoldsWhenTheWindowShows)
+{
+    Recorder w;
+    w.hideInOpen = true;
+    rt::open(w);
+    w.setWindowState(rt::WindowState::Maximized);
+    EXPECT_FALSE(w.visible());
+    w.show();
+    EXPECT_EQ(w.windowState(), rt::WindowState::Maximized);
+    EXPECT_TRUE(w.widget()->isMaximized());
+    w.setWindowState(rt::WindowState::Minimized);
+    EXPECT_EQ(w.windowState(), rt::WindowState::Minimized);
+    w.setWindowState(rt::WindowState::Normal);
+    EXPECT_EQ(w.windowState(), rt::WindowState::Normal);
+}
+
 TEST_F(WindowTest, TimerEventsRunWhileTheWindowIsOpen)
 {
     struct Ticking : rt::Window {
