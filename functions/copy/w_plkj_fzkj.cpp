@@ -160,6 +160,9 @@ PlkjIssuing::Taken w_plkj_fzkj::takeCopy(const std::string& jddm, const std::str
     // An invoice the clerk changed in the editor is issued as changed.
     if (gather(rowSet(ids_data_save), jddm, jdhm)) return Taken::Ready;
     for (auto& ds : ids_data_retrieve) ds->retrieve(jddm, jdhm);
+    // A stored invoice that no longer deciphers is refused on its own line:
+    // stopping there would drop the result list and the upload of the
+    // invoices this run has already issued.
     if (!invo_datades.of_datastore_dec(rowSet(ids_data_retrieve))) {
         for (auto& ds : ids_data_retrieve) ds->reset();
         reason = "发票数据解密失败，不能复制开具此张发票！";
