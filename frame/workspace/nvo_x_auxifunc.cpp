@@ -91,6 +91,10 @@ bool nvo_x_auxifunc::of_run_cmd(rt::Object& apo, const std::string& as_cmd, std:
 bool nvo_x_auxifunc::selectAndRun(rt::Object& apo, const char* window, const std::string& command,
                                   const std::string& classname, const std::string& param, bool commandFromSelection)
 {
+    if (!rt::windowClassExists(window)) {
+        rt::messagebox("错误信息", std::string("类 ") + window + " 不存在！", rt::Icon::StopSign, rt::Buttons::OK);
+        return false;
+    }
     std::any back = openSelection(window, is_fplx, of_getparentwindow(apo, true));
     auto* chosen = std::any_cast<str_a_fplx>(&back);
     if (!chosen) return false;

@@ -260,6 +260,17 @@ TEST_F(Launcher, MissingOutsideOrBrokenProgramsStartNothing)
     EXPECT_TRUE(frame.visible());
 }
 
+TEST_F(Launcher, AMissingSelectionWindowIsNamed)
+{
+    rt::unregisterWindowClass("w_a_fplx");
+    frm::nvo_x_auxifunc launcher;
+    run([&] { launcher.of_open_a_window(frame, "00010001", ""); });
+    ASSERT_EQ(messages.callCount(), 1u);
+    EXPECT_EQ(messages.lastCall().text, "类 w_a_fplx 不存在！");
+    EXPECT_FALSE(started());
+    EXPECT_FALSE(hiddenMeanwhile);
+}
+
 TEST_F(Launcher, TwoStartsShareOneSelectionUntilTheWindowAnswers)
 {
     frm::nvo_x_auxifunc launcher;
