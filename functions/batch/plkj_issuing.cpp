@@ -225,6 +225,14 @@ bool PlkjIssuing::wf_plkj_modify_fpmx(const RowSet& ads_data, const std::string&
         fees.setitem(i, "jdhm", as_jdhm);
         fees.setitem(i, "xh", static_cast<long long>(i));
     }
+    // Cargo lines belong to the new invoice too: left with the old key they
+    // would collide with the invoice they were copied from, or be stored
+    // under a key no invoice has.
+    rt::DataStore& cargo = *ads_data[2];
+    for (long i = 1, n = cargo.rowcount(); i <= n; ++i) {
+        cargo.setitem(i, "jddm", as_jddm);
+        cargo.setitem(i, "jdhm", as_jdhm);
+    }
     return true;
 }
 

@@ -50,7 +50,7 @@ protected:
     // An earlier invoice of the disk's issuing unit, stored enciphered as the
     // issuing windows leave it; its fee lines numbered in the order given.
     void store(const std::string& jdhm, const rt::Date& day, const std::vector<Fee>& fees,
-               const std::map<std::string, rt::Value>& change = {})
+               const std::map<std::string, rt::Value>& change = {}, const std::vector<Fee>& cargo = {})
     {
         OwnedRowSet s;
         createRowSet(s);
@@ -86,10 +86,23 @@ protected:
             l.setitem(row, "sfhs", "1");
             l.setitem(row, "bhsje", zero);
         }
+        xh = 0;
+        for (const Fee& f : cargo) {
+            rt::DataStore& l = *s[2];
+            const long row = l.insertrow(0);
+            l.setitem(row, "jddm", kOldCode);
+            l.setitem(row, "jdhm", jdhm);
+            l.setitem(row, "xh", static_cast<long long>(++xh));
+            l.setitem(row, "xmmc", f.name);
+            l.setitem(row, "sjje", rt::Decimal::fromString(f.amount));
+            l.setitem(row, "sfhs", "1");
+            l.setitem(row, "bhsje", zero);
+        }
         nvo_datades cipher;
         ASSERT_TRUE(cipher.of_datastore_enc(rowSet(s)));
         ASSERT_EQ(s[0]->update(), 1);
         if (s[1]->rowcount() > 0) ASSERT_EQ(s[1]->update(), 1);
+        if (s[2]->rowcount() > 0) ASSERT_EQ(s[2]->update(), 1);
         ASSERT_EQ(rt::sqlca().commit(), 0);
     }
 
@@ -362,6 +375,26 @@ TEST_F(CopyTest, TwoInvoicesIssuedAgainInListOrderOneAsEdited)
     // The old invoices are read, never written.
     EXPECT_EQ(fees(kOldCode, "90000002"), (std::vector<std::string>{"1 运费 111.00", "2 装卸费 55.50"}));
     EXPECT_EQ(rows("SELECT count(*) FROM ta000101"), std::vector<std::string>{"4"});
+}
+
+// An invoice with cargo lines: they go with the new invoice, and the old one
+// keeps its own.
+TEST_F(CopyTest, CargoLinesAreCopiedUnderTheNewInvoice)
+{
+    const rt::Date day = today.addDays(-1);
+    store("90000001", day, twoFees, {}, {{"电子元件", "0"}});
+    std::vector<std::string> cargoRows;
+    ASSERT_TRUE(withCopy([&](w_plkj_fzkj& w) {
+        query(w, day, day);
+        ASSERT_EQ(w.dw_data.rowcount(), 1);
+        issue(w, {1});
+    }));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(outcomes(shown), (std::vector<std::string>{"1 90000001 开具成功 "}));
+    const OwnedRowSet copied = read(shown[0].at("fpdm_new"), shown[0].at("fphm_new"));
+    ASSERT_EQ(copied[2]->rowcount(), 1);
+    EXPECT_EQ(copied[2]->getitemstring(1, "xmmc"), "电子元件");
+    EXPECT_EQ(read(kOldCode, "90000001")[2]->rowcount(), 1);
 }
 
 // With the invoice editor itself: an invoice saved there is listed as saved
