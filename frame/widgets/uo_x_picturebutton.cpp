@@ -3,6 +3,27 @@
 #include "base/uo_picturebutton.h"
 #include "runtime/gui/runtime_error.h"
 
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+// Watches the face for mouse moves and raises the button's ue_mousemove.
+class uo_x_picturebutton::MoveRelay : public QObject {
+public:
+    explicit MoveRelay(uo_x_picturebutton& owner) : owner_(owner) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            owner_.ue_mousemove(static_cast<unsigned long>(m->buttons()), int(m->position().x()),
+                                int(m->position().y()));
+        }
+        return false;
+    }
+private:
+    uo_x_picturebutton& owner_;
+};
+
 uo_x_picturebutton::uo_x_picturebutton(rt::Object& owner, std::string name) : uo_ancestor(owner, std::move(name))
 {
     resize(kWidth, kHeight);
@@ -15,9 +36,17 @@ uo_x_picturebutton::uo_x_picturebutton(rt::Object& owner, std::string name) : uo
         of_clicked();
         return 0L;
     };
+    moves_ = std::make_unique<MoveRelay>(*this);
+    face_->widget()->setMouseTracking(true);
+    face_->widget()->installEventFilter(moves_.get());
 }
 
-uo_x_picturebutton::~uo_x_picturebutton() = default;
+uo_x_picturebutton::~uo_x_picturebutton()
+{
+    if (face_ && face_->widget()) face_->widget()->removeEventFilter(moves_.get());
+}
+
+void uo_x_picturebutton::ue_mousemove(unsigned long, int, int) { invo_tooltips.of_relaymsg(this); }
 
 void uo_x_picturebutton::of_initial_value(frm::ItemButtonOwner* ado_parent, const frm::NavText& as_yhlx,
                                           const frm::NavText& as_xmlcode, const frm::NavText& as_appcode,

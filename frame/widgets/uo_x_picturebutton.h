@@ -3,6 +3,7 @@
 // shows the item's picture (or its caption when there is none) drawn in the
 // button's size, and hands the item to its owner when clicked.
 #include "base/uo_ancestor.h"
+#include "frame/furniture/nvo_x_tooltips.h"
 #include "frame/workspace/item_launcher.h"
 
 #include <memory>
@@ -38,9 +39,17 @@ public:
     const frm::NavText& note() const { return is_auxinote; }
     frm::NavigationItem item() const;
 
+    // The button's own tip window; nothing is added to it here, so the mouse
+    // moves it is handed show no tip unless a caller adds one.
+    nvo_x_tooltips2 invo_tooltips;
+    // Every mouse move over the button goes to the tip window.
+    void ue_mousemove(unsigned long flags, int xpos, int ypos);
+
 private:
     frm::ItemButtonOwner* ido_parent = nullptr;
     frm::NavText is_yhlx, is_xmlcode, is_appcode, is_appname, is_apptax, is_command, is_upload, is_hint,
         is_auxiname, is_auxiobject, is_auxiclassname, is_auxiparam, is_auxipicname, is_auxinote;
     std::unique_ptr<uo_picturebutton> face_;
+    class MoveRelay;
+    std::unique_ptr<MoveRelay> moves_;
 };

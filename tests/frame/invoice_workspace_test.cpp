@@ -2,6 +2,7 @@
 // they build, clicks and quick buttons reaching the module launcher, and the
 // layout beside the split bar.
 #include "frame/frame_globals.h"
+#include "base/uo_picturebutton.h"
 #include "frame/widgets/uo_x_picturebutton.h"
 #include "frame/workspace/uo_a_workspace.h"
 #include "runtime/gui/application.h"
@@ -10,6 +11,8 @@
 #include "runtime/messagebox.h"
 #include "tests/support/temp_folder.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,13 @@ TEST_F(InvoiceWorkspace, FunctionsAndQuickButtonsReachTheSelectionGroupsDoNot)
     EXPECT_EQ(ws.uo_1.button(4).y(), 776);
     EXPECT_EQ(ws.uo_1.buttons().front()->name(), "pb_2");   // made in the order 2, 5, 4, 3, 1
     EXPECT_EQ(messages.callCount(), 0u);
+    // A move over a button reaches its tip window, which has no tip to show.
+    QWidget* face = ws.uo_1.button(1).face().widget();
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), face->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(face, &move);
+    EXPECT_EQ(ws.uo_1.button(1).invo_tooltips.lastRelay().message, nvo_x_tooltips::wm_mousemove);
+    EXPECT_EQ(ws.uo_1.button(1).invo_tooltips.tipWindow(), nullptr);
 }
 
 TEST_F(InvoiceWorkspace, TheTreeKeepsItsWidthTheOthersFollowTheWorkspace)
