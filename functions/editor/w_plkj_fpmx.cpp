@@ -197,21 +197,7 @@ void w_plkj_fpmx::ue_open()
 
     if (!wf_plkj_read_szsm()) return giveUp();
 
-    struct Limit {
-        rt::DataWindow* dw;
-        const char* column;
-        int value;
-    };
-    const Limit limits[] = {
-        {&dw_data1, "shrmc", gi_len_shrmc},   {&dw_data1, "shrdm", gi_len_shrdm}, {&dw_data1, "fhrmc", gi_len_fhrmc},
-        {&dw_data1, "fhrdm", gi_len_fhrdm},   {&dw_data1, "cyrmc", gi_len_cyrmc}, {&dw_data1, "cyrdm", gi_len_cyrdm},
-        {&dw_data1, "spfmc", gi_len_spfmc},   {&dw_data1, "spfdm", gi_len_spfdm}, {&dw_data1, "qyd", gi_len_dzmc},
-        {&dw_data1, "jyd", gi_len_dzmc},      {&dw_data1, "ddd", gi_len_dzmc},    {&dw_data1, "dz", gi_len_dzmc},
-        {&dw_data1, "qtxm1", gi_len_qtxm2},   {&dw_data1, "czch", gi_len_czch},   {&dw_data1, "ccdw", gi_len_ccdw},
-        {&dw_data1, "bz", gi_len_bz},         {&dw_data1, "skr", gi_len_tpr},     {&dw_data1, "fhr", gi_len_tpr},
-        {&dw_data1, "wspzhm", gi_len_wspzhm}, {&dw_data1, "tzdh", gi_len_tzdh},   {&dw_data2, "xmmc", gi_len_qtxm11},
-    };
-    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
+    fiinvoice::applyFieldEditLimits(dw_data1, dw_data2);
 
     loadInvoice();
 }
@@ -494,20 +480,12 @@ bool w_plkj_fpmx::wf_plkj_check_hjje(rt::DataWindow& adw_data1, rt::DataWindow& 
 bool w_plkj_fpmx::wf_plkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                      rt::DataWindow& adw_data3, long)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const fiinvoice::FieldLimits limits{gi_len_cyrmc, gi_len_spfmc,  gi_len_shrmc,  gi_len_fhrmc, gi_len_dzmc,
-                                        gi_len_qtxm2, gi_len_czch,   gi_len_ccdw,   gi_len_bz,    gi_len_tpr,
-                                        gi_len_qtxm11, gi_len_qtxm12, gs_kplx};
     // The issue stamps date, time, code and number anew: the editor leaves them be.
-    const fiinvoice::FieldCheckInput in{adw_data1.store(), adw_data1.getrow(), adw_data2.store(), al_data2,
-                                        is_fpbz, ii_sign, ii_len_tpdm, ii_len_tphm, idc_je_max, invo_auxifunc,
-                                        limits, false};
-    const std::optional<fiinvoice::FieldFailure> f = fiinvoice::checkInvoiceFields(in);
+    const std::optional<fiinvoice::FieldFailure> f =
+        fiinvoice::checkFormFields(adw_data1, adw_data2, al_data2, adw_data3, is_fpbz, ii_sign, ii_len_tpdm,
+                                   ii_len_tphm, idc_je_max, invo_auxifunc, false);
     if (!f) return true;
-    rt::DataWindow& at = f->place == fiinvoice::FieldFailure::Place::Header ? adw_data1 : adw_data2;
-    wf_plkj_msgerr(at, f->row, f->column, f->stop, f->message);
+    wf_plkj_msgerr(fiinvoice::failureList(*f, adw_data1, adw_data2), f->row, f->column, f->stop, f->message);
     return false;
 }
 

@@ -221,6 +221,25 @@ void setObjectText(rt::DataWindow& dw, const char* object, const std::string& te
     dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
 }
 
+void applyFieldEditLimits(rt::DataWindow& header, rt::DataWindow& fees)
+{
+    struct Limit {
+        rt::DataWindow* dw;
+        const char* column;
+        int value;
+    };
+    const Limit limits[] = {
+        {&header, "shrmc", gi_len_shrmc},   {&header, "shrdm", gi_len_shrdm}, {&header, "fhrmc", gi_len_fhrmc},
+        {&header, "fhrdm", gi_len_fhrdm},   {&header, "cyrmc", gi_len_cyrmc}, {&header, "cyrdm", gi_len_cyrdm},
+        {&header, "spfmc", gi_len_spfmc},   {&header, "spfdm", gi_len_spfdm}, {&header, "qyd", gi_len_dzmc},
+        {&header, "jyd", gi_len_dzmc},      {&header, "ddd", gi_len_dzmc},    {&header, "dz", gi_len_dzmc},
+        {&header, "qtxm1", gi_len_qtxm2},   {&header, "czch", gi_len_czch},   {&header, "ccdw", gi_len_ccdw},
+        {&header, "bz", gi_len_bz},         {&header, "skr", gi_len_tpr},     {&header, "fhr", gi_len_tpr},
+        {&header, "wspzhm", gi_len_wspzhm}, {&header, "tzdh", gi_len_tzdh},   {&fees, "xmmc", gi_len_qtxm11},
+    };
+    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
+}
+
 // ------------------------------------------------------------------ device readers
 
 bool readDeviceClock(nvo_fpmx2skp_ancestor& device, rt::DateTime& date, rt::DateTime& time)
@@ -383,6 +402,27 @@ bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates)
     const rt::Value slv = header.getitem(header.getrow(), "slv");
     if (slv.isNull() || !rates) return false;
     return rates->find(rt::pred::eq("slv", rt::Value(slv.toDecimal())), 1, rates->rowcount()) > 0;
+}
+
+std::optional<FieldFailure> checkFormFields(rt::DataWindow& header, rt::DataWindow& fees, long feeRows,
+                                            rt::DataWindow& goods, const std::string& fpbz, int sign, int lenTpdm,
+                                            int lenTphm, const rt::Decimal& jeMax, const nvo_auxifunc& aux,
+                                            bool checkStamp)
+{
+    header.accepttext();
+    fees.accepttext();
+    goods.accepttext();
+    const FieldLimits limits{gi_len_cyrmc, gi_len_spfmc, gi_len_shrmc, gi_len_fhrmc,  gi_len_dzmc,
+                             gi_len_qtxm2, gi_len_czch,  gi_len_ccdw,  gi_len_bz,     gi_len_tpr,
+                             gi_len_qtxm11, gi_len_qtxm12, gs_kplx};
+    const FieldCheckInput in{header.store(), header.getrow(), fees.store(), feeRows, fpbz,   sign,
+                             lenTpdm,        lenTphm,         jeMax,        aux,     limits, checkStamp};
+    return checkInvoiceFields(in);
+}
+
+rt::DataWindow& failureList(const FieldFailure& f, rt::DataWindow& header, rt::DataWindow& fees)
+{
+    return f.place == FieldFailure::Place::Header ? header : fees;
 }
 
 } // namespace fiinvoice

@@ -5,6 +5,7 @@
 // clerk types, the catalogue pickers, the amounts of the invoice and their
 // check. The windows keep their own names for these steps and call them here,
 // so the two roads cannot drift apart.
+#include "invoice/invoice_field_check.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datetime.h"
@@ -80,6 +81,9 @@ std::string feeItemPickerParam();
 void focusCell(rt::DataWindow& dw, long row, const std::string& column);
 // Puts a text into a text object of a data window.
 void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
+// The module's text widths as the edit limits of the header's and the fee
+// list's free-text cells, so that the clerk cannot type past them.
+void applyFieldEditLimits(rt::DataWindow& header, rt::DataWindow& fees);
 
 // ---- device readers -------------------------------------------------------------
 
@@ -121,5 +125,15 @@ std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataW
                                                bool missingAgrees);
 // The header's rate is one of the rates in `rates`, compared as numbers.
 bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates);
+// The field rules over the form's current header row and fee lines
+// 1..feeRows, held to the module's text widths and issue kind, once the
+// three lists have taken what the clerk was typing. `checkStamp` as in
+// FieldCheckInput.
+std::optional<FieldFailure> checkFormFields(rt::DataWindow& header, rt::DataWindow& fees, long feeRows,
+                                            rt::DataWindow& goods, const std::string& fpbz, int sign, int lenTpdm,
+                                            int lenTphm, const rt::Decimal& jeMax, const nvo_auxifunc& aux,
+                                            bool checkStamp);
+// The list a field failure puts the clerk in.
+rt::DataWindow& failureList(const FieldFailure& f, rt::DataWindow& header, rt::DataWindow& fees);
 
 } // namespace fiinvoice

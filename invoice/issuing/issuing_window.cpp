@@ -201,21 +201,7 @@ void IssuingWindow::ue_open()
         return;
     }
 
-    struct Limit {
-        rt::DataWindow* dw;
-        const char* column;
-        int value;
-    };
-    const Limit limits[] = {
-        {&dw_data1, "shrmc", gi_len_shrmc},   {&dw_data1, "shrdm", gi_len_shrdm},   {&dw_data1, "fhrmc", gi_len_fhrmc},
-        {&dw_data1, "fhrdm", gi_len_fhrdm},   {&dw_data1, "cyrmc", gi_len_cyrmc},   {&dw_data1, "cyrdm", gi_len_cyrdm},
-        {&dw_data1, "spfmc", gi_len_spfmc},   {&dw_data1, "spfdm", gi_len_spfdm},   {&dw_data1, "qyd", gi_len_dzmc},
-        {&dw_data1, "jyd", gi_len_dzmc},      {&dw_data1, "ddd", gi_len_dzmc},      {&dw_data1, "dz", gi_len_dzmc},
-        {&dw_data1, "qtxm1", gi_len_qtxm2},   {&dw_data1, "czch", gi_len_czch},     {&dw_data1, "ccdw", gi_len_ccdw},
-        {&dw_data1, "bz", gi_len_bz},         {&dw_data1, "skr", gi_len_tpr},       {&dw_data1, "fhr", gi_len_tpr},
-        {&dw_data1, "wspzhm", gi_len_wspzhm}, {&dw_data1, "tzdh", gi_len_tzdh},     {&dw_data2, "xmmc", gi_len_qtxm11},
-    };
-    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
+    fiinvoice::applyFieldEditLimits(dw_data1, dw_data2);
     afterFirstInvoice();
 }
 
