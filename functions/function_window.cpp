@@ -13,6 +13,29 @@ void makeFixedResponseWindow(rt::Window& w, int width, int height)
     w.setResizable(false);
 }
 
+void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq)
+{
+    const struct {
+        rt::Control& caption;
+        rt::EditMask& field;
+        int x, fieldX;
+        const char* text;
+        int tab;
+    } dates[] = {{stQsrq, emQsrq, 64, 594, "开具起始日期：", 10}, {stZzrq, emZzrq, 1307, 1838, "开具终止日期：", 20}};
+    for (const auto& d : dates) {
+        rt::FontSpec f = d.field.font();
+        f.points = 12;
+        d.caption.place(d.x, 348, 530, 72);
+        d.caption.setText(d.text);
+        d.caption.setFont(f);
+        d.field.place(d.fieldX, 340, 439, 84);
+        d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
+        d.field.setBackColor(0xFFFFFF);
+        d.field.setFont(f);
+        d.field.setTabOrder(d.tab);
+    }
+}
+
 std::optional<std::string> textParameter(const std::any& parm)
 {
     if (const auto* s = std::any_cast<std::string>(&parm)) return *s;

@@ -20,21 +20,10 @@ w_xxjh_fpcx_kjrq::w_xxjh_fpcx_kjrq()
     uo_1.setPosition(0, 0);
     placeToolbarButton(pb_query, 64, 30, "查询");
     placeToolbarButton(pb_exit, 475, 40, "关闭");
-    rt::FontSpec f = em_qsrq.font();
-    f.points = 12;
-    const struct { uo_statictext& caption; uo_editmask& field; int x, fieldX; const char* text; int tab; } dates[] = {
-        {st_qsrq, em_qsrq, 64, 594, "开具起始日期：", 10}, {st_zzrq, em_zzrq, 1307, 1838, "开具终止日期：", 20}};
-    for (const auto& d : dates) {
-        d.caption.place(d.x, 348, 530, 72);
-        d.caption.setText(d.text);
-        d.caption.setFont(f);
-        d.field.place(d.fieldX, 340, 439, 84);
-        d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        d.field.setBackColor(0xFFFFFF);
-        d.field.setFont(f);
-        d.field.setDisplayOnly(true);
-        d.field.setTabOrder(d.tab);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
+    // The range is the disk's reporting period: shown, never typed.
+    em_qsrq.setDisplayOnly(true);
+    em_zzrq.setDisplayOnly(true);
     dw_data.place(0, 464, 2802, 1316);
     dw_data.setDataObject(d_xxjh_fpcx());
 

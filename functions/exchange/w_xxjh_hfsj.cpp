@@ -32,20 +32,7 @@ w_xxjh_hfsj::w_xxjh_hfsj()
     placeToolbarButton(pb_query, 64, 30, "恢复");
     placeToolbarButton(pb_save, 475, 40, "保存");
     placeToolbarButton(pb_exit, 887, 50, "关闭");
-    rt::FontSpec f = em_qsrq.font();
-    f.points = 12;
-    const struct { uo_statictext& caption; uo_editmask& field; int x, fieldX; const char* text; int tab; } dates[] = {
-        {st_qsrq, em_qsrq, 64, 594, "开具起始日期：", 10}, {st_zzrq, em_zzrq, 1307, 1838, "开具终止日期：", 20}};
-    for (const auto& d : dates) {
-        d.caption.place(d.x, 348, 530, 72);
-        d.caption.setText(d.text);
-        d.caption.setFont(f);
-        d.field.place(d.fieldX, 340, 439, 84);
-        d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        d.field.setBackColor(0xFFFFFF);
-        d.field.setFont(f);
-        d.field.setTabOrder(d.tab);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setDataObject(d_xxjh_hfsj_save_02());
     const struct { uo_datawindow& dw; rt::DataWindowDefPtr def; int x; } updates[] = {

@@ -277,10 +277,7 @@ w_fpcx_kjrq::w_fpcx_kjrq()
     : QueryWindow("w_fpcx_kjrq", "开具日期查询", "kjrq"), em_zzrq(*this, "em_zzrq"), st_zzrq(*this, "st_zzrq"),
       em_qsrq(*this, "em_qsrq"), st_qsrq(*this, "st_qsrq")
 {
-    placeEntry(st_zzrq, "开具终止日期：", 1307, 530, em_zzrq, 1838, 439, 20);
-    placeEntry(st_qsrq, "开具起始日期：", 64, 530, em_qsrq, 594, 439, 10);
-    em_zzrq.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-    em_qsrq.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
 }
 
 void w_fpcx_kjrq::openEntries()

@@ -15,17 +15,6 @@
 
 namespace fifunctions {
 
-namespace {
-
-void entryLook(rt::Control& c)
-{
-    rt::FontSpec f = c.font();
-    f.points = 12;
-    c.setFont(f);
-}
-
-} // namespace
-
 w_fpzf_fpbd::w_fpzf_fpbd()
     : w_ancestor("w_fpzf_fpbd"), pb_select_cancel(*this, "pb_select_cancel"), pb_setup(*this, "pb_setup"),
       pb_print(*this, "pb_print"), em_zzrq(*this, "em_zzrq"), st_zzrq(*this, "st_zzrq"), em_qsrq(*this, "em_qsrq"),
@@ -42,22 +31,7 @@ w_fpzf_fpbd::w_fpzf_fpbd()
     for (const auto& b : buttons) placeToolbarButton(b.b, b.x, b.tab, b.picture);
     pb_select_cancel.setVisible(false);
 
-    const struct {
-        uo_editmask& em;
-        uo_statictext& st;
-        int emX, stX, tab;
-        const char* caption;
-    } dates[] = {{em_zzrq, st_zzrq, 1838, 1307, 20, "开具终止日期："}, {em_qsrq, st_qsrq, 594, 64, 10, "开具起始日期："}};
-    for (const auto& d : dates) {
-        d.em.place(d.emX, 340, 439, 84);
-        d.em.setTabOrder(d.tab);
-        d.em.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        entryLook(d.em);
-        d.em.setBackColor(0xFFFFFF);
-        d.st.place(d.stX, 348, 530, 72);
-        d.st.setText(d.caption);
-        entryLook(d.st);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
     uo_1.setPosition(0, 0);
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setDataObject(d_fpzf_fpbd());
