@@ -129,17 +129,7 @@ long QueryWindow::pb_query_clicked()
     pb_save.setEnabled(false);
     const std::optional<std::vector<rt::Value>> args = takeConditions();
     if (!args) return 0;
-    switch (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, *args)) {
-    case ListFill::Rows:
-        pb_save.setEnabled(true);
-        break;
-    case ListFill::NoRows:
-        rt::messagebox("提示信息", "没有找到符合条件的数据！", rt::Icon::Exclamation);
-        break;
-    case ListFill::RetrieveFailed:
-    case ListFill::DecipherFailed:
-        break;
-    }
+    if (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, *args) == ListFill::Rows) pb_save.setEnabled(true);
     return 0;
 }
 

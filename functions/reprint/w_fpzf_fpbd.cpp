@@ -125,17 +125,8 @@ long w_fpzf_fpbd::pb_query_clicked()
     }
     std::vector<rt::Value> args{rt::Value(*unit), rt::Value(*disk)};
     for (const rt::Value& bound : range->bounds()) args.push_back(bound);
-    switch (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, args)) {
-    case ListFill::Rows:
+    if (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, args) == ListFill::Rows)
         pb_select_all.setEnabled(true);
-        break;
-    case ListFill::NoRows:
-        rt::messagebox("提示信息", "没有找到符合条件的数据！", rt::Icon::Exclamation);
-        break;
-    case ListFill::RetrieveFailed:
-    case ListFill::DecipherFailed:
-        break;
-    }
     return 0;
 }
 
