@@ -221,6 +221,28 @@ void setObjectText(rt::DataWindow& dw, const char* object, const std::string& te
     dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
 }
 
+long lastFilledFeeRow(rt::DataWindow& fees, bool anyNonZero)
+{
+    for (long row = fees.rowcount(); row >= 1; --row) {
+        const rt::Value name = fees.getitem(row, "xmmc");
+        const rt::Value amount = fees.getitem(row, "sjje");
+        const bool named = !name.isNull() && !name.toString().empty();
+        const bool paid = !amount.isNull() &&
+                          (anyNonZero ? amount.toDecimal() != rt::Decimal(0) : amount.toDecimal() > rt::Decimal(0));
+        if (named || paid) return row;
+    }
+    return 0;
+}
+
+void stampItemRows(rt::DataWindow& items, const std::string& jddm, const std::string& jdhm)
+{
+    for (long i = 1; i <= items.rowcount(); ++i) {
+        items.setitem(i, "jddm", jddm);
+        items.setitem(i, "jdhm", jdhm);
+        items.setitem(i, "xh", static_cast<long long>(i));
+    }
+}
+
 void applyFieldEditLimits(rt::DataWindow& header, rt::DataWindow& fees)
 {
     struct Limit {

@@ -81,6 +81,11 @@ std::string feeItemPickerParam();
 void focusCell(rt::DataWindow& dw, long row, const std::string& column);
 // Puts a text into a text object of a data window.
 void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
+// The last fee line with a name or an amount, 0 for none. An amount counts
+// when above zero, or with `anyNonZero` when it is not zero.
+long lastFilledFeeRow(rt::DataWindow& fees, bool anyNonZero);
+// Every item row takes the invoice's code and number and its place as xh.
+void stampItemRows(rt::DataWindow& items, const std::string& jddm, const std::string& jdhm);
 // The module's text widths as the edit limits of the header's and the fee
 // list's free-text cells, so that the clerk cannot type past them.
 void applyFieldEditLimits(rt::DataWindow& header, rt::DataWindow& fees);

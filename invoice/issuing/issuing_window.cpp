@@ -296,17 +296,7 @@ bool IssuingWindow::wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_dat
 {
     adw_data2.accepttext();
     adw_data3.accepttext();
-    al_data2 = 0;
-    const long rows = adw_data2.rowcount();
-    if (rows >= 1) {
-        for (al_data2 = rows; al_data2 >= 1; --al_data2) {
-            const rt::Value name = adw_data2.getitem(al_data2, "xmmc");
-            const rt::Value amount = adw_data2.getitem(al_data2, "sjje");
-            const bool named = !name.isNull() && !name.toString().empty();
-            const bool paid = !amount.isNull() && amount.toDecimal() > rt::Decimal(0);
-            if (named || paid) break;
-        }
-    }
+    al_data2 = fiinvoice::lastFilledFeeRow(adw_data2, false);
     al_data3 = 0;
     return true;
 }
@@ -314,11 +304,7 @@ bool IssuingWindow::wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_dat
 bool IssuingWindow::wf_dzkj_modify_qtxm(rt::DataWindow& adw_data, const std::string& as_jddm,
                                         const std::string& as_jdhm)
 {
-    for (long i = 1; i <= adw_data.rowcount(); ++i) {
-        adw_data.setitem(i, "jddm", as_jddm);
-        adw_data.setitem(i, "jdhm", as_jdhm);
-        adw_data.setitem(i, "xh", static_cast<long long>(i));
-    }
+    fiinvoice::stampItemRows(adw_data, as_jddm, as_jdhm);
     return true;
 }
 
