@@ -1,5 +1,6 @@
 #include "functions/editor/w_plkj_fpmx.h"
 
+#include "functions/function_window.h"
 #include "invoice/invoice_field_check.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/issuing/issuing_forms.h"
@@ -11,7 +12,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
-#include <QAbstractScrollArea>
+#include <QWidget>
 
 namespace fifunctions {
 
@@ -31,15 +32,6 @@ bool isOneOf(const std::string& s, std::initializer_list<const char*> names)
 rt::Predicate invoiceKey(const rt::Value& jddm, const rt::Value& jdhm)
 {
     return rt::pred::eq("jddm", jddm) && rt::pred::eq("jdhm", jdhm);
-}
-
-void withoutBorder(rt::DataWindow& dw, Qt::ScrollBarPolicy vertical)
-{
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
-        area->setFrameShape(QFrame::NoFrame);
-        area->setVerticalScrollBarPolicy(vertical);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
 }
 
 // A usable opening message: a known issuing kind and the caller's three stores.
@@ -65,11 +57,7 @@ w_plkj_fpmx::w_plkj_fpmx()
       dw_data3(*this, "dw_data3")
 {
     fiinvoice::registerIssuingForms();
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, 2688);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    makeFixedResponseWindow(*this, 4480, 2688);
 
     pb_save.setPictures(".\\image\\pb_保存1.jpg", ".\\image\\pb_保存2.jpg");
     pb_exit.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");
@@ -80,9 +68,9 @@ w_plkj_fpmx::w_plkj_fpmx()
     dw_data1.setDataObject("d_plkj_fpmx_01");
     dw_data3.setDataObject("d_plkj_fpmx_03");
     dw_data1.place(0, 296, 4471, 2312);
-    withoutBorder(dw_data1, Qt::ScrollBarAlwaysOff);
+    fiinvoice::withoutBorder(dw_data1, false);
     dw_data2.place(471, 1412, 2203, 484);
-    withoutBorder(dw_data2, Qt::ScrollBarAlwaysOn);
+    fiinvoice::withoutBorder(dw_data2, true);
     dw_data3.place(2277, 124, 686, 400);
     dw_data3.setVisible(false);
     dw_data3.setEnabled(false);
@@ -581,21 +569,13 @@ long w_plkj_fpmx::dw_data1_itemchanged(long row, const std::string& column, cons
 long w_plkj_fpmx::dw_data1_clicked(long row, const std::string& object)
 {
     dw_data1.accepttext();
-    const char *name = nullptr, *id = nullptr;
-    if (object == "b_shr") {
-        name = "shrmc";
-        id = "shrdm";
-    } else if (object == "b_fhr") {
-        name = "fhrmc";
-        id = "fhrdm";
-    } else {
-        return 0;
-    }
+    const std::optional<fiinvoice::PartyColumns> party = fiinvoice::pickerParty(object);
+    if (!party) return 0;
     if (fiinvoice::pickFromCatalogue(*this, "w_cyxx_nsr_lb", "2")) {
         changed();
         const long at = row >= 1 ? row : dw_data1.getrow();
-        dw_data1.setitem(at, name, gstr_datastore.s_nsrmc);
-        dw_data1.setitem(at, id, gstr_datastore.s_nsrdm);
+        dw_data1.setitem(at, party->name, gstr_datastore.s_nsrmc);
+        dw_data1.setitem(at, party->id, gstr_datastore.s_nsrdm);
     }
     return 0;
 }

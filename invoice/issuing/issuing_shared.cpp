@@ -8,6 +8,8 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
+#include <QAbstractScrollArea>
+
 #include <cctype>
 #include <utility>
 
@@ -219,6 +221,22 @@ void focusCell(rt::DataWindow& dw, long row, const std::string& column)
 void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text)
 {
     dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
+}
+
+void withoutBorder(rt::DataWindow& dw, bool verticalBar)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
+std::optional<PartyColumns> pickerParty(const std::string& object)
+{
+    if (object == "b_shr") return PartyColumns{"shrmc", "shrdm"};
+    if (object == "b_fhr") return PartyColumns{"fhrmc", "fhrdm"};
+    return std::nullopt;
 }
 
 long lastFilledFeeRow(rt::DataWindow& fees, bool anyNonZero)

@@ -59,6 +59,13 @@ void filterTaxpayers(nvo_datastore& lists, const std::string& column, const std:
 // Narrows the shared fee-item list by initials containing `text`.
 void filterFeeItems(nvo_datastore& lists, const std::string& text, const std::string& sortColumn);
 
+// ---- the form --------------------------------------------------------------------
+
+// The form and the item list lie on the window without a frame, so that
+// together they read as one invoice; never a horizontal bar, a vertical one
+// always with `verticalBar`, else never.
+void withoutBorder(rt::DataWindow& dw, bool verticalBar);
+
 // ---- entry on the form ----------------------------------------------------------
 
 // A header drop-down opens: the party lists narrowed to what the cell holds,
@@ -72,6 +79,12 @@ void feeDropDown(rt::DataWindow& fees, nvo_datastore& lists);
 // where the form offers it (`withCarrier`).
 void completeParty(rt::DataWindow& header, long row, const std::string& column, const std::string& data,
                    rt::DataStore* nsr, rt::DataStore* spf, bool withCarrier = false);
+// The party a header picker button fills; none for any other object.
+struct PartyColumns {
+    const char* name;
+    const char* id;
+};
+std::optional<PartyColumns> pickerParty(const std::string& object);
 // Hides `window` while the catalogue `className` picks with `parm`; true when
 // the clerk confirmed one choice.
 bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm);

@@ -9,7 +9,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
-#include <QAbstractScrollArea>
+#include <QWidget>
 
 #include <cctype>
 
@@ -30,17 +30,6 @@ std::string cut(const std::string& s, std::size_t start, std::size_t n)
 {
     if (start < 1 || start > s.size()) return {};
     return s.substr(start - 1, n);
-}
-
-// The form and the item list lie on the window without a frame, so that
-// together they read as one invoice.
-void withoutBorder(rt::DataWindow& dw, Qt::ScrollBarPolicy vertical)
-{
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
-        area->setFrameShape(QFrame::NoFrame);
-        area->setVerticalScrollBarPolicy(vertical);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
 }
 
 } // namespace
@@ -74,9 +63,9 @@ IssuingWindow::IssuingWindow(const Kind& kind)
     pb_make.setPictures(".\\image\\pb_开具发票1.jpg", ".\\image\\pb_开具发票2.jpg");
 
     dw_data2.resize(2203, 484);
-    withoutBorder(dw_data2, Qt::ScrollBarAlwaysOn);
+    fiinvoice::withoutBorder(dw_data2, true);
     dw_data1.resize(4471, 2312);
-    withoutBorder(dw_data1, Qt::ScrollBarAlwaysOff);
+    fiinvoice::withoutBorder(dw_data1, false);
     dw_data3.place(2277, 124, 686, 400);
     dw_data3.setVisible(false);
     dw_data3.setEnabled(false);
