@@ -1,6 +1,7 @@
 #include "functions/function_window.h"
 
 #include "invoice/module_windows.h"
+#include "runtime/transaction.h"
 
 namespace fifunctions {
 
@@ -41,6 +42,20 @@ std::optional<std::string> textParameter(const std::any& parm)
     if (const auto* s = std::any_cast<std::string>(&parm)) return *s;
     if (const auto* c = std::any_cast<const char*>(&parm)) return c ? std::optional<std::string>(*c) : std::nullopt;
     return std::nullopt;
+}
+
+void makeInvoiceStores(std::array<std::unique_ptr<rt::DataStore>, 3>& stores,
+                       const std::array<rt::DataWindowDefPtr, 3>& layouts)
+{
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        stores[i] = std::make_unique<rt::DataStore>(layouts[i]);
+        stores[i]->settransobject(rt::sqlca());
+    }
+}
+
+std::array<rt::DataStore*, 3> storeViews(const std::array<std::unique_ptr<rt::DataStore>, 3>& stores)
+{
+    return {stores[0].get(), stores[1].get(), stores[2].get()};
 }
 
 long highlightOnly(rt::DataWindow& dw, long row)

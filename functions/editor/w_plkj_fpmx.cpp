@@ -205,8 +205,7 @@ void w_plkj_fpmx::loadInvoice()
     if (row < 1) {
         // Not edited in this batch yet: the stored invoice, in plain text.
         for (auto& ds : ids_retrieve_data) ds->retrieve(jddm, jdhm);
-        const std::array<rt::DataStore*, 3> staged{ids_retrieve_data[0].get(), ids_retrieve_data[1].get(),
-                                                   ids_retrieve_data[2].get()};
+        const std::array<rt::DataStore*, 3> staged = storeViews(ids_retrieve_data);
         invo_datades.of_datastore_dec(staged);
     } else {
         callerHeaders.rowscopy(row, row, rt::Buffer::Primary, *ids_retrieve_data[0], 1, rt::Buffer::Primary);

@@ -58,11 +58,7 @@ void w_xxjh_fpcx_kjrq::ue_open()
     }
     ids_fphm = std::make_unique<rt::DataStore>(d_xxjh_fpcx());
     ids_fphm->settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr layouts[] = {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()};
-    for (std::size_t i = 0; i < ids_data.size(); ++i) {
-        ids_data[i] = std::make_unique<rt::DataStore>(layouts[i]);
-        ids_data[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_data, {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()});
     ole_inet.of_initial_value(gi_swyy, gi_fpbm, gs_skpbh, is_cspbh, is_dkdwmc, is_dkdwdm, is_swjgmc, is_swjgdm);
 }
 
@@ -113,7 +109,7 @@ long w_xxjh_fpcx_kjrq::pb_query_clicked()
     if (!ole_inet.of_findfpmx("2", "", first.format("YYYYMMDD") + last.format("YYYYMMDD"), answer, true, true))
         return 0;
     std::string info;
-    std::array<rt::DataStore*, 3> stores{ids_data[0].get(), ids_data[1].get(), ids_data[2].get()};
+    const std::array<rt::DataStore*, 3> stores = storeViews(ids_data);
     // With messages on, the reader names the days it could not read; a
     // range with a day missing is not listed as if it were whole.
     if (invo_fpmx2skp_inherit.of_read_fpmx_date(gs_skpbh, gi_swyy, gi_fpbm, gs_kplx, is_dkdwmc, is_dkdwdm, is_swjgmc,

@@ -64,11 +64,7 @@ long w_xxjh_hfsj::open()
     setTitle(gs_fpmc + gs_linkchar + is_title);
     dw_data.setDataObject(gb_limit ? d_xxjh_hfsj_save_01() : d_xxjh_hfsj_save_02());
     dw_data.settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr layouts[] = {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()};
-    for (std::size_t i = 0; i < ids_retrieve.size(); ++i) {
-        ids_retrieve[i] = std::make_unique<rt::DataStore>(layouts[i]);
-        ids_retrieve[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_retrieve, {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()});
     ids_retrieve[0]->sharedata(dw_data.store());
     const rt::Date today = rt::Date::today();
     em_qsrq.setText(today.format("YYYY-MM") + "-01");
@@ -167,7 +163,7 @@ long w_xxjh_hfsj::pb_query_clicked()
         rt::HourGlass busy;
         w_public_wait wait;
         rt::open(wait);
-        std::array<rt::DataStore*, 3> stores{ids_retrieve[0].get(), ids_retrieve[1].get(), ids_retrieve[2].get()};
+        const std::array<rt::DataStore*, 3> stores = storeViews(ids_retrieve);
         // Messages stay off during the read: its outcome is told once the
         // wait window is gone. A read that missed days (-1) still hands
         // back the invoices of the other days, and those are restored.

@@ -59,12 +59,8 @@ long w_fpzf_fpbd::open()
     setTitle(gs_fpmc + gs_linkchar + is_title);
     ids_fpmx_print = std::make_unique<rt::DataStore>(fiinvoice::d_dzkj_fpmx_print());
     ids_fpmx_print->settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr rows[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
-                                         fiinvoice::d_fpzf_zfzz_03()};
-    for (std::size_t i = 0; i < ids_update.size(); ++i) {
-        ids_update[i] = std::make_unique<rt::DataStore>(rows[i]);
-        ids_update[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_update, {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
+                                   fiinvoice::d_fpzf_zfzz_03()});
     dw_data.settransobject(rt::sqlca());
     ids_retrieve = std::make_unique<rt::DataStore>(d_fpzf_fpbd());
     ids_retrieve->settransobject(rt::sqlca());
@@ -161,7 +157,7 @@ bool w_fpzf_fpbd::wf_fpzf_read_fpmx(std::array<std::unique_ptr<rt::DataStore>, 3
         return false;
     // Only an issued positive or negative invoice is printed again.
     if (ls_fpstatus != "00" && ls_fpstatus != "01") return false;
-    const std::array<rt::DataStore*, 3> stores{ads_data[0].get(), ads_data[1].get(), ads_data[2].get()};
+    const std::array<rt::DataStore*, 3> stores = storeViews(ads_data);
     return invo_fpmx2skp_inherit.of_read_fpmx_code(gs_skpbh, gi_swyy, gi_fpbm, gs_kplx, is_dkdwmc, is_dkdwdm, is_swjgmc,
                                                    is_swjgdm, as_fpdm, as_fphm, as_fphm, stores, false,
                                                    ls_returninfo) == 1;

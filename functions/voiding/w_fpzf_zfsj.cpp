@@ -101,12 +101,8 @@ long w_fpzf_zfsj::open()
     setTitle(gs_fpmc + gs_linkchar + is_title);
     ids_result = std::make_unique<rt::DataStore>(d_fpzf_zfsj_czjg());
     ids_result->settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr rowSet[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
-                                           fiinvoice::d_fpzf_zfzz_03()};
-    for (std::size_t i = 0; i < ids_update.size(); ++i) {
-        ids_update[i] = std::make_unique<rt::DataStore>(rowSet[i]);
-        ids_update[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_update, {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
+                                   fiinvoice::d_fpzf_zfzz_03()});
     ids_retrieve = std::make_unique<rt::DataStore>(d_fpzf_zfsj());
     ids_retrieve->settransobject(rt::sqlca());
     ids_retrieve->sharedata(dw_data.store());
