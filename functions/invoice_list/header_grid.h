@@ -6,6 +6,8 @@
 #include "runtime/dwdef.h"
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace fifunctions {
@@ -20,6 +22,10 @@ struct HeaderGridColumn {
 // What every invoice header list shows, in this order; a list adds its own
 // last columns after them.
 const std::vector<HeaderGridColumn>& commonHeaderGridColumns();
+
+// The titles of the header row's columns that the lists keep hidden, for
+// their hidden caption objects.
+const std::map<std::string, std::string>& hiddenHeaderTitles();
 
 // A list's own look of a shown column: its display format, alignment, code
 // table. Runs once the column is visible, before its cell is placed.
