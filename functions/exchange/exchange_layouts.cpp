@@ -9,28 +9,6 @@ namespace fifunctions {
 
 namespace {
 
-// One invoice's rows of a table, as stored (enciphered columns stay so).
-rt::DataWindowDefPtr invoiceRows(const char* name, const char* table)
-{
-    rt::DataWindowDef d;
-    d.name = name;
-    d.columns = fiinvoice::invoiceTableColumns(table);
-    std::string list;
-    for (const rt::ColumnDef& c : d.columns) list += (list.empty() ? "" : ", ") + c.name;
-    d.select = "SELECT " + list + " FROM " + table + " WHERE jddm = ? AND jdhm = ?";
-    d.arguments = {{"as_jddm", rt::ColType::String}, {"as_jdhm", rt::ColType::String}};
-    d.updateTable = table;
-    d.presentation = rt::Presentation::Grid;
-    int x = 9;
-    for (const rt::ColumnDef& c : d.columns) {
-        d.objects.push_back(rt::ObjectDef::label(c.name + "_t", "header", c.name, x, 4, 400, 64));
-        d.objects.push_back(rt::ObjectDef::column(c.name, "detail", x, 4, 400, 64));
-        x += 409;
-    }
-    d.bands = {{"header", 72}, {"detail", 72}, {"summary", 0}, {"footer", 0}};
-    return rt::makeDef(std::move(d));
-}
-
 std::vector<HeaderGridColumn> restoreColumns()
 {
     std::vector<HeaderGridColumn> shown = commonHeaderGridColumns();
@@ -62,19 +40,19 @@ rt::DataWindowDefPtr restoreList(const char* name, bool shorter)
 
 rt::DataWindowDefPtr d_xxjh_hfsj_update_01()
 {
-    static const auto def = invoiceRows("d_xxjh_hfsj_update_01", "ta000101");
+    static const auto def = fiinvoice::invoiceRows("d_xxjh_hfsj_update_01", "ta000101", false);
     return def;
 }
 
 rt::DataWindowDefPtr d_xxjh_hfsj_update_02()
 {
-    static const auto def = invoiceRows("d_xxjh_hfsj_update_02", "ta000102");
+    static const auto def = fiinvoice::invoiceRows("d_xxjh_hfsj_update_02", "ta000102", false);
     return def;
 }
 
 rt::DataWindowDefPtr d_xxjh_hfsj_update_03()
 {
-    static const auto def = invoiceRows("d_xxjh_hfsj_update_03", "ta000103");
+    static const auto def = fiinvoice::invoiceRows("d_xxjh_hfsj_update_03", "ta000103", false);
     return def;
 }
 

@@ -106,20 +106,13 @@ const char* const kHidden[] = {
     "numeric2", "numeric3", "date1", "date2",   "date3",    "kpsj",
 };
 
-std::string columnList(const std::vector<ColumnDef>& cols)
-{
-    std::string s;
-    for (const ColumnDef& c : cols) s += (s.empty() ? "" : ", ") + c.name;
-    return s;
-}
-
 rt::DataWindowDefPtr issuedList()
 {
     rt::DataWindowDef d;
     d.name = "d_fpzf_zfsj";
     d.columns = fiinvoice::invoiceTableColumns("ta000101");
     // Every value is bound; nothing from the clerk or the disk becomes statement text.
-    d.select = "SELECT " + columnList(d.columns) +
+    d.select = "SELECT " + fiinvoice::columnList(d.columns) +
                " FROM ta000101 WHERE fpbz <> '1' AND dkdwdm = ? AND jqbh = ? AND kprq >= ? AND kprq <= ?"
                " ORDER BY kprq ASC, jddm ASC, jdhm ASC";
     d.arguments = {{"as_dkdwdm", rt::ColType::String},
