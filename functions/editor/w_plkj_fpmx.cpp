@@ -174,14 +174,9 @@ void w_plkj_fpmx::ue_open()
     for (std::size_t k = 0; k < 3; ++k) ids_retrieve_data[k] = newStore(stagingLayouts[k]);
     ids_spf = newStore("d_dzkj_nsr");
 
-    ids_slv = gstr_datastore.ds_slv.get();
-    ids_nsr = gstr_datastore.ds_nsr.get();
-    ids_qtxm1 = gstr_datastore.ds_qtxm1.get();
-    ids_slv->sharedata(*idwc_slv);
-    for (rt::DataStore* child : {idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm}) ids_nsr->sharedata(*child);
-    ids_spf->sharedata(*idwc_spfmc);
-    ids_spf->sharedata(*idwc_spfdm);
-    ids_qtxm1->sharedata(*idwc_qtxm1);
+    fiinvoice::shareLookupLists(ids_slv, ids_nsr, ids_qtxm1, *ids_spf,
+                                {idwc_slv, idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm, idwc_spfmc, idwc_spfdm,
+                                 idwc_qtxm1});
 
     if (!wf_plkj_read_szsm()) return giveUp();
 
@@ -508,17 +503,7 @@ int w_plkj_fpmx::wf_plkj_compare_skpxx(std::optional<bool> ab_jksj, const std::o
 bool w_plkj_fpmx::wf_plkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                      rt::DataWindow& adw_data3, long al_data3)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const auto refuse = [](const std::string& text) {
-        rt::messagebox(kError, text, rt::Icon::StopSign);
-        return false;
-    };
-    if (adw_data1.rowcount() < 1) return refuse("数据内容有问题！");
-    if (al_data2 == 0 && al_data3 == 0) return refuse("项目清单列表最少为 1 条！");
-    if (al_data2 > gi_num_qtxm1) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm1) + " 条！");
-    if (al_data3 > gi_num_qtxm2) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！");
+    if (!fiinvoice::checkFormRows(adw_data1, adw_data2, al_data2, adw_data3, al_data3)) return false;
     if (!wf_plkj_check_slv(adw_data1)) return false;
     if (!wf_plkj_calculate_hjje(adw_data1, adw_data2, adw_data3, 0)) return false;
     if (!wf_plkj_check_data(adw_data1, adw_data2, al_data2, adw_data3, al_data3)) return false;

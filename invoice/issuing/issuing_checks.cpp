@@ -30,17 +30,7 @@ bool IssuingWindow::wf_dzkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow
 bool IssuingWindow::wf_dzkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                        rt::DataWindow& adw_data3, long al_data3)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const auto refuse = [](const std::string& text) {
-        rt::messagebox("错误信息", text, rt::Icon::StopSign);
-        return false;
-    };
-    if (adw_data1.rowcount() < 1) return refuse("数据内容有问题！");
-    if (al_data2 == 0 && al_data3 == 0) return refuse("项目清单列表最少为 1 条！");
-    if (al_data2 > gi_num_qtxm1) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm1) + " 条！");
-    if (al_data3 > gi_num_qtxm2) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！");
+    if (!fiinvoice::checkFormRows(adw_data1, adw_data2, al_data2, adw_data3, al_data3)) return false;
     if (!wf_dzkj_check_slv(adw_data1)) return false;
     const bool amounts = checksAmounts();
     if (amounts && !wf_dzkj_calculate_hjje(adw_data1, adw_data2, adw_data3, 0)) return false;

@@ -68,6 +68,19 @@ void acceptAll(rt::DataWindow& a, rt::DataWindow& b, rt::DataWindow& c)
 
 // ------------------------------------------------------------------ lookup lists
 
+void shareLookupLists(rt::DataStore*& slv, rt::DataStore*& nsr, rt::DataStore*& qtxm1, rt::DataStore& spf,
+                      const LookupChildren& c)
+{
+    slv = gstr_datastore.ds_slv.get();
+    nsr = gstr_datastore.ds_nsr.get();
+    qtxm1 = gstr_datastore.ds_qtxm1.get();
+    slv->sharedata(*c.slv);
+    for (rt::DataStore* child : {c.shrmc, c.shrdm, c.fhrmc, c.fhrdm}) nsr->sharedata(*child);
+    spf.sharedata(*c.spfmc);
+    spf.sharedata(*c.spfdm);
+    qtxm1->sharedata(*c.qtxm1);
+}
+
 bool getLookupChildren(rt::DataWindow& header, rt::DataWindow& fees, const LookupChildren& c)
 {
     const std::pair<rt::DataWindow*, std::pair<const char*, rt::DataStore**>> children[] = {
@@ -434,6 +447,23 @@ std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataW
         if (differs) return AmountFault{false, "sjje", t.message};
     }
     return std::nullopt;
+}
+
+bool checkFormRows(rt::DataWindow& header, rt::DataWindow& fees, long feeRows, rt::DataWindow& goods,
+                   long goodsRows)
+{
+    header.accepttext();
+    fees.accepttext();
+    goods.accepttext();
+    const auto refuse = [](const std::string& text) {
+        rt::messagebox("错误信息", text, rt::Icon::StopSign);
+        return false;
+    };
+    if (header.rowcount() < 1) return refuse("数据内容有问题！");
+    if (feeRows == 0 && goodsRows == 0) return refuse("项目清单列表最少为 1 条！");
+    if (feeRows > gi_num_qtxm1) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm1) + " 条！");
+    if (goodsRows > gi_num_qtxm2) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！");
+    return true;
 }
 
 bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates)

@@ -49,6 +49,11 @@ struct LookupChildren {
 // Fetches each child and binds it to the shared transaction; "读取数据失败！"
 // and false at the first that cannot be had.
 bool getLookupChildren(rt::DataWindow& header, rt::DataWindow& fees, const LookupChildren& c);
+// Points the window at the module's shared rate, taxpayer and fee-item
+// lists and lets the drop-down children show them; the receiving party's
+// children show `spf`.
+void shareLookupLists(rt::DataStore*& slv, rt::DataStore*& nsr, rt::DataStore*& qtxm1, rt::DataStore& spf,
+                      const LookupChildren& c);
 // Loads the shared taxpayer and fee-item lists of the issuing unit; a list
 // that cannot be read is reported, and the opening goes on.
 bool initialLookupLists(nvo_datastore& lists, const std::string& dkdwdm);
@@ -141,6 +146,11 @@ struct AmountFault {
 // total that is not there agrees when `missingAgrees`, else it differs.
 std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods,
                                                bool missingAgrees);
+// Takes what the clerk was typing into the three lists, then holds the form
+// to a header row and to one up to the module's most fee and goods lines;
+// false after telling the clerk.
+bool checkFormRows(rt::DataWindow& header, rt::DataWindow& fees, long feeRows, rt::DataWindow& goods,
+                   long goodsRows);
 // The header's rate is one of the rates in `rates`, compared as numbers.
 bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates);
 // The field rules over the form's current header row and fee lines

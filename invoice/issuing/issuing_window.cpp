@@ -172,17 +172,9 @@ void IssuingWindow::ue_open()
     for (size_t i = 0; i < 3; ++i) ids_data_encrypt[i] = newStore(saveLayouts[i]);
     ids_spf = newStore("d_dzkj_nsr");
 
-    ids_slv = gstr_datastore.ds_slv.get();
-    ids_nsr = gstr_datastore.ds_nsr.get();
-    ids_qtxm1 = gstr_datastore.ds_qtxm1.get();
-    ids_slv->sharedata(*idwc_slv);
-    ids_nsr->sharedata(*idwc_shrmc);
-    ids_nsr->sharedata(*idwc_shrdm);
-    ids_nsr->sharedata(*idwc_fhrmc);
-    ids_nsr->sharedata(*idwc_fhrdm);
-    ids_spf->sharedata(*idwc_spfmc);
-    ids_spf->sharedata(*idwc_spfdm);
-    ids_qtxm1->sharedata(*idwc_qtxm1);
+    fiinvoice::shareLookupLists(ids_slv, ids_nsr, ids_qtxm1, *ids_spf,
+                                {idwc_slv, idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm, idwc_spfmc, idwc_spfdm,
+                                 idwc_qtxm1});
 
     if (!wf_dzkj_read_szsm()) return giveUp();
     if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) {
