@@ -1,6 +1,7 @@
 #include "functions/function_window.h"
 
 #include "invoice/module_windows.h"
+#include "runtime/transaction.h"
 
 namespace fifunctions {
 
@@ -13,11 +14,48 @@ void makeFixedResponseWindow(rt::Window& w, int width, int height)
     w.setResizable(false);
 }
 
+void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq)
+{
+    const struct {
+        rt::Control& caption;
+        rt::EditMask& field;
+        int x, fieldX;
+        const char* text;
+        int tab;
+    } dates[] = {{stQsrq, emQsrq, 64, 594, "开具起始日期：", 10}, {stZzrq, emZzrq, 1307, 1838, "开具终止日期：", 20}};
+    for (const auto& d : dates) {
+        rt::FontSpec f = d.field.font();
+        f.points = 12;
+        d.caption.place(d.x, 348, 530, 72);
+        d.caption.setText(d.text);
+        d.caption.setFont(f);
+        d.field.place(d.fieldX, 340, 439, 84);
+        d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
+        d.field.setBackColor(0xFFFFFF);
+        d.field.setFont(f);
+        d.field.setTabOrder(d.tab);
+    }
+}
+
 std::optional<std::string> textParameter(const std::any& parm)
 {
     if (const auto* s = std::any_cast<std::string>(&parm)) return *s;
     if (const auto* c = std::any_cast<const char*>(&parm)) return c ? std::optional<std::string>(*c) : std::nullopt;
     return std::nullopt;
+}
+
+void makeInvoiceStores(std::array<std::unique_ptr<rt::DataStore>, 3>& stores,
+                       const std::array<rt::DataWindowDefPtr, 3>& layouts)
+{
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        stores[i] = std::make_unique<rt::DataStore>(layouts[i]);
+        stores[i]->settransobject(rt::sqlca());
+    }
+}
+
+std::array<rt::DataStore*, 3> storeViews(const std::array<std::unique_ptr<rt::DataStore>, 3>& stores)
+{
+    return {stores[0].get(), stores[1].get(), stores[2].get()};
 }
 
 long highlightOnly(rt::DataWindow& dw, long row)

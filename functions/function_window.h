@@ -5,6 +5,8 @@
 #include "runtime/gui/window.h"
 
 #include <any>
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,11 @@ namespace fifunctions {
 void makeFixedResponseWindow(rt::Window& w, int width, int height);
 
 using ::placeToolbarButton;
+
+// The issue-date range under the toolbar: "开具起始日期：" and "开具终止日期："
+// side by side, each caption before its date field, in 12 points; the
+// fields take tab orders 10 and 20.
+void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq);
 
 // The text a window was opened with; nullopt for no parameter or another kind.
 std::optional<std::string> textParameter(const std::any& parm);
@@ -40,6 +47,13 @@ void cancelAllTicks(rt::DataWindow& list, const TickButtons& b);
 // row is ticked. A click outside the rows changes nothing. Answers 1 so the
 // grid does not move its focus to the clicked cell.
 long toggleTick(rt::DataWindow& list, long row, const TickButtons& b);
+
+// One invoice's header, fee and goods stores, in that order, made from
+// `layouts` on the shared transaction.
+void makeInvoiceStores(std::array<std::unique_ptr<rt::DataStore>, 3>& stores,
+                       const std::array<rt::DataWindowDefPtr, 3>& layouts);
+// The three stores as the disk readers and the cipher take them.
+std::array<rt::DataStore*, 3> storeViews(const std::array<std::unique_ptr<rt::DataStore>, 3>& stores);
 
 // The key of one invoice: what the invoice view is opened with.
 struct str_fpmx_state {

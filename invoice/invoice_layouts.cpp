@@ -15,34 +15,6 @@ using rt::ColumnDef;
 using rt::FontDef;
 using rt::ObjectDef;
 
-std::string columnList(const std::vector<ColumnDef>& cols)
-{
-    std::string s;
-    for (const ColumnDef& c : cols) s += (s.empty() ? "" : ", ") + c.name;
-    return s;
-}
-
-// One invoice's rows of a table, selected by code and number.
-rt::DataWindowDefPtr invoiceRows(const char* name, const char* table, bool byLine)
-{
-    rt::DataWindowDef d;
-    d.name = name;
-    d.columns = invoiceTableColumns(table);
-    d.select = "SELECT " + columnList(d.columns) + " FROM " + table + " WHERE jddm = ? AND jdhm = ?";
-    d.arguments = {{"as_jddm", rt::ColType::String}, {"as_jdhm", rt::ColType::String}};
-    d.updateTable = table;
-    if (byLine) d.sortSpec = "xh A";
-    d.presentation = rt::Presentation::Grid;
-    int x = 9;
-    for (const ColumnDef& c : d.columns) {
-        d.objects.push_back(ObjectDef::label(c.name + "_t", "header", c.name, x, 4, 400, 64));
-        d.objects.push_back(ObjectDef::column(c.name, "detail", x, 4, 400, 64));
-        x += 409;
-    }
-    d.bands = {{"header", 72}, {"detail", 72}, {"summary", 0}, {"footer", 0}};
-    return rt::makeDef(std::move(d));
-}
-
 // The fonts of the printed invoice.
 const FontDef kFontA{"宋体", 9};
 const FontDef kFontB{"宋体", 10};
@@ -190,6 +162,34 @@ rt::DataWindowDefPtr invoicePage(const char* name, bool frameOnly)
 }
 
 } // namespace
+
+std::string columnList(const std::vector<ColumnDef>& cols)
+{
+    std::string s;
+    for (const ColumnDef& c : cols) s += (s.empty() ? "" : ", ") + c.name;
+    return s;
+}
+
+// One invoice's rows of a table, selected by code and number.
+rt::DataWindowDefPtr invoiceRows(const char* name, const char* table, bool byLine)
+{
+    rt::DataWindowDef d;
+    d.name = name;
+    d.columns = invoiceTableColumns(table);
+    d.select = "SELECT " + columnList(d.columns) + " FROM " + table + " WHERE jddm = ? AND jdhm = ?";
+    d.arguments = {{"as_jddm", rt::ColType::String}, {"as_jdhm", rt::ColType::String}};
+    d.updateTable = table;
+    if (byLine) d.sortSpec = "xh A";
+    d.presentation = rt::Presentation::Grid;
+    int x = 9;
+    for (const ColumnDef& c : d.columns) {
+        d.objects.push_back(ObjectDef::label(c.name + "_t", "header", c.name, x, 4, 400, 64));
+        d.objects.push_back(ObjectDef::column(c.name, "detail", x, 4, 400, 64));
+        x += 409;
+    }
+    d.bands = {{"header", 72}, {"detail", 72}, {"summary", 0}, {"footer", 0}};
+    return rt::makeDef(std::move(d));
+}
 
 std::vector<ColumnDef> invoiceTableColumns(std::string_view table)
 {

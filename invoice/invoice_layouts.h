@@ -10,6 +10,7 @@
 // name at start-up.
 #include "runtime/dwdef.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace fiinvoice {
 // with four places, the rate as a number, dates with time, integers), each
 // bound to its database column. Binary columns are left out.
 std::vector<rt::ColumnDef> invoiceTableColumns(std::string_view table);
+// The columns' names, comma-separated, for a select list.
+std::string columnList(const std::vector<rt::ColumnDef>& cols);
+// One invoice's rows of an invoice table as stored, selected by code and
+// number and saved by key; `byLine` sorts them by line number.
+rt::DataWindowDefPtr invoiceRows(const char* name, const char* table, bool byLine);
 
 rt::DataWindowDefPtr d_fpzf_zfzz_01();
 rt::DataWindowDefPtr d_fpzf_zfzz_02();

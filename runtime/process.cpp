@@ -34,10 +34,12 @@ std::string resolveProgram(const std::string& relative)
     return {};
 }
 
-long startProgram(const std::string& relative, const std::vector<std::string>& args)
+namespace {
+
+// Starts `program` with `args` in the installation folder, its standard input
+// read from `stdinFd` when that is not -1; posix_spawn's result.
+int spawnInInstallation(const std::string& program, const std::vector<std::string>& args, int stdinFd, pid_t& pid)
 {
-    const std::string program = resolveProgram(relative);
-    if (program.empty()) return -1;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
@@ -46,12 +48,23 @@ long startProgram(const std::string& relative, const std::vector<std::string>& a
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (stdinFd != -1)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);   // dup2 clears close-on-exec on stdin only
     const std::string dir = installDir();
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    return rc;
+}
+
+} // namespace
+
+long startProgram(const std::string& relative, const std::vector<std::string>& args)
+{
+    const std::string program = resolveProgram(relative);
+    if (program.empty()) return -1;
+    pid_t pid = -1;
+    if (spawnInInstallation(program, args, -1, pid) != 0) return -1;
     // Reap the child whenever it ends, so it never lingers as a zombie.
     std::thread([pid] {
         int status = 0;
@@ -108,20 +121,8 @@ long startProgramWithInput(const std::string& relative, const std::vector<std::s
     if (program.empty()) return -1;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);   // dup2 clears close-on-exec on stdin only
-    const std::string dir = installDir();
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int rc = spawnInInstallation(program, args, fds[0], pid);
     ::close(fds[0]);
     if (rc != 0) {
         ::close(fds[1]);

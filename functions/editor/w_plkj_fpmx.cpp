@@ -1,5 +1,6 @@
 #include "functions/editor/w_plkj_fpmx.h"
 
+#include "functions/function_window.h"
 #include "invoice/invoice_field_check.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/issuing/issuing_forms.h"
@@ -11,7 +12,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
-#include <QAbstractScrollArea>
+#include <QWidget>
 
 namespace fifunctions {
 
@@ -31,15 +32,6 @@ bool isOneOf(const std::string& s, std::initializer_list<const char*> names)
 rt::Predicate invoiceKey(const rt::Value& jddm, const rt::Value& jdhm)
 {
     return rt::pred::eq("jddm", jddm) && rt::pred::eq("jdhm", jdhm);
-}
-
-void withoutBorder(rt::DataWindow& dw, Qt::ScrollBarPolicy vertical)
-{
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
-        area->setFrameShape(QFrame::NoFrame);
-        area->setVerticalScrollBarPolicy(vertical);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
 }
 
 // A usable opening message: a known issuing kind and the caller's three stores.
@@ -65,11 +57,7 @@ w_plkj_fpmx::w_plkj_fpmx()
       dw_data3(*this, "dw_data3")
 {
     fiinvoice::registerIssuingForms();
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, 2688);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    makeFixedResponseWindow(*this, 4480, 2688);
 
     pb_save.setPictures(".\\image\\pb_保存1.jpg", ".\\image\\pb_保存2.jpg");
     pb_exit.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");
@@ -80,9 +68,9 @@ w_plkj_fpmx::w_plkj_fpmx()
     dw_data1.setDataObject("d_plkj_fpmx_01");
     dw_data3.setDataObject("d_plkj_fpmx_03");
     dw_data1.place(0, 296, 4471, 2312);
-    withoutBorder(dw_data1, Qt::ScrollBarAlwaysOff);
+    fiinvoice::withoutBorder(dw_data1, false);
     dw_data2.place(471, 1412, 2203, 484);
-    withoutBorder(dw_data2, Qt::ScrollBarAlwaysOn);
+    fiinvoice::withoutBorder(dw_data2, true);
     dw_data3.place(2277, 124, 686, 400);
     dw_data3.setVisible(false);
     dw_data3.setEnabled(false);
@@ -186,32 +174,13 @@ void w_plkj_fpmx::ue_open()
     for (std::size_t k = 0; k < 3; ++k) ids_retrieve_data[k] = newStore(stagingLayouts[k]);
     ids_spf = newStore("d_dzkj_nsr");
 
-    ids_slv = gstr_datastore.ds_slv.get();
-    ids_nsr = gstr_datastore.ds_nsr.get();
-    ids_qtxm1 = gstr_datastore.ds_qtxm1.get();
-    ids_slv->sharedata(*idwc_slv);
-    for (rt::DataStore* child : {idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm}) ids_nsr->sharedata(*child);
-    ids_spf->sharedata(*idwc_spfmc);
-    ids_spf->sharedata(*idwc_spfdm);
-    ids_qtxm1->sharedata(*idwc_qtxm1);
+    fiinvoice::shareLookupLists(ids_slv, ids_nsr, ids_qtxm1, *ids_spf,
+                                {idwc_slv, idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm, idwc_spfmc, idwc_spfdm,
+                                 idwc_qtxm1});
 
     if (!wf_plkj_read_szsm()) return giveUp();
 
-    struct Limit {
-        rt::DataWindow* dw;
-        const char* column;
-        int value;
-    };
-    const Limit limits[] = {
-        {&dw_data1, "shrmc", gi_len_shrmc},   {&dw_data1, "shrdm", gi_len_shrdm}, {&dw_data1, "fhrmc", gi_len_fhrmc},
-        {&dw_data1, "fhrdm", gi_len_fhrdm},   {&dw_data1, "cyrmc", gi_len_cyrmc}, {&dw_data1, "cyrdm", gi_len_cyrdm},
-        {&dw_data1, "spfmc", gi_len_spfmc},   {&dw_data1, "spfdm", gi_len_spfdm}, {&dw_data1, "qyd", gi_len_dzmc},
-        {&dw_data1, "jyd", gi_len_dzmc},      {&dw_data1, "ddd", gi_len_dzmc},    {&dw_data1, "dz", gi_len_dzmc},
-        {&dw_data1, "qtxm1", gi_len_qtxm2},   {&dw_data1, "czch", gi_len_czch},   {&dw_data1, "ccdw", gi_len_ccdw},
-        {&dw_data1, "bz", gi_len_bz},         {&dw_data1, "skr", gi_len_tpr},     {&dw_data1, "fhr", gi_len_tpr},
-        {&dw_data1, "wspzhm", gi_len_wspzhm}, {&dw_data1, "tzdh", gi_len_tzdh},   {&dw_data2, "xmmc", gi_len_qtxm11},
-    };
-    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
+    fiinvoice::applyFieldEditLimits(dw_data1, dw_data2);
 
     loadInvoice();
 }
@@ -231,8 +200,7 @@ void w_plkj_fpmx::loadInvoice()
     if (row < 1) {
         // Not edited in this batch yet: the stored invoice, in plain text.
         for (auto& ds : ids_retrieve_data) ds->retrieve(jddm, jdhm);
-        const std::array<rt::DataStore*, 3> staged{ids_retrieve_data[0].get(), ids_retrieve_data[1].get(),
-                                                   ids_retrieve_data[2].get()};
+        const std::array<rt::DataStore*, 3> staged = storeViews(ids_retrieve_data);
         invo_datades.of_datastore_dec(staged);
     } else {
         callerHeaders.rowscopy(row, row, rt::Buffer::Primary, *ids_retrieve_data[0], 1, rt::Buffer::Primary);
@@ -421,14 +389,7 @@ bool w_plkj_fpmx::wf_plkj_get_rowcount(rt::DataWindow& adw_data2, long& al_data2
 {
     adw_data2.accepttext();
     adw_data3.accepttext();
-    for (al_data2 = adw_data2.rowcount(); al_data2 >= 1; --al_data2) {
-        const rt::Value name = adw_data2.getitem(al_data2, "xmmc");
-        const rt::Value amount = adw_data2.getitem(al_data2, "sjje");
-        const bool named = !name.isNull() && !name.toString().empty();
-        const bool paid = !amount.isNull() && amount.toDecimal() != rt::Decimal(0);
-        if (named || paid) break;
-    }
-    if (al_data2 < 0) al_data2 = 0;
+    al_data2 = fiinvoice::lastFilledFeeRow(adw_data2, true);
     al_data3 = 0;
     return true;
 }
@@ -436,11 +397,7 @@ bool w_plkj_fpmx::wf_plkj_get_rowcount(rt::DataWindow& adw_data2, long& al_data2
 bool w_plkj_fpmx::wf_plkj_modify_qtxm(rt::DataWindow& adw_data, const std::string& as_jddm,
                                       const std::string& as_jdhm)
 {
-    for (long i = 1; i <= adw_data.rowcount(); ++i) {
-        adw_data.setitem(i, "jddm", as_jddm);
-        adw_data.setitem(i, "jdhm", as_jdhm);
-        adw_data.setitem(i, "xh", static_cast<long long>(i));
-    }
+    fiinvoice::stampItemRows(adw_data, as_jddm, as_jdhm);
     return true;
 }
 
@@ -494,20 +451,12 @@ bool w_plkj_fpmx::wf_plkj_check_hjje(rt::DataWindow& adw_data1, rt::DataWindow& 
 bool w_plkj_fpmx::wf_plkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                      rt::DataWindow& adw_data3, long)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const fiinvoice::FieldLimits limits{gi_len_cyrmc, gi_len_spfmc,  gi_len_shrmc,  gi_len_fhrmc, gi_len_dzmc,
-                                        gi_len_qtxm2, gi_len_czch,   gi_len_ccdw,   gi_len_bz,    gi_len_tpr,
-                                        gi_len_qtxm11, gi_len_qtxm12, gs_kplx};
     // The issue stamps date, time, code and number anew: the editor leaves them be.
-    const fiinvoice::FieldCheckInput in{adw_data1.store(), adw_data1.getrow(), adw_data2.store(), al_data2,
-                                        is_fpbz, ii_sign, ii_len_tpdm, ii_len_tphm, idc_je_max, invo_auxifunc,
-                                        limits, false};
-    const std::optional<fiinvoice::FieldFailure> f = fiinvoice::checkInvoiceFields(in);
+    const std::optional<fiinvoice::FieldFailure> f =
+        fiinvoice::checkFormFields(adw_data1, adw_data2, al_data2, adw_data3, is_fpbz, ii_sign, ii_len_tpdm,
+                                   ii_len_tphm, idc_je_max, invo_auxifunc, false);
     if (!f) return true;
-    rt::DataWindow& at = f->place == fiinvoice::FieldFailure::Place::Header ? adw_data1 : adw_data2;
-    wf_plkj_msgerr(at, f->row, f->column, f->stop, f->message);
+    wf_plkj_msgerr(fiinvoice::failureList(*f, adw_data1, adw_data2), f->row, f->column, f->stop, f->message);
     return false;
 }
 
@@ -554,17 +503,7 @@ int w_plkj_fpmx::wf_plkj_compare_skpxx(std::optional<bool> ab_jksj, const std::o
 bool w_plkj_fpmx::wf_plkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                      rt::DataWindow& adw_data3, long al_data3)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const auto refuse = [](const std::string& text) {
-        rt::messagebox(kError, text, rt::Icon::StopSign);
-        return false;
-    };
-    if (adw_data1.rowcount() < 1) return refuse("数据内容有问题！");
-    if (al_data2 == 0 && al_data3 == 0) return refuse("项目清单列表最少为 1 条！");
-    if (al_data2 > gi_num_qtxm1) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm1) + " 条！");
-    if (al_data3 > gi_num_qtxm2) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！");
+    if (!fiinvoice::checkFormRows(adw_data1, adw_data2, al_data2, adw_data3, al_data3)) return false;
     if (!wf_plkj_check_slv(adw_data1)) return false;
     if (!wf_plkj_calculate_hjje(adw_data1, adw_data2, adw_data3, 0)) return false;
     if (!wf_plkj_check_data(adw_data1, adw_data2, al_data2, adw_data3, al_data3)) return false;
@@ -614,21 +553,13 @@ long w_plkj_fpmx::dw_data1_itemchanged(long row, const std::string& column, cons
 long w_plkj_fpmx::dw_data1_clicked(long row, const std::string& object)
 {
     dw_data1.accepttext();
-    const char *name = nullptr, *id = nullptr;
-    if (object == "b_shr") {
-        name = "shrmc";
-        id = "shrdm";
-    } else if (object == "b_fhr") {
-        name = "fhrmc";
-        id = "fhrdm";
-    } else {
-        return 0;
-    }
+    const std::optional<fiinvoice::PartyColumns> party = fiinvoice::pickerParty(object);
+    if (!party) return 0;
     if (fiinvoice::pickFromCatalogue(*this, "w_cyxx_nsr_lb", "2")) {
         changed();
         const long at = row >= 1 ? row : dw_data1.getrow();
-        dw_data1.setitem(at, name, gstr_datastore.s_nsrmc);
-        dw_data1.setitem(at, id, gstr_datastore.s_nsrdm);
+        dw_data1.setitem(at, party->name, gstr_datastore.s_nsrmc);
+        dw_data1.setitem(at, party->id, gstr_datastore.s_nsrdm);
     }
     return 0;
 }

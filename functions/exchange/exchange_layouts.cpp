@@ -1,5 +1,6 @@
 #include "functions/exchange/exchange_layouts.h"
 
+#include "functions/invoice_list/header_grid.h"
 #include "invoice/invoice_layouts.h"
 
 #include <string>
@@ -8,114 +9,50 @@ namespace fifunctions {
 
 namespace {
 
-// One invoice's rows of a table, as stored (enciphered columns stay so).
-rt::DataWindowDefPtr invoiceRows(const char* name, const char* table)
+std::vector<HeaderGridColumn> restoreColumns()
 {
-    rt::DataWindowDef d;
-    d.name = name;
-    d.columns = fiinvoice::invoiceTableColumns(table);
-    std::string list;
-    for (const rt::ColumnDef& c : d.columns) list += (list.empty() ? "" : ", ") + c.name;
-    d.select = "SELECT " + list + " FROM " + table + " WHERE jddm = ? AND jdhm = ?";
-    d.arguments = {{"as_jddm", rt::ColType::String}, {"as_jdhm", rt::ColType::String}};
-    d.updateTable = table;
-    d.presentation = rt::Presentation::Grid;
-    int x = 9;
-    for (const rt::ColumnDef& c : d.columns) {
-        d.objects.push_back(rt::ObjectDef::label(c.name + "_t", "header", c.name, x, 4, 400, 64));
-        d.objects.push_back(rt::ObjectDef::column(c.name, "detail", x, 4, 400, 64));
-        x += 409;
-    }
-    d.bands = {{"header", 72}, {"detail", 72}, {"summary", 0}, {"footer", 0}};
-    return rt::makeDef(std::move(d));
+    std::vector<HeaderGridColumn> shown = commonHeaderGridColumns();
+    shown.push_back({"fpbz", "发票状态", 240, true});
+    return shown;
 }
-
-struct Shown {
-    const char* column;
-    const char* header;
-    int width;
-    bool inShort;   // shown by the shorter layout too
-};
-
-const Shown kShown[] = {
-    {"kprq", "开票日期", 320, true},            {"jddm", "发票代码", 380, true},
-    {"jdhm", "发票号码", 300, true},            {"jqbh", "机器编号", 380, true},
-    {"hjje", "合计金额", 320, true},            {"slv", "税率（%）", 240, true},
-    {"se", "税额", 300, true},                  {"jshj", "价税合计", 320, true},
-    {"shrmc", "收货人名称", 700, true},         {"shrdm", "收货人识别号", 500, true},
-    {"fhrmc", "发货人名称", 700, true},         {"fhrdm", "发货人识别号", 500, true},
-    {"spfmc", "受票方名称", 700, true},         {"spfdm", "受票方识别号", 500, true},
-    {"cyrmc", "承运人名称", 700, false},        {"cyrdm", "承运人识别号", 500, false},
-    {"swjgmc", "主管税务机关名称", 600, false}, {"swjgdm", "主管税务机关代码", 400, false},
-    {"dz", "起运地、经由、到达地", 800, false}, {"czch", "车种车号", 400, false},
-    {"ccdw", "车船吨位", 300, false},           {"qtxm1", "运输货物信息", 800, false},
-    {"bz", "备注", 800, false},                 {"skr", "收款人", 260, false},
-    {"fhr", "复核人", 260, false},              {"kpr", "开票人", 260, true},
-    {"fpbz", "发票状态", 240, true},
-};
 
 rt::DataWindowDefPtr restoreList(const char* name, bool shorter)
 {
-    rt::DataWindowDef d;
-    d.name = name;
     // The columns of the header store, so that the list can share its rows.
-    d.columns = d_xxjh_hfsj_update_01()->columns;
-    d.presentation = rt::Presentation::Grid;
-    d.bands = {{"header", 76}, {"detail", 76}, {"summary", 0}, {"footer", 0}};
-    for (auto& c : d.columns) {
-        c.visible = false;
-        c.protect = true;
-        c.tabOrder = 0;
-    }
-    int x = 9;
-    auto add = [&](rt::ObjectDef header, rt::ObjectDef cell, int width) {
-        header.align = rt::Align::Center;
-        header.border = rt::Border::Raised;
-        d.objects.push_back(std::move(header));
-        d.objects.push_back(std::move(cell));
-        x += width + 9;
-    };
-    rt::ObjectDef xh = rt::ObjectDef::compute("compute_xh", "detail", "getrow()", x, 4, 160, 64);
-    xh.format = "[GENERAL]";
-    xh.align = rt::Align::Center;
-    add(rt::ObjectDef::label("t_xh", "header", "序号", x, 4, 160, 64), xh, 160);
-    for (const Shown& s : kShown) {
-        if (shorter && !s.inShort) continue;
-        rt::ColumnDef& c = d.columns[std::size_t(d.columnIndex(s.column))];
-        c.visible = true;
-        c.headerText = s.header;
-        if (c.type == rt::ColType::DateTime) c.format = "yyyy-mm-dd";
-        if (c.type == rt::ColType::Decimal) c.format = "###,##0.00";
-        rt::ObjectDef cell = rt::ObjectDef::column(s.column, "detail", x, 4, s.width, 64);
-        if (c.type == rt::ColType::Decimal || c.type == rt::ColType::Number) cell.align = rt::Align::Right;
-        if (std::string(s.column) == "fpbz") {
-            c.edit.style = rt::EditStyle::CodeTable;
-            c.edit.codeTable = {{"正数", "0"}, {"作废", "1"}, {"负数", "2"}};
-            cell.align = rt::Align::Center;
-        }
-        add(rt::ObjectDef::label(std::string(s.column) + "_t", "header", s.header, x, 4, s.width, 64), cell,
-            s.width);
-    }
-    return rt::makeDef(std::move(d));
+    std::vector<rt::ColumnDef> columns = d_xxjh_hfsj_update_01()->columns;
+    for (auto& c : columns) c.tabOrder = 0;
+    return headerGrid(name, std::move(columns), restoreColumns(), shorter,
+                      [](const HeaderGridColumn& s, rt::ColumnDef& c, rt::ObjectDef& cell) {
+                          c.headerText = s.header;
+                          if (c.type == rt::ColType::DateTime) c.format = "yyyy-mm-dd";
+                          if (c.type == rt::ColType::Decimal) c.format = "###,##0.00";
+                          if (c.type == rt::ColType::Decimal || c.type == rt::ColType::Number)
+                              cell.align = rt::Align::Right;
+                          if (std::string(s.column) == "fpbz") {
+                              c.edit.style = rt::EditStyle::CodeTable;
+                              c.edit.codeTable = {{"正数", "0"}, {"作废", "1"}, {"负数", "2"}};
+                              cell.align = rt::Align::Center;
+                          }
+                      });
 }
 
 } // namespace
 
 rt::DataWindowDefPtr d_xxjh_hfsj_update_01()
 {
-    static const auto def = invoiceRows("d_xxjh_hfsj_update_01", "ta000101");
+    static const auto def = fiinvoice::invoiceRows("d_xxjh_hfsj_update_01", "ta000101", false);
     return def;
 }
 
 rt::DataWindowDefPtr d_xxjh_hfsj_update_02()
 {
-    static const auto def = invoiceRows("d_xxjh_hfsj_update_02", "ta000102");
+    static const auto def = fiinvoice::invoiceRows("d_xxjh_hfsj_update_02", "ta000102", false);
     return def;
 }
 
 rt::DataWindowDefPtr d_xxjh_hfsj_update_03()
 {
-    static const auto def = invoiceRows("d_xxjh_hfsj_update_03", "ta000103");
+    static const auto def = fiinvoice::invoiceRows("d_xxjh_hfsj_update_03", "ta000103", false);
     return def;
 }
 

@@ -20,21 +20,10 @@ w_xxjh_fpcx_kjrq::w_xxjh_fpcx_kjrq()
     uo_1.setPosition(0, 0);
     placeToolbarButton(pb_query, 64, 30, "查询");
     placeToolbarButton(pb_exit, 475, 40, "关闭");
-    rt::FontSpec f = em_qsrq.font();
-    f.points = 12;
-    const struct { uo_statictext& caption; uo_editmask& field; int x, fieldX; const char* text; int tab; } dates[] = {
-        {st_qsrq, em_qsrq, 64, 594, "开具起始日期：", 10}, {st_zzrq, em_zzrq, 1307, 1838, "开具终止日期：", 20}};
-    for (const auto& d : dates) {
-        d.caption.place(d.x, 348, 530, 72);
-        d.caption.setText(d.text);
-        d.caption.setFont(f);
-        d.field.place(d.fieldX, 340, 439, 84);
-        d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        d.field.setBackColor(0xFFFFFF);
-        d.field.setFont(f);
-        d.field.setDisplayOnly(true);
-        d.field.setTabOrder(d.tab);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
+    // The range is the disk's reporting period: shown, never typed.
+    em_qsrq.setDisplayOnly(true);
+    em_zzrq.setDisplayOnly(true);
     dw_data.place(0, 464, 2802, 1316);
     dw_data.setDataObject(d_xxjh_fpcx());
 
@@ -69,11 +58,7 @@ void w_xxjh_fpcx_kjrq::ue_open()
     }
     ids_fphm = std::make_unique<rt::DataStore>(d_xxjh_fpcx());
     ids_fphm->settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr layouts[] = {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()};
-    for (std::size_t i = 0; i < ids_data.size(); ++i) {
-        ids_data[i] = std::make_unique<rt::DataStore>(layouts[i]);
-        ids_data[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_data, {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()});
     ole_inet.of_initial_value(gi_swyy, gi_fpbm, gs_skpbh, is_cspbh, is_dkdwmc, is_dkdwdm, is_swjgmc, is_swjgdm);
 }
 
@@ -124,7 +109,7 @@ long w_xxjh_fpcx_kjrq::pb_query_clicked()
     if (!ole_inet.of_findfpmx("2", "", first.format("YYYYMMDD") + last.format("YYYYMMDD"), answer, true, true))
         return 0;
     std::string info;
-    std::array<rt::DataStore*, 3> stores{ids_data[0].get(), ids_data[1].get(), ids_data[2].get()};
+    const std::array<rt::DataStore*, 3> stores = storeViews(ids_data);
     // With messages on, the reader names the days it could not read; a
     // range with a day missing is not listed as if it were whole.
     if (invo_fpmx2skp_inherit.of_read_fpmx_date(gs_skpbh, gi_swyy, gi_fpbm, gs_kplx, is_dkdwmc, is_dkdwdm, is_swjgmc,

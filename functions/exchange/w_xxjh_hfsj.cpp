@@ -32,20 +32,7 @@ w_xxjh_hfsj::w_xxjh_hfsj()
     placeToolbarButton(pb_query, 64, 30, "恢复");
     placeToolbarButton(pb_save, 475, 40, "保存");
     placeToolbarButton(pb_exit, 887, 50, "关闭");
-    rt::FontSpec f = em_qsrq.font();
-    f.points = 12;
-    const struct { uo_statictext& caption; uo_editmask& field; int x, fieldX; const char* text; int tab; } dates[] = {
-        {st_qsrq, em_qsrq, 64, 594, "开具起始日期：", 10}, {st_zzrq, em_zzrq, 1307, 1838, "开具终止日期：", 20}};
-    for (const auto& d : dates) {
-        d.caption.place(d.x, 348, 530, 72);
-        d.caption.setText(d.text);
-        d.caption.setFont(f);
-        d.field.place(d.fieldX, 340, 439, 84);
-        d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        d.field.setBackColor(0xFFFFFF);
-        d.field.setFont(f);
-        d.field.setTabOrder(d.tab);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setDataObject(d_xxjh_hfsj_save_02());
     const struct { uo_datawindow& dw; rt::DataWindowDefPtr def; int x; } updates[] = {
@@ -77,11 +64,7 @@ long w_xxjh_hfsj::open()
     setTitle(gs_fpmc + gs_linkchar + is_title);
     dw_data.setDataObject(gb_limit ? d_xxjh_hfsj_save_01() : d_xxjh_hfsj_save_02());
     dw_data.settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr layouts[] = {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()};
-    for (std::size_t i = 0; i < ids_retrieve.size(); ++i) {
-        ids_retrieve[i] = std::make_unique<rt::DataStore>(layouts[i]);
-        ids_retrieve[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_retrieve, {d_xxjh_hfsj_update_01(), d_xxjh_hfsj_update_02(), d_xxjh_hfsj_update_03()});
     ids_retrieve[0]->sharedata(dw_data.store());
     const rt::Date today = rt::Date::today();
     em_qsrq.setText(today.format("YYYY-MM") + "-01");
@@ -180,7 +163,7 @@ long w_xxjh_hfsj::pb_query_clicked()
         rt::HourGlass busy;
         w_public_wait wait;
         rt::open(wait);
-        std::array<rt::DataStore*, 3> stores{ids_retrieve[0].get(), ids_retrieve[1].get(), ids_retrieve[2].get()};
+        const std::array<rt::DataStore*, 3> stores = storeViews(ids_retrieve);
         // Messages stay off during the read: its outcome is told once the
         // wait window is gone. A read that missed days (-1) still hands
         // back the invoices of the other days, and those are restored.

@@ -49,12 +49,8 @@ long w_qdgl_fpqd::open()
     w_ancestor::open();
     setTitle(gs_fpmc + gs_linkchar + is_title);
     dw_data.setDataObject(gb_limit ? d_qdgl_fpqd_save_01() : d_qdgl_fpqd_save_02());
-    const rt::DataWindowDefPtr layouts[] = {d_qdgl_fpqd_retrieve_01(), d_qdgl_fpqd_retrieve_02(),
-                                            d_qdgl_fpqd_retrieve_03()};
-    for (std::size_t i = 0; i < ids_retrieve.size(); ++i) {
-        ids_retrieve[i] = std::make_unique<rt::DataStore>(layouts[i]);
-        ids_retrieve[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_retrieve, {d_qdgl_fpqd_retrieve_01(), d_qdgl_fpqd_retrieve_02(),
+                                     d_qdgl_fpqd_retrieve_03()});
     ids_retrieve[0]->sharedata(dw_data.store());
     em_date.setText(rt::Date::today().format("YYYY-MM"));
     postUeOpen();
@@ -120,7 +116,7 @@ long w_qdgl_fpqd::pb_query_clicked()
         rt::HourGlass busy;
         w_public_wait wait;
         rt::open(wait);
-        std::array<rt::DataStore*, 3> stores{ids_retrieve[0].get(), ids_retrieve[1].get(), ids_retrieve[2].get()};
+        const std::array<rt::DataStore*, 3> stores = storeViews(ids_retrieve);
         // With messages on, the reader names the days it could not read; a
         // month with a day missing is not shown as if it were complete.
         r = invo_fpmx2skp_inherit.of_read_fpmx_date(gs_skpbh, gi_swyy, gi_fpbm, gs_kplx, is_dkdwmc, is_dkdwdm,

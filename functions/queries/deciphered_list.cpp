@@ -48,7 +48,9 @@ ListFill fillDecipheredList(rt::DataStore& ids_retrieve, rt::DataWindow& dw_data
         return ListFill::DecipherFailed;
     }
     ids_retrieve.sharedata(dw_data.store());
-    return rows > 0 ? ListFill::Rows : ListFill::NoRows;
+    if (rows > 0) return ListFill::Rows;
+    rt::messagebox("提示信息", "没有找到符合条件的数据！", rt::Icon::Exclamation);
+    return ListFill::NoRows;
 }
 
 } // namespace fifunctions

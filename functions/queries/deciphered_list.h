@@ -2,9 +2,9 @@
 // The one way the invoice lists are filled from the database: the list goes
 // blank and lets go of its store, the store is retrieved and deciphered
 // under the hourglass and the wait window, and the list shows the store
-// again. A failed retrieve and a failed decipher each tell the clerk what
-// went wrong; rows that could not be deciphered are dropped, so cipher text
-// never reaches the screen.
+// again. A failed retrieve, a failed decipher and an empty result each tell
+// the clerk what came of it; rows that could not be deciphered are dropped,
+// so cipher text never reaches the screen.
 #include "runtime/datastore.h"
 #include "runtime/value.h"
 

@@ -1,6 +1,7 @@
 #include "functions/queries/query_layouts.h"
 
 #include "functions/fptj_common.h"
+#include "functions/invoice_list/header_grid.h"
 #include "invoice/invoice_layouts.h"
 
 #include <map>
@@ -44,23 +45,6 @@ constexpr Caption kTrailing[] = {
     {"kpr", "开票人", 617, Align::Left},
     {"fpbz", "发票状态", 402, Align::Center},
 };
-
-// Titles of the columns every row carries but no layout shows.
-const std::map<std::string, std::string>& hiddenTitles()
-{
-    static const std::map<std::string, std::string> t = {
-        {"skm", "密码区"},        {"dkdwmc", "代开单位名称"}, {"dkdwdm", "代开单位代码"}, {"qyd", "起运地"},
-        {"jyd", "经由"},          {"ddd", "到达地"},          {"qtxm2", "其他项目２"},     {"xmje1", "项目金额１"},
-        {"xmje2", "项目金额２"},  {"wspzhm", "完税凭证号码"}, {"tzdh", "通知单号"},       {"dkbz", "抵扣标志"},
-        {"fplx", "发票类型"},     {"kplx", "开票类型"},       {"zfrq", "作废日期"},       {"zfsj", "作废时间"},
-        {"zfr", "作废人"},        {"tpdm", "原始发票代码"},   {"tphm", "原始发票号码"},   {"fpbm", "发票编码"},
-        {"xzbz", "选择标志"},     {"string1", "字符串１"},    {"string2", "字符串２"},    {"string3", "字符串３"},
-        {"string4", "字符串４"},  {"string5", "字符串５"},    {"numeric1", "数值１"},     {"numeric2", "数值２"},
-        {"numeric3", "数值３"},   {"date1", "日期１"},        {"date2", "日期２"},        {"date3", "日期３"},
-        {"kpsj", "开票时间"},     {"fpbz", "发票状态"},
-    };
-    return t;
-}
 
 std::string selectList()
 {
@@ -151,8 +135,8 @@ rt::DataWindowDef listGrid(const std::string& name, const std::vector<Caption>& 
     for (const rt::ColumnDef& c : d.columns) {
         if (c.visible) continue;
         std::string title = c.name;
-        const auto h = hiddenTitles().find(c.name);
-        if (h != hiddenTitles().end()) title = h->second;
+        const auto h = hiddenHeaderTitles().find(c.name);
+        if (h != hiddenHeaderTitles().end()) title = h->second;
         for (const Caption& lc : kLongOnly)
             if (c.name == lc.column) title = lc.header;
         d.objects.push_back(ObjectDef::label(c.name + "_t", "header", title, 0, 4, 0, 64).hidden());

@@ -129,17 +129,7 @@ long QueryWindow::pb_query_clicked()
     pb_save.setEnabled(false);
     const std::optional<std::vector<rt::Value>> args = takeConditions();
     if (!args) return 0;
-    switch (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, *args)) {
-    case ListFill::Rows:
-        pb_save.setEnabled(true);
-        break;
-    case ListFill::NoRows:
-        rt::messagebox("提示信息", "没有找到符合条件的数据！", rt::Icon::Exclamation);
-        break;
-    case ListFill::RetrieveFailed:
-    case ListFill::DecipherFailed:
-        break;
-    }
+    if (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, *args) == ListFill::Rows) pb_save.setEnabled(true);
     return 0;
 }
 
@@ -277,10 +267,7 @@ w_fpcx_kjrq::w_fpcx_kjrq()
     : QueryWindow("w_fpcx_kjrq", "开具日期查询", "kjrq"), em_zzrq(*this, "em_zzrq"), st_zzrq(*this, "st_zzrq"),
       em_qsrq(*this, "em_qsrq"), st_qsrq(*this, "st_qsrq")
 {
-    placeEntry(st_zzrq, "开具终止日期：", 1307, 530, em_zzrq, 1838, 439, 20);
-    placeEntry(st_qsrq, "开具起始日期：", 64, 530, em_qsrq, 594, 439, 10);
-    em_zzrq.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-    em_qsrq.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
 }
 
 void w_fpcx_kjrq::openEntries()

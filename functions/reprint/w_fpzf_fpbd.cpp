@@ -15,17 +15,6 @@
 
 namespace fifunctions {
 
-namespace {
-
-void entryLook(rt::Control& c)
-{
-    rt::FontSpec f = c.font();
-    f.points = 12;
-    c.setFont(f);
-}
-
-} // namespace
-
 w_fpzf_fpbd::w_fpzf_fpbd()
     : w_ancestor("w_fpzf_fpbd"), pb_select_cancel(*this, "pb_select_cancel"), pb_setup(*this, "pb_setup"),
       pb_print(*this, "pb_print"), em_zzrq(*this, "em_zzrq"), st_zzrq(*this, "st_zzrq"), em_qsrq(*this, "em_qsrq"),
@@ -42,22 +31,7 @@ w_fpzf_fpbd::w_fpzf_fpbd()
     for (const auto& b : buttons) placeToolbarButton(b.b, b.x, b.tab, b.picture);
     pb_select_cancel.setVisible(false);
 
-    const struct {
-        uo_editmask& em;
-        uo_statictext& st;
-        int emX, stX, tab;
-        const char* caption;
-    } dates[] = {{em_zzrq, st_zzrq, 1838, 1307, 20, "开具终止日期："}, {em_qsrq, st_qsrq, 594, 64, 10, "开具起始日期："}};
-    for (const auto& d : dates) {
-        d.em.place(d.emX, 340, 439, 84);
-        d.em.setTabOrder(d.tab);
-        d.em.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        entryLook(d.em);
-        d.em.setBackColor(0xFFFFFF);
-        d.st.place(d.stX, 348, 530, 72);
-        d.st.setText(d.caption);
-        entryLook(d.st);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
     uo_1.setPosition(0, 0);
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setDataObject(d_fpzf_fpbd());
@@ -85,12 +59,8 @@ long w_fpzf_fpbd::open()
     setTitle(gs_fpmc + gs_linkchar + is_title);
     ids_fpmx_print = std::make_unique<rt::DataStore>(fiinvoice::d_dzkj_fpmx_print());
     ids_fpmx_print->settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr rows[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
-                                         fiinvoice::d_fpzf_zfzz_03()};
-    for (std::size_t i = 0; i < ids_update.size(); ++i) {
-        ids_update[i] = std::make_unique<rt::DataStore>(rows[i]);
-        ids_update[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_update, {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
+                                   fiinvoice::d_fpzf_zfzz_03()});
     dw_data.settransobject(rt::sqlca());
     ids_retrieve = std::make_unique<rt::DataStore>(d_fpzf_fpbd());
     ids_retrieve->settransobject(rt::sqlca());
@@ -151,17 +121,8 @@ long w_fpzf_fpbd::pb_query_clicked()
     }
     std::vector<rt::Value> args{rt::Value(*unit), rt::Value(*disk)};
     for (const rt::Value& bound : range->bounds()) args.push_back(bound);
-    switch (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, args)) {
-    case ListFill::Rows:
+    if (fillDecipheredList(*ids_retrieve, dw_data, invo_datades, args) == ListFill::Rows)
         pb_select_all.setEnabled(true);
-        break;
-    case ListFill::NoRows:
-        rt::messagebox("提示信息", "没有找到符合条件的数据！", rt::Icon::Exclamation);
-        break;
-    case ListFill::RetrieveFailed:
-    case ListFill::DecipherFailed:
-        break;
-    }
     return 0;
 }
 
@@ -196,7 +157,7 @@ bool w_fpzf_fpbd::wf_fpzf_read_fpmx(std::array<std::unique_ptr<rt::DataStore>, 3
         return false;
     // Only an issued positive or negative invoice is printed again.
     if (ls_fpstatus != "00" && ls_fpstatus != "01") return false;
-    const std::array<rt::DataStore*, 3> stores{ads_data[0].get(), ads_data[1].get(), ads_data[2].get()};
+    const std::array<rt::DataStore*, 3> stores = storeViews(ads_data);
     return invo_fpmx2skp_inherit.of_read_fpmx_code(gs_skpbh, gi_swyy, gi_fpbm, gs_kplx, is_dkdwmc, is_dkdwdm, is_swjgmc,
                                                    is_swjgdm, as_fpdm, as_fphm, as_fphm, stores, false,
                                                    ls_returninfo) == 1;

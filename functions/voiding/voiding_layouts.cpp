@@ -1,5 +1,6 @@
 #include "functions/voiding/voiding_layouts.h"
 
+#include "functions/invoice_list/header_grid.h"
 #include "invoice/invoice_layouts.h"
 
 #include <string>
@@ -97,25 +98,13 @@ const Shown kShown[] = {
     {"kpr", "开票人", 260, ""},
 };
 
-// The titles the hidden columns keep for themselves.
-const std::pair<const char*, const char*> kHiddenTitles[] = {
-    {"fpbz", "发票状态"},     {"skm", "密码区"},         {"dkdwmc", "代开单位名称"}, {"dkdwdm", "代开单位代码"},
-    {"qyd", "起运地"},        {"jyd", "经由"},           {"ddd", "到达地"},          {"qtxm2", "其他项目２"},
-    {"xmje1", "项目金额１"},  {"xmje2", "项目金额２"},   {"wspzhm", "完税凭证号码"}, {"tzdh", "通知单号"},
-    {"dkbz", "抵扣标志"},     {"fplx", "发票类型"},      {"kplx", "开票类型"},       {"zfrq", "作废日期"},
-    {"zfsj", "作废时间"},     {"zfr", "作废人"},         {"tpdm", "原始发票代码"},   {"tphm", "原始发票号码"},
-    {"fpbm", "发票编码"},     {"string1", "字符串１"},   {"string2", "字符串２"},    {"string3", "字符串３"},
-    {"string4", "字符串４"},  {"string5", "字符串５"},   {"numeric1", "数值１"},     {"numeric2", "数值２"},
-    {"numeric3", "数值３"},   {"date1", "日期１"},       {"date2", "日期２"},        {"date3", "日期３"},
-    {"kpsj", "开票时间"},
+// The columns kept hidden, in the order of their objects.
+const char* const kHidden[] = {
+    "fpbz",    "skm",     "dkdwmc",  "dkdwdm",  "qyd",      "jyd",      "ddd",      "qtxm2",   "xmje1",
+    "xmje2",   "wspzhm",  "tzdh",    "dkbz",    "fplx",     "kplx",     "zfrq",     "zfsj",    "zfr",
+    "tpdm",    "tphm",    "fpbm",    "string1", "string2",  "string3",  "string4",  "string5", "numeric1",
+    "numeric2", "numeric3", "date1", "date2",   "date3",    "kpsj",
 };
-
-std::string columnList(const std::vector<ColumnDef>& cols)
-{
-    std::string s;
-    for (const ColumnDef& c : cols) s += (s.empty() ? "" : ", ") + c.name;
-    return s;
-}
 
 rt::DataWindowDefPtr issuedList()
 {
@@ -123,7 +112,7 @@ rt::DataWindowDefPtr issuedList()
     d.name = "d_fpzf_zfsj";
     d.columns = fiinvoice::invoiceTableColumns("ta000101");
     // Every value is bound; nothing from the clerk or the disk becomes statement text.
-    d.select = "SELECT " + columnList(d.columns) +
+    d.select = "SELECT " + fiinvoice::columnList(d.columns) +
                " FROM ta000101 WHERE fpbz <> '1' AND dkdwdm = ? AND jqbh = ? AND kprq >= ? AND kprq <= ?"
                " ORDER BY kprq ASC, jddm ASC, jdhm ASC";
     d.arguments = {{"as_dkdwdm", rt::ColType::String},
@@ -164,8 +153,10 @@ rt::DataWindowDefPtr issuedList()
         add(ObjectDef::label(std::string(s.column) + "_t", "header", s.header, x, 4, s.width, 64),
             ObjectDef::column(s.column, "detail", x, 4, s.width, 64), s.width);
     }
-    for (const auto& [column, title] : kHiddenTitles) {
-        d.objects.push_back(ObjectDef::label(std::string(column) + "_t", "header", title, x, 4, 300, 64).hidden());
+    for (const char* column : kHidden) {
+        d.objects.push_back(
+            ObjectDef::label(std::string(column) + "_t", "header", hiddenHeaderTitles().at(column), x, 4, 300, 64)
+                .hidden());
         d.objects.push_back(ObjectDef::column(column, "detail", x, 4, 300, 64).hidden());
         x += 309;
     }

@@ -57,25 +57,7 @@ w_fpzf_zfsj::w_fpzf_zfsj()
     placeToolbarButton(pb_select_all, 475, 50, "全选");
     placeToolbarButton(pb_query, 64, 30, "查询");
     pb_select_cancel.setVisible(false);
-    struct DateBox {
-        uo_editmask& box;
-        uo_statictext& label;
-        int boxX, labelX, tab;
-        const char* caption;
-    } const boxes[] = {{em_qsrq, st_qsrq, 594, 64, 10, "开具起始日期："},
-                       {em_zzrq, st_zzrq, 1838, 1307, 20, "开具终止日期："}};
-    for (const DateBox& b : boxes) {
-        b.box.place(b.boxX, 340, 439, 84);
-        b.box.setTabOrder(b.tab);
-        b.box.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        rt::FontSpec f = b.box.font();
-        f.points = 12;
-        b.box.setFont(f);
-        b.box.setBackColor(0xFFFFFF);
-        b.label.place(b.labelX, 348, 530, 72);
-        b.label.setText(b.caption);
-        b.label.setFont(f);
-    }
+    placeIssueDateRange(st_qsrq, em_qsrq, st_zzrq, em_zzrq);
     uo_1.setPosition(0, 0);
     dw_data.place(0, 464, 4471, 2144);
     dw_data.setDataObject(d_fpzf_zfsj());
@@ -119,12 +101,8 @@ long w_fpzf_zfsj::open()
     setTitle(gs_fpmc + gs_linkchar + is_title);
     ids_result = std::make_unique<rt::DataStore>(d_fpzf_zfsj_czjg());
     ids_result->settransobject(rt::sqlca());
-    const rt::DataWindowDefPtr rowSet[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
-                                           fiinvoice::d_fpzf_zfzz_03()};
-    for (std::size_t i = 0; i < ids_update.size(); ++i) {
-        ids_update[i] = std::make_unique<rt::DataStore>(rowSet[i]);
-        ids_update[i]->settransobject(rt::sqlca());
-    }
+    makeInvoiceStores(ids_update, {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
+                                   fiinvoice::d_fpzf_zfzz_03()});
     ids_retrieve = std::make_unique<rt::DataStore>(d_fpzf_zfsj());
     ids_retrieve->settransobject(rt::sqlca());
     ids_retrieve->sharedata(dw_data.store());

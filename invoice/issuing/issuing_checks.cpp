@@ -19,36 +19,18 @@ bool IssuingWindow::wf_dzkj_check_slv(rt::DataWindow& adw_data)
 bool IssuingWindow::wf_dzkj_check_data(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                        rt::DataWindow& adw_data3, long)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const fiinvoice::FieldLimits limits{gi_len_cyrmc, gi_len_spfmc, gi_len_shrmc, gi_len_fhrmc,  gi_len_dzmc,
-                                        gi_len_qtxm2, gi_len_czch,  gi_len_ccdw,  gi_len_bz,     gi_len_tpr,
-                                        gi_len_qtxm11, gi_len_qtxm12, gs_kplx};
-    const fiinvoice::FieldCheckInput in{adw_data1.store(), adw_data1.getrow(), adw_data2.store(), al_data2,
-                                        is_fpbz, ii_sign, ii_len_tpdm, ii_len_tphm, idc_je_max, invo_auxifunc,
-                                        limits};
-    const std::optional<fiinvoice::FieldFailure> f = fiinvoice::checkInvoiceFields(in);
+    const std::optional<fiinvoice::FieldFailure> f =
+        fiinvoice::checkFormFields(adw_data1, adw_data2, al_data2, adw_data3, is_fpbz, ii_sign, ii_len_tpdm,
+                                   ii_len_tphm, idc_je_max, invo_auxifunc, true);
     if (!f) return true;
-    rt::DataWindow& at = f->place == fiinvoice::FieldFailure::Place::Header ? adw_data1 : adw_data2;
-    wf_dzkj_msgerr(at, f->row, f->column, f->stop, f->message);
+    wf_dzkj_msgerr(fiinvoice::failureList(*f, adw_data1, adw_data2), f->row, f->column, f->stop, f->message);
     return false;
 }
 
 bool IssuingWindow::wf_dzkj_check_fpmx(rt::DataWindow& adw_data1, rt::DataWindow& adw_data2, long al_data2,
                                        rt::DataWindow& adw_data3, long al_data3)
 {
-    adw_data1.accepttext();
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    const auto refuse = [](const std::string& text) {
-        rt::messagebox("错误信息", text, rt::Icon::StopSign);
-        return false;
-    };
-    if (adw_data1.rowcount() < 1) return refuse("数据内容有问题！");
-    if (al_data2 == 0 && al_data3 == 0) return refuse("项目清单列表最少为 1 条！");
-    if (al_data2 > gi_num_qtxm1) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm1) + " 条！");
-    if (al_data3 > gi_num_qtxm2) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！");
+    if (!fiinvoice::checkFormRows(adw_data1, adw_data2, al_data2, adw_data3, al_data3)) return false;
     if (!wf_dzkj_check_slv(adw_data1)) return false;
     const bool amounts = checksAmounts();
     if (amounts && !wf_dzkj_calculate_hjje(adw_data1, adw_data2, adw_data3, 0)) return false;

@@ -129,19 +129,11 @@ long IssuingWindow::dw_data1_clicked(long row, const std::string& object)
 {
     dw_data1.accepttext();
     if (row < 1) return 0;
-    const char *name = nullptr, *id = nullptr;
-    if (object == "b_shr") {
-        name = "shrmc";
-        id = "shrdm";
-    } else if (object == "b_fhr") {
-        name = "fhrmc";
-        id = "fhrdm";
-    } else {
-        return 0;
-    }
+    const std::optional<fiinvoice::PartyColumns> party = fiinvoice::pickerParty(object);
+    if (!party) return 0;
     if (pickFromCatalogue("w_cyxx_nsr_lb", "2")) {
-        dw_data1.setitem(row, name, gstr_datastore.s_nsrmc);
-        dw_data1.setitem(row, id, gstr_datastore.s_nsrdm);
+        dw_data1.setitem(row, party->name, gstr_datastore.s_nsrmc);
+        dw_data1.setitem(row, party->id, gstr_datastore.s_nsrdm);
     }
     return 0;
 }

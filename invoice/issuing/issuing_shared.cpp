@@ -8,6 +8,8 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
+#include <QAbstractScrollArea>
+
 #include <cctype>
 #include <utility>
 
@@ -65,6 +67,19 @@ void acceptAll(rt::DataWindow& a, rt::DataWindow& b, rt::DataWindow& c)
 } // namespace
 
 // ------------------------------------------------------------------ lookup lists
+
+void shareLookupLists(rt::DataStore*& slv, rt::DataStore*& nsr, rt::DataStore*& qtxm1, rt::DataStore& spf,
+                      const LookupChildren& c)
+{
+    slv = gstr_datastore.ds_slv.get();
+    nsr = gstr_datastore.ds_nsr.get();
+    qtxm1 = gstr_datastore.ds_qtxm1.get();
+    slv->sharedata(*c.slv);
+    for (rt::DataStore* child : {c.shrmc, c.shrdm, c.fhrmc, c.fhrdm}) nsr->sharedata(*child);
+    spf.sharedata(*c.spfmc);
+    spf.sharedata(*c.spfdm);
+    qtxm1->sharedata(*c.qtxm1);
+}
 
 bool getLookupChildren(rt::DataWindow& header, rt::DataWindow& fees, const LookupChildren& c)
 {
@@ -219,6 +234,63 @@ void focusCell(rt::DataWindow& dw, long row, const std::string& column)
 void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text)
 {
     dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));
+}
+
+void withoutBorder(rt::DataWindow& dw, bool verticalBar)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->setVerticalScrollBarPolicy(verticalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
+std::optional<PartyColumns> pickerParty(const std::string& object)
+{
+    if (object == "b_shr") return PartyColumns{"shrmc", "shrdm"};
+    if (object == "b_fhr") return PartyColumns{"fhrmc", "fhrdm"};
+    return std::nullopt;
+}
+
+long lastFilledFeeRow(rt::DataWindow& fees, bool anyNonZero)
+{
+    for (long row = fees.rowcount(); row >= 1; --row) {
+        const rt::Value name = fees.getitem(row, "xmmc");
+        const rt::Value amount = fees.getitem(row, "sjje");
+        const bool named = !name.isNull() && !name.toString().empty();
+        const bool paid = !amount.isNull() &&
+                          (anyNonZero ? amount.toDecimal() != rt::Decimal(0) : amount.toDecimal() > rt::Decimal(0));
+        if (named || paid) return row;
+    }
+    return 0;
+}
+
+void stampItemRows(rt::DataWindow& items, const std::string& jddm, const std::string& jdhm)
+{
+    for (long i = 1; i <= items.rowcount(); ++i) {
+        items.setitem(i, "jddm", jddm);
+        items.setitem(i, "jdhm", jdhm);
+        items.setitem(i, "xh", static_cast<long long>(i));
+    }
+}
+
+void applyFieldEditLimits(rt::DataWindow& header, rt::DataWindow& fees)
+{
+    struct Limit {
+        rt::DataWindow* dw;
+        const char* column;
+        int value;
+    };
+    const Limit limits[] = {
+        {&header, "shrmc", gi_len_shrmc},   {&header, "shrdm", gi_len_shrdm}, {&header, "fhrmc", gi_len_fhrmc},
+        {&header, "fhrdm", gi_len_fhrdm},   {&header, "cyrmc", gi_len_cyrmc}, {&header, "cyrdm", gi_len_cyrdm},
+        {&header, "spfmc", gi_len_spfmc},   {&header, "spfdm", gi_len_spfdm}, {&header, "qyd", gi_len_dzmc},
+        {&header, "jyd", gi_len_dzmc},      {&header, "ddd", gi_len_dzmc},    {&header, "dz", gi_len_dzmc},
+        {&header, "qtxm1", gi_len_qtxm2},   {&header, "czch", gi_len_czch},   {&header, "ccdw", gi_len_ccdw},
+        {&header, "bz", gi_len_bz},         {&header, "skr", gi_len_tpr},     {&header, "fhr", gi_len_tpr},
+        {&header, "wspzhm", gi_len_wspzhm}, {&header, "tzdh", gi_len_tzdh},   {&fees, "xmmc", gi_len_qtxm11},
+    };
+    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
 }
 
 // ------------------------------------------------------------------ device readers
@@ -424,12 +496,50 @@ std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataW
     return std::nullopt;
 }
 
+bool checkFormRows(rt::DataWindow& header, rt::DataWindow& fees, long feeRows, rt::DataWindow& goods,
+                   long goodsRows)
+{
+    header.accepttext();
+    fees.accepttext();
+    goods.accepttext();
+    const auto refuse = [](const std::string& text) {
+        rt::messagebox("错误信息", text, rt::Icon::StopSign);
+        return false;
+    };
+    if (header.rowcount() < 1) return refuse("数据内容有问题！");
+    if (feeRows == 0 && goodsRows == 0) return refuse("项目清单列表最少为 1 条！");
+    if (feeRows > gi_num_qtxm1) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm1) + " 条！");
+    if (goodsRows > gi_num_qtxm2) return refuse("项目清单列表最多为 " + std::to_string(gi_num_qtxm2) + " 条！");
+    return true;
+}
+
 bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates)
 {
     header.accepttext();
     const rt::Value slv = header.getitem(header.getrow(), "slv");
     if (slv.isNull() || !rates) return false;
     return rates->find(rt::pred::eq("slv", rt::Value(slv.toDecimal())), 1, rates->rowcount()) > 0;
+}
+
+std::optional<FieldFailure> checkFormFields(rt::DataWindow& header, rt::DataWindow& fees, long feeRows,
+                                            rt::DataWindow& goods, const std::string& fpbz, int sign, int lenTpdm,
+                                            int lenTphm, const rt::Decimal& jeMax, const nvo_auxifunc& aux,
+                                            bool checkStamp)
+{
+    header.accepttext();
+    fees.accepttext();
+    goods.accepttext();
+    const FieldLimits limits{gi_len_cyrmc, gi_len_spfmc, gi_len_shrmc, gi_len_fhrmc,  gi_len_dzmc,
+                             gi_len_qtxm2, gi_len_czch,  gi_len_ccdw,  gi_len_bz,     gi_len_tpr,
+                             gi_len_qtxm11, gi_len_qtxm12, gs_kplx};
+    const FieldCheckInput in{header.store(), header.getrow(), fees.store(), feeRows, fpbz,   sign,
+                             lenTpdm,        lenTphm,         jeMax,        aux,     limits, checkStamp};
+    return checkInvoiceFields(in);
+}
+
+rt::DataWindow& failureList(const FieldFailure& f, rt::DataWindow& header, rt::DataWindow& fees)
+{
+    return f.place == FieldFailure::Place::Header ? header : fees;
 }
 
 } // namespace fiinvoice

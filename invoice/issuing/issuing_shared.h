@@ -5,6 +5,7 @@
 // clerk types, the catalogue pickers, the amounts of the invoice and their
 // check. The windows keep their own names for these steps and call them here,
 // so the two roads cannot drift apart.
+#include "invoice/invoice_field_check.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datetime.h"
@@ -50,6 +51,11 @@ struct LookupChildren {
 // Fetches each child and binds it to the shared transaction; "读取数据失败！"
 // and false at the first that cannot be had.
 bool getLookupChildren(rt::DataWindow& header, rt::DataWindow& fees, const LookupChildren& c);
+// Points the window at the module's shared rate, taxpayer and fee-item
+// lists and lets the drop-down children show them; the receiving party's
+// children show `spf`.
+void shareLookupLists(rt::DataStore*& slv, rt::DataStore*& nsr, rt::DataStore*& qtxm1, rt::DataStore& spf,
+                      const LookupChildren& c);
 // Loads the shared taxpayer and fee-item lists of the issuing unit; a list
 // that cannot be read is reported, and the opening goes on.
 bool initialLookupLists(nvo_datastore& lists, const std::string& dkdwdm);
@@ -59,6 +65,13 @@ void resetLookupFilters(nvo_datastore& lists);
 void filterTaxpayers(nvo_datastore& lists, const std::string& column, const std::string& text);
 // Narrows the shared fee-item list by initials containing `text`.
 void filterFeeItems(nvo_datastore& lists, const std::string& text, const std::string& sortColumn);
+
+// ---- the form --------------------------------------------------------------------
+
+// The form and the item list lie on the window without a frame, so that
+// together they read as one invoice; never a horizontal bar, a vertical one
+// always with `verticalBar`, else never.
+void withoutBorder(rt::DataWindow& dw, bool verticalBar);
 
 // ---- entry on the form ----------------------------------------------------------
 
@@ -73,6 +86,12 @@ void feeDropDown(rt::DataWindow& fees, nvo_datastore& lists);
 // where the form offers it (`withCarrier`).
 void completeParty(rt::DataWindow& header, long row, const std::string& column, const std::string& data,
                    rt::DataStore* nsr, rt::DataStore* spf, bool withCarrier = false);
+// The party a header picker button fills; none for any other object.
+struct PartyColumns {
+    const char* name;
+    const char* id;
+};
+std::optional<PartyColumns> pickerParty(const std::string& object);
 // Hides `window` while the catalogue `className` picks with `parm`; true when
 // the clerk confirmed one choice.
 bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm);
@@ -82,6 +101,14 @@ std::string feeItemPickerParam();
 void focusCell(rt::DataWindow& dw, long row, const std::string& column);
 // Puts a text into a text object of a data window.
 void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text);
+// The last fee line with a name or an amount, 0 for none. An amount counts
+// when above zero, or with `anyNonZero` when it is not zero.
+long lastFilledFeeRow(rt::DataWindow& fees, bool anyNonZero);
+// Every item row takes the invoice's code and number and its place as xh.
+void stampItemRows(rt::DataWindow& items, const std::string& jddm, const std::string& jdhm);
+// The module's text widths as the edit limits of the header's and the fee
+// list's free-text cells, so that the clerk cannot type past them.
+void applyFieldEditLimits(rt::DataWindow& header, rt::DataWindow& fees);
 
 // ---- device readers -------------------------------------------------------------
 
@@ -153,7 +180,22 @@ struct AmountFault {
 // total that is not there agrees when `missingAgrees`, else it differs.
 std::optional<AmountFault> checkInvoiceAmounts(rt::DataWindow& header, rt::DataWindow& fees, rt::DataWindow& goods,
                                                bool missingAgrees);
+// Takes what the clerk was typing into the three lists, then holds the form
+// to a header row and to one up to the module's most fee and goods lines;
+// false after telling the clerk.
+bool checkFormRows(rt::DataWindow& header, rt::DataWindow& fees, long feeRows, rt::DataWindow& goods,
+                   long goodsRows);
 // The header's rate is one of the rates in `rates`, compared as numbers.
 bool rateAllowed(rt::DataWindow& header, const rt::DataStore* rates);
+// The field rules over the form's current header row and fee lines
+// 1..feeRows, held to the module's text widths and issue kind, once the
+// three lists have taken what the clerk was typing. `checkStamp` as in
+// FieldCheckInput.
+std::optional<FieldFailure> checkFormFields(rt::DataWindow& header, rt::DataWindow& fees, long feeRows,
+                                            rt::DataWindow& goods, const std::string& fpbz, int sign, int lenTpdm,
+                                            int lenTphm, const rt::Decimal& jeMax, const nvo_auxifunc& aux,
+                                            bool checkStamp);
+// The list a field failure puts the clerk in.
+rt::DataWindow& failureList(const FieldFailure& f, rt::DataWindow& header, rt::DataWindow& fees);
 
 } // namespace fiinvoice

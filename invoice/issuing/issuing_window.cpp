@@ -9,7 +9,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 
-#include <QAbstractScrollArea>
+#include <QWidget>
 
 #include <cctype>
 
@@ -30,17 +30,6 @@ std::string cut(const std::string& s, std::size_t start, std::size_t n)
 {
     if (start < 1 || start > s.size()) return {};
     return s.substr(start - 1, n);
-}
-
-// The form and the item list lie on the window without a frame, so that
-// together they read as one invoice.
-void withoutBorder(rt::DataWindow& dw, Qt::ScrollBarPolicy vertical)
-{
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
-        area->setFrameShape(QFrame::NoFrame);
-        area->setVerticalScrollBarPolicy(vertical);
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
 }
 
 } // namespace
@@ -74,9 +63,9 @@ IssuingWindow::IssuingWindow(const Kind& kind)
     pb_make.setPictures(".\\image\\pb_开具发票1.jpg", ".\\image\\pb_开具发票2.jpg");
 
     dw_data2.resize(2203, 484);
-    withoutBorder(dw_data2, Qt::ScrollBarAlwaysOn);
+    fiinvoice::withoutBorder(dw_data2, true);
     dw_data1.resize(4471, 2312);
-    withoutBorder(dw_data1, Qt::ScrollBarAlwaysOff);
+    fiinvoice::withoutBorder(dw_data1, false);
     dw_data3.place(2277, 124, 686, 400);
     dw_data3.setVisible(false);
     dw_data3.setEnabled(false);
@@ -175,17 +164,9 @@ void IssuingWindow::ue_open()
     for (size_t i = 0; i < 3; ++i) ids_data_encrypt[i] = newStore(saveLayouts[i]);
     ids_spf = newStore("d_dzkj_nsr");
 
-    ids_slv = gstr_datastore.ds_slv.get();
-    ids_nsr = gstr_datastore.ds_nsr.get();
-    ids_qtxm1 = gstr_datastore.ds_qtxm1.get();
-    ids_slv->sharedata(*idwc_slv);
-    ids_nsr->sharedata(*idwc_shrmc);
-    ids_nsr->sharedata(*idwc_shrdm);
-    ids_nsr->sharedata(*idwc_fhrmc);
-    ids_nsr->sharedata(*idwc_fhrdm);
-    ids_spf->sharedata(*idwc_spfmc);
-    ids_spf->sharedata(*idwc_spfdm);
-    ids_qtxm1->sharedata(*idwc_qtxm1);
+    fiinvoice::shareLookupLists(ids_slv, ids_nsr, ids_qtxm1, *ids_spf,
+                                {idwc_slv, idwc_shrmc, idwc_shrdm, idwc_fhrmc, idwc_fhrdm, idwc_spfmc, idwc_spfdm,
+                                 idwc_qtxm1});
 
     if (!wf_dzkj_read_szsm()) return giveUp();
     if (!wf_dzkj_add_fpmx(dw_data1, dw_data2, dw_data3)) {
@@ -193,21 +174,7 @@ void IssuingWindow::ue_open()
         return;
     }
 
-    struct Limit {
-        rt::DataWindow* dw;
-        const char* column;
-        int value;
-    };
-    const Limit limits[] = {
-        {&dw_data1, "shrmc", gi_len_shrmc},   {&dw_data1, "shrdm", gi_len_shrdm},   {&dw_data1, "fhrmc", gi_len_fhrmc},
-        {&dw_data1, "fhrdm", gi_len_fhrdm},   {&dw_data1, "cyrmc", gi_len_cyrmc},   {&dw_data1, "cyrdm", gi_len_cyrdm},
-        {&dw_data1, "spfmc", gi_len_spfmc},   {&dw_data1, "spfdm", gi_len_spfdm},   {&dw_data1, "qyd", gi_len_dzmc},
-        {&dw_data1, "jyd", gi_len_dzmc},      {&dw_data1, "ddd", gi_len_dzmc},      {&dw_data1, "dz", gi_len_dzmc},
-        {&dw_data1, "qtxm1", gi_len_qtxm2},   {&dw_data1, "czch", gi_len_czch},     {&dw_data1, "ccdw", gi_len_ccdw},
-        {&dw_data1, "bz", gi_len_bz},         {&dw_data1, "skr", gi_len_tpr},       {&dw_data1, "fhr", gi_len_tpr},
-        {&dw_data1, "wspzhm", gi_len_wspzhm}, {&dw_data1, "tzdh", gi_len_tzdh},     {&dw_data2, "xmmc", gi_len_qtxm11},
-    };
-    for (const Limit& l : limits) l.dw->modify(std::string(l.column) + ".edit.limit=" + std::to_string(l.value));
+    fiinvoice::applyFieldEditLimits(dw_data1, dw_data2);
     afterFirstInvoice();
 }
 
@@ -302,17 +269,7 @@ bool IssuingWindow::wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_dat
 {
     adw_data2.accepttext();
     adw_data3.accepttext();
-    al_data2 = 0;
-    const long rows = adw_data2.rowcount();
-    if (rows >= 1) {
-        for (al_data2 = rows; al_data2 >= 1; --al_data2) {
-            const rt::Value name = adw_data2.getitem(al_data2, "xmmc");
-            const rt::Value amount = adw_data2.getitem(al_data2, "sjje");
-            const bool named = !name.isNull() && !name.toString().empty();
-            const bool paid = !amount.isNull() && amount.toDecimal() > rt::Decimal(0);
-            if (named || paid) break;
-        }
-    }
+    al_data2 = fiinvoice::lastFilledFeeRow(adw_data2, false);
     al_data3 = 0;
     return true;
 }
@@ -320,11 +277,7 @@ bool IssuingWindow::wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_dat
 bool IssuingWindow::wf_dzkj_modify_qtxm(rt::DataWindow& adw_data, const std::string& as_jddm,
                                         const std::string& as_jdhm)
 {
-    for (long i = 1; i <= adw_data.rowcount(); ++i) {
-        adw_data.setitem(i, "jddm", as_jddm);
-        adw_data.setitem(i, "jdhm", as_jdhm);
-        adw_data.setitem(i, "xh", static_cast<long long>(i));
-    }
+    fiinvoice::stampItemRows(adw_data, as_jddm, as_jdhm);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/functions/function_window_fixture.h"
 
 #include "device/nvo_skpcmd_inherit.h"
+#include "functions/function_window.h"
 #include "tests/support/module_ground.h"
 #include "functions/catalogue/register_catalogue_windows.h"
 #include "invoice/module_globals.h"
@@ -18,6 +19,41 @@ namespace fs = std::filesystem;
 using namespace fifunctions;
 
 namespace fwtest {
+
+namespace {
+
+RecordedInvoiceViews* gViews = nullptr;
+
+class RecordingView : public rt::Window {
+public:
+    RecordingView() : rt::Window("w_fpcx_fpmx") { setWindowType(rt::WindowType::Response); }
+    long open() override
+    {
+        const auto* key = std::any_cast<fifunctions::str_fpmx_state>(&parm());
+        std::string entry = "no key";
+        if (key) {
+            entry = key->fpdm + "/" + key->fphm;
+            if (gViews->opener) entry += gViews->opener->visible() ? " shown" : " hidden";
+        }
+        gViews->opened.push_back(entry);
+        rt::close(*this);
+        return 0;
+    }
+};
+
+} // namespace
+
+RecordedInvoiceViews::RecordedInvoiceViews()
+{
+    gViews = this;
+    fiinvoice::registerModuleWindow("w_fpcx_fpmx", [] { return std::make_unique<RecordingView>(); });
+}
+
+RecordedInvoiceViews::~RecordedInvoiceViews()
+{
+    fiinvoice::unregisterModuleWindow("w_fpcx_fpmx");
+    gViews = nullptr;
+}
 
 const char* const kTaxpayer = "440300000000000001A0";
 

@@ -44,6 +44,18 @@ struct Probe : W {
     }
 };
 
+// Stands in for the invoice view while it lives: each opening is recorded as
+// "fpdm/fphm" ("no key" without one), with " hidden" or " shown" added for
+// the state of `opener` meanwhile once it is set.
+struct RecordedInvoiceViews {
+    RecordedInvoiceViews();
+    ~RecordedInvoiceViews();
+    RecordedInvoiceViews(const RecordedInvoiceViews&) = delete;
+    RecordedInvoiceViews& operator=(const RecordedInvoiceViews&) = delete;
+    rt::Window* opener = nullptr;
+    std::vector<std::string> opened;
+};
+
 class FunctionWindowTest : public ::testing::Test {
 protected:
     explicit FunctionWindowTest(const simdisk::DiskSpec& spec = simdisk::DiskSpec());

@@ -97,6 +97,40 @@ TEST_F(EditorChecks, AmountsFollowTheTableEveryIssuingWindowShares)
     }));
 }
 
+// Unlike single issuing, a negative amount is a filled line here.
+TEST_F(EditorChecks, FeeLinesCountToTheLastNamedOrNonZeroOne)
+{
+    ASSERT_TRUE(edit(kEdited, [&](w_plkj_fpmx& w) {
+        struct Line {
+            std::optional<std::string> name;
+            std::optional<const char*> amount;
+        };
+        const struct {
+            const char* what;
+            std::vector<Line> lines;
+            long count;
+        } cases[] = {
+            {"a negative amount counts", {{"", "0"}, {"", "-5.00"}, {"", "0"}}, 2},
+            {"a name without an amount", {{"运费", "0"}, {"", "0"}}, 1},
+            {"all blank or null", {{"", "0"}, {std::nullopt, std::nullopt}}, 0},
+            {"no lines", {}, 0},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            w.dw_data2.reset();
+            for (const Line& l : c.lines) {
+                const long r = w.dw_data2.insertrow(0);
+                w.dw_data2.setitem(r, "xmmc", l.name ? rt::Value(*l.name) : rt::Value());
+                w.dw_data2.setitem(r, "sjje", l.amount ? rt::Value(dec(*l.amount)) : rt::Value());
+            }
+            long fees = -1, goods = -1;
+            EXPECT_TRUE(w.wf_plkj_get_rowcount(w.dw_data2, fees, w.dw_data3, goods));
+            EXPECT_EQ(fees, c.count);
+            EXPECT_EQ(goods, 0);
+        }
+    }));
+}
+
 TEST_F(EditorChecks, TheDriverReportsTheFirstFailureInItsOrder)
 {
     ASSERT_TRUE(edit(kEdited, [&](w_plkj_fpmx& w) {

@@ -217,25 +217,10 @@ TEST_F(IssuedVoid, TheQueryTellsAFailedReadOrDecipher)
     }));
 }
 
-// Stands in for the invoice view: the key it was opened with.
-class KeyView : public rt::Window {
-public:
-    KeyView() : rt::Window("w_fpcx_fpmx") { setWindowType(rt::WindowType::Response); }
-    static inline std::vector<std::string> opened;
-    long open() override
-    {
-        const auto* key = std::any_cast<str_fpmx_state>(&parm());
-        opened.push_back(key ? key->fpdm + "/" + key->fphm : "no key");
-        rt::close(*this);
-        return 0;
-    }
-};
-
 TEST_F(IssuedVoid, ARowClickTicksItAndADoubleClickOpensItsView)
 {
     const std::string n = issuedAndSaved();
-    fiinvoice::registerModuleWindow("w_fpcx_fpmx", [] { return std::make_unique<KeyView>(); });
-    KeyView::opened.clear();
+    fwtest::RecordedInvoiceViews views;
     ASSERT_TRUE(withWindow([&](w_fpzf_zfsj& w) {
         queryToday(w);
         EXPECT_EQ(w.dw_data.clicked(0, 0, 1, "xzbz"), 1);
@@ -249,8 +234,7 @@ TEST_F(IssuedVoid, ARowClickTicksItAndADoubleClickOpensItsView)
         EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "0");
         EXPECT_FALSE(w.pb_make.enabled());
     }));
-    fiinvoice::unregisterModuleWindow("w_fpcx_fpmx");
-    EXPECT_EQ(KeyView::opened, std::vector<std::string>{std::string(kCode) + "/" + n});
+    EXPECT_EQ(views.opened, std::vector<std::string>{std::string(kCode) + "/" + n});
 }
 
 TEST_F(IssuedVoid, ThreeTickedOneAlreadyVoidedOnTheDisk)

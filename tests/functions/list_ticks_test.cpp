@@ -2,6 +2,7 @@
 #include "functions/function_window.h"
 #include "invoice/module_windows.h"
 #include "runtime/gui/controls.h"
+#include "tests/functions/function_window_fixture.h"
 #include "tests/support/datawindow_fixture.h"
 
 #include <gtest/gtest.h>
@@ -108,32 +109,13 @@ TEST_F(ListTicks, AnEmptyListLeavesTheButtonsAsTheyAre)
     EXPECT_EQ(buttonState(), "-/-/-");
 }
 
-// Stands in for the invoice view: records the key it was opened with and
-// whether the list's window was hidden meanwhile.
-class RecordingView : public rt::Window {
-public:
-    RecordingView() : rt::Window("w_fpcx_fpmx") { setWindowType(rt::WindowType::Response); }
-    static inline std::vector<std::string> opened;
-    static inline rt::Window* lister = nullptr;
-    long open() override
-    {
-        const auto* key = std::any_cast<fifunctions::str_fpmx_state>(&parm());
-        opened.push_back(key ? key->fpdm + "/" + key->fphm + (lister && lister->visible() ? " shown" : " hidden")
-                             : std::string("no key"));
-        rt::close(*this);
-        return 0;
-    }
-};
-
 TEST_F(ListTicks, DoubleClickOpensTheViewOfThatRowWhileTheListHides)
 {
     openWithRows({"0", "0"});
-    fiinvoice::registerModuleWindow("w_fpcx_fpmx", [] { return std::make_unique<RecordingView>(); });
-    RecordingView::opened.clear();
-    RecordingView::lister = &host;
+    fwtest::RecordedInvoiceViews views;
+    views.opener = &host;
     for (long row : {0L, 2L, 3L}) fifunctions::openInvoiceView(host, *dw, row);
-    fiinvoice::unregisterModuleWindow("w_fpcx_fpmx");
-    EXPECT_EQ(RecordingView::opened, std::vector<std::string>{"13200611001/10000002 hidden"});
+    EXPECT_EQ(views.opened, std::vector<std::string>{"13200611001/10000002 hidden"});
     EXPECT_TRUE(host.visible());
 }
 

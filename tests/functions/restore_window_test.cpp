@@ -19,23 +19,6 @@ using namespace fwtest;
 
 namespace {
 
-// Stands in for the invoice view: records the key it was opened with and
-// whether the restore window was hidden meanwhile.
-class RecordingView : public rt::Window {
-public:
-    RecordingView() : rt::Window("w_fpcx_fpmx") { setWindowType(rt::WindowType::Response); }
-    static inline std::vector<std::string> opened;
-    static inline rt::Window* lister = nullptr;
-    long open() override
-    {
-        const auto* key = std::any_cast<str_fpmx_state>(&parm());
-        opened.push_back(key ? key->fpdm + "/" + key->fphm + (lister && lister->visible() ? " shown" : " hidden")
-                             : std::string("no key"));
-        rt::close(*this);
-        return 0;
-    }
-};
-
 struct Restore : FunctionWindowTest {
     Restore() : FunctionWindowTest(stockedDisk())
     {
@@ -240,8 +223,7 @@ TEST_F(Restore, ShorterLayoutViewAndExportOfTheLastRunsRange)
     rt::ScopedFileDialogService filesScope(rt::fileDialogService(), files);
     const std::string book = (install / "restore.xlsx").string();
     files.queueAnswer(book);
-    fiinvoice::registerModuleWindow("w_fpcx_fpmx", [] { return std::make_unique<RecordingView>(); });
-    RecordingView::opened.clear();
+    RecordedInvoiceViews views;
     run([&](w_xxjh_hfsj& w) {
         EXPECT_EQ(w.dw_data.dataObject(), "d_xxjh_hfsj_save_01");
         EXPECT_EQ(w.dw_data.describe("cyrmc.visible"), "0");
@@ -253,7 +235,7 @@ TEST_F(Restore, ShorterLayoutViewAndExportOfTheLastRunsRange)
         dates(w, today, today);
         w.pb_query_clicked();
         ASSERT_EQ(w.dw_data.rowcount(), 1);
-        RecordingView::lister = &w;
+        views.opener = &w;
         for (long row : {0L, 2L, 1L}) w.dw_data_doubleclicked(row);
         EXPECT_TRUE(w.visible());
         EXPECT_EQ(w.dw_data.rowcount(), 1);
@@ -263,8 +245,7 @@ TEST_F(Restore, ShorterLayoutViewAndExportOfTheLastRunsRange)
         boxes.queueAnswer(1);   // Yes to "是否保存为Excel文件？"
         w.pb_save_clicked();
     });
-    fiinvoice::unregisterModuleWindow("w_fpcx_fpmx");
-    EXPECT_EQ(RecordingView::opened, std::vector<std::string>{std::string(kCode) + "/00000001 hidden"});
+    EXPECT_EQ(views.opened, std::vector<std::string>{std::string(kCode) + "/00000001 hidden"});
     const auto sheet = fitest::readXlsx(book);
     ASSERT_TRUE(sheet);
     std::string all;
