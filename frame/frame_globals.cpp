@@ -25,4 +25,14 @@ void createDeviceSession()
 
 void dropDeviceSession() { gnvo_skpcmd.reset(); }
 
+bool openForAdministratorOnly(rt::Window& w)
+{
+    if (gs_yhlx != "1") {
+        w.post("close", [&w] { rt::close(w); });
+        return true;
+    }
+    w.postUeOpen();
+    return false;
+}
+
 } // namespace frm

@@ -3,6 +3,7 @@
 // `gs_database_version` is the program-wide one of services/module_globals.h.
 #include "device/nvo_skpcmd.h"
 #include "runtime/datastore.h"
+#include "runtime/gui/window.h"
 #include "services/module_globals.h"
 
 #include <memory>
@@ -34,6 +35,11 @@ namespace frm {
 extern std::unique_ptr<nvo_skpcmd> gnvo_skpcmd;
 void createDeviceSession();
 void dropDeviceSession();
+
+// Opening of a window that only an administrator may use: for anyone else it
+// closes itself (queued, so its own opening has finished first) and true is
+// returned; otherwise its ue_open is queued as usual.
+bool openForAdministratorOnly(rt::Window& w);
 
 // The values the frame program fixes at its start.
 inline constexpr const char* kAppTitle = "货物运输业增值税专用发票税控系统";

@@ -108,12 +108,7 @@ long w_system_skpkl_modify::open()
     sle_passwd_old.setText("");
     sle_passwd_new.setText("");
     // Device PINs are the administrator's to change.
-    if (gs_yhlx != "1") {
-        refused_ = true;
-        post("close", [this] { rt::close(*this); });
-        return 0;
-    }
-    postUeOpen();
+    refused_ = frm::openForAdministratorOnly(*this);
     return 0;
 }
 

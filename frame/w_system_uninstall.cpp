@@ -98,12 +98,7 @@ long w_system_uninstall::open()
     setTitle(is_title);
     pb_uninstall.setEnabled(false);
     // Removing tools is the administrator's alone.
-    if (gs_yhlx != "1") {
-        refused_ = true;
-        post("close", [this] { rt::close(*this); });
-        return 0;
-    }
-    postUeOpen();
+    refused_ = frm::openForAdministratorOnly(*this);
     return 0;
 }
 

@@ -109,12 +109,7 @@ long w_system_upgrade::open()
     w_ancestor::open();
     setTitle(is_title);
     // The upgrade settings are the administrator's.
-    if (gs_yhlx != "1") {
-        refused_ = true;
-        post("close", [this] { rt::close(*this); });
-        return 0;
-    }
-    postUeOpen();
+    refused_ = frm::openForAdministratorOnly(*this);
     return 0;
 }
 

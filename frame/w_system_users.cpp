@@ -185,12 +185,7 @@ long w_system_users::open()
     w_ancestor::open();
     setTitle(is_title);
     // The list is the administrator's alone; anyone else gets nothing of it.
-    if (gs_yhlx != "1") {
-        refused_ = true;
-        post("close", [this] { rt::close(*this); });
-        return 0;
-    }
-    postUeOpen();
+    refused_ = frm::openForAdministratorOnly(*this);
     return 0;
 }
 
