@@ -14,7 +14,8 @@ void makeFixedResponseWindow(rt::Window& w, int width, int height)
     w.setResizable(false);
 }
 
-void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq)
+void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq,
+                         bool styled)
 {
     const struct {
         rt::Control& caption;
@@ -28,11 +29,13 @@ void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control&
         f.points = 12;
         d.caption.place(d.x, 348, 530, 72);
         d.caption.setText(d.text);
-        d.caption.setFont(f);
+        if (styled) d.caption.setFont(f);
         d.field.place(d.fieldX, 340, 439, 84);
         d.field.setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        d.field.setBackColor(0xFFFFFF);
-        d.field.setFont(f);
+        if (styled) {
+            d.field.setBackColor(0xFFFFFF);
+            d.field.setFont(f);
+        }
         d.field.setTabOrder(d.tab);
     }
 }

@@ -18,9 +18,11 @@ void makeFixedResponseWindow(rt::Window& w, int width, int height);
 using ::placeToolbarButton;
 
 // The issue-date range under the toolbar: "开具起始日期：" and "开具终止日期："
-// side by side, each caption before its date field, in 12 points; the
-// fields take tab orders 10 and 20.
-void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq);
+// side by side, each caption before its date field; the fields take tab
+// orders 10 and 20. `styled` sets captions and fields in 12 points on white
+// fields; without it they keep the font and colours they have.
+void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq,
+                         bool styled = true);
 
 // The text a window was opened with; nullopt for no parameter or another kind.
 std::optional<std::string> textParameter(const std::any& parm);

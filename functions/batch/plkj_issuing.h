@@ -8,6 +8,7 @@
 // failure reason. The opening work and the commands that fill the list are
 // each window's own.
 #include "base/w_ancestor.h"
+#include "device/uo_toolbar.h"
 #include "functions/function_window.h"
 #include "invoice/issuing/issue_road.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
@@ -149,6 +150,30 @@ protected:
     // thresholds and hint, the stores (the window's own made by `ownStores`),
     // the tax-rate list. False when the window closed.
     bool openIssuing(const char* resultLayout, const std::function<void()>& ownStores);
+
+    // The controls of the list window both issuing windows show: the
+    // toolbar with the command that fills the list (import or query) first,
+    // the issue-date range and the invoice list on `dataObject`.
+    struct ListWindowParts {
+        uo_toolbar& toolbar;
+        uo_toolbar_button& fill;
+        const char* fillPicture;
+        uo_toolbar_button& selectAll;
+        uo_toolbar_button& selectCancel;
+        uo_toolbar_button& make;
+        uo_toolbar_button& exit;
+        rt::Control& stQsrq;
+        rt::EditMask& emQsrq;
+        rt::Control& stZzrq;
+        rt::EditMask& emZzrq;
+        rt::DataWindow& list;
+        const char* dataObject;
+        bool styledDates;   // dates in 12 points on white fields
+    };
+    // Lays the window out and wires the shared commands: closing, the tick
+    // commands, the editor on a double click, and the run on `make`.
+    void setUpListWindow(const ListWindowParts& parts);
+    virtual long pb_make_clicked() = 0;
 
     // The list the shared handlers act on, with its tick buttons.
     void bindList(rt::DataWindow& list, const TickButtons& buttons);

@@ -60,6 +60,33 @@ bool PlkjIssuing::openIssuing(const char* resultLayout, const std::function<void
     return true;
 }
 
+void PlkjIssuing::setUpListWindow(const ListWindowParts& p)
+{
+    makeFixedResponseWindow(*this, 4480, 2688);
+    placeToolbarButton(p.fill, 64, 40, p.fillPicture);
+    placeToolbarButton(p.selectAll, 475, 50, "全选");
+    placeToolbarButton(p.selectCancel, 475, 60, "取消");
+    placeToolbarButton(p.make, 887, 70, "开具发票");
+    placeToolbarButton(p.exit, 1298, 80, "关闭");
+    p.selectCancel.setVisible(false);
+    placeIssueDateRange(p.stQsrq, p.emQsrq, p.stZzrq, p.emZzrq, p.styledDates);
+    p.toolbar.setPosition(0, 0);
+    p.list.place(0, 464, 4471, 2144);
+    p.list.setTabOrder(30);
+    p.list.setDataObject(p.dataObject);
+    bindList(p.list, {&p.selectAll, &p.selectCancel, &p.make});
+
+    p.exit.onClicked = [this] {
+        rt::close(*this);
+        return 0L;
+    };
+    p.make.onClicked = [this] { return pb_make_clicked(); };
+    p.selectAll.onClicked = [this] { return selectAllRows(); };
+    p.selectCancel.onClicked = [this] { return cancelAllRows(); };
+    p.list.onClickedAt = [this](int, int, long row, const std::string&) { return clickRow(row); };
+    p.list.onDoubleClickedAt = [this](int, int, long row, const std::string&) { return editRow(row); };
+}
+
 void PlkjIssuing::bindList(rt::DataWindow& list, const TickButtons& buttons)
 {
     list_ = &list;

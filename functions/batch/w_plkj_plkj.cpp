@@ -25,40 +25,9 @@ w_plkj_plkj::w_plkj_plkj()
       dw_data(*this, "dw_data")
 {
     is_title = "发票批量开具";
-    makeFixedResponseWindow(*this, 4480, 2688);
-    placeToolbarButton(pb_select_cancel, 475, 60, "取消");
-    placeToolbarButton(pb_import, 64, 40, "导入");
-    placeToolbarButton(pb_exit, 1298, 80, "关闭");
-    placeToolbarButton(pb_select_all, 475, 50, "全选");
-    placeToolbarButton(pb_make, 887, 70, "开具发票");
-    pb_select_cancel.setVisible(false);
-    for (auto [mask, label, x, text] : {std::tuple{&em_qsrq, &st_qsrq, 64, "开具起始日期："},
-                                        std::tuple{&em_zzrq, &st_zzrq, 1307, "开具终止日期："}}) {
-        label->setText(text);
-        label->place(x, 348, 530, 72);
-        mask->setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        mask->place(x + 530, 340, 439, 84);
-    }
-    em_qsrq.setTabOrder(10);
-    em_zzrq.setTabOrder(20);
-    uo_1.setPosition(0, 0);
-    dw_data.place(0, 464, 4471, 2144);
-    dw_data.setTabOrder(30);
-    dw_data.setDataObject("d_plkj_plkj");
-    bindList(dw_data, {&pb_select_all, &pb_select_cancel, &pb_make});
-
-    pb_exit.onClicked = [this] {
-        rt::close(*this);
-        return 0L;
-    };
+    setUpListWindow({uo_1, pb_import, "导入", pb_select_all, pb_select_cancel, pb_make, pb_exit, st_qsrq, em_qsrq,
+                     st_zzrq, em_zzrq, dw_data, "d_plkj_plkj", false});
     pb_import.onClicked = [this] { return pb_import_clicked(); };
-    pb_make.onClicked = [this] { return pb_make_clicked(); };
-    pb_select_all.onClicked = [this] { return pb_select_all_clicked(); };
-    pb_select_cancel.onClicked = [this] { return pb_select_cancel_clicked(); };
-    dw_data.onClickedAt = [this](int, int, long row, const std::string&) { return dw_data_clicked(row); };
-    dw_data.onDoubleClickedAt = [this](int, int, long row, const std::string&) {
-        return dw_data_doubleclicked(row);
-    };
 }
 
 void w_plkj_plkj::ue_open() { openIssuing("d_plkj_plkj_czjg", {}); }
@@ -185,14 +154,6 @@ void w_plkj_plkj::takeImport(const std::vector<ImportedInvoice>& invoices)
 }
 
 // ------------------------------------------------------------------ ticking and viewing
-
-long w_plkj_plkj::pb_select_all_clicked() { return selectAllRows(); }
-
-long w_plkj_plkj::pb_select_cancel_clicked() { return cancelAllRows(); }
-
-long w_plkj_plkj::dw_data_clicked(long row) { return clickRow(row); }
-
-long w_plkj_plkj::dw_data_doubleclicked(long row) { return editRow(row); }
 
 // ------------------------------------------------------------------ the issue run
 

@@ -41,11 +41,11 @@ public:
     // The import of one file's bytes as read; false when the file was
     // refused (told in a box) and nothing changed.
     bool importFile(const std::string& path);
-    long pb_make_clicked();
-    long dw_data_clicked(long row);
-    long dw_data_doubleclicked(long row);
-    long pb_select_all_clicked();
-    long pb_select_cancel_clicked();
+    long pb_make_clicked() override;
+    long dw_data_clicked(long row) { return clickRow(row); }
+    long dw_data_doubleclicked(long row) { return editRow(row); }
+    long pb_select_all_clicked() { return selectAllRows(); }
+    long pb_select_cancel_clicked() { return cancelAllRows(); }
 
 private:
     // Builds the import's invoices into ids_data_save and the list.

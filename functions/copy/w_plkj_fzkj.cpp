@@ -28,45 +28,9 @@ w_plkj_fzkj::w_plkj_fzkj()
 {
     registerCopyLayouts();
     is_title = "发票复制开具";
-    makeFixedResponseWindow(*this, 4480, 2688);
-    placeToolbarButton(pb_query, 64, 40, "查询");
-    placeToolbarButton(pb_select_all, 475, 50, "全选");
-    placeToolbarButton(pb_select_cancel, 475, 60, "取消");
-    placeToolbarButton(pb_make, 887, 70, "开具发票");
-    placeToolbarButton(pb_exit, 1298, 80, "关闭");
-    pb_select_cancel.setVisible(false);
-    for (auto [mask, label, x, text] : {std::tuple{&em_qsrq, &st_qsrq, 64, "开具起始日期："},
-                                        std::tuple{&em_zzrq, &st_zzrq, 1307, "开具终止日期："}}) {
-        label->setText(text);
-        label->place(x, 348, 530, 72);
-        mask->setMask("yyyy-mm-dd", rt::EditMask::MaskType::Date);
-        mask->place(x + 530, 340, 439, 84);
-        mask->setBackColor(0xFFFFFF);
-        rt::FontSpec f = mask->font();
-        f.points = 12;
-        mask->setFont(f);
-        label->setFont(f);
-    }
-    em_qsrq.setTabOrder(10);
-    em_zzrq.setTabOrder(20);
-    uo_1.setPosition(0, 0);
-    dw_data.place(0, 464, 4471, 2144);
-    dw_data.setTabOrder(30);
-    dw_data.setDataObject("d_plkj_fzkj");
-    bindList(dw_data, {&pb_select_all, &pb_select_cancel, &pb_make});
-
-    pb_exit.onClicked = [this] {
-        rt::close(*this);
-        return 0L;
-    };
+    setUpListWindow({uo_1, pb_query, "查询", pb_select_all, pb_select_cancel, pb_make, pb_exit, st_qsrq, em_qsrq,
+                     st_zzrq, em_zzrq, dw_data, "d_plkj_fzkj", true});
     pb_query.onClicked = [this] { return pb_query_clicked(); };
-    pb_make.onClicked = [this] { return pb_make_clicked(); };
-    pb_select_all.onClicked = [this] { return pb_select_all_clicked(); };
-    pb_select_cancel.onClicked = [this] { return pb_select_cancel_clicked(); };
-    dw_data.onClickedAt = [this](int, int, long row, const std::string&) { return dw_data_clicked(row); };
-    dw_data.onDoubleClickedAt = [this](int, int, long row, const std::string&) {
-        return dw_data_doubleclicked(row);
-    };
 }
 
 w_plkj_fzkj::~w_plkj_fzkj() { release(); }

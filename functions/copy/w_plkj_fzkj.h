@@ -42,7 +42,7 @@ public:
     bool wf_plkj_check_time() override;
 
     long pb_query_clicked();
-    long pb_make_clicked();
+    long pb_make_clicked() override;
     long pb_select_all_clicked() { return selectAllRows(); }
     long pb_select_cancel_clicked() { return cancelAllRows(); }
     long dw_data_clicked(long row) { return clickRow(row); }
