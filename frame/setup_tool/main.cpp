@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -89,23 +90,14 @@ std::string readPassword()
     return password;
 }
 
-int user(int argc, char** argv)
+// Opens (creating when needed) the database, runs `write` and commits it,
+// or rolls it back and names the error: 0 written, 1 not, 3 no database.
+int replaceRow(const std::function<void(rt::Transaction&)>& write)
 {
-    if (argc != 4) return usage();
-    const std::string name = argv[2];
-    const std::string type = argv[3];
-    if (name.empty() || (type != "1" && type != "2")) return usage();
-    std::string password = readPassword();
-    std::string hash = svc::hashPassword(password);
-    svc::wipePassword(password);
-    if (hash.empty()) return 1;
     frm::nvo_database db;
     if (!db.of_database_open() || !db.of_database_create()) return 3;
     rt::Transaction& tx = rt::sqlca();
-    tx.execute("delete from tn000003 where yhmc = ?", {rt::Value(name)});
-    tx.execute("insert into tn000003 (yhmc, yhkl, yhlx, isenter, fpsyzs, bssyts, isidkl, xzbz) "
-               "values (?, ?, ?, '1', 10, 5, '10', '0')",
-               {rt::Value(name), rt::Value(hash), rt::Value(type)});
+    write(tx);
     if (tx.sqlcode != 0) {
         std::fprintf(stderr, "%s\n", tx.sqlerrtext.c_str());
         tx.rollback();
@@ -116,23 +108,32 @@ int user(int argc, char** argv)
     return rc;
 }
 
+int user(int argc, char** argv)
+{
+    if (argc != 4) return usage();
+    const std::string name = argv[2];
+    const std::string type = argv[3];
+    if (name.empty() || (type != "1" && type != "2")) return usage();
+    std::string password = readPassword();
+    std::string hash = svc::hashPassword(password);
+    svc::wipePassword(password);
+    if (hash.empty()) return 1;
+    return replaceRow([&](rt::Transaction& tx) {
+        tx.execute("delete from tn000003 where yhmc = ?", {rt::Value(name)});
+        tx.execute("insert into tn000003 (yhmc, yhkl, yhlx, isenter, fpsyzs, bssyts, isidkl, xzbz) "
+                   "values (?, ?, ?, '1', 10, 5, '10', '0')",
+                   {rt::Value(name), rt::Value(hash), rt::Value(type)});
+    });
+}
+
 int backupFolder(int argc, char** argv)
 {
     if (argc != 3 || std::strlen(argv[2]) == 0 || std::strlen(argv[2]) > 255) return usage();
-    frm::nvo_database db;
-    if (!db.of_database_open() || !db.of_database_create()) return 3;
-    rt::Transaction& tx = rt::sqlca();
-    tx.execute("delete from tn000021 where upper(fpbm) = upper(?)", {rt::Value(frm::kBackupPathKey)});
-    tx.execute("insert into tn000021 (fpbm, path) values (?, ?)",
-               {rt::Value(frm::kBackupPathKey), rt::Value(std::string(argv[2]))});
-    if (tx.sqlcode != 0) {
-        std::fprintf(stderr, "%s\n", tx.sqlerrtext.c_str());
-        tx.rollback();
-        return 1;
-    }
-    const int rc = tx.commit() == 0 ? 0 : 1;
-    db.of_database_close(false);
-    return rc;
+    return replaceRow([&](rt::Transaction& tx) {
+        tx.execute("delete from tn000021 where upper(fpbm) = upper(?)", {rt::Value(frm::kBackupPathKey)});
+        tx.execute("insert into tn000021 (fpbm, path) values (?, ?)",
+                   {rt::Value(frm::kBackupPathKey), rt::Value(std::string(argv[2]))});
+    });
 }
 
 } // namespace
