@@ -8,6 +8,7 @@
 #include "runtime/gui/application.h"
 #include "runtime/profile.h"
 #include "services/nvo_profile.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/transfer/client_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -249,36 +247,11 @@ TEST_F(FrameTransfer, WrappersShowTheFramesWaitWindowAndTheProxySetUpOnlyTheHour
                                             (dir / "download" / "list.txt").string() + ")"}));
 }
 
-// A loopback listener: the port it listens on, closed with the object.
-class Listener {
-public:
-    Listener()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 4) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~Listener()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(FrameTransfer, TheSettingsWindowsConnectionTestAgainstALoopbackServer)
 {
     configure(kComplete);
     frm::uo_internet o;   // the real control
-    Listener server;
+    fitest::LoopbackListener server;
     ASSERT_GT(server.port(), 0);
     // As the upgrade-settings window tests: the proxy of the window first,
     // then the server, each only after the step before succeeded.

@@ -23,12 +23,10 @@
 #include "runtime/transaction.h"
 #include "services/nvo_profile.h"
 #include "services/secret_text.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/transfer/client_fixture.h"
 #include "tests/transfer/transfer_fixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -711,37 +709,12 @@ TEST_F(FrameUpgradeSettings, AStoredPasswordThatDoesNotOpenIsReportedNotShownEmp
     EXPECT_NE(messages.lastCall().text.find("代理密码"), std::string::npos);
 }
 
-// A loopback listener: the port it listens on, closed with the object.
-class Listener {
-public:
-    Listener()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd_, 4) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~Listener()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(FrameUpgradeSettings, TheConnectionTestUsesTheFormAndStoresNothing)
 {
     put("UploadHost", "stored.example");
     put("UploadPort", "1");
     const std::string before = readBytes(ini);
-    Listener server;
+    fitest::LoopbackListener server;
     ASSERT_GT(server.port(), 0);
     const int closed = transfer_test::freeLoopbackPort();
     w_system_upgrade w;
