@@ -120,4 +120,17 @@ void BatchTest::issueAll(w_plkj_plkj& w)
     w.pb_make_clicked();
 }
 
+std::string BatchTest::issueOneAfter(const std::function<void(const std::string& disk)>& fault)
+{
+    const std::string path = writeFile("one.xml", gbk(sampleFile(1)));
+    std::string tick;
+    withWindow([&](w_plkj_plkj& w) {
+        importInto(w, path);
+        fault(disks.taxControl());
+        issueAll(w);
+        tick = w.dw_data.getitemstring(1, "xzbz");
+    });
+    return tick;
+}
+
 } // namespace batchtest

@@ -44,6 +44,11 @@ protected:
     // Ticks every row and issues them, answering Yes.
     void issueAll(fifunctions::w_plkj_plkj& w);
 
+    // Imports a file of one sample invoice, lets `fault` act on the
+    // tax-control disk's folder, issues the invoice and answers its list
+    // row's tick afterwards ("" when the window did not open).
+    std::string issueOneAfter(const std::function<void(const std::string& disk)>& fault);
+
     // Records the lines of a result list that has opened, then runs inResult.
     void readResult(fifunctions::w_plkj_plkj_czjg& r);
 

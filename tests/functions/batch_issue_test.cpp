@@ -131,13 +131,7 @@ TEST_F(BatchTest, ADeviceRefusalOrADatabaseFailureBeforeTheDeviceLeavesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeFile("one.xml", batchtest::gbk(batchtest::sampleFile(1)));
-        ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
-            importInto(w, path);
-            c.fault(disks.taxControl());
-            issueAll(w);
-            EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "1");
-        }));
+        EXPECT_EQ(issueOneAfter(c.fault), "1");
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0]["czjg"], "开具失败");
         EXPECT_EQ(shown[0]["fphm"], "");
@@ -230,18 +224,8 @@ TEST_F(BatchTest, ImmediateUploadSendsTheIssuedInvoicesInOneUpload)
 {
     simtax::TaxServer server;
     ASSERT_GT(server.start(), 0);
-    gs_fpbm = "kesr";
-    rt::Transaction& tx = rt::sqlca();
-    tx.execute("CREATE TABLE tn000031 (fpbm varchar(10) not null primary key, uploadhost varchar(100), "
-               "uploadport varchar(10), uploadtype varchar(1), uploadwebpos varchar(100), proxyhost varchar(100), "
-               "proxyport varchar(10), proxytype varchar(10), username varchar(50), userpasswd varchar(200), "
-               "autoupload varchar(1), timeoutsec integer)");
-    tx.execute("INSERT INTO tn000031 (fpbm, uploadhost, uploadport, uploadtype, uploadwebpos, proxyhost, proxyport, "
-               "proxytype, username, userpasswd, autoupload, timeoutsec) "
-               "VALUES ('kesr','127.0.0.1',?,'1','/any/path','','','直连','','','0',900)",
-               {rt::Value(std::to_string(server.port()))});
-    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
-    tx.commit();
+    useTaxServerAt(server.port());
+    ASSERT_FALSE(HasFailure());
     gb_immediate_upload = true;
     const std::string path =
         writeFile("three.xml", batchtest::gbk(batchtest::sampleFile(3, {{2, {{"spfdm", "12345"}}}})));
@@ -342,13 +326,7 @@ TEST_F(BatchTest, AnIssuedInvoiceWhoseCheckOrCodeWentWrongStaysIssuedWithAWarnin
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = writeFile("one.xml", batchtest::gbk(batchtest::sampleFile(1)));
-        ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
-            importInto(w, path);
-            c.fault(disks.taxControl());
-            issueAll(w);
-            EXPECT_EQ(w.dw_data.getitemstring(1, "xzbz"), "0");
-        }));
+        EXPECT_EQ(issueOneAfter(c.fault), "0");
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0]["czjg"], "开具成功");
         EXPECT_EQ(shown[0]["fpdm"], kCode);

@@ -74,29 +74,18 @@ protected:
         };
         for (const auto& [k, x] : change) v[k] = x;
         for (const auto& [k, x] : v) ASSERT_EQ(h.setitem(r, k, x), 1) << k;
-        long xh = 0;
-        for (const Fee& f : fees) {
-            rt::DataStore& l = *s[1];
-            const long row = l.insertrow(0);
-            l.setitem(row, "jddm", kOldCode);
-            l.setitem(row, "jdhm", jdhm);
-            l.setitem(row, "xh", static_cast<long long>(++xh));
-            l.setitem(row, "xmmc", f.name);
-            l.setitem(row, "sjje", rt::Decimal::fromString(f.amount));
-            l.setitem(row, "sfhs", "1");
-            l.setitem(row, "bhsje", zero);
-        }
-        xh = 0;
-        for (const Fee& f : cargo) {
-            rt::DataStore& l = *s[2];
-            const long row = l.insertrow(0);
-            l.setitem(row, "jddm", kOldCode);
-            l.setitem(row, "jdhm", jdhm);
-            l.setitem(row, "xh", static_cast<long long>(++xh));
-            l.setitem(row, "xmmc", f.name);
-            l.setitem(row, "sjje", rt::Decimal::fromString(f.amount));
-            l.setitem(row, "sfhs", "1");
-            l.setitem(row, "bhsje", zero);
+        for (const auto& [l, lines] : {std::pair{s[1].get(), &fees}, std::pair{s[2].get(), &cargo}}) {
+            long xh = 0;
+            for (const Fee& f : *lines) {
+                const long row = l->insertrow(0);
+                l->setitem(row, "jddm", kOldCode);
+                l->setitem(row, "jdhm", jdhm);
+                l->setitem(row, "xh", static_cast<long long>(++xh));
+                l->setitem(row, "xmmc", f.name);
+                l->setitem(row, "sjje", rt::Decimal::fromString(f.amount));
+                l->setitem(row, "sfhs", "1");
+                l->setitem(row, "bhsje", zero);
+            }
         }
         nvo_datades cipher;
         ASSERT_TRUE(cipher.of_datastore_enc(rowSet(s)));
@@ -438,17 +427,8 @@ TEST_F(CopyTest, RefusedAndUndecipherableInvoicesGetTheirLinesAndTheRunGoesOn)
     setenv("FI_REGISTRY_FILE", (install / "registry.ini").c_str(), 1);
     simtax::TaxServer server;
     ASSERT_GT(server.start(), 0);
-    gs_fpbm = "kesr";
-    rt::Transaction& tx = rt::sqlca();
-    tx.execute("CREATE TABLE tn000031 (fpbm VARCHAR(10) NOT NULL PRIMARY KEY, uploadhost VARCHAR(100), "
-               "uploadport VARCHAR(10), uploadtype VARCHAR(1), uploadwebpos VARCHAR(100), proxyhost VARCHAR(100), "
-               "proxyport VARCHAR(10), proxytype VARCHAR(10), username VARCHAR(50), userpasswd VARCHAR(200), "
-               "autoupload VARCHAR(1), timeoutsec INTEGER)");
-    tx.execute("INSERT INTO tn000031 VALUES ('kesr', '127.0.0.1', ?, '1', '/any/path', '', '', '直连', '', '', "
-               "'0', 900)",
-               {std::to_string(server.port())});
-    ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
-    tx.commit();
+    useTaxServerAt(server.port());
+    ASSERT_FALSE(HasFailure());
 
     const rt::Date day = today.addDays(-1);
     store("90000001", day, twoFees);
@@ -460,6 +440,7 @@ TEST_F(CopyTest, RefusedAndUndecipherableInvoicesGetTheirLinesAndTheRunGoesOn)
         query(w, day, day);
         ASSERT_EQ(w.dw_data.rowcount(), 4);
         // Someone changed a stored fee line after the list was read.
+        rt::Transaction& tx = rt::sqlca();
         tx.execute("UPDATE ta000102 SET xmmc = CASE WHEN substr(xmmc, 1, 1) = 'A' THEN 'B' ELSE 'A' END || substr(xmmc, 2) WHERE jddm = ? AND jdhm = '90000003' AND xh = 2",
                    {std::string(kOldCode)});
         ASSERT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;

@@ -146,6 +146,21 @@ void FunctionWindowTest::whenDetailOpens(std::function<void(w_cyxx_mx&)> act)
     });
 }
 
+void FunctionWindowTest::useTaxServerAt(int port)
+{
+    gs_fpbm = "kesr";
+    rt::Transaction& tx = rt::sqlca();
+    tx.execute("CREATE TABLE tn000031 (fpbm VARCHAR(10) NOT NULL PRIMARY KEY, uploadhost VARCHAR(100), "
+               "uploadport VARCHAR(10), uploadtype VARCHAR(1), uploadwebpos VARCHAR(100), proxyhost VARCHAR(100), "
+               "proxyport VARCHAR(10), proxytype VARCHAR(10), username VARCHAR(50), userpasswd VARCHAR(200), "
+               "autoupload VARCHAR(1), timeoutsec INTEGER)");
+    tx.execute("INSERT INTO tn000031 VALUES ('kesr', '127.0.0.1', ?, '1', '/any/path', '', '', '直连', '', '', "
+               "'0', 900)",
+               {std::to_string(port)});
+    EXPECT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
+    tx.commit();
+}
+
 void FunctionWindowTest::addTaxpayer(const std::string& bm, const std::string& name, const std::string& id)
 {
     rt::Transaction& tx = rt::sqlca();

@@ -73,6 +73,10 @@ protected:
     // issue date `day`; answers its number.
     std::string issueOn(const rt::Date& day);
 
+    // Points the transfer settings of invoice kind "kesr" (made the run's
+    // kind) straight at a tax-authority server on 127.0.0.1:`port`.
+    void useTaxServerAt(int port);
+
     void addTaxpayer(const std::string& bm, const std::string& name, const std::string& id);
     void addFeeItem(const std::string& bm, const std::string& name, const std::string& xmlx = "01");
     // One text per row of a one-column query.

@@ -23,18 +23,8 @@ struct Query : FunctionWindowTest {
     Query() : FunctionWindowTest(stockedDisk())
     {
         setenv("FI_REGISTRY_FILE", (install / "registry.ini").c_str(), 1);
-        gs_fpbm = "kesr";
         EXPECT_GT(server.start(), 0);
-        rt::Transaction& tx = rt::sqlca();
-        tx.execute("CREATE TABLE tn000031 (fpbm VARCHAR(10) NOT NULL PRIMARY KEY, uploadhost VARCHAR(100), "
-                   "uploadport VARCHAR(10), uploadtype VARCHAR(1), uploadwebpos VARCHAR(100), proxyhost VARCHAR(100), "
-                   "proxyport VARCHAR(10), proxytype VARCHAR(10), username VARCHAR(50), userpasswd VARCHAR(200), "
-                   "autoupload VARCHAR(1), timeoutsec INTEGER)");
-        tx.execute("INSERT INTO tn000031 VALUES ('kesr', '127.0.0.1', ?, '1', '/any/path', '', '', '直连', '', '', "
-                   "'0', 900)",
-                   {std::to_string(server.port())});
-        EXPECT_EQ(tx.sqlcode, 0) << tx.sqlerrtext;
-        tx.commit();
+        useTaxServerAt(server.port());
         reportingFrom(today.addDays(-3));
     }
     ~Query() override { unsetenv("FI_REGISTRY_FILE"); }
