@@ -241,19 +241,11 @@ void w_public_cssz::readRow(long row)
     is_proxytype = textOf(ds.getitem(row, "proxytype"));
     is_username = textOf(ds.getitem(row, "username"));
     wipePassword();
-    const auto stored = textOf(ds.getitem(row, "userpasswd"));
-    if (stored && svc::isSealedSecret(*stored)) {
-        svc::OpenedSecret opened = svc::openSecret(*stored, kProxyPasswordPurpose);
-        if (opened.status == svc::SecretStatus::Ok) {
-            is_userpasswd = std::move(opened.text);
-        } else {
-            // Never an empty password: the check asks for it again.
-            is_userpasswd.reset();
-            stop("错误信息", svc::secretFailureText(opened.status, "代理密码"));
-        }
-    } else {
-        is_userpasswd = stored;   // kept in the clear by an earlier version
-    }
+    std::string failure;
+    // Never an empty password for one that did not open: the check asks for it again.
+    is_userpasswd = svc::readStoredSecret(textOf(ds.getitem(row, "userpasswd")), kProxyPasswordPurpose, "代理密码",
+                                          failure);
+    if (!failure.empty()) stop("错误信息", failure);
     is_autoupload = textOf(ds.getitem(row, "autoupload"));
     const rt::Value t = ds.getitem(row, "timeoutsec");
     ii_timeoutsec = t.isNull() ? std::nullopt : std::optional<long>(static_cast<long>(std::trunc(ds.getitemnumber(row, "timeoutsec"))));

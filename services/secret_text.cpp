@@ -118,4 +118,15 @@ std::string secretFailureText(SecretStatus status, std::string_view what)
     return w + "无法解密或已被改动，请重新设置" + w + "！";
 }
 
+std::optional<std::string> readStoredSecret(const std::optional<std::string>& stored, std::string_view purpose,
+                                            std::string_view what, std::string& failure)
+{
+    failure.clear();
+    if (!stored || !isSealedSecret(*stored)) return stored;
+    OpenedSecret opened = openSecret(*stored, purpose);
+    if (opened.status == SecretStatus::Ok) return std::move(opened.text);
+    failure = secretFailureText(opened.status, what);
+    return std::nullopt;
+}
+
 } // namespace svc

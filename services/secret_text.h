@@ -51,4 +51,11 @@ OpenedSecret openSecret(std::string_view stored, std::string_view purpose);
 // (`what`, e.g. "代理密码") and what to do about it.
 std::string secretFailureText(SecretStatus status, std::string_view what);
 
+// The plain text of a value read back from a setting that is sealed, or was
+// kept in the clear by an earlier version (taken as it stands). A sealed one
+// that does not open gives nullopt, never an empty text, with the clerk's
+// message naming `what` in `failure`; otherwise `failure` is left empty.
+std::optional<std::string> readStoredSecret(const std::optional<std::string>& stored, std::string_view purpose,
+                                            std::string_view what, std::string& failure);
+
 } // namespace svc

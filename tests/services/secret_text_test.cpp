@@ -123,3 +123,39 @@ TEST_F(SecretTextTest, FailureTextsNameWhatAndWhy)
 }
 
 } // namespace
+
+namespace {
+
+// A setting read back may be sealed, an earlier version's clear text, or
+// absent; only a sealed one that does not open is a failure, and it never
+// comes back as an empty password.
+TEST_F(SecretTextTest, AStoredSettingReadsBackAsItsPlainTextOrAFailure)
+{
+    const std::string sealed = *svc::sealSecret("pw-12", kPurpose);
+    const struct {
+        const char* name;
+        std::optional<std::string> stored;
+        std::optional<std::string> plain;
+        bool fails;
+    } cases[] = {
+        {"absent", std::nullopt, std::nullopt, false},
+        {"empty", std::string(), std::string(), false},
+        {"earlier clear text", std::string("old-pw"), std::string("old-pw"), false},
+        {"sealed", sealed, std::string("pw-12"), false},
+        {"sealed and damaged", sealed.substr(0, sealed.size() - 4), std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string failure = "left from before";
+        EXPECT_EQ(svc::readStoredSecret(c.stored, kPurpose, "代理密码", failure), c.plain);
+        if (c.fails)
+            EXPECT_EQ(failure, svc::secretFailureText(svc::SecretStatus::Damaged, "代理密码"));
+        else
+            EXPECT_EQ(failure, "");
+    }
+    std::string failure;
+    EXPECT_EQ(svc::readStoredSecret(sealed, "another/place", "代理密码", failure), std::nullopt);
+    EXPECT_FALSE(failure.empty());
+}
+
+} // namespace

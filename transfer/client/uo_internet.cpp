@@ -173,19 +173,7 @@ bool uo_internet::of_read_config_program(bool /*ab_tip*/)
     is_autoupload = text(9);
     ii_timeoutsec = (*row)[10].isNull() ? 0 : int((*row)[10].toLong());
 
-    passwordFailure_.clear();
-    const Text stored = text(8);
-    if (stored && svc::isSealedSecret(*stored)) {
-        svc::OpenedSecret opened = svc::openSecret(*stored, kProxyPasswordPurpose);
-        if (opened.status == svc::SecretStatus::Ok) {
-            is_userpasswd = std::move(opened.text);
-        } else {
-            is_userpasswd.reset();
-            passwordFailure_ = svc::secretFailureText(opened.status, "代理密码");
-        }
-    } else {
-        is_userpasswd = stored;   // an old value kept in the clear
-    }
+    is_userpasswd = svc::readStoredSecret(text(8), kProxyPasswordPurpose, "代理密码", passwordFailure_);
 
     is_timeoutsec = std::to_string(ii_timeoutsec);
     is_urlobj = ib_upload_ssl ? kServicePath : "/" + is_webpos;
