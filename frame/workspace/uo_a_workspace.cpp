@@ -1,5 +1,6 @@
 #include "frame/workspace/uo_a_workspace.h"
 
+#include "frame/furniture/pane_host.h"
 #include "frame/widgets/uo_x_picturebutton.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/runtime_error.h"
@@ -77,15 +78,6 @@ constexpr const char* kTreePictures[] = {
 
 rt::Value textValue(const std::optional<std::string>& v) { return v ? rt::Value(*v) : rt::Value(); }
 rt::Value numberValue(std::optional<int> v) { return v ? rt::Value(*v) : rt::Value(); }
-
-// Layout passes draw once, at their end.
-class NoRedraw {
-public:
-    explicit NoRedraw(QWidget* w) : w_(w) { w_->setUpdatesEnabled(false); }
-    ~NoRedraw() { w_->setUpdatesEnabled(true); }
-private:
-    QWidget* w_;
-};
 
 } // namespace
 
@@ -229,7 +221,7 @@ rt::TreeView::Item itemOfRow(rt::DataWindow& dw, long row)
 void uo_a_workspace::of_make_treeview()
 {
     rt::HourGlass wait;
-    NoRedraw hold(tv_1.widget());
+    frm::NoRedraw hold(tv_1);
     dw_1.accepttext();
     const long n = dw_1.rowcount();
     if (n < 1) return;
@@ -286,7 +278,7 @@ long uo_a_workspace::tv_1_clicked(long handle)
 
 void uo_a_workspace::of_resize()
 {
-    NoRedraw hold(widget());
+    frm::NoRedraw hold(*this);
     const int tree = tv_1.width();
     const int bar = st_splitbar.width();
     tv_1.place(0, 0, tree, height());

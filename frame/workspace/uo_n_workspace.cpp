@@ -1,6 +1,7 @@
 #include "frame/workspace/uo_n_workspace.h"
 
 #include "frame/frame_globals.h"
+#include "frame/furniture/pane_host.h"
 #include "frame/widgets/uo_x_picturebutton.h"
 #include "runtime/datastore.h"
 #include "runtime/gui/scrollbar.h"
@@ -18,15 +19,6 @@ frm::NavText cell(const rt::DataStore& ds, long row, const char* column)
     if (v.isNull()) return std::nullopt;
     return v.toString();
 }
-
-// Redraw is held off for one layout pass.
-class NoRedraw {
-public:
-    explicit NoRedraw(QWidget* w) : w_(w) { w_->setUpdatesEnabled(false); }
-    ~NoRedraw() { w_->setUpdatesEnabled(true); }
-private:
-    QWidget* w_;
-};
 
 } // namespace
 
@@ -172,7 +164,7 @@ void uo_n_workspace::of_get_value()
 
 void uo_n_workspace::of_activeuo_show(int ai_pos)
 {
-    NoRedraw hold(widget());
+    frm::NoRedraw hold(*this);
     int start = 1;
     if (ai_pos > 1) {
         const int hidden = std::min((ai_pos - 1) * ii_vsb_hmax, ii_dragobject_cur);
