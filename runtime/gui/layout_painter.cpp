@@ -49,6 +49,19 @@ std::string datePattern(const std::string& f)
     return out;
 }
 
+// A picture stretched to its box; read once and kept in the pixmap cache,
+// since a list repaints it on every row. A file that does not load draws nothing.
+void drawPictureFile(QPainter& p, const QRectF& r, const std::string& picture)
+{
+    const QString file = QString::fromStdString(resolvePictureFile(picture));
+    QPixmap pm;
+    if (!QPixmapCache::find(file, &pm)) {
+        pm.load(file);
+        if (!pm.isNull()) QPixmapCache::insert(file, pm);
+    }
+    if (!pm.isNull()) p.drawPixmap(r, pm, QRectF(pm.rect()));
+}
+
 } // namespace
 
 std::string displayText(const Value& v, const std::string& format)
@@ -218,13 +231,7 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
         break;
     }
     case ObjectKind::Picture: {
-        const QString file = QString::fromStdString(resolvePictureFile(o.picture));
-        QPixmap pm;
-        if (!QPixmapCache::find(file, &pm)) {
-            pm.load(file);
-            if (!pm.isNull()) QPixmapCache::insert(file, pm);
-        }
-        if (!pm.isNull()) p.drawPixmap(r, pm, QRectF(pm.rect()));
+        drawPictureFile(p, r, o.picture);
         break;
     }
     case ObjectKind::Report: break;
@@ -234,13 +241,7 @@ void LayoutPainter::paintObject(QPainter& p, const ObjectDef& o, long row, const
             std::string err;
             const Value v = store_.evaluate(o.expression, row, &err);
             if (!err.empty() || v.isNull()) break;
-            const QString file = QString::fromStdString(resolvePictureFile(v.toString()));
-            QPixmap pm;
-            if (!QPixmapCache::find(file, &pm)) {
-                pm.load(file);
-                if (!pm.isNull()) QPixmapCache::insert(file, pm);
-            }
-            if (!pm.isNull()) p.drawPixmap(r, pm, QRectF(pm.rect()));
+            drawPictureFile(p, r, v.toString());
             break;
         }
         [[fallthrough]];
