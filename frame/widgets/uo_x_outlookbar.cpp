@@ -22,6 +22,29 @@ constexpr int kButtonSpacing = 14;
 
 bool blank(const uo_x_outlookbar::Text& t) { return !t || rt::trim(*t).empty(); }
 
+// The checks of an icon's group, text, picture and id: 0, or the code of
+// the first that fails.
+int iconFault(const uo_x_outlookbar::Text& group, const uo_x_outlookbar::Text& text,
+              const uo_x_outlookbar::Text& bitmap, bool hasId)
+{
+    if (blank(group)) return -1;
+    if (blank(text)) return -2;
+    if (blank(bitmap)) return -3;
+    if (!hasId) return -4;
+    return 0;
+}
+
+// The checks of the object an icon opens, with its type in upper case
+// ("W" window or "U" user object): 0, or the code of the first that fails.
+int objectFault(const uo_x_outlookbar::Text& name, const uo_x_outlookbar::Text& type,
+                uo_x_outlookbar::Text& upperType)
+{
+    if (blank(name)) return -5;
+    upperType = type ? uo_x_outlookbar::Text(rt::upper(*type)) : std::nullopt;
+    if (blank(upperType) || (*upperType != "W" && *upperType != "U")) return -6;
+    return 0;
+}
+
 rt::Value textValue(const uo_x_outlookbar::Text& t) { return t ? rt::Value(*t) : rt::Value(); }
 
 std::optional<std::string> cell(const rt::DataStore& ds, long row, const char* column)
@@ -154,10 +177,7 @@ int uo_x_outlookbar::of_additem(const Text& ps_groupname)
 int uo_x_outlookbar::of_additem(const Text& ps_groupname, const Text& ps_icontext, const Text& ps_iconbitmap,
                                 std::optional<long> pl_iconid)
 {
-    if (blank(ps_groupname)) return -1;
-    if (blank(ps_icontext)) return -2;
-    if (blank(ps_iconbitmap)) return -3;
-    if (!pl_iconid) return -4;
+    if (const int fault = iconFault(ps_groupname, ps_icontext, ps_iconbitmap, pl_iconid.has_value())) return fault;
     return of_addgroupicon(ps_groupname, ps_icontext, ps_iconbitmap, pl_iconid, std::nullopt, std::nullopt,
                            std::string());
 }
@@ -165,13 +185,9 @@ int uo_x_outlookbar::of_additem(const Text& ps_groupname, const Text& ps_icontex
 int uo_x_outlookbar::of_additem(const Text& ps_groupname, const Text& ps_icontext, const Text& ps_iconbitmap,
                                 std::optional<long> pl_iconid, const Text& ps_objectname, const Text& ps_objecttype)
 {
-    if (blank(ps_groupname)) return -1;
-    if (blank(ps_icontext)) return -2;
-    if (blank(ps_iconbitmap)) return -3;
-    if (!pl_iconid) return -4;
-    if (blank(ps_objectname)) return -5;
-    const Text type = ps_objecttype ? Text(rt::upper(*ps_objecttype)) : std::nullopt;
-    if (blank(type) || (*type != "W" && *type != "U")) return -6;
+    if (const int fault = iconFault(ps_groupname, ps_icontext, ps_iconbitmap, pl_iconid.has_value())) return fault;
+    Text type;
+    if (const int fault = objectFault(ps_objectname, ps_objecttype, type)) return fault;
     return of_addgroupicon(ps_groupname, ps_icontext, ps_iconbitmap, pl_iconid, ps_objectname, type, std::string());
 }
 
@@ -179,13 +195,9 @@ int uo_x_outlookbar::of_additem(const Text& ps_groupname, const Text& ps_icontex
                                 std::optional<int> pl_iconid, const Text& ps_objectname, const Text& ps_objecttype,
                                 const Text& ps_trigorpost)
 {
-    if (blank(ps_groupname)) return -1;
-    if (blank(ps_icontext)) return -2;
-    if (blank(ps_iconbitmap)) return -3;
-    if (!pl_iconid) return -4;
-    if (blank(ps_objectname)) return -5;
-    const Text type = ps_objecttype ? Text(rt::upper(*ps_objecttype)) : std::nullopt;
-    if (blank(type) || (*type != "W" && *type != "U")) return -6;
+    if (const int fault = iconFault(ps_groupname, ps_icontext, ps_iconbitmap, pl_iconid.has_value())) return fault;
+    Text type;
+    if (const int fault = objectFault(ps_objectname, ps_objecttype, type)) return fault;
     return of_addgroupicon(ps_groupname, ps_icontext, ps_iconbitmap, std::optional<long>(*pl_iconid), ps_objectname,
                            type, ps_trigorpost ? ps_trigorpost : Text(std::string()));
 }
