@@ -408,7 +408,8 @@ TEST_F(FrameInstallation, TheAdministratorsWindowsCloseForAnyoneElse)
 {
     frm::registerFrameWindows();
     gs_yhlx = "2";
-    for (const char* cls : {"w_system_uninstall", "w_system_upgrade", "w_system_skpkl_modify", "w_system_cspkl_modify"}) {
+    for (const char* cls : {"w_system_uninstall", "w_system_upgrade", "w_system_skpkl_modify", "w_system_cspkl_modify",
+                            "w_system_users"}) {
         auto w = rt::createWindow(cls);
         ASSERT_TRUE(w) << cls;
         bool ran = false;
