@@ -17,6 +17,7 @@
 #include "runtime/messagebox.h"
 #include "tests/support/sim_disk_session.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/shown_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -145,12 +146,7 @@ protected:
             if (whileShown) whileShown(w);
         });
     }
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> out;
-        for (const auto& c : boxes.calls()) out.push_back(c.title + "|" + c.text);
-        return out;
-    }
+    std::vector<std::string> texts() const { return fitest::shownBoxes(boxes); }
 
     ScriptedLibrary library;
     std::unique_ptr<simdisk::TempSimDisk> disks;

@@ -26,6 +26,7 @@
 #include "tests/support/loopback_listener.h"
 #include "tests/transfer/client_fixture.h"
 #include "tests/transfer/transfer_fixture.h"
+#include "tests/support/shown_boxes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,12 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // "title|text" of every box shown since the last clear.
-std::vector<std::string> shown(const rt::ScriptedMessageService& m)
-{
-    std::vector<std::string> out;
-    for (const auto& c : m.calls()) out.push_back(c.title + "|" + c.text);
-    return out;
-}
+std::vector<std::string> shown(const rt::ScriptedMessageService& m) { return fitest::shownBoxes(m); }
 
 std::string readBytes(const fs::path& p)
 {

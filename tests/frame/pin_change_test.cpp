@@ -10,6 +10,7 @@
 #include "frame_fixture.h"
 #include "tests/support/focus.h"
 #include "sim/disk/setup.h"
+#include "tests/support/shown_boxes.h"
 
 #include <QTimer>
 
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> shown(const rt::ScriptedMessageService& m)
-{
-    std::vector<std::string> out;
-    for (const auto& c : m.calls()) out.push_back(c.title + "|" + c.text);
-    return out;
-}
+std::vector<std::string> shown(const rt::ScriptedMessageService& m) { return fitest::shownBoxes(m); }
 
 class PinChange : public FrameInstallation {
 protected:

@@ -12,6 +12,7 @@
 #include "sim/disk/state.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/functions/batch_fixture.h"
+#include "tests/support/other_connection.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,16 +26,7 @@ using batchtest::kCode;
 
 namespace {
 
-// A second connection to the installation's database.
-struct OtherConnection {
-    explicit OtherConnection(const std::filesystem::path& install)
-    {
-        sqlite3_open((install / "database" / "tolvmern.mdb").c_str(), &db);
-    }
-    ~OtherConnection() { sqlite3_close(db); }
-    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
-    sqlite3* db = nullptr;
-};
+using fitest::OtherConnection;
 
 std::string run(const std::string& cmd)
 {

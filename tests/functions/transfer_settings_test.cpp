@@ -15,6 +15,7 @@
 #include "tests/support/focus.h"
 #include "tests/transfer/client_fixture.h"
 #include "tests/transfer/transfer_fixture.h"
+#include "tests/support/shown_boxes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -80,12 +81,7 @@ protected:
         auto row = rt::sqlca().selectInto("select count(*) from tn000031", {}, {rt::ColType::Long});
         return row ? long((*row)[0].toLong()) : -1;
     }
-    std::vector<std::string> shown()
-    {
-        std::vector<std::string> out;
-        for (const auto& c : messages.calls()) out.push_back(c.title + "|" + c.text);
-        return out;
-    }
+    std::vector<std::string> shown() { return fitest::shownBoxes(messages); }
     // Fills the form for a complete save.
     static void fill(w_public_cssz& w, const char* type = "直连")
     {

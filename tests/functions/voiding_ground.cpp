@@ -11,18 +11,6 @@ namespace voidtest {
 
 const char* const kCode = "144031100001";
 
-OtherConnection::OtherConnection(const fs::path& install)
-{
-    sqlite3_open((install / "database" / "tolvmern.mdb").c_str(), &db);
-}
-
-OtherConnection::~OtherConnection() { sqlite3_close(db); }
-
-void OtherConnection::run(const char* sql)
-{
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-}
-
 VoidingTest::VoidingTest(const simdisk::DiskSpec& spec) : FunctionWindowTest(spec) {}
 
 int VoidingTest::onDisk(const std::string& fphm)

@@ -5,6 +5,7 @@
 // invoice header rows as stored, the issue report files and a second
 // database connection that holds a lock.
 #include "tests/functions/function_window_fixture.h"
+#include "tests/support/other_connection.h"
 
 #include <sqlite3.h>
 
@@ -17,13 +18,7 @@ namespace voidtest {
 
 extern const char* const kCode;   // the disk's invoice code
 
-// A second connection to the installation's database.
-struct OtherConnection {
-    explicit OtherConnection(const std::filesystem::path& install);
-    ~OtherConnection();
-    void run(const char* sql);
-    sqlite3* db = nullptr;
-};
+using fitest::OtherConnection;
 
 class VoidingTest : public fwtest::FunctionWindowTest {
 protected:

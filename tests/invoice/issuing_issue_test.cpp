@@ -14,6 +14,7 @@
 #include "sim/disk/faults.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/invoice/invoice_stores.h"
+#include "tests/support/other_connection.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -61,16 +62,7 @@ int onDisk(IssuingGround& g, const std::string& fphm)
     return kind;
 }
 
-// A second connection to the installation's database.
-struct OtherConnection {
-    explicit OtherConnection(const std::filesystem::path& install)
-    {
-        sqlite3_open((install / "database" / "tolvmern.mdb").c_str(), &db);
-    }
-    ~OtherConnection() { sqlite3_close(db); }
-    void run(const char* sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
-    sqlite3* db = nullptr;
-};
+using fitest::OtherConnection;
 
 // Every invoice the disk holds is in the database with the code the disk
 // reads back and as many fee lines, and the database holds no other.
