@@ -387,10 +387,7 @@ bool w_plkj_fpmx::wf_plkj_read_fpsyzk(rt::Decimal& adc_zsfpje, rt::Decimal& adc_
 bool w_plkj_fpmx::wf_plkj_get_rowcount(rt::DataWindow& adw_data2, long& al_data2, rt::DataWindow& adw_data3,
                                        long& al_data3)
 {
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    al_data2 = fiinvoice::lastFilledFeeRow(adw_data2, true);
-    al_data3 = 0;
+    fiinvoice::countItemRows(adw_data2, al_data2, adw_data3, al_data3, true);
     return true;
 }
 
@@ -415,11 +412,7 @@ void w_plkj_fpmx::wf_plkj_control_invalid()
 void w_plkj_fpmx::wf_plkj_msgerr(rt::DataWindow& adw_data, long al_row, const std::string& as_field,
                                  std::optional<bool> ab_stop, const std::string& as_msg)
 {
-    if (!as_msg.empty()) rt::messagebox(kError, as_msg, rt::Icon::StopSign);
-    if (ab_stop.value_or(false))
-        wf_plkj_control_invalid();
-    else
-        wf_plkj_control_getfocus(adw_data, al_row, as_field);
+    fiinvoice::refuseField(adw_data, al_row, as_field, ab_stop, as_msg, [this] { wf_plkj_control_invalid(); });
 }
 
 // ------------------------------------------------------------------ amounts and checks

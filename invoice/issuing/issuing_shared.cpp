@@ -231,6 +231,24 @@ void focusCell(rt::DataWindow& dw, long row, const std::string& column)
     dw.setfocus();
 }
 
+void countItemRows(rt::DataWindow& fees, long& feeRows, rt::DataWindow& cargo, long& cargoRows, bool anyNonZero)
+{
+    fees.accepttext();
+    cargo.accepttext();
+    feeRows = lastFilledFeeRow(fees, anyNonZero);
+    cargoRows = 0;
+}
+
+void refuseField(rt::DataWindow& dw, long row, const std::string& column, std::optional<bool> stop,
+                 const std::string& message, const std::function<void()>& lockForm)
+{
+    if (!message.empty()) rt::messagebox("错误信息", message, rt::Icon::StopSign);
+    if (stop.value_or(false))
+        lockForm();
+    else
+        focusCell(dw, row, column);
+}
+
 void setObjectText(rt::DataWindow& dw, const char* object, const std::string& text)
 {
     dw.modify(std::string(object) + ".text=" + rt::quoteForModify(text));

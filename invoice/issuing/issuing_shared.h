@@ -17,6 +17,7 @@
 
 class nvo_skpcmd_inherit;
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -104,6 +105,13 @@ void setObjectText(rt::DataWindow& dw, const char* object, const std::string& te
 // The last fee line with a name or an amount, 0 for none. An amount counts
 // when above zero, or with `anyNonZero` when it is not zero.
 long lastFilledFeeRow(rt::DataWindow& fees, bool anyNonZero);
+// Takes what is typed into the fee and cargo lists, then counts the filled
+// fee lines as lastFilledFeeRow does; the cargo lines count as none.
+void countItemRows(rt::DataWindow& fees, long& feeRows, rt::DataWindow& cargo, long& cargoRows, bool anyNonZero);
+// A field the checks refused: its message (when there is one) in a box, then
+// either the form locked by `lockForm` (`stop`) or the clerk sent to the cell.
+void refuseField(rt::DataWindow& dw, long row, const std::string& column, std::optional<bool> stop,
+                 const std::string& message, const std::function<void()>& lockForm);
 // Every item row takes the invoice's code and number and its place as xh.
 void stampItemRows(rt::DataWindow& items, const std::string& jddm, const std::string& jdhm);
 // The module's text widths as the edit limits of the header's and the fee

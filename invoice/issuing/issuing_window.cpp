@@ -267,10 +267,7 @@ void IssuingWindow::wf_dzkj_hint_info()
 bool IssuingWindow::wf_dzkj_get_rowcount(rt::DataWindow& adw_data2, long& al_data2, rt::DataWindow& adw_data3,
                                          long& al_data3)
 {
-    adw_data2.accepttext();
-    adw_data3.accepttext();
-    al_data2 = fiinvoice::lastFilledFeeRow(adw_data2, false);
-    al_data3 = 0;
+    fiinvoice::countItemRows(adw_data2, al_data2, adw_data3, al_data3, false);
     return true;
 }
 
@@ -284,11 +281,7 @@ bool IssuingWindow::wf_dzkj_modify_qtxm(rt::DataWindow& adw_data, const std::str
 void IssuingWindow::wf_dzkj_msgerr(rt::DataWindow& adw_data, long al_row, const std::string& as_field,
                                    std::optional<bool> ab_stop, const std::string& as_msg)
 {
-    if (!as_msg.empty()) rt::messagebox("错误信息", as_msg, rt::Icon::StopSign);
-    if (ab_stop.value_or(false))
-        wf_dzkj_control_invalid();
-    else
-        wf_dzkj_control_getfocus(adw_data, al_row, as_field);
+    fiinvoice::refuseField(adw_data, al_row, as_field, ab_stop, as_msg, [this] { wf_dzkj_control_invalid(); });
 }
 
 void IssuingWindow::wf_dzkj_control_getfocus(rt::DataWindow& dw_data, long al_row, const std::string& as_field)
