@@ -17,6 +17,17 @@ void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h)
     p.setPointer(rt::Pointer::Hand);
 }
 
+void makePictureDialog(rt::Window& w, uo_picture& back, const char* picture)
+{
+    w.setWindowType(rt::WindowType::Response);
+    w.setSize(3209, 1600);
+    w.setBare();
+    back.setPicture(picture);
+    back.setOriginalSize(false);
+    back.place(0, 0, 3200, 1592);
+    back.widget()->lower();
+}
+
 void passwordBox(uo_singlelineedit& e, int x, int y, int tabOrder)
 {
     e.place(x, y, 1047, 104);
@@ -38,14 +49,7 @@ PasswordPrompt::PasswordPrompt(std::string className, std::string secondName, co
       p_ok(*this, "p_ok"),
       second_(*this, std::move(secondName))
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3209, 1600);
-    setBare();
-
-    p_back.setPicture(".\\image\\p_系统解锁口令界面.jpg");
-    p_back.setOriginalSize(false);
-    p_back.place(0, 0, 3200, 1592);
-    p_back.widget()->lower();
+    makePictureDialog(*this, p_back, ".\\image\\p_系统解锁口令界面.jpg");
 
     rt::FontSpec f14;
     f14.points = 14;

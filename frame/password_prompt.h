@@ -15,6 +15,9 @@ namespace frm {
 // on white.
 void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h);
 void passwordBox(uo_singlelineedit& e, int x, int y, int tabOrder = 10);
+// The frame's picture dialogs: a bare modal window of fixed size whose
+// background picture `back` fills it behind every other control.
+void makePictureDialog(rt::Window& w, uo_picture& back, const char* picture);
 
 class PasswordPrompt : public w_ancestor {
 public:

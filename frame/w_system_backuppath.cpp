@@ -27,14 +27,7 @@ w_system_backuppath::w_system_backuppath()
       p_exit(*this, "p_exit"),
       p_save(*this, "p_save")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3209, 1600);
-    setBare();
-
-    p_back.setPicture(".\\image\\p_文件保存路径界面.jpg");
-    p_back.setOriginalSize(false);
-    p_back.place(0, 0, 3200, 1592);
-    p_back.widget()->lower();
+    frm::makePictureDialog(*this, p_back, ".\\image\\p_文件保存路径界面.jpg");
 
     rt::FontSpec f18;
     f18.points = 18;

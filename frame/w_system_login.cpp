@@ -48,14 +48,7 @@ w_system_login::w_system_login()
       p_cancel(*this, "p_cancel"),
       sle_passwd(*this, "sle_passwd")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3209, 1600);
-    setBare();
-
-    p_back.setPicture(".\\image\\p_系统登录界面.jpg");
-    p_back.setOriginalSize(false);
-    p_back.place(0, 0, 3200, 1592);
-    p_back.widget()->lower();
+    frm::makePictureDialog(*this, p_back, ".\\image\\p_系统登录界面.jpg");
 
     cbx_yhkl.place(1605, 772, 59, 56);
     cbx_yhkl.setText("");

@@ -52,17 +52,11 @@ w_system_skpkl_modify::w_system_skpkl_modify(int type)
       st_passwd_new(*this, "st_passwd_new"),
       type_(type == 1 ? 1 : 0)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3209, 1600);
-    setBare();
     const TypeFace& face = faceOf(type_);
+    frm::makePictureDialog(*this, p_back, face.background);
 
     frm::pictureButton(p_exit, ".\\image\\p_税控盘口令修改界面_取消1.jpg", 2350, 1208, 645, 184);
     frm::pictureButton(p_ok, ".\\image\\p_税控盘口令修改界面_确认1.jpg", 2350, 1012, 645, 184);
-    p_back.setPicture(face.background);
-    p_back.setOriginalSize(false);
-    p_back.place(0, 0, 3200, 1592);
-    p_back.widget()->lower();
 
     rt::FontSpec f14;
     f14.points = 14;

@@ -14,13 +14,7 @@ w_system_skpkl_tips::w_system_skpkl_tips()
       st_1(*this, "st_1"),
       st_2(*this, "st_2")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3209, 1600);
-    setBare();
-    p_back.setPicture(".\\image\\p_税控盘口令修改界面_选择类型.jpg");
-    p_back.setOriginalSize(false);
-    p_back.place(0, 0, 3200, 1592);
-    p_back.widget()->lower();
+    frm::makePictureDialog(*this, p_back, ".\\image\\p_税控盘口令修改界面_选择类型.jpg");
     rb_1.place(1349, 668, 59, 60);
     rb_2.place(1998, 668, 59, 60);
     rb_1.setText("");

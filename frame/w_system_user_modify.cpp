@@ -19,14 +19,7 @@ w_system_user_modify::w_system_user_modify()
       p_ok(*this, "p_ok"),
       p_exit(*this, "p_exit")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3209, 1600);
-    setBare();
-
-    p_back.setPicture(".\\image\\p_系统口令修改界面.jpg");
-    p_back.setOriginalSize(false);
-    p_back.place(0, 0, 3200, 1592);
-    p_back.widget()->lower();
+    frm::makePictureDialog(*this, p_back, ".\\image\\p_系统口令修改界面.jpg");
 
     int tab = 10, y = 344;
     for (uo_singlelineedit* e : {&sle_passwd_old, &sle_passwd_new1, &sle_passwd_new2}) {
