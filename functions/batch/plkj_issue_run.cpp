@@ -13,6 +13,8 @@
 #include "runtime/messagebox.h"
 #include "runtime/predicate.h"
 
+#include <optional>
+
 namespace fifunctions {
 
 namespace {
@@ -98,6 +100,10 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
     std::string ls_fpmx;
     std::string stopText;
     const rt::Date noDate = rt::Date::fromString("1900-01-01");
+    // Every step of every invoice talks to the same disk: it is opened and
+    // authenticated once for the run, not once per step.
+    std::optional<nvo_skpcmd_inherit::HeldOpen> held;
+    held.emplace(gnvo_skpcmd(), 0);
     for (long ll_i = 1; ll_i <= ll_rowcount; ++ll_i) {
         if (!ticked(list, ll_i) || (setup.skip && setup.skip(ll_i))) continue;
         if (!gather(setup.source, list.getitemstring(ll_i, "jddm"), list.getitemstring(ll_i, "jdhm"))) continue;
@@ -107,7 +113,8 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
         const RowSet invoice = rowSet(ids_data_update);
         std::string ls_returninfo;
         lastIssue_ = fiinvoice::IssueResult();
-        line.issued = wf_plkj_check_fpmx(invoice, ls_returninfo) && wf_plkj_save_fpmx(invoice, ls_returninfo);
+        // The save checks the invoice against the disk itself, right before issuing.
+        line.issued = wf_plkj_save_fpmx(invoice, ls_returninfo);
         rt::DataStore& header = *ids_data_update[0];
         const long hrow = header.getrow();
         line.fpdm = header.getitemstring(hrow, "jddm");
@@ -147,6 +154,7 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
             break;
         }
     }
+    held.reset();
     if (gb_immediate_upload && !ls_fpmx.empty()) ole_inet.of_uploadfpmx(ls_fpmx);
 
     if (wait.isOpen()) rt::close(wait);
