@@ -131,7 +131,9 @@ protected:
 private:
     // Gathers the rows of the invoice keyed `jddm`/`jdhm` into ids_data_update;
     // false when `source` holds no header of that key.
-    bool gather(const RowSet& source, const std::string& jddm, const std::string& jdhm);
+    // `index` holds the source's rows by key (see plkj_issue_run.cpp).
+    struct SourceIndex;
+    bool gather(const RowSet& source, const SourceIndex& index, const std::string& jddm, const std::string& jdhm);
     // The run stopped at an invoice the disk holds but the database does not:
     // every ticked row not yet reached is listed as not issued.
     void listNotReached(const RunSetup& setup, long fromRow, std::vector<RunLine>& lines);
