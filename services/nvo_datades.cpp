@@ -64,6 +64,7 @@ std::vector<std::string> nvo_datades::flaggedColumns(std::size_t i)
 
 bool nvo_datades::convert(std::span<rt::DataStore* const> ads_data, bool encipher)
 {
+    std::optional<svc::PortCipher> cipher;
     for (std::size_t i = 0; i < ads_data.size(); ++i) {
         rt::DataStore* ds = ads_data[i];
         if (!ds)
@@ -74,16 +75,24 @@ bool nvo_datades::convert(std::span<rt::DataStore* const> ads_data, bool enciphe
         for (const std::string& col : flaggedColumns(i)) {
             for (long r = 1; r <= n; ++r) {
                 rt::Value v = ds->getitem(r, col);
+                std::string s = v.isNull() ? std::string() : v.toString();
                 std::optional<std::string> out;
-                if (encipher) {
-                    std::string s = v.isNull() ? std::string() : v.toString();
-                    // A value that already deciphers is a stored form: left as it is.
-                    if (!s.empty() && svc::portDecipher(s))
-                        out = s;
-                    else
-                        out = of_portenc(v);
+                if (s.empty()) {
+                    out = std::string();
                 } else {
-                    out = of_portdec(v);
+                    // The key is read once for the whole conversion, when the
+                    // first value needs it.
+                    if (!cipher)
+                        cipher.emplace();
+                    if (encipher) {
+                        // A value that already deciphers is a stored form: left as it is.
+                        if (cipher->decipher(s))
+                            out = s;
+                        else
+                            out = cipher->encipher(s);
+                    } else {
+                        out = cipher->decipher(s);
+                    }
                 }
                 if (!out || ds->setitem(r, col, rt::Value(*out)) != 1)
                     return false;
