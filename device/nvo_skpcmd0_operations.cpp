@@ -5,6 +5,8 @@
 
 #include "device/skpcmd_internal.h"
 
+#include <algorithm>
+
 using namespace fidevice::skp;
 
 // ================================================================== invoices
@@ -101,7 +103,10 @@ bool nvo_skpcmd0::of_skp_readinvodetail(OptInt ai_mode, OptDate adate_qs, OptDat
                                         const std::string& as_fphm_zz, std::string& as_fpmx, bool ab_tip,
                                         std::string& as_returninfo)
 {
-    static constexpr size_t kRoom = 10485760;
+    // The length answer is two twelve-digit counts; the details get a room of
+    // their declared length with the slack the library has always been given.
+    static constexpr size_t kLengthRoom = 1024;
+    static constexpr size_t kSlack = 1024;
     as_returninfo.clear();
     const int mode = ai_mode && (*ai_mode == 0 || *ai_mode == 1) ? *ai_mode : -1;
     std::string condition;
@@ -121,15 +126,13 @@ bool nvo_skpcmd0::of_skp_readinvodetail(OptInt ai_mode, OptDate adate_qs, OptDat
     const bool ok = wrap(0, "发送“读发票明细数据”命令", false, ab_tip, as_returninfo, 0,
                          [&](std::string&) -> int {
                              const std::string cond = gbk(condition);
-                             std::string lengths(kRoom, ' ');
+                             std::string lengths(kLengthRoom, ' ');
                              const int r = lib_.readinvodetaillength(mode, cond, lengths);
                              if (r != 0) return r;
                              // The last twelve digits give the total length of the details.
                              const long long length =
                                  of_other_switch_hex2dec(rt::right(lengths, 12), 0).toLongLong();
-                             records.assign(length > static_cast<long long>(kRoom - 1024) ? size_t(length) + 1024
-                                                                                          : kRoom,
-                                            ' ');
+                             records.assign(size_t(std::max(length, 0LL)) + kSlack, ' ');
                              const int r2 = lib_.readinvodetail(mode, cond, records);
                              if (r2 == 0) records = utf8(records);
                              return r2;

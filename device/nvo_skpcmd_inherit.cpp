@@ -160,17 +160,52 @@ bool nvo_skpcmd_inherit::of_skp_queryallinvotype(std::string& as_data, bool ab_t
 void nvo_skpcmd_inherit::closeUnit(int type)
 {
     nvo_skpcmd0::of_public_closedisk(type);
-    if (type == 0 || type == 1) open_[type] = false;
+    if (type == 0 || type == 1) {
+        open_[type] = false;
+        holds_[type].shared = false;
+    }
+}
+
+nvo_skpcmd_inherit::HeldOpen::HeldOpen(nvo_skpcmd_inherit& session, int type) : session_(session), type_(type)
+{
+    if (type_ == 0 || type_ == 1) ++session_.holds_[type_].depth;
+}
+
+nvo_skpcmd_inherit::HeldOpen::~HeldOpen()
+{
+    if (type_ != 0 && type_ != 1) return;
+    Hold& h = session_.holds_[type_];
+    if (--h.depth > 0) return;
+    // Only an opening made under the hold is closed: one the caller made
+    // before it stays the caller's.
+    if (h.shared && session_.open_[type_]) session_.closeUnit(type_);
+    h = Hold();
 }
 
 int nvo_skpcmd_inherit::session(bool ab_open, bool ab_close, const std::string& as_disknumber, OptInt type,
                                 OptInt ai_taxapp, OptInt openFplx, bool ab_tip, std::string& as_returninfo,
                                 const std::function<bool(const std::string&)>& command)
 {
+    const int unitNo = type ? *type : -1;
+    Hold* const hold = (unitNo == 0 || unitNo == 1) && holds_[unitNo].depth > 0 ? &holds_[unitNo] : nullptr;
     std::string opened;
-    if (ab_open && of_public_opendisk(as_disknumber, type, ai_taxapp, openFplx, opened, ab_tip, as_returninfo) < 1) {
-        setLastCallEnd(CallEnd::NotMade);
-        return 0;
+    if (ab_open) {
+        if (hold && hold->shared && open_[unitNo] && hold->disknumber == as_disknumber && hold->taxapp == ai_taxapp &&
+            hold->fplx == openFplx) {
+            opened = hold->opened;
+        } else {
+            if (of_public_opendisk(as_disknumber, type, ai_taxapp, openFplx, opened, ab_tip, as_returninfo) < 1) {
+                setLastCallEnd(CallEnd::NotMade);
+                return 0;
+            }
+            if (hold) {
+                hold->shared = true;
+                hold->disknumber = as_disknumber;
+                hold->opened = opened;
+                hold->taxapp = ai_taxapp;
+                hold->fplx = openFplx;
+            }
+        }
     }
     bool ok = false;
     try {
@@ -178,10 +213,10 @@ int nvo_skpcmd_inherit::session(bool ab_open, bool ab_close, const std::string& 
     } catch (...) {
         // A library that fails to answer ends the program's handler; the
         // disk is not left open behind it.
-        if (ab_close) closeUnit(type ? *type : -1);
+        if (ab_close) closeUnit(unitNo);
         throw;
     }
-    if (ab_close) closeUnit(type ? *type : -1);
+    if (ab_close && (!hold || !ok)) closeUnit(unitNo);
     if (!ok) {
         if (as_returninfo.empty()) as_returninfo = "操作" + deviceName(type) + "错误！";
         return 0;

@@ -47,6 +47,24 @@ public:
         if (unitOpen(type)) closeUnit(type);
     }
 
+    // Keeps a unit open from one wrapper to the next while it lives, for a
+    // run of many operations on one disk: the wrappers' open and close steps
+    // for the same disk number, application and invoice type are made once,
+    // at the first open and when the hold ends. A command that fails with
+    // the close asked for still closes the unit, so that the next wrapper
+    // opens (and checks) the disk afresh. Holds on one unit may nest.
+    class HeldOpen {
+    public:
+        HeldOpen(nvo_skpcmd_inherit& session, int type);
+        ~HeldOpen();
+        HeldOpen(const HeldOpen&) = delete;
+        HeldOpen& operator=(const HeldOpen&) = delete;
+
+    private:
+        nvo_skpcmd_inherit& session_;
+        int type_;
+    };
+
     // ---- PIN cache (in memory only; never written anywhere)
     PinCache ids_disk;
     void of_initial_datastore();
@@ -215,8 +233,17 @@ public:
 private:
     void askPin(str_opendisk& request);
 
+    // A hold on a unit and the opening made under it that wrappers may share.
+    struct Hold {
+        int depth = 0;
+        bool shared = false;   // the unit open now was opened by a wrapper under the hold
+        std::string disknumber, opened;
+        OptInt taxapp, fplx;
+    };
+
     PinPrompt pinPrompt_;
     std::array<bool, 2> open_{};          // units this session opened and has not closed
+    std::array<Hold, 2> holds_{};
     bool pinCancelled_ = false;           // the PIN window of the running open was cancelled
 };
 

@@ -84,7 +84,9 @@ bool recordInFlight(const InFlightIssue& issue, std::string& why)
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     bool ok = fd >= 0;
     if (ok) {
-        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+        // The record's bytes and length must be on disk before the rename; the
+        // file's other metadata need not be, so its data sync is enough.
+        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fdatasync(fd) == 0;
         ok = ::close(fd) == 0 && ok;
     }
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;

@@ -40,8 +40,31 @@ std::optional<std::string> nvo_datades::of_portdec(const rt::Value& as_data)
 bool nvo_datades::of_datastore_enc(std::span<rt::DataStore* const> ads_data) { return convert(ads_data, true); }
 bool nvo_datades::of_datastore_dec(std::span<rt::DataStore* const> ads_data) { return convert(ads_data, false); }
 
+std::vector<std::string> nvo_datades::flaggedColumns(std::size_t i)
+{
+    if (i < flagged_.size() && flagged_[i])
+        return *flagged_[i];
+    ids_field->reset();
+    std::optional<std::string_view> table;
+    if (i < std::size(kTables))
+        table = kTables[i];
+    const bool known = invo_database.of_initial_table(*ids_field, table);
+    std::vector<std::string> columns;
+    for (long j = 1; j <= ids_field->rowcount(); ++j) {
+        if (ids_field->getitemstring(j, "encrypt") != "1")
+            continue;
+        std::string col = ids_field->getitemstring(j, "fieldname");
+        if (!col.empty())
+            columns.push_back(std::move(col));
+    }
+    if (known && i < flagged_.size())
+        flagged_[i] = columns;
+    return columns;
+}
+
 bool nvo_datades::convert(std::span<rt::DataStore* const> ads_data, bool encipher)
 {
+    std::optional<svc::PortCipher> cipher;
     for (std::size_t i = 0; i < ads_data.size(); ++i) {
         rt::DataStore* ds = ads_data[i];
         if (!ds)
@@ -49,29 +72,27 @@ bool nvo_datades::convert(std::span<rt::DataStore* const> ads_data, bool enciphe
         long n = ds->rowcount();
         if (n < 1)
             continue;   // an empty list never stops the lists after it
-        ids_field->reset();
-        std::optional<std::string_view> table;
-        if (i < std::size(kTables))
-            table = kTables[i];
-        invo_database.of_initial_table(*ids_field, table);
-        for (long j = 1; j <= ids_field->rowcount(); ++j) {
-            if (ids_field->getitemstring(j, "encrypt") != "1")
-                continue;
-            std::string col = ids_field->getitemstring(j, "fieldname");
-            if (col.empty())
-                continue;
+        for (const std::string& col : flaggedColumns(i)) {
             for (long r = 1; r <= n; ++r) {
                 rt::Value v = ds->getitem(r, col);
+                std::string s = v.isNull() ? std::string() : v.toString();
                 std::optional<std::string> out;
-                if (encipher) {
-                    std::string s = v.isNull() ? std::string() : v.toString();
-                    // A value that already deciphers is a stored form: left as it is.
-                    if (!s.empty() && svc::portDecipher(s))
-                        out = s;
-                    else
-                        out = of_portenc(v);
+                if (s.empty()) {
+                    out = std::string();
                 } else {
-                    out = of_portdec(v);
+                    // The key is read once for the whole conversion, when the
+                    // first value needs it.
+                    if (!cipher)
+                        cipher.emplace();
+                    if (encipher) {
+                        // A value that already deciphers is a stored form: left as it is.
+                        if (cipher->decipher(s))
+                            out = s;
+                        else
+                            out = cipher->encipher(s);
+                    } else {
+                        out = cipher->decipher(s);
+                    }
                 }
                 if (!out || ds->setitem(r, col, rt::Value(*out)) != 1)
                     return false;

@@ -17,11 +17,13 @@
 #include "runtime/value.h"
 #include "services/nvo_database.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 
 class nvo_datades {
@@ -43,7 +45,12 @@ public:
 
 private:
     bool convert(std::span<rt::DataStore* const> ads_data, bool encipher);
+    // The flagged columns of element i's table.
+    std::vector<std::string> flaggedColumns(std::size_t i);
 
     nvo_database invo_database;
     std::unique_ptr<rt::DataStore> ids_field;
+    // The directory is fixed for the object's life: the three invoice
+    // tables' flagged columns are looked up once, not for every save.
+    std::array<std::optional<std::vector<std::string>>, 3> flagged_;
 };

@@ -3,6 +3,7 @@
 #include "services/base64.h"
 #include "services/installation_key.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <memory>
@@ -29,18 +30,34 @@ std::unique_ptr<EVP_CIPHER, CipherFree> siv()
 
 } // namespace
 
-std::optional<std::string> portEncipher(std::string_view plain)
+struct PortCipher::Parts {
+    std::optional<InstallationKey> key;
+    std::unique_ptr<EVP_CIPHER, CipherFree> cipher;
+};
+
+PortCipher::PortCipher() : parts_(std::make_unique<Parts>())
+{
+    parts_->key = loadKey();
+    if (parts_->key)
+        parts_->cipher = siv();
+}
+
+PortCipher::~PortCipher()
+{
+    if (parts_->key)
+        OPENSSL_cleanse(parts_->key->data(), parts_->key->size());
+}
+
+std::optional<std::string> PortCipher::encipher(std::string_view plain) const
 {
     if (plain.empty())
         return std::string();
-    auto key = loadKey();
-    auto cipher = siv();
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!key || !cipher || !ctx)
+    if (!parts_->key || !parts_->cipher || !ctx)
         return std::nullopt;
     std::vector<std::uint8_t> out(kTagSize + plain.size());
     int len = 0;
-    if (EVP_EncryptInit_ex2(ctx.get(), cipher.get(), key->data(), nullptr, nullptr) != 1 ||
+    if (EVP_EncryptInit_ex2(ctx.get(), parts_->cipher.get(), parts_->key->data(), nullptr, nullptr) != 1 ||
         EVP_EncryptUpdate(ctx.get(), out.data() + kTagSize, &len, reinterpret_cast<const unsigned char*>(plain.data()),
                           static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx.get(), out.data() + kTagSize + len, &len) != 1 ||
@@ -49,28 +66,44 @@ std::optional<std::string> portEncipher(std::string_view plain)
     return base64Encode(out);
 }
 
-std::optional<std::string> portDecipher(std::string_view stored)
+std::optional<std::string> PortCipher::decipher(std::string_view stored) const
 {
     if (stored.empty())
         return std::string();
     auto bytes = base64Decode(stored);
     if (!bytes || bytes->size() <= kTagSize)
         return std::nullopt;
-    auto key = loadKey();
-    auto cipher = siv();
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!key || !cipher || !ctx)
+    if (!parts_->key || !parts_->cipher || !ctx)
         return std::nullopt;
     std::size_t n = bytes->size() - kTagSize;
     std::string plain(n, '\0');
     int len = 0;
-    if (EVP_DecryptInit_ex2(ctx.get(), cipher.get(), key->data(), nullptr, nullptr) != 1 ||
+    if (EVP_DecryptInit_ex2(ctx.get(), parts_->cipher.get(), parts_->key->data(), nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, static_cast<int>(kTagSize), bytes->data()) != 1 ||
         EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len, bytes->data() + kTagSize,
                           static_cast<int>(n)) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &len) != 1)
         return std::nullopt;
     return plain;
+}
+
+std::optional<std::string> portEncipher(std::string_view plain)
+{
+    if (plain.empty())
+        return std::string();
+    return PortCipher().encipher(plain);
+}
+
+std::optional<std::string> portDecipher(std::string_view stored)
+{
+    if (stored.empty())
+        return std::string();
+    // A text that is no stored form is refused before the key is read.
+    auto bytes = base64Decode(stored);
+    if (!bytes || bytes->size() <= kTagSize)
+        return std::nullopt;
+    return PortCipher().decipher(stored);
 }
 
 } // namespace svc

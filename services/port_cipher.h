@@ -13,6 +13,7 @@
 // others is refused). When the file is missing and "ini" exists, a random key
 // is made and written there (mode 0600). Losing or changing the key makes
 // every enciphered column unreadable: back the file up with the database.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,22 @@ std::optional<std::string> portEncipher(std::string_view plain);
 // this installation's key (changed, foreign, plain) or the key cannot be had.
 // The empty text stays empty.
 std::optional<std::string> portDecipher(std::string_view stored);
+
+// The same for many texts in a row with one reading of the key, which is
+// taken (and checked) when the object is made.
+class PortCipher {
+public:
+    PortCipher();
+    ~PortCipher();
+    PortCipher(const PortCipher&) = delete;
+    PortCipher& operator=(const PortCipher&) = delete;
+
+    std::optional<std::string> encipher(std::string_view plain) const;
+    std::optional<std::string> decipher(std::string_view stored) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 } // namespace svc

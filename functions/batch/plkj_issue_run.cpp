@@ -13,6 +13,12 @@
 #include "runtime/messagebox.h"
 #include "runtime/predicate.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace fifunctions {
 
 namespace {
@@ -21,31 +27,66 @@ const char* const kInfo = "提示信息";
 
 bool ticked(rt::DataWindow& list, long row) { return list.getitemstring(row, "xzbz") == "1"; }
 
-// The rows of `from` keyed jddm/jdhm, found by value, appended to `to` in
-// line order.
-void copyKeyed(rt::DataStore& from, rt::DataStore& to, const rt::Predicate& key, bool byLine)
-{
-    const long n = from.rowcount();
-    for (long row = from.find(key, 1, n); row > 0; row = row < n ? from.find(key, row + 1, n) : 0)
-        from.rowscopy(row, row, rt::Buffer::Primary, to, to.rowcount() + 1, rt::Buffer::Primary);
-    if (byLine) {
-        to.setsort("xh A");
-        to.sort();
+std::string keyOf(const std::string& jddm, const std::string& jdhm) { return jddm + '\x1f' + jdhm; }
+
+} // namespace
+
+// Each source store's rows by jddm/jdhm, in row order, found once for the
+// run: searching every store from its first row for every invoice made the
+// run quadratic in its length. The source does not change while the run
+// goes on.
+struct PlkjIssuing::SourceIndex {
+    std::array<std::unordered_map<std::string, std::vector<long>>, 3> rows;
+
+    explicit SourceIndex(const RowSet& source)
+    {
+        for (size_t i = 0; i < 3; ++i)
+            for (long r = 1, n = source[i]->rowcount(); r <= n; ++r)
+                rows[i][keyOf(source[i]->getitemstring(r, "jddm"), source[i]->getitemstring(r, "jdhm"))].push_back(r);
     }
+
+    // The rows of store i that hold the key, as matched by value.
+    std::vector<long> find(const RowSet& source, size_t i, const rt::Predicate& key, const std::string& jddm,
+                           const std::string& jdhm) const
+    {
+        std::vector<long> out;
+        const auto it = rows[i].find(keyOf(jddm, jdhm));
+        if (it == rows[i].end()) return out;
+        for (long r : it->second)
+            if (source[i]->find(key, r, r) == r) out.push_back(r);
+        return out;
+    }
+};
+
+namespace {
+
+// The rows of `from` keyed jddm/jdhm appended to `to` in line order.
+void copyKeyed(rt::DataStore& from, rt::DataStore& to, const std::vector<long>& rows)
+{
+    for (long row : rows) from.rowscopy(row, row, rt::Buffer::Primary, to, to.rowcount() + 1, rt::Buffer::Primary);
+    to.setsort("xh A");
+    to.sort();
 }
 
 } // namespace
 
 bool PlkjIssuing::gather(const RowSet& source, const std::string& jddm, const std::string& jdhm)
 {
+    return gather(source, SourceIndex(source), jddm, jdhm);
+}
+
+bool PlkjIssuing::gather(const RowSet& source, const SourceIndex& index, const std::string& jddm,
+                         const std::string& jdhm)
+{
     for (auto& ds : ids_data_update) ds->reset();
     const rt::Predicate key = rt::pred::eq("jddm", jddm) && rt::pred::eq("jdhm", jdhm);
-    const long header = source[0]->find(key, 1, source[0]->rowcount());
-    if (header < 1) return false;
+    const std::vector<long> headers = index.find(source, 0, key, jddm, jdhm);
+    if (headers.empty()) return false;
+    const long header = headers.front();
     source[0]->rowscopy(header, header, rt::Buffer::Primary, *ids_data_update[0], 1, rt::Buffer::Primary);
     ids_data_update[0]->setrow(1);
-    copyKeyed(*source[1], *ids_data_update[1], key, true);
-    copyKeyed(*source[2], *ids_data_update[2], key, true);
+    copyKeyed(*source[1], *ids_data_update[1], index.find(source, 1, key, jddm, jdhm));
+    copyKeyed(*source[2], *ids_data_update[2], index.find(source, 2, key, jddm, jdhm));
     return true;
 }
 
@@ -100,13 +141,21 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
     std::string ls_fpmx;
     std::string stopText;
     const rt::Date noDate = rt::Date::fromString("1900-01-01");
+    // Every step of every invoice talks to the same disk: it is opened and
+    // authenticated once for the run, not once per step.
+    // A run over a source of its own finds each invoice's rows by key; a run
+    // that takes its invoices another way has no source to index.
+    std::optional<SourceIndex> index;
+    if (!setup.take) index.emplace(setup.source);
+    std::optional<nvo_skpcmd_inherit::HeldOpen> held;
+    held.emplace(gnvo_skpcmd(), 0);
     for (long ll_i = 1; ll_i <= ll_rowcount; ++ll_i) {
         if (!ticked(list, ll_i) || (setup.skip && setup.skip(ll_i))) continue;
         const std::string jddm = list.getitemstring(ll_i, "jddm");
         const std::string jdhm = list.getitemstring(ll_i, "jdhm");
         std::string refusal;
         const Taken taken = setup.take ? setup.take(jddm, jdhm, refusal)
-                                       : gather(setup.source, jddm, jdhm) ? Taken::Ready : Taken::Missing;
+                                       : gather(setup.source, *index, jddm, jdhm) ? Taken::Ready : Taken::Missing;
         if (taken == Taken::Missing) continue;
 
         RunLine line;
@@ -120,7 +169,8 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
         const RowSet invoice = rowSet(ids_data_update);
         std::string ls_returninfo;
         lastIssue_ = fiinvoice::IssueResult();
-        line.issued = wf_plkj_check_fpmx(invoice, ls_returninfo) && wf_plkj_save_fpmx(invoice, ls_returninfo);
+        // The save checks the invoice against the disk itself, right before issuing.
+        line.issued = wf_plkj_save_fpmx(invoice, ls_returninfo);
         rt::DataStore& header = *ids_data_update[0];
         const long hrow = header.getrow();
         line.fpdm = header.getitemstring(hrow, "jddm");
@@ -156,6 +206,7 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
             break;
         }
     }
+    held.reset();
     if (gb_immediate_upload && !ls_fpmx.empty()) ole_inet.of_uploadfpmx(ls_fpmx);
 
     if (wait.isOpen()) rt::close(wait);

@@ -192,6 +192,10 @@ protected:
     bool gather(const RowSet& source, const std::string& jddm, const std::string& jdhm);
 
 private:
+    // The same over an index of the source's rows by key, for a run that
+    // gathers many invoices from one source (see plkj_issue_run.cpp).
+    struct SourceIndex;
+    bool gather(const RowSet& source, const SourceIndex& index, const std::string& jddm, const std::string& jdhm);
     // The run stopped at an invoice the disk holds but the database does not:
     // every ticked row not yet reached is listed as not issued.
     void listNotReached(const RunSetup& setup, long fromRow, std::vector<RunLine>& lines);

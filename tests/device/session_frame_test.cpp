@@ -311,3 +311,56 @@ TEST_F(Session, DiskNumberComesBackAndTheDiskIsClosedWhenAsked)
 }
 
 }  // namespace
+
+// A run of many operations on one disk under a hold.
+TEST_F(Session, AHoldOpensOnceForManyWrappersAndClosesWhenItEnds)
+{
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+    fake.script("getclock", 0, "20130708140509");
+    std::string clock, raw, info;
+    {
+        nvo_skpcmd_inherit::HeldOpen held(session, 0);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(session.of_public_getclock(true, true, kDisk, 0, 1, 9, clock, raw, false, info), 1) << info;
+        EXPECT_EQ(fake.count("opendisk"), 1u);
+        EXPECT_EQ(fake.count("checkpin"), 1u);
+        EXPECT_EQ(fake.count("closedisk"), 0u);
+        EXPECT_EQ(fake.count("getclock"), 3u);
+        EXPECT_TRUE(session.unitOpen(0));
+
+        // Another invoice type is another opening: the unit is opened again for it.
+        ASSERT_EQ(session.of_public_getclock(true, true, kDisk, 0, 1, 7, clock, raw, false, info), 1) << info;
+        EXPECT_EQ(fake.count("opendisk"), 2u);
+        EXPECT_EQ(fake.count("selectinvotype 7"), 1u);
+    }
+    EXPECT_EQ(fake.calls.back(), "closedisk 0");
+    EXPECT_FALSE(session.unitOpen(0));
+}
+
+TEST_F(Session, UnderAHoldAFailedCommandClosesAndTheNextWrapperOpensAfresh)
+{
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+    fake.script("getclock", -2);
+    fake.script("getclock", 0, "20130708140509");
+    std::string clock, raw, info;
+    nvo_skpcmd_inherit::HeldOpen held(session, 0);
+    EXPECT_EQ(session.of_public_getclock(true, true, kDisk, 0, 1, 9, clock, raw, false, info), 0);
+    EXPECT_EQ(fake.calls.back(), "closedisk 0");
+    EXPECT_FALSE(session.unitOpen(0));
+    ASSERT_EQ(session.of_public_getclock(true, true, kDisk, 0, 1, 9, clock, raw, false, info), 1) << info;
+    EXPECT_EQ(fake.count("opendisk"), 2u);
+}
+
+TEST_F(Session, AHoldLeavesAnOpeningMadeBeforeItToTheCaller)
+{
+    session.of_insert_row(kDisk, 0, 1, "88888888");
+    fake.script("getclock", 0, "20130708140509");
+    std::string clock, raw, info;
+    ASSERT_EQ(session.of_public_getclock(true, false, kDisk, 0, 1, 9, clock, raw, false, info), 1) << info;
+    {
+        nvo_skpcmd_inherit::HeldOpen held(session, 0);
+        ASSERT_EQ(session.of_public_getclock(false, false, kDisk, 0, 1, 9, clock, raw, false, info), 1) << info;
+    }
+    EXPECT_EQ(fake.count("closedisk"), 0u);
+    EXPECT_TRUE(session.unitOpen(0));
+}

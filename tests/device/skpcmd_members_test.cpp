@@ -248,7 +248,8 @@ TEST_F(SkpcmdMembers, ReadBackConditionAndRoom)
                                           false, info));
     EXPECT_EQ(recs, "recs");
     EXPECT_EQ(lib.calls.back(), "readinvodetail 0 14403110000100000010" + std::string("0003"));
-    EXPECT_EQ(lib.rooms["readinvodetail"], 10485760u);
+    // The room holds the declared length (0x200) with 1024 to spare.
+    EXPECT_EQ(lib.rooms["readinvodetail"], 0x200u + 1024u);
 
     // A reversed range: no device call at all.
     lib.calls.clear();

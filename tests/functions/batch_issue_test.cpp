@@ -402,3 +402,24 @@ TEST_F(BatchTest, ARateThatCannotSplitALineIsRefusedNotDividedBy)
         EXPECT_EQ(l.at("sbyy"), "税率错误！");
     }
 }
+
+// The run opens the disk once and keeps it open from invoice to invoice, a
+// refused one included; nothing is left open once the run is over.
+TEST_F(BatchTest, TheDiskStaysOpenThroughTheRunAndIsClosedAfterIt)
+{
+    const std::string path =
+        writeFile("three.xml", batchtest::gbk(batchtest::sampleFile(3, {{2, {{"spfdm", "12345"}}}})));
+    std::vector<bool> openAtIssue;
+    ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+        importInto(w, path);
+        w.onIssueStage = [&](fiinvoice::IssueStage s) {
+            if (s == fiinvoice::IssueStage::Saved || s == fiinvoice::IssueStage::Committed)
+                openAtIssue.push_back(gnvo_skpcmd().unitOpen(0));
+        };
+        issueAll(w);
+        EXPECT_FALSE(gnvo_skpcmd().unitOpen(0));
+    }));
+    EXPECT_EQ(openAtIssue, std::vector<bool>(4, true));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2]["czjg"], "开具成功");
+}

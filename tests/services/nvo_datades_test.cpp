@@ -323,3 +323,16 @@ TEST_F(FieldCipherTest, ControlsAreConvertedLikeStores)
 }
 
 } // namespace
+
+// The key is read once per conversion, never once for the object's life: a
+// key file opened up between two saves stops the second.
+TEST_F(FieldCipherTest, EachConversionChecksTheKeyAgain)
+{
+    fillInvoice(0, 0);
+    ASSERT_TRUE(des.of_datastore_enc(all()));
+    ASSERT_TRUE(des.of_datastore_dec(all()));
+    ASSERT_EQ(::chmod(path(svc::kPortCipherKeyFile).c_str(), 0640), 0);
+    EXPECT_FALSE(des.of_datastore_enc(all()));
+    ASSERT_EQ(::chmod(path(svc::kPortCipherKeyFile).c_str(), 0600), 0);
+    EXPECT_TRUE(des.of_datastore_enc(all()));
+}
