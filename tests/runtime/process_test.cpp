@@ -80,7 +80,8 @@ TEST_F(ProgramStart, InputGoesDownAPrivatePipeAndTheStatusComesBack)
 {
     write("tools/recorder", "#!/bin/sh\ncat > \"$PWD/stdin\"\nprintf '%s' \"$*\" > \"$PWD/argv\"\n"
                             "env > \"$PWD/env\"\nexit 7\n");
-    std::string input("60  12  123456789012\xd6\xd0 secret-pin", 38);
+    const std::string sent = "60  12  123456789012\xd6\xd0 secret-pin";   // GBK bytes, no NUL among them
+    std::string input = sent;
     const long pid = rt::startProgramWithInput("tools/recorder", {"--x"}, input);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(input.empty());   // the caller's copy is gone at once
@@ -91,7 +92,7 @@ TEST_F(ProgramStart, InputGoesDownAPrivatePipeAndTheStatusComesBack)
         s << in.rdbuf();
         return s.str();
     };
-    EXPECT_EQ(read("stdin"), std::string("60  12  123456789012\xd6\xd0 secret-pin", 38));
+    EXPECT_EQ(read("stdin"), sent);
     EXPECT_EQ(read("argv"), "--x");
     EXPECT_EQ(read("env").find("secret-pin"), std::string::npos);
 }
