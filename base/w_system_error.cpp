@@ -113,11 +113,7 @@ w_system_error::w_system_error()
       pb_exit(*exit_),
       uo_1(*strip_)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(2912, 1840);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 2912, 1840);
 
     dw_data.place(0, 304, 2903, 1452);
     dw_data.setTabOrder(0);

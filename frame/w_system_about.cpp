@@ -24,11 +24,7 @@ w_system_about::w_system_about()
       st_2(*this, "st_2"),
       mle_other(*this, "mle_other")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3621, 1724);
     setTitle("");
 
     p_back.setPicture(".\\image\\p_系统版本信息.jpg");

@@ -72,11 +72,7 @@ w_system_uninstall::w_system_uninstall()
       uo_1(*this, "uo_1"),
       pb_exit(*this, "pb_exit")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(2523, 1680);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 2523, 1680);
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
     placeToolbarButton(pb_uninstall, 64, 10, "卸载");

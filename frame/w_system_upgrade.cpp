@@ -35,11 +35,7 @@ w_system_upgrade::w_system_upgrade()
       dw_data(*this, "dw_data"),
       inet_(std::make_unique<frm::uo_internet>())
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3008, 1700);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3008, 1700);
 
     uo_1.place(0, 0, 4498, 304);
     placeToolbarButton(pb_test, 64, 8, "测试");

@@ -141,11 +141,7 @@ w_system_users::w_system_users()
       dw_data(*this, "dw_data"),
       uo_1(*this, "uo_1")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3483, 2168);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3483, 2168);
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();
     toolbarButton(pb_select_all, 0, "全选", 10);
@@ -283,11 +279,7 @@ w_system_user::w_system_user()
       dw_data(*this, "dw_data"),
       uo_1(*this, "uo_1")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(2523, 1668);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 2523, 1668);
     uo_1.place(0, 0, 2523, 304);
     uo_1.widget()->lower();
     toolbarButton(pb_modify, 0, "修改", 10);

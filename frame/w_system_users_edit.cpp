@@ -88,11 +88,7 @@ w_system_users_edit::w_system_users_edit(std::string className, rt::DataWindowDe
       dw_data(*this, "dw_data"),
       uo_1(*this, "uo_1")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(2523, 1668);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 2523, 1668);
     setTitle(is_title);
 
     uo_1.place(0, 0, 2523, 304);

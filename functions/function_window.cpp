@@ -5,15 +5,6 @@
 
 namespace fifunctions {
 
-void makeFixedResponseWindow(rt::Window& w, int width, int height)
-{
-    w.setWindowType(rt::WindowType::Response);
-    w.setSize(width, height);
-    w.setMinBox(false);
-    w.setMaxBox(false);
-    w.setResizable(false);
-}
-
 void placeIssueDateRange(rt::Control& stQsrq, rt::EditMask& emQsrq, rt::Control& stZzrq, rt::EditMask& emZzrq,
                          bool styled)
 {

@@ -12,8 +12,7 @@
 
 namespace fifunctions {
 
-// A modal window of fixed size (layout units) without minimise and maximise boxes.
-void makeFixedResponseWindow(rt::Window& w, int width, int height);
+using rt::makeFixedResponseWindow;
 
 using ::placeToolbarButton;
 

@@ -82,11 +82,7 @@ w_fptj_sdfx::w_fptj_sdfx()
       em_zzrq(*this, "em_zzrq"), em_qsrq(*this, "em_qsrq"), st_way(*this, "st_way"), st_zzrq(*this, "st_zzrq"),
       st_qsrq(*this, "st_qsrq"), uo_1(*this, "uo_1"), ddlb_way(*this, "ddlb_way")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, 2688);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 4480, 2688);
 
     pb_exit.setPosition(475, 8);
     pb_exit.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");

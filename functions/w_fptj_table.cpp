@@ -52,11 +52,7 @@ w_fptj_table::w_fptj_table(std::string className, std::string title, std::string
       st_zzrq(*this, "st_zzrq"), st_fplx(*this, "st_fplx"), ddlb_fplx(*this, "ddlb_fplx"), em_zzrq(*this, "em_zzrq"),
       em_qsrq(*this, "em_qsrq"), dataobject_(std::move(dataobject))
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, 2688);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 4480, 2688);
 
     uo_1.place(0, 0, 4498, 304);
     uo_1.widget()->lower();

@@ -43,11 +43,7 @@ w_skcx_skpcx::w_skcx_skpcx(nvo_skpcmd_inherit& session)
       rb_fpmx(*this, "rb_fpmx"), rb_qtxx(*this, "rb_qtxx"), rb_fphm(*this, "rb_fphm"), p_1(*this, "p_1"),
       p_2(*this, "p_2"), gb_1(*this, "gb_1"), gb_2(*this, "gb_2"), p_back(*this, "p_back"), session_(session)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3621, 1724);
 
     rt::FontSpec big = mle_result.font();
     big.points = 11;

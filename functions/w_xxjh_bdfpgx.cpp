@@ -41,11 +41,7 @@ w_xxjh_bdfpgx::w_xxjh_bdfpgx(nvo_skpcmd_inherit& session)
     : w_ancestor("w_xxjh_bdfpgx"), invo_fpmx2skp(session), p_back(*this, "p_back"), p_1(*this, "p_1"),
       p_2(*this, "p_2"), p_3(*this, "p_3"), session_(session)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3621, 1724);
     p_back.place(0, 0, 3611, 1644);
     p_back.setPicture(".\\image\\p_信息交互管理_更新税控盘信息.jpg");
     const struct { uo_picture& p; int x; int i; } commands[] = {{p_1, 242, 0}, {p_2, 1307, 1}, {p_3, 2359, 2}};

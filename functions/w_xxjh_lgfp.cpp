@@ -41,11 +41,7 @@ w_xxjh_lgfp::w_xxjh_lgfp()
       em_fphm_qs(*this, "em_fphm_qs"), em_fphm_zz(*this, "em_fphm_zz"), cb_upload(*this, "cb_upload"),
       cb_download(*this, "cb_download")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3621, 1724);
     p_back.place(0, 0, 3611, 1644);
     p_back.setPicture(".\\image\\p_信息交互管理_网上领购发票.jpg");
     p_back.setOriginalSize(false);

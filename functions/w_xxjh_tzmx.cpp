@@ -57,11 +57,7 @@ std::string noticeText(const std::string& gbk)
 
 void noticeWindowFrame(rt::Window& w, uo_datawindow& dw, rt::DataWindowDefPtr def)
 {
-    w.setWindowType(rt::WindowType::Response);
-    w.setSize(3621, 1724);
-    w.setMinBox(false);
-    w.setMaxBox(false);
-    w.setResizable(false);
+    rt::makeFixedResponseWindow(w, 3621, 1724);
     dw.place(0, 0, 3600, 1640);
     dw.setDataObject(std::move(def));
 }

@@ -21,11 +21,7 @@ w_xxjh_wsfpsb::w_xxjh_wsfpsb()
     : w_ancestor("w_xxjh_wsfpsb"), p_1(*this, "p_1"), sle_qsrq(*this, "sle_qsrq"), sle_zzrq(*this, "sle_zzrq"),
       p_2(*this, "p_2"), p_3(*this, "p_3")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(3621, 1724);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 3621, 1724);
     p_1.place(0, 0, 3611, 1644);
     p_1.setPicture(".\\image\\p_信息交互管理_网上数据抄报.jpg");
     p_1.widget()->lower();

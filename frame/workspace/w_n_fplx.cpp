@@ -60,12 +60,8 @@ const char* w_n_fplx::classNameOf(Kind kind)
 
 w_n_fplx::w_n_fplx(Kind kind) : w_ancestor(classNameOf(kind)), kind_(kind)
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(4210, 2492);
+    rt::makeFixedResponseWindow(*this, 4210, 2492);
     setTitle("发票票种选择");
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
 
     auto picture = [this](std::unique_ptr<uo_picture>& p, const char* name, int x, int y, int w, int h,
                           const char* file) {

@@ -9,12 +9,8 @@
 
 w_n_fplx_00::w_n_fplx_00() : w_ancestor("w_n_fplx_00")
 {
-    setWindowType(rt::WindowType::Response);
-    setSize(1330, 992);
+    rt::makeFixedResponseWindow(*this, 1330, 992);
     setTitle("发票票种选择");
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
 }
 
 long w_n_fplx_00::open()

@@ -50,11 +50,7 @@ IssuingWindow::IssuingWindow(const Kind& kind)
     is_title = kind.title;
     is_fpbz = kind.fpbz;
     ii_sign = kind.sign;
-    setWindowType(rt::WindowType::Response);
-    setSize(4480, kind.height);
-    setMinBox(false);
-    setMaxBox(false);
-    setResizable(false);
+    rt::makeFixedResponseWindow(*this, 4480, kind.height);
 
     pb_setup.setPictures(".\\image\\pb_打印设置1.jpg", ".\\image\\pb_打印设置2.jpg");
     pb_exit.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");

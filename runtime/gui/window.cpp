@@ -204,6 +204,15 @@ void Window::setBare()
 
 void Window::setTitleBar(bool on) { titleBar_ = on; applyFlags(); }
 void Window::setControlMenu(bool on) { controlMenu_ = on; applyFlags(); }
+void makeFixedResponseWindow(Window& w, int width, int height)
+{
+    w.setWindowType(WindowType::Response);
+    w.setSize(width, height);
+    w.setMinBox(false);
+    w.setMaxBox(false);
+    w.setResizable(false);
+}
+
 void Window::setMinBox(bool on) { minBox_ = on; applyFlags(); }
 void Window::setMaxBox(bool on) { maxBox_ = on; applyFlags(); }
 void Window::setResizable(bool on) { resizable_ = on; applyFlags(); }

@@ -197,6 +197,10 @@ private:
     bool openerHidden_ = false;
 };
 
+// A modal window of fixed size (layout units) without minimise and maximise
+// boxes: how the system's dialog windows are made.
+void makeFixedResponseWindow(Window& w, int width, int height);
+
 // The run time's window functions. 1 success, -1 failure.
 // A response window blocks in `open` until it closes.
 int open(Window& w, Window* parent = nullptr);
