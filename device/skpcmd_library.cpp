@@ -3,7 +3,7 @@
 
 #include "device/quillet/quillet.h"
 #include "device/skpcmd_internal.h"
-#include "tools/mordax/mordax.h"
+#include "libs/mordax/mordax.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "frame/frame_start.h"
 
 #include "base/w_system_error.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "frame/frame_globals.h"
 #include "frame/nvo_database.h"
 #include "frame/w_system_login.h"

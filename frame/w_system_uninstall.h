@@ -6,7 +6,7 @@
 // tools.
 #include "base/uo_datawindow.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "runtime/dwdef.h"
 #include "services/nvo_profile.h"
 

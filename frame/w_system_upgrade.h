@@ -10,7 +10,7 @@
 #include "base/uo_singlelineedit.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "services/nvo_profile.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // while a child is open.
 #include "base/uo_datawindow.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "runtime/dwdef.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 // user. Closing by pb_exit hands back "1" after at least one save, else "0".
 #include "base/uo_datawindow.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "runtime/dwdef.h"
 #include "services/nvo_auxifunc.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces every function window of the module program sets up alike.
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "runtime/gui/datawindow.h"
 #include "runtime/gui/window.h"
 

@@ -7,7 +7,7 @@
 #include "base/uo_editmask.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "functions/gr_statistics.h"
 #include "runtime/decimal.h"
 #include "runtime/datetime.h"

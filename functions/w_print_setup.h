@@ -5,7 +5,7 @@
 #include "base/uo_editmask.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "invoice/nvo_fpmx2print.h"
 #include "runtime/datastore.h"
 

@@ -18,7 +18,7 @@
 #include "base/uo_singlelineedit.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "runtime/datastore.h"
 #include "runtime/dwdef.h"
 #include "services/nvo_profile.h"

@@ -1,7 +1,7 @@
 #include "services/installation_key.h"
 
 #include "runtime/installation.h"
-#include "tools/keyfile/key_file.h"
+#include "libs/keyfile/key_file.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>

@@ -8,7 +8,7 @@
 #include "services/datasource.h"
 #include "services/install_path.h"
 #include "services/module_globals.h"
-#include "tools/mordax/mordax.h"
+#include "libs/mordax/mordax.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "frame/furniture/uo_x_toolbar.h"
 
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "frame/furniture/pane_host.h"
 #include "runtime/text.h"
 

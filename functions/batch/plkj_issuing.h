@@ -8,7 +8,7 @@
 // failure reason. The opening work and the commands that fill the list are
 // each window's own.
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "functions/function_window.h"
 #include "invoice/issuing/issue_road.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"

@@ -10,7 +10,7 @@
 #include "base/uo_datawindow.h"
 #include "base/uo_treeview.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "functions/catalogue/catalogue_kind.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "runtime/datetime.h"

@@ -7,7 +7,7 @@
 #include "base/uo_datawindow.h"
 #include "base/uo_editmask.h"
 #include "base/uo_statictext.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "functions/batch/plkj_issuing.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 // the clerk at the field) and the road back into the batch.
 #include "base/uo_datawindow.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "functions/editor/plkj_edit.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"

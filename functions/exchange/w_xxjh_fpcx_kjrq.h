@@ -6,7 +6,7 @@
 #include "base/uo_editmask.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datastore.h"

@@ -13,7 +13,7 @@
 #include "base/uo_singlelineedit.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "runtime/datastore.h"
 #include "runtime/datetime.h"

@@ -8,7 +8,7 @@
 #include "base/uo_radiobutton.h"
 #include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "functions/usage_report/usage_figures.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "runtime/datetime.h"

@@ -11,7 +11,7 @@
 // the second way otherwise.
 #include "base/uo_datawindow.h"
 #include "base/w_ancestor.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datastore.h"

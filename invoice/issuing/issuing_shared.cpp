@@ -15,6 +15,23 @@
 
 namespace fiinvoice {
 
+std::string moneyText(const rt::Decimal& amount) { return amount.format("###,##0.00"); }
+
+LineAmounts splitLine(const rt::Decimal& amount, bool includesTax, const rt::Decimal& rate)
+{
+    LineAmounts l;
+    if (includesTax) {
+        l.withoutTax = (amount / (rt::Decimal(1) + rate)).round(2);
+        l.tax = amount - l.withoutTax;
+        l.withTax = amount;
+    } else {
+        l.withoutTax = amount;
+        l.tax = (amount * rate).round(2);
+        l.withTax = amount + l.tax;
+    }
+    return l;
+}
+
 namespace {
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names)

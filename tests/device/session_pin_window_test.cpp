@@ -3,7 +3,7 @@
 // session opening a disk through the real window. Also the toolbar pieces.
 #include "device/nvo_skpcmd_inherit.h"
 #include "device/pin_entry_window.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "device/w_public_wait.h"
 #include "runtime/gui/application.h"
 #include "runtime/messagebox.h"

@@ -2,7 +2,7 @@
 // buttons, the folder it had before a print, and exit through the frame's
 // database service (roll back, disconnect, end).
 #include "base/w_system_error.h"
-#include "device/uo_toolbar.h"
+#include "base/uo_toolbar.h"
 #include "frame/frame_start.h"
 #include "frame/frame_windows.h"
 #include "frame/nvo_database.h"

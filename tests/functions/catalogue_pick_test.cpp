@@ -1,7 +1,7 @@
 // The issuing window's pickers open the catalogue lists of the module
 // program by class name and take the picked row back.
-#include "invoice/issuing/issuing_window.h"
-#include "invoice/issuing/w_dzkj_zskj.h"
+#include "functions/issuing/issuing_window.h"
+#include "functions/issuing/w_dzkj_zskj.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "tests/functions/function_window_fixture.h"

@@ -12,7 +12,7 @@
 #include "runtime/gui/application.h"
 #include "runtime/installation.h"
 #include "runtime/transaction.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include "runtime/transaction.h"
 #include "services/port_cipher.h"
 #include "tests/functions/function_window_fixture.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/temp_folder.h"
 

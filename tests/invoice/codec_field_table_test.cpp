@@ -2,7 +2,7 @@
 // descriptors, and the template widths it takes.
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 
 #include <gtest/gtest.h>
 

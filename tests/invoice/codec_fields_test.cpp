@@ -3,7 +3,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/text.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 
 #include <gtest/gtest.h>
 

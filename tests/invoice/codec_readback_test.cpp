@@ -4,7 +4,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 #include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 
 #include <gtest/gtest.h>
 

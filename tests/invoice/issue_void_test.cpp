@@ -11,7 +11,7 @@
 #include "runtime/transaction.h"
 #include "sim/disk/faults.h"
 #include "sim/disk/state.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 #include "tests/support/sim_disk_session.h"
 #include "tests/support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // module description, the function window by module code, the start-up
 // synchronisation check and the test panel.
 #include "device/nvo_skpcmd_inherit.h"
-#include "invoice/kesrmodule/test_panel.h"
+#include "programs/kesrmodule/test_panel.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_params.h"
 #include "invoice/module_windows.h"

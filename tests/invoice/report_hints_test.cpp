@@ -8,7 +8,7 @@
 #include "runtime/text.h"
 #include "runtime/transaction.h"
 #include "sim/disk/state.h"
-#include "tests/invoice/invoice_stores.h"
+#include "tests/support/invoice_stores.h"
 #include "tests/support/sim_disk_session.h"
 
 #include <gtest/gtest.h>

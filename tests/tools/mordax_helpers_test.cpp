@@ -12,7 +12,7 @@
 #include <string>
 
 #include "mordax_test_support.h"
-#include "tools/mordax/fixed_drives.h"
+#include "libs/mordax/fixed_drives.h"
 
 namespace {
 

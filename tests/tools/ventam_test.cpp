@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "crypto/conversions.h"
-#include "tools/ventam/buffer_cipher.h"
+#include "libs/ventam/buffer_cipher.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
