@@ -3,6 +3,7 @@
 #include "device/nvo_skpcmd_inherit.h"
 #include "functions/batch/batch_layouts.h"
 #include "invoice/invoice_field_check.h"
+#include "invoice/issuing/issuing_limits.h"
 #include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "runtime/predicate.h"
@@ -310,21 +311,11 @@ bool PlkjIssuing::wf_plkj_compare_jksj(const std::string& as_jksj, const rt::Dec
         }
         return true;
     }
-    const rt::Decimal amount = adc_hjje.abs();
-    if (amount > ldc_dzfpkpjexe.abs()) {
-        as_returninfo = fiinvoice::overLimitText("当前开具的发票合计金额 ", amount, " 大于单张发票开票金额限额 ",
-                                                 ldc_dzfpkpjexe.abs());
-        return false;
-    }
-    rt::Decimal ldc_zsfpje, ldc_fsfpje;
-    if (!wf_plkj_read_fpsyzk(ldc_zsfpje, ldc_fsfpje, as_returninfo)) return false;
-    const rt::Decimal sum = amount + ldc_zsfpje.abs();
-    if (sum > ldc_zcfpljjexe.abs()) {
-        as_returninfo = fiinvoice::overLimitText("当前开具的发票累计金额 ", sum, " 大于正数发票累计金额限额 ",
-                                                 ldc_zcfpljjexe.abs());
-        return false;
-    }
-    return true;
+    const fiinvoice::LimitCheck check = fiinvoice::checkAmountLimits(
+        fiinvoice::InvoiceKind::Positive, adc_hjje, {ldc_dzfpkpjexe, ldc_zcfpljjexe, {}},
+        [&](fiinvoice::PeriodTotals& t) { return wf_plkj_read_fpsyzk(t.positive, t.negative, as_returninfo); });
+    if (!check.refusal.empty()) as_returninfo = check.refusal;
+    return check.passed;
 }
 
 // ------------------------------------------------------------------ save and issue

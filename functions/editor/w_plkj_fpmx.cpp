@@ -4,6 +4,7 @@
 #include "invoice/invoice_field_check.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/issuing/issuing_forms.h"
+#include "invoice/issuing/issuing_limits.h"
 #include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -463,26 +464,11 @@ bool w_plkj_fpmx::wf_plkj_compare_jksj(const std::string& as_jksj, const std::op
                                               days);
     if (as_jksj != "2") return true;
     if (!wf_plkj_read_jksj(kpzzrq, single, positive)) return false;
-    // Sizes are compared, and shown, whatever the sign of the total.
-    if (adc_hjje && adc_hjje->abs() > single.abs()) {
-        rt::messagebox(kInfo,
-                       fiinvoice::overLimitText("当前开具的发票合计金额 ", adc_hjje->abs(), " 大于单张发票开票金额限额 ",
-                                                single.abs()),
-                       rt::Icon::Exclamation);
-        return false;
-    }
-    rt::Decimal positiveTotal, negativeTotal;
-    if (!wf_plkj_read_fpsyzk(positiveTotal, negativeTotal)) return false;
-    if (!adc_hjje) return true;
-    const rt::Decimal sum = adc_hjje->abs() + positiveTotal.abs();
-    if (sum > positive.abs()) {
-        rt::messagebox(kInfo,
-                       fiinvoice::overLimitText("当前开具的发票累计金额 ", sum, " 大于正数发票累计金额限额 ",
-                                                positive.abs()),
-                       rt::Icon::Exclamation);
-        return false;
-    }
-    return true;
+    const fiinvoice::LimitCheck check = fiinvoice::checkAmountLimits(
+        fiinvoice::InvoiceKind::Positive, adc_hjje, {single, positive, negative},
+        [this](fiinvoice::PeriodTotals& t) { return wf_plkj_read_fpsyzk(t.positive, t.negative); });
+    if (!check.refusal.empty()) rt::messagebox(kInfo, check.refusal, rt::Icon::Exclamation);
+    return check.passed;
 }
 
 int w_plkj_fpmx::wf_plkj_compare_skpxx(std::optional<bool> ab_jksj, const std::optional<rt::Decimal>& adc_hjje)

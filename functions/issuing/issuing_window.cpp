@@ -393,15 +393,12 @@ bool IssuingWindow::checkEndDate(rt::DateTime& adt_skpdate, rt::DateTime& adt_kp
                                           adc_zcfpljjexe, adc_tpljjexe, al_tpxdts);
 }
 
-bool IssuingWindow::refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjje)
+bool IssuingWindow::checkAmountLimits(const std::optional<rt::Decimal>& adc_hjje,
+                                      const fiinvoice::AmountLimits& limits)
 {
-    if (adc_hjje) return false;
-    info("发票合计金额为空，不能开具此张发票！");
-    return true;
-}
-
-std::string IssuingWindow::overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
-                                         const rt::Decimal& limit)
-{
-    return fiinvoice::overLimitText(what, amount, limitName, limit);
+    const fiinvoice::LimitCheck check = fiinvoice::checkAmountLimits(
+        ii_sign < 0 ? fiinvoice::InvoiceKind::Negative : fiinvoice::InvoiceKind::Positive, adc_hjje, limits,
+        [this](fiinvoice::PeriodTotals& t) { return wf_dzkj_read_fpsyzk(t.positive, t.negative); });
+    if (!check.refusal.empty()) info(check.refusal);
+    return check.passed;
 }

@@ -14,6 +14,7 @@
 #include "base/w_ancestor.h"
 #include "base/uo_toolbar.h"
 #include "invoice/issuing/issue_road.h"
+#include "invoice/issuing/issuing_limits.h"
 #include "invoice/issuing/issuing_shared.h"
 #include "invoice/nvo_fpmx2print.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
@@ -185,11 +186,9 @@ protected:
     // date through adt_skpdate.
     bool checkEndDate(rt::DateTime& adt_skpdate, rt::DateTime& adt_kpzzrq, rt::Decimal& adc_dzfpkpjexe,
                       rt::Decimal& adc_zcfpljjexe, rt::Decimal& adc_tpljjexe, long& al_tpxdts);
-    // A total the check needs is missing: refused with a message.
-    bool refuseMissingTotal(const std::optional<rt::Decimal>& adc_hjje);
-    // "当前开具的发票累计金额 " ... for a sum over its limit.
-    static std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
-                                     const rt::Decimal& limit);
+    // Check "2" once the limits are read: the amount limits of the window's
+    // kind, the period's totals read from the device; a refusal in a box.
+    bool checkAmountLimits(const std::optional<rt::Decimal>& adc_hjje, const fiinvoice::AmountLimits& limits);
 
     // The negative window trusts the amounts of a loaded reversal.
     virtual bool checksAmounts() const { return true; }

@@ -135,18 +135,8 @@ bool w_dzkj_fskj::compareJksj(const std::string& as_jksj, const std::optional<rt
         return true;
     }
     if (as_jksj != "2") return true;
-    if (refuseMissingTotal(adc_hjje)) return false;
     if (!wf_dzkj_read_jksj(end, single, positive, negative, days)) return false;
-    rt::Decimal positiveTotal, negativeTotal;
-    if (!wf_dzkj_read_fpsyzk(positiveTotal, negativeTotal)) return false;
-    // Held against the limit: the negative total the device will hold once
-    // this invoice is issued (the invoice's total is negative on the form).
-    const rt::Decimal sum = adc_hjje->abs() + negativeTotal;
-    if (sum > negative) {
-        info(overLimitText("当前开具的发票累计金额 ", sum, " 大于负数发票累计金额限额 ", negative));
-        return false;
-    }
-    return true;
+    return checkAmountLimits(adc_hjje, {single, positive, negative});
 }
 
 bool w_dzkj_fskj::wf_dzkj_read_fpmx(const std::string& as_fpdm, const std::string& as_fphm)

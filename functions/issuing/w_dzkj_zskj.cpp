@@ -66,21 +66,6 @@ bool w_dzkj_zskj::compareJksj(const std::string& as_jksj, const std::optional<rt
     long days = 0;
     if (as_jksj == "1") return checkEndDate(today, end, single, positive, negative, days);
     if (as_jksj != "2") return true;
-    if (refuseMissingTotal(adc_hjje)) return false;
     if (!wf_dzkj_read_jksj(end, single, positive)) return false;
-    if (*adc_hjje > single) {
-        rt::messagebox("提示信息",
-                       overLimitText("当前开具的发票合计金额 ", *adc_hjje, " 大于单张发票开票金额限额 ", single),
-                       rt::Icon::Exclamation);
-        return false;
-    }
-    rt::Decimal positiveTotal, negativeTotal;
-    if (!wf_dzkj_read_fpsyzk(positiveTotal, negativeTotal)) return false;
-    const rt::Decimal sum = *adc_hjje + positiveTotal;
-    if (sum > positive) {
-        rt::messagebox("提示信息", overLimitText("当前开具的发票累计金额 ", sum, " 大于正数发票累计金额限额 ", positive),
-                       rt::Icon::Exclamation);
-        return false;
-    }
-    return true;
+    return checkAmountLimits(adc_hjje, {single, positive, negative});
 }

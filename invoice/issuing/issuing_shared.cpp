@@ -431,12 +431,6 @@ void tellForeignDisk()
                    rt::Icon::StopSign);
 }
 
-std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
-                          const rt::Decimal& limit)
-{
-    return std::string(what) + moneyText(amount) + limitName + moneyText(limit) + " ！";
-}
-
 // ------------------------------------------------------------------ amounts
 
 std::optional<InvoiceTotals> calculateStoreAmounts(rt::DataStore& header, long row, rt::DataStore& fees, int sign)

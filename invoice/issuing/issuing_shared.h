@@ -149,9 +149,6 @@ std::optional<std::string> numberStateRefusal(const std::string& status, const s
 // Tells the clerk that the disk's enterprise data name another disk number
 // than the module's (the enterprise read answered -1).
 void tellForeignDisk();
-// "<what><amount><limitName><limit> ！" with both amounts as money.
-std::string overLimitText(const char* what, const rt::Decimal& amount, const char* limitName,
-                          const rt::Decimal& limit);
 
 // ---- amounts ----------------------------------------------------------------------
 

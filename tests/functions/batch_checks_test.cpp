@@ -5,6 +5,7 @@
 #include "runtime/transaction.h"
 #include "sim/disk/state.h"
 #include "tests/functions/batch_fixture.h"
+#include "tests/support/limit_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -260,10 +261,7 @@ TEST_F(BatchTest, TheDeviceComparisonRefusesByStateAndLimit)
             {"00000004", "1", 2, known("00000004") + " 的发票已经作废，不能开具此张发票！"},
             {"00000005", "1", 2, "发票的发票代码：" + code + "  发票号码：00000005 有问题，不能开具此张发票！"},
             {"00000099", "1", 2, known("00000099") + " 的发票不在本税控盘中，不能开具此张发票！"},
-            {"00000006", "100000.00", 0, ""},
-            {"00000006", "-100000.00", 0, ""},
-            {"00000006", "100000.01", 4,
-             "当前开具的发票合计金额 100,000.01 大于单张发票开票金额限额 100,000.00 ！"},
+            {"00000006", "1", 0, ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.number) + " " + c.hjje);
@@ -282,31 +280,29 @@ TEST_F(BatchTest, TheDeviceComparisonRefusesByStateAndLimit)
 }
 
 namespace {
-struct CumulativeLimit : BatchTest {
-    static simdisk::DiskSpec spec()
-    {
-        simdisk::DiskSpec s = fwtest::stockedDisk();
-        s.singleLimit = 500000000;     // 5,000,000.00
-        s.positiveLimit = 100000000;   // 1,000,000.00
-        return s;
-    }
-    CumulativeLimit() : BatchTest(spec()) {}
+struct BatchLimits : BatchTest {
+    BatchLimits() : BatchTest(fitest::withTableLimits(fwtest::stockedDisk())) {}
 };
 } // namespace
 
-// The invoice and what the period issued so far, against the positive limit.
-TEST_F(CumulativeLimit, ThePeriodsSumCountsAgainstThePositiveLimit)
+// The boundary table of the amount limits through the number and monitoring
+// check of a batch invoice: a refusal is the amount check's result, as the
+// invoice's failure text. The batch issues positive invoices only.
+TEST_F(BatchLimits, TheBoundaryTable)
 {
-    issueOn(rt::DateTime::now().date());
     ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
-        std::string why;
-        rt::Decimal issued, negative;
-        ASSERT_TRUE(w.wf_plkj_read_fpsyzk(issued, negative, why)) << why;
-        ASSERT_GT(issued, rt::Decimal(0));
-        const rt::Decimal room = d("1000000.00") - issued;
-        EXPECT_TRUE(w.wf_plkj_compare_jksj("2", room, why)) << why;
-        EXPECT_FALSE(w.wf_plkj_compare_jksj("2", room + d("0.01"), why));
-        EXPECT_EQ(why, "当前开具的发票累计金额 1,000,000.01 大于正数发票累计金额限额 1,000,000.00 ！");
+        for (const fitest::LimitCase& c : fitest::limitCases()) {
+            // The header's total is always a value here.
+            if (c.negative || !c.total) continue;
+            SCOPED_TRACE(c.what);
+            fitest::putPeriodTotals(disks.taxControl(), c);
+            std::string why;
+            boxes.clear();
+            EXPECT_EQ(w.wf_plkj_compare_skpxx(batchtest::kCode, "00000002", true, d(c.total), why),
+                      *c.refusal ? 4 : 0);
+            EXPECT_EQ(why, c.refusal);
+            EXPECT_EQ(boxes.callCount(), 0u);
+        }
     }));
 }
 

@@ -6,6 +6,7 @@
 
 #include "invoice/module_globals.h"
 #include "tests/support/amount_cases.h"
+#include "tests/support/limit_cases.h"
 
 #include <optional>
 
@@ -341,7 +342,7 @@ struct EditorLimits : EditorTest {
     EditorLimits() : EditorTest(onDay("20100630", "20100701")) {}
 };
 
-TEST_F(EditorLimits, AmountsEqualToTheLimitsPassAndACentOverIsRefused)
+TEST_F(EditorLimits, OnlyAskedLimitsAreComparedAndARefusalSendsTheClerkToTheAmounts)
 {
     ASSERT_TRUE(edit(kEdited, [&](w_plkj_fpmx& w) {
         struct Case {
@@ -352,12 +353,7 @@ TEST_F(EditorLimits, AmountsEqualToTheLimitsPassAndACentOverIsRefused)
             const char* message;   // "" none
         };
         const Case cases[] = {
-            {"at the cumulative limit", true, dec("500.00"), 0, ""},
-            {"a cent over the cumulative limit", true, dec("500.01"), 4,
-             "当前开具的发票累计金额 500.01 大于正数发票累计金额限额 500.00 ！"},
-            {"a cent over the single limit", true, dec("1000.01"), 4,
-             "当前开具的发票合计金额 1,000.01 大于单张发票开票金额限额 1,000.00 ！"},
-            {"a negative total by its size", true, dec("-5000.00"), 4,
+            {"limits asked for", true, dec("5000.00"), 4,
              "当前开具的发票合计金额 5,000.00 大于单张发票开票金额限额 1,000.00 ！"},
             {"limits not asked for", false, dec("5000.00"), 0, ""},
             {"limits asked with no answer", std::nullopt, dec("5000.00"), 0, ""},
@@ -383,6 +379,34 @@ TEST_F(EditorLimits, AmountsEqualToTheLimitsPassAndACentOverIsRefused)
         EXPECT_EQ(w.dw_data2.getrow(), 1);
         EXPECT_EQ(w.dw_data2.getcolumnname(), "sjje");
         EXPECT_FALSE(locked(w));
+        boxes.setDefaultAnswer(2);
+    }));
+}
+
+struct EditorTableLimits : EditorTest {
+    EditorTableLimits() : EditorTest(fitest::withTableLimits(fwtest::stockedDisk())) {}
+};
+
+// The boundary table of the amount limits through the editor's monitoring
+// check: a refusal is the amount check's result, in a box. The editor edits
+// positive invoices only.
+TEST_F(EditorTableLimits, TheBoundaryTable)
+{
+    ASSERT_TRUE(edit(kEdited, [&](w_plkj_fpmx& w) {
+        for (const fitest::LimitCase& c : fitest::limitCases()) {
+            if (c.negative) continue;
+            SCOPED_TRACE(c.what);
+            fitest::putPeriodTotals(disks.taxControl(), c);
+            boxes.clear();
+            const std::optional<rt::Decimal> total = c.total ? std::optional(dec(c.total)) : std::nullopt;
+            EXPECT_EQ(w.wf_plkj_compare_skpxx(true, total), *c.refusal ? 4 : 0);
+            if (*c.refusal) {
+                EXPECT_EQ(messages(), (std::vector<std::string>{c.refusal}));
+                EXPECT_EQ(boxes.lastCall().title, "提示信息");
+            } else {
+                EXPECT_EQ(boxes.callCount(), 0u) << boxes.lastCall().text;
+            }
+        }
         boxes.setDefaultAnswer(2);
     }));
 }

@@ -3,6 +3,7 @@
 #include "tests/issuing/issuing_fixture.h"
 
 #include "sim/disk/faults.h"
+#include "tests/support/limit_cases.h"
 
 using namespace issuingtest;
 
@@ -57,12 +58,7 @@ TEST(PositiveChecks, NumberStatesAndLimits)
         };
         const Case cases[] = {
             {"unused, no limits", "00000002", false, dec("5000"), {0, ""}},
-            {"at the single limit", "00000002", true, dec("500.00"), {0, ""}},
-            {"a cent over the cumulative limit", "00000002", true, dec("500.01"),
-             {4, "当前开具的发票累计金额 500.01 大于正数发票累计金额限额 500.00 ！"}},
-            {"a cent over the single limit", "00000002", true, dec("1000.01"),
-             {4, "当前开具的发票合计金额 1,000.01 大于单张发票开票金额限额 1,000.00 ！"}},
-            {"no total", "00000002", true, std::nullopt, {4, "发票合计金额为空，不能开具此张发票！"}},
+            {"unused, within the limits", "00000002", true, dec("500.00"), {0, ""}},
             {"issued", "00000009", true, dec("1"),
              {2, "发票代码为：144031100001  发票号码为：00000009 的发票已经开具，不能对此张发票再次开具！"}},
             {"voided", "00000008", true, dec("1"),
@@ -133,11 +129,7 @@ TEST(NegativeChecks, AgeMonthAndCumulativeRules)
              "当月开具的正数发票不能开具负数发票！"},
             {"no reversed invoice yet", "1", "", "0", true, ""},
             {"a date that is none", "1", "--", "0", false, "原始发票的开具日期 -- 有误，不能对此张发票开具负数发票！"},
-            {"up to the negative limit", "2", "", "-500.00", true, ""},
-            {"a cent over the negative limit", "2", "", "-500.01", false,
-             "当前开具的发票累计金额 500.01 大于负数发票累计金额限额 500.00 ！"},
-            // No single-invoice limit for a negative invoice.
-            {"over the single limit", "2", "", "-0.01", true, ""},
+            {"within the negative limit", "2", "", "-500.00", true, ""},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -150,6 +142,32 @@ TEST(NegativeChecks, AgeMonthAndCumulativeRules)
     };
     rt::open(w);
     EXPECT_TRUE(w.inspected);
+}
+
+// The boundary table of the amount limits through both windows' number and
+// monitoring check: a refusal is the amount check's result, in a box.
+TEST(SingleIssuingLimits, TheBoundaryTable)
+{
+    IssuingGround g(fitest::withTableLimits(onDay("20100630", "20991231")));
+    using Total = std::optional<rt::Decimal>;
+    const auto run = [&](bool negative, const std::function<int(const Total&)>& compare) {
+        for (const fitest::LimitCase& c : fitest::limitCases()) {
+            if (c.negative != negative) continue;
+            SCOPED_TRACE(c.what);
+            fitest::putPeriodTotals(g.disks.taxControl(), c);
+            const std::size_t before = g.boxes.callCount();
+            EXPECT_EQ(compare(c.total ? Total(dec(c.total)) : std::nullopt), *c.refusal ? 4 : 0);
+            expectBox(g, before, c.refusal);
+        }
+    };
+    Probe<w_dzkj_zskj> positive;
+    EXPECT_TRUE(g.openAndLook<w_dzkj_zskj>(positive, [&](w_dzkj_zskj& win) {
+        run(false, [&](const Total& t) { return win.wf_dzkj_compare_skpxx(kCode, "00000002", true, t); });
+    }));
+    Probe<w_dzkj_fskj> negative;
+    EXPECT_TRUE(g.openAndLook<w_dzkj_fskj>(negative, [&](w_dzkj_fskj& win) {
+        run(true, [&](const Total& t) { return win.wf_dzkj_compare_skpxx(kCode, "00000002", true, t, ""); });
+    }));
 }
 
 TEST(NegativeChecks, AReportingPeriodThatIsNoDateFailsTheRead)
