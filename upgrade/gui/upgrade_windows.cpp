@@ -1,7 +1,6 @@
 #include "upgrade/gui/upgrade_windows.h"
 
 #include "runtime/dwdef.h"
-#include "runtime/gui/drawn_control.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/process.h"
