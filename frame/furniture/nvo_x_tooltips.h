@@ -1,8 +1,11 @@
 #pragma once
 // The tooltip services of the frame's controls. One service owns at most one
 // tip window, shared by every tool (control, id) it adds; resting the pointer
-// on a tool's area shows its text, with the window's title, colours and
-// maximum width, through Qt's tooltip.
+// on a tool's area shows its text in that window, with the window's title and
+// title icon, colours and maximum width: a balloon (a rounded body with a
+// stem pointing at the pointer) or a plain rectangle, as the window's look
+// says. The tip goes when the pointer leaves the tool, on a press, or after a
+// few seconds; a tracked tip stays where it is put until tracking ends.
 //
 // The two variants differ only in the settings below: who creates the window
 // and with which look, whether a refused tool is reported in a message box,
@@ -91,6 +94,18 @@ public:
     // What resting the pointer at `pos` (pixels) of `w` shows; "" when no tool covers it.
     std::string tipAt(const QWidget* w, const QPoint& pos) const;
 
+    // The tip as it was last laid out, in the tip window's own pixels: the
+    // body, the title icon and title row (empty without a title), the text
+    // and, for a balloon, the point of its stem.
+    struct TipLayout {
+        bool balloon = false;
+        QRect body, icon, title, text;
+        QPoint stem;
+    };
+    // The window that shows the tips; nullptr until the first tip shows.
+    QWidget* tipWidget() const;
+    const TipLayout& tipLayout() const;
+
 protected:
     void createWindow(int style);
     void setTextColor(unsigned long color);
@@ -103,9 +118,16 @@ protected:
 
 private:
     class Filter;
+    class Popup;
+    // Shows the text at `anchor` (screen pixels) in the window's look, for
+    // the tool's widget (until the pointer leaves it) or tracked (until
+    // tracking ends).
+    void showTip(const std::string& text, const QPoint& anchor, QWidget* tool, bool tracked);
+    void hideTip();
     Variant variant_;
     std::unique_ptr<TipWindow> window_;
     std::unique_ptr<Filter> filter_;
+    std::unique_ptr<Popup> popup_;
     Relay relay_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "runtime/gui/application.h"
 #include "runtime/gui/controls.h"
-#include "runtime/gui/fonts.h"
+#include "runtime/gui/menu_painter.h"
 #include "runtime/gui/runtime_error.h"
 
 #include <QAction>
@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace rt {
 
@@ -26,6 +28,7 @@ MenuItem::MenuItem(Menu& menu, std::string name, std::string text)
     // An item whose text is "-" is a separator line.
     action_->setSeparator(text_ == "-");
     QObject::connect(action_, &QAction::triggered, action_, [this] { clicked(); });
+    setMenuLook(action_, menu_.style());
 }
 
 MenuItem::~MenuItem()
@@ -68,7 +71,7 @@ MenuItem& MenuItem::addItem(const std::string& name, const std::string& text)
 {
     if (!submenu_) {
         submenu_ = new QMenu;
-        menu_.applyStyle(submenu_);
+        setMenuLook(submenu_, style(), MenuPart::DropDown);
         action_->setMenu(submenu_);
     }
     items_.push_back(std::make_unique<MenuItem>(menu_, name, text));
@@ -92,6 +95,25 @@ void MenuItem::setMenuImage(const std::string& name, const QIcon& icon)
 }
 
 const MenuStyle& MenuItem::style() const { return ownStyle_ ? style_ : menu_.style(); }
+
+void MenuItem::setStyle(const MenuStyle& s)
+{
+    style_ = s;
+    ownStyle_ = true;
+    applyLook();
+}
+
+void MenuItem::applyLook()
+{
+    setMenuLook(action_, style());
+    if (submenu_) setMenuLook(submenu_, style(), MenuPart::DropDown);
+    if (toolAction_) {
+        setMenuLook(toolAction_, style());
+        for (QObject* o : toolAction_->associatedObjects())
+            if (auto* button = qobject_cast<QWidget*>(o); button && !qobject_cast<QMenu*>(button))
+                setMenuLook(button, style(), MenuPart::ToolButton);
+    }
+}
 
 long MenuItem::clicked()
 {
@@ -128,24 +150,25 @@ MenuItem* Menu::item(const std::string& name)
 void Menu::setStyle(const MenuStyle& s)
 {
     style_ = s;
-    if (root_) applyStyle(root_);
-}
-
-void Menu::applyStyle(QWidget* w) const
-{
-    w->setFont(makeFont({style_.faceName, double(style_.textSize < 0 ? -style_.textSize : style_.textSize), style_.weight}));
-    QPalette p = w->palette();
-    if (style_.menuTextColor.isValid()) p.setColor(QPalette::WindowText, style_.menuTextColor), p.setColor(QPalette::ButtonText, style_.menuTextColor);
-    if (style_.menuBackColor.isValid()) p.setColor(QPalette::Window, style_.menuBackColor);
-    if (style_.menuHighlightColor.isValid()) p.setColor(QPalette::Highlight, style_.menuHighlightColor);
-    w->setPalette(p);
+    if (root_) setMenuLook(root_, style_, MenuPart::DropDown);
+    for (const QPointer<QWidget>& bar : bars_)
+        if (bar) setMenuLook(bar, style_, qobject_cast<QToolBar*>(bar.data()) ? MenuPart::ToolBar : MenuPart::Bar);
+    // Items without a style of their own are drawn in the menu's.
+    std::function<void(const std::vector<std::unique_ptr<MenuItem>>&)> follow = [&](const auto& items) {
+        for (const auto& i : items) {
+            if (!i->ownStyle_) i->applyLook();
+            follow(i->items_);
+        }
+    };
+    follow(items_);
 }
 
 QMenuBar* Menu::menuBar(QWidget* window)
 {
     auto* bar = new QMenuBar(window);
-    applyStyle(bar);
+    setMenuLook(bar, style_, MenuPart::Bar);
     for (auto& i : items_) bar->addAction(i->action());
+    keepBar(bar);
     return bar;
 }
 
@@ -161,7 +184,7 @@ QToolBar* Menu::toolBar(QWidget* window)
     collect(items_);
     if (marked.empty()) return nullptr;
     auto* bar = new QToolBar(window);
-    applyStyle(bar);
+    setMenuLook(bar, style_, MenuPart::ToolBar);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (MenuItem* i : marked) {
         delete i->toolAction_;
@@ -171,15 +194,24 @@ QToolBar* Menu::toolBar(QWidget* window)
         i->toolAction_->setVisible(i->visible_);
         QObject::connect(i->toolAction_, &QAction::triggered, i->toolAction_, [i] { i->clicked(); });
         bar->addAction(i->toolAction_);
+        i->applyLook();
     }
+    keepBar(bar);
     return bar;
+}
+
+void Menu::keepBar(QWidget* bar)
+{
+    bars_.erase(std::remove_if(bars_.begin(), bars_.end(), [](const QPointer<QWidget>& b) { return b.isNull(); }),
+                bars_.end());
+    bars_.emplace_back(bar);
 }
 
 QMenu* Menu::popupMenu()
 {
     if (!root_) {
         root_ = new QMenu;
-        applyStyle(root_);
+        setMenuLook(root_, style_, MenuPart::DropDown);
         for (auto& i : items_) root_->addAction(i->action());
     }
     return root_;

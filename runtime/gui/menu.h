@@ -2,7 +2,14 @@
 // Menus of the run time: a tree of items with text, enabled and visible
 // states and a clicked event that runs under the error guard (the menu's
 // class name stands as the "window or menu" of a failure).
+//
+// Menus draw themselves from their style: every item in its own colours and
+// font, with its picture band beside the text, the titles of a menu bar on
+// the title band and the toolbar on its own band (menu_painter.h).
 #include <QColor>
+#include <QMetaType>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,13 +20,13 @@ class QMenuBar;
 class QToolBar;
 class QAction;
 class QIcon;
-class QWidget;
 
 namespace rt {
 
 // Style of a menu, its title band, picture band and the toolbar built from it.
-// A negative text size is in points (-12 is 12-point text); the menu style
-// -1 is the run time's default drawing, 1 the contemporary one.
+// A negative text size is in points (-12 is 12-point text). The menu style
+// (-1 the run time's default, 1 contemporary) is kept as set; both are drawn
+// the one way menu_painter.h describes, with their bands.
 struct MenuStyle {
     int menuStyle = -1;
     QColor menuTextColor, menuBackColor, menuHighlightColor;
@@ -29,6 +36,12 @@ struct MenuStyle {
     QColor titleBackColor, bitmapBackColor, toolbarTextColor, toolbarBackColor, toolbarHighlightColor;
     bool menuBitmaps = true, titleGradient = true, toolbarGradient = true, bitmapGradient = true;
 };
+
+} // namespace rt
+
+Q_DECLARE_METATYPE(rt::MenuStyle)
+
+namespace rt {
 
 class MenuItem {
 public:
@@ -57,7 +70,7 @@ public:
     const std::string& menuImage() const { return menuImage_; }
 
     // The item's own copy of the style (the menu's until set).
-    void setStyle(const MenuStyle& s) { style_ = s; ownStyle_ = true; }
+    void setStyle(const MenuStyle& s);
     const MenuStyle& style() const;
 
     std::function<long()> onClicked;
@@ -68,6 +81,8 @@ public:
 
 private:
     friend class Menu;
+    // Hands the item's style to its entry, its drop-down and its button.
+    void applyLook();
     class Menu& menu_;
     std::string name_, text_;
     bool enabled_ = true, visible_ = true;
@@ -107,11 +122,13 @@ public:
 
 private:
     friend class MenuItem;
-    void applyStyle(QWidget* w) const;
     std::string className_;
     MenuStyle style_;
     std::vector<std::unique_ptr<MenuItem>> items_;
     QMenu* root_ = nullptr;
+    // The bars built from the menu, which take a new style of the menu too.
+    void keepBar(QWidget* bar);
+    std::vector<QPointer<QWidget>> bars_;
 };
 
 } // namespace rt

@@ -11,11 +11,15 @@
 #include "frame/furniture/uo_x_statusbar.h"
 #include "frame/w_system_user_modify.h"
 #include "pane_fixture.h"
+#include "runtime/gui/menu_painter.h"
 #include "runtime/installation.h"
 #include "tests/support/temp_folder.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -278,6 +282,94 @@ TEST_F(MenuTest, TheMainMenuHasFileAndHelpInItsStyle)
     }
     EXPECT_EQ(m.style().textSize, -12);
     EXPECT_EQ(m.style().faceName, "Tahoma");
+}
+
+// A menu shown and drawn as the screen would show it.
+QImage shownImage(QWidget* w)
+{
+    if (auto* m = qobject_cast<QMenu*>(w)) m->popup(QPoint(0, 0));
+    else w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(MenuTest, ThePopupMenuDrawsEachEntryInItsOwnStyle)
+{
+    m_x_popmenu m;
+    QMenu* menu = m.popupMenu();
+    menu->setActiveAction(m.m_记事本.action());
+    const QImage image = shownImage(menu);
+    const rt::MenuColours c = rt::menuColours(m.style());
+    const int textHeight = QFontMetrics(rt::menuFont(m_x_popmenu::itemStyle())).height();
+    int drawn = 0;
+    for (const auto& i : m.items()) {
+        if (!i->visible() || i->text() == "-") continue;
+        const QRect r = menu->actionGeometry(i->action());
+        SCOPED_TRACE(i->name());
+        EXPECT_GE(r.height(), textHeight + 8);   // rows in the entry's 14-point face
+        // The picture band, flat in the entry's own colour from edge to edge.
+        const QColor band = i.get() == &m.m_锁定系统 ? QColor(39, 132, 210) : QColor(192, 192, 192);
+        EXPECT_EQ(QColor(image.pixel(r.left() + 1, r.center().y())), band);
+        EXPECT_EQ(QColor(image.pixel(r.left() + 20, r.top() + 2)), band);
+        // The text stands on the menu colour, or on the highlight under the pointer.
+        const bool lit = i.get() == &m.m_记事本;
+        const QColor ground = lit ? c.highlight : c.back;
+        EXPECT_EQ(QColor(image.pixel(r.right() - 2, r.center().y())), ground);
+        const QColor ink = lit ? c.highlightText : c.text;
+        int inked = 0;
+        for (int x = r.left() + 30; x < r.left() + 30 + 3 * textHeight; ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y) inked += near(image.pixel(x, y), ink, 40);
+        EXPECT_GT(inked, 10);
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 5);
+    menu->hide();
+}
+
+TEST_F(MenuTest, TheMainMenuDrawsItsTitleBandAndPictureBandAsGradients)
+{
+    m_x_menu m;
+    QWidget host;
+    QMenuBar* bar = m.menuBar(&host);
+    host.resize(400, bar->sizeHint().height());
+    bar->setGeometry(0, 0, 400, bar->sizeHint().height());
+    const rt::MenuColours c = rt::menuColours(m.style());
+
+    const QImage titles = shownImage(&host);
+    // The band runs from the light tint at the top to the caption colour at the
+    // bottom, behind the titles and beyond them.
+    const QRect file = bar->actionGeometry(m.m_文件.action());
+    for (int x : {file.left() + 1, bar->width() - 2}) {
+        EXPECT_TRUE(near(titles.pixel(x, 0), rt::bandTint(c.title), 12)) << x;
+        EXPECT_TRUE(near(titles.pixel(x, bar->height() - 1), c.title, 12)) << x;
+    }
+    int captionInk = 0;
+    for (int x = file.left(); x <= file.right(); ++x)
+        for (int y = file.top(); y <= file.bottom(); ++y) captionInk += near(titles.pixel(x, y), c.titleText, 40);
+    EXPECT_GT(captionInk, 10);   // 文件 in the caption text colour
+
+    QMenu* drop = m.m_文件.submenu();
+    const QImage entries = shownImage(drop);
+    const QRect exit = drop->actionGeometry(m.m_退出系统.action());
+    const QColor silver(192, 192, 192);
+    // Light at the menu's edge, silver where the text begins.
+    EXPECT_TRUE(near(entries.pixel(exit.left(), exit.top() + 1), rt::bandTint(silver), 12));
+    int bandEnd = exit.left();
+    while (bandEnd < exit.right() && QColor(entries.pixel(bandEnd + 1, exit.top() + 1)) != c.back) ++bandEnd;
+    EXPECT_TRUE(near(entries.pixel(bandEnd, exit.top() + 1), silver, 12));
+    // The exit picture stands on the band.
+    int picture = 0;
+    for (int x = exit.left(); x < bandEnd; ++x)
+        for (int y = exit.top(); y <= exit.bottom(); ++y) picture += QColor(entries.pixel(x, y)).lightness() < 110;
+    EXPECT_GT(picture, 10);
+    drop->hide();
 }
 
 TEST_F(MenuTest, ExitAsksAndClosesTheWindowOnlyOnYes)

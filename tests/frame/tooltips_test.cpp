@@ -1,14 +1,16 @@
 // The two tooltip services: the window each creates and its look, tool ids
 // (also after refusals), window-wide settings, tip texts cut on character
-// boundaries, the relayed mouse messages, and tips shown through Qt.
+// boundaries, the relayed mouse messages, and the tip window: balloon or
+// rectangle, title icon, title and text.
 #include "frame/furniture/nvo_x_tooltips.h"
 #include "frame/widgets/uo_x_button_xp2.h"
 #include "pane_fixture.h"
+#include "runtime/gui/fonts.h"
 #include "runtime/gui/units.h"
 
 #include <QHelpEvent>
+#include <QPainter>
 #include <QTest>
-#include <QToolTip>
 
 #include <optional>
 
@@ -163,19 +165,144 @@ TEST_F(TooltipTest, ToolAreasTrackingAndRelayedMessages)
     EXPECT_EQ(t.tipWindow()->trackPosition, QPoint(30, 40));
 }
 
-TEST_F(TooltipTest, RestingThePointerShowsTheTipThroughQt)
+// Rests the pointer on the control: the tip of its tool shows in the service's window.
+QImage restOn(nvo_x_tooltips& t, rt::Control& c, const QPoint& at)
+{
+    QHelpEvent help(QEvent::ToolTip, at, c.widget()->mapToGlobal(at));
+    QApplication::sendEvent(c.widget(), &help);
+    QWidget* tip = t.tipWidget();
+    if (!tip || !tip->isVisible()) return {};
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(tip));
+    return tip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool shown(const nvo_x_tooltips& t) { return t.tipWidget() && t.tipWidget()->isVisible(); }
+
+// Pixels of the text colour (or near it) in r.
+int ink(const QImage& image, const QRect& r, const QColor& colour)
+{
+    int n = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor px = QColor::fromRgba(image.pixel(x, y));
+            n += std::abs(px.red() - colour.red()) + std::abs(px.green() - colour.green()) +
+                     std::abs(px.blue() - colour.blue()) < 150;
+        }
+    return n;
+}
+
+TEST_F(TooltipTest, ABalloonShowsItsTitleIconTitleAndTextInItsColours)
+{
+    const QColor back(255, 255, 231), text(0, 0, 128);
+    struct Case { bool first; std::optional<int> look; bool balloon; };
+    for (const Case c : {Case{true, 0, true}, Case{false, 1, true}, Case{true, 1, false}, Case{false, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << (c.first ? "first" : "second") << " variant, look " << *c.look);
+        nvo_instance<nvo_x_tooltips1> one;
+        nvo_instance<nvo_x_tooltips2> two;
+        nvo_x_tooltips& t = c.first ? static_cast<nvo_x_tooltips&>(one) : two;
+        if (c.first) {
+            one.of_controlregister(&a, c.look, "开具发票，并写入金税盘", 1, "提示", 500, 0xE7FFFF, 0x800000);
+        } else {
+            two.tipstyle = c.look;
+            two.of_addtool(&a, "开具发票，并写入金税盘", 0);
+            two.of_settiptitle(1, "提示");
+            two.of_settipbkcolor(0xE7FFFF);
+        }
+        const QImage image = restOn(t, a, QPoint(5, 5));
+        ASSERT_FALSE(image.isNull());
+        const QColor ink_ = c.first ? text : QApplication::palette().color(QPalette::ToolTipText);
+        const auto& l = t.tipLayout();
+        EXPECT_EQ(l.balloon, c.balloon);
+        QWidget* tip = t.tipWidget();
+        EXPECT_TRUE(tip->windowFlags() & Qt::WindowStaysOnTopHint);
+
+        // The body in the back colour; the title row above the text, the
+        // information icon (blue) before the title.
+        EXPECT_EQ(QColor::fromRgba(image.pixel(l.body.center().x(), l.body.bottom() - 3)), back);
+        ASSERT_FALSE(l.title.isEmpty());
+        EXPECT_LT(l.title.bottom(), l.text.top());
+        EXPECT_LT(l.icon.right(), l.title.left());
+        int blue = 0;
+        for (int x = l.icon.left(); x <= l.icon.right(); ++x)
+            for (int y = l.icon.top(); y <= l.icon.bottom(); ++y) {
+                const QColor px = QColor::fromRgba(image.pixel(x, y));
+                blue += px.blue() > px.red() + 60;
+            }
+        EXPECT_GT(blue, 20);
+        EXPECT_GT(ink(image, l.text, ink_), 20);
+        // The title is bold: more ink than the same words in the text's weight.
+        QImage plain(l.title.size(), QImage::Format_ARGB32);
+        plain.fill(back);
+        {
+            QPainter p(&plain);
+            p.setPen(ink_);
+            p.setFont(rt::makeFont({"宋体", 9, 400}));
+            p.drawText(plain.rect(), Qt::AlignLeft | Qt::AlignVCenter, "提示");
+        }
+        const int titleInk = ink(image, l.title, ink_);
+        EXPECT_GT(titleInk, ink(plain, plain.rect(), ink_) * 11 / 10);
+
+        // The balloon's shape: rounded corners and the stem pointing up at
+        // the pointer, nothing of the window around them; a rectangle is whole.
+        const QRegion shape = tip->mask();
+        if (c.balloon) {
+            EXPECT_EQ(tip->mapToGlobal(l.stem), a.widget()->mapToGlobal(QPoint(5, 5)));
+            EXPECT_LT(l.stem.y(), l.body.top());
+            const QRect b = l.body;
+            for (const QPoint corner : {b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()}) {
+                EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+                EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
+            }
+            EXPECT_TRUE(shape.contains(l.body.center()));
+            EXPECT_TRUE(shape.contains(l.stem + QPoint(2, 4)));
+            EXPECT_FALSE(shape.contains(QPoint(tip->width() - 1, 0)));
+            EXPECT_EQ(qAlpha(image.pixel(tip->width() - 1, 0)), 0);
+        } else {
+            EXPECT_TRUE(shape.isEmpty());
+            EXPECT_EQ(l.body, tip->rect());
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 255);
+        }
+        EXPECT_TRUE(shown(t));
+        // Leaving the control takes the tip away.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(a.widget(), &leave);
+        EXPECT_FALSE(shown(t));
+    }
+}
+
+TEST_F(TooltipTest, TheTipFollowsItsToolWrapsAtItsWidthAndGoesOnAPress)
 {
     nvo_instance<nvo_x_tooltips1> t;
-    t.of_controlregister(&a, 1, "开具发票", 1, "提示", 500, 0xE7FFFF, 0);
+    t.of_controlregister(&a, 1, "开具发票", 0, "", 500, 0xE7FFFF, 0);
+    t.of_controlregister(&b, 1, "作废发票作废发票作废发票作废发票作废发票作废发票作废发票", 0, "", 500, 0xE7FFFF, 0);
     EXPECT_EQ(t.tipAt(a.widget(), QPoint(3, 3)), "开具发票");
-    EXPECT_EQ(t.tipAt(b.widget(), QPoint(3, 3)), "");
-    QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), a.widget()->mapToGlobal(QPoint(3, 3)));
-    QApplication::sendEvent(a.widget(), &help);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_TRUE(QToolTip::text().contains("开具发票"));
-    EXPECT_TRUE(QToolTip::text().contains("提示"));
-    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(255, 255, 231));
-    QToolTip::hideText();
+    EXPECT_EQ(t.tipAt(b.widget(), QPoint(3, 3)), "作废发票作废发票作废发票作废发票作废发票作废发票作废发票");
+    EXPECT_EQ(t.tipAt(a.widget(), QPoint(3, 3000)), "");
+    // No title: the text alone, wrapped to the (last registration's) width.
+    ASSERT_FALSE(restOn(t, b, QPoint(3, 3)).isNull());
+    EXPECT_TRUE(t.tipLayout().title.isEmpty());
+    EXPECT_LE(t.tipWidget()->width(), t.tipWindow()->maxWidth);
+    EXPECT_GT(t.tipLayout().text.height(), 2 * QFontMetrics(rt::makeFont({"宋体", 9, 400})).height());
+    // A press on the tool (relayed or not) takes the tip away.
+    t.of_relaymsg(&b, 0, 0);
+    EXPECT_TRUE(shown(t));
+    QTest::mousePress(b.widget(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(shown(t));
+    // Outside every tool nothing shows.
+    EXPECT_TRUE(restOn(t, a, QPoint(3, 3000)).isNull());
+    EXPECT_FALSE(shown(t));
+    // A tracked tip stands where it is put and stays until tracking ends.
+    t.of_settipposition(200, 150);
+    t.of_settrack(&a, 1, true);
+    EXPECT_TRUE(shown(t));
+    EXPECT_EQ(t.tipWidget()->mapToGlobal(t.tipLayout().body.topLeft()), QPoint(202, 170));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(a.widget(), &leave);
+    EXPECT_TRUE(shown(t));
+    t.of_settipposition(220, 160);
+    EXPECT_EQ(t.tipWidget()->mapToGlobal(t.tipLayout().body.topLeft()), QPoint(222, 180));
+    t.of_settrack(&a, 1, false);
+    EXPECT_FALSE(shown(t));
 }
 
 TEST_F(TooltipTest, TheSecondDrawnButtonAddsItsTagAndRelaysItsMoves)

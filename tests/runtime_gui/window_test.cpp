@@ -2,6 +2,7 @@
 #include "runtime/gui/application.h"
 #include "runtime/gui/controls.h"
 #include "runtime/gui/menu.h"
+#include "runtime/gui/menu_painter.h"
 #include "runtime/gui/runtime_error.h"
 #include "runtime/gui/window.h"
 
@@ -11,7 +12,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -412,6 +415,58 @@ TEST_F(WindowTest, ToolbarBuiltFromTheMenuRunsItsItemsAndFollowsThem)
     w.changemenu(&plain);
     EXPECT_EQ(w.toolBar(), nullptr);
     EXPECT_EQ(cb.widget()->y(), w.clientTop());
+    w.changemenu(nullptr);
+}
+
+TEST_F(WindowTest, TheToolbarStandsOnItsBandInItsColours)
+{
+    rt::Menu menu("m_frame");
+    rt::MenuStyle style;
+    style.toolbarBackColor = QColor(150, 180, 220);
+    style.toolbarTextColor = QColor(200, 0, 0);
+    style.toolbarHighlightColor = QColor(0, 140, 60);
+    style.toolbarGradient = true;
+    menu.setStyle(style);
+    auto& file = menu.addItem("m_file", "文件");
+    file.addItem("m_open", "打开").setToolbarItem("打开", "");
+    auto& save = file.addItem("m_save", "保存");
+    save.setToolbarItem("保存", "");
+
+    Recorder w("w_frame");
+    w.setSize(2912, 1840);
+    rt::open(w);
+    w.changemenu(&menu);
+    QToolBar* tools = w.toolBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.widget()));
+    auto near = [](const QColor& a, const QColor& b, int tolerance) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    auto* open = qobject_cast<QToolButton*>(tools->widgetForAction(tools->actions()[0]));
+    auto* saveButton = qobject_cast<QToolButton*>(tools->widgetForAction(tools->actions()[1]));
+    ASSERT_TRUE(open && saveButton);
+    // The item's own style reaches its button: its highlight lies under it while pressed.
+    rt::MenuStyle own = style;
+    own.toolbarHighlightColor = QColor(240, 200, 0);
+    save.setStyle(own);
+    open->setDown(true);
+    saveButton->setDown(true);
+    const QImage image = tools->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int right = tools->width() - 2;
+    EXPECT_TRUE(near(image.pixel(right, 0), rt::bandTint(style.toolbarBackColor), 12));
+    EXPECT_TRUE(near(image.pixel(right, tools->height() - 1), style.toolbarBackColor, 12));
+    EXPECT_EQ(QColor(image.pixel(open->geometry().left() + 1, open->geometry().top() + 1)), QColor(0, 140, 60));
+    EXPECT_EQ(QColor(image.pixel(saveButton->geometry().left() + 1, saveButton->geometry().top() + 1)),
+              QColor(240, 200, 0));
+    // Released, a button's text shows in the toolbar's text colour on the band.
+    open->setDown(false);
+    const QImage released = tools->grab().toImage();
+    int red = 0;
+    const QRect r = open->geometry();
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y) red += near(released.pixel(x, y), style.toolbarTextColor, 60);
+    EXPECT_GT(red, 10);
     w.changemenu(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // the tip's answers, the menu, the tray and no-tray paths, and the daily
 // check behind them.
 #include "runtime/gui/application.h"
+#include "runtime/gui/menu_painter.h"
 #include "runtime/messagebox.h"
 #include "tests/upgrade/upgrade_fixture.h"
 #include "upgrade/clock.h"
@@ -13,9 +14,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -148,9 +152,11 @@ TEST_F(UpgradeWindows, MenuEntries)
     EXPECT_EQ(frame.actionExit->text().toStdString(), "退出(&X)");
     const auto* menu = qobject_cast<const QWidget*>(frame.actionExit->associatedObjects().value(0));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->font().family().toStdString(), "Tahoma");
+    EXPECT_EQ(menu->font().family(), rt::menuFont(frame.menu()->style()).family());
+    EXPECT_EQ(frame.menu()->style().faceName, "Tahoma");
     EXPECT_EQ(menu->font().pointSize(), 8);
     EXPECT_EQ(menu->palette().color(QPalette::Highlight), QApplication::palette().color(QPalette::Highlight));
+    EXPECT_EQ(frame.menuBar()->actions().value(0), frame.menu()->m_item.action());
 
     frame.actionAbout->trigger();
     ASSERT_EQ(messages.callCount(), 1u);
@@ -173,6 +179,61 @@ TEST_F(UpgradeWindows, MenuEntries)
     clock.start();
     frame.actionRestore->trigger();
     EXPECT_GE(clock.elapsed(), upgrade::scaledMs(10000) - 20);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QImage drawn(QWidget* w)
+{
+    if (auto* m = qobject_cast<QMenu*>(w)) m->popup(QPoint(0, 0));
+    else w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+TEST_F(UpgradeWindows, TheMenuStandsOnItsTitleBandAndItsEntriesBesideTheSilverBand)
+{
+    Frame f(true);
+    upgrade::w_main frame(f.icon, "tip");
+    const rt::MenuColours c = rt::menuColours(frame.menu()->style());
+    drawn(&frame);
+    QMenuBar* bar = frame.menuBar();
+    const QImage titles = drawn(bar);
+    const QRect title = bar->actionGeometry(frame.menu()->m_item.action());
+    // From a light tint at the top to the caption colour at the bottom, under
+    // the title and across the rest of the bar.
+    for (int x : {title.left() + 1, bar->width() - 2}) {
+        EXPECT_TRUE(near(titles.pixel(x, 0), rt::bandTint(c.title), 12)) << x;
+        EXPECT_TRUE(near(titles.pixel(x, bar->height() - 1), c.title, 12)) << x;
+    }
+    int captionInk = 0;
+    for (int x = title.left(); x <= title.right(); ++x)
+        for (int y = title.top(); y <= title.bottom(); ++y) captionInk += near(titles.pixel(x, y), c.titleText, 40);
+    EXPECT_GT(captionInk, 10);   // "popup" in the caption text colour
+
+    QMenu* drop = frame.menu()->m_item.submenu();
+    const QImage entries = drawn(drop);
+    const QColor silver(192, 192, 192);
+    for (QAction* a : {frame.actionRestore, frame.actionCalculator, frame.actionAbout, frame.actionExit}) {
+        const QRect r = drop->actionGeometry(a);
+        const int y = r.top() + 1;
+        int bandEnd = r.left();
+        while (bandEnd < r.right() && QColor(entries.pixel(bandEnd + 1, y)) != c.back) ++bandEnd;
+        EXPECT_GT(bandEnd - r.left(), 12) << a->text().toStdString();
+        EXPECT_TRUE(near(entries.pixel(r.left(), y), rt::bandTint(silver), 12)) << a->text().toStdString();
+        EXPECT_TRUE(near(entries.pixel(bandEnd, y), silver, 12)) << a->text().toStdString();
+        EXPECT_EQ(QColor(entries.pixel(r.right() - 2, y)), c.back);
+    }
+    drop->hide();
+    // No entry stands on a toolbar, so the frame has none.
+    QWidget host;
+    EXPECT_EQ(frame.menu()->toolBar(&host), nullptr);
+    frame.close();
 }
 
 TEST_F(UpgradeWindows, TheCheckRunsOncePerDayOverTheStylesFolder)

@@ -1,7 +1,6 @@
 #include "upgrade/gui/upgrade_windows.h"
 
 #include "runtime/dwdef.h"
-#include "runtime/gui/drawn_control.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/process.h"
@@ -153,36 +152,32 @@ void w_systray::wf_removefromtray()
 
 // ------------------------------------------------------------------- w_main
 
-w_main::w_main(std::string icon, std::string tips) : icon_(std::move(icon)), tips_(std::move(tips))
+m_popup::m_popup()
+    : m_ancestor("m_popup"),
+      m_item(addItem("m_item", "popup")),
+      m_恢复r(m_item.addItem("m_恢复r", "恢复(&R)")),
+      m_计算器c(m_item.addItem("m_计算器c", "计算器(&C)")),
+      m_关于a(m_item.addItem("m_关于a", "关于(&A)")),
+      m_separator(m_item.addItem("m_-", "-")),
+      m_退出x(m_item.addItem("m_退出x", "退出(&X)"))
+{
+    for (rt::MenuItem* i : {&m_item, &m_恢复r, &m_计算器c, &m_关于a, &m_separator, &m_退出x}) i->setStyle(style());
+}
+
+w_main::w_main(std::string icon, std::string tips)
+    : icon_(std::move(icon)), tips_(std::move(tips)), menu_(std::make_unique<m_popup>())
 {
     setWindowTitle("发票Kavrodin");
     resize(px(1806), py(1256));
-    QMenu* menu = menuBar()->addMenu("popup");
-    menu_ = menu;
-    actionRestore = menu->addAction("恢复(&R)", this, [this] { restore(); });
-    actionCalculator = menu->addAction("计算器(&C)", this, [this] { calculator(); });
-    actionAbout = menu->addAction("关于(&A)", this, [this] { about(); });
-    menu->addSeparator();
-    actionExit = menu->addAction("退出(&X)", this, [this] { close(); });
-    styleMenu(*menuBar());
-    styleMenu(*menu);
-}
-
-// The menu's own drawing settings: Tahoma 8 points in the desktop's menu
-// text, menu and highlight colours.
-void w_main::styleMenu(QWidget& menu)
-{
-    QFont font("Tahoma");
-    font.setPointSize(8);
-    font.setWeight(QFont::Normal);
-    menu.setFont(font);
-    QPalette palette = menu.palette();
-    const QPalette app = QApplication::palette();
-    palette.setColor(QPalette::WindowText, app.color(rt::systemColorRole(7)));
-    palette.setColor(QPalette::ButtonText, app.color(rt::systemColorRole(7)));
-    palette.setColor(QPalette::Window, app.color(rt::systemColorRole(4)));
-    palette.setColor(QPalette::Highlight, app.color(rt::systemColorRole(13)));
-    menu.setPalette(palette);
+    setMenuBar(menu_->menuBar(this));
+    menu_->m_恢复r.onClicked = [this] { return restore(), 0L; };
+    menu_->m_计算器c.onClicked = [this] { return calculator(), 0L; };
+    menu_->m_关于a.onClicked = [this] { return about(), 0L; };
+    menu_->m_退出x.onClicked = [this] { return close(), 0L; };
+    actionRestore = menu_->m_恢复r.action();
+    actionCalculator = menu_->m_计算器c.action();
+    actionAbout = menu_->m_关于a.action();
+    actionExit = menu_->m_退出x.action();
 }
 
 w_main::~w_main() = default;
@@ -190,7 +185,7 @@ w_main::~w_main() = default;
 void w_main::ue_open()
 {
     systray_ = std::make_unique<w_systray>();
-    if (systray_->wf_addtotray(icon_, tips_, menu_) != 1) {
+    if (systray_->wf_addtotray(icon_, tips_, menu_->m_item.submenu()) != 1) {
         // Running without an icon: the empty tray window stays shown.
         trayWindow_ = std::make_unique<QWidget>();
         trayWindow_->setWindowTitle("发票Kavrodin");

@@ -1,6 +1,7 @@
 #pragma once
 // The upgrade program's windows: the notice w_popup, the upgrade tip w_tips,
 // the tray w_systray and the frame w_main with its menu m_popup.
+#include "base/m_ancestor.h"
 #include "upgrade/upgrade_check.h"
 
 #include <QDialog>
@@ -61,6 +62,21 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
+// The frame's menu bar: the one title "popup" over the program's commands.
+// The menu, the title and every entry carry the same drawing settings, the
+// menus' common ones (Tahoma 8 points, the desktop's menu colours, the title
+// band and the silver picture band as gradients).
+class m_popup : public m_ancestor {
+public:
+    m_popup();
+    rt::MenuItem& m_item;
+    rt::MenuItem& m_恢复r;
+    rt::MenuItem& m_计算器c;
+    rt::MenuItem& m_关于a;
+    rt::MenuItem& m_separator;
+    rt::MenuItem& m_退出x;
+};
+
 class w_main : public QMainWindow {
 public:
     // icon and tips: gs_oldicon and gs_tips of the program's start.
@@ -74,6 +90,7 @@ public:
     void calculator();    // 计算器(&C)
     void about();         // 关于(&A)
 
+    m_popup* menu() const { return menu_.get(); }
     QAction* actionRestore = nullptr;
     QAction* actionCalculator = nullptr;
     QAction* actionAbout = nullptr;
@@ -91,9 +108,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    static void styleMenu(QWidget& menu);
     std::string icon_, tips_;
-    QMenu* menu_ = nullptr;
+    std::unique_ptr<m_popup> menu_;
     std::unique_ptr<w_systray> systray_;
     std::unique_ptr<QWidget> trayWindow_;
     std::unique_ptr<w_update> update_;
