@@ -1,7 +1,8 @@
 #pragma once
 // The frame's utility service: the shared one, with the installation folder
 // from the registry, the frame's report file name, an inert printer set-up
-// and the frame's own questions around the spreadsheet export.
+// and the frame's own questions around the spreadsheet export. Nothing in the
+// frame creates one; its windows read files through the shared service.
 #include "services/nvo_auxifunc.h"
 
 namespace rt {

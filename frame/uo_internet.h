@@ -5,6 +5,8 @@
 // settings window, the proxy set-up shows the hourglass only, and the
 // control wrappers show the frame's wait window. Downloads go to download/,
 // exchanges to the URL path "/upgradefile".
+// Of the classes of this name it is the frame program's: only the upgrade-server
+// settings window uses it, to test the connection.
 //
 // The proxy password is kept sealed in config.ini; one that does not open
 // fails the check with "用户密码错误！" where a password is needed.

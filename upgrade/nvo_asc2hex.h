@@ -1,5 +1,7 @@
 #pragma once
-// nvo_asc2hex: hex conversions over the device library's exports.
+// nvo_asc2hex: hex conversions over the device library's exports. Nothing in
+// the upgrade program calls it; it stays beside nvo_common as the library's
+// hex helper.
 #include "device/skpcmd_library.h"
 
 #include <string>

@@ -29,7 +29,7 @@
 
 namespace upgrade {
 
-// The transfer client has an object of the same name; this one is the upgrade program's.
+// Of the classes of this name it is the upgrade program's, the only one that installs packages.
 class uo_internet : public ControlHost {
 public:
     uo_internet();

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of the drawn buttons named by a text: an icon file, a bitmap file
 // turned into an icon (its top-left colour transparent), or one of our stock
-// pictures named with a "!" ("Exit!", "Save!", ...).
+// pictures named with a "!" ("Exit!", "Save!", ...). Its users, the second and
+// third drawn buttons and the frame's menu bar, are used by no window.
 #include <QPixmap>
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The second drawn push button: a graded face with a rounded window shape in
 // the look of the XP desktop, a picture left of a centred caption, and a
-// focus rectangle on request.
+// focus rectangle on request. No window of the system places it.
 #include "frame/furniture/nvo_x_tooltips.h"
 #include "frame/widgets/uo_x_drawnbutton.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The third drawn push button: a flat face with a picture and a caption, a
 // second picture and caption colour while the pointer is over it, a graded
-// or filled pressed look and its own colour for a disabled caption.
+// or filled pressed look and its own colour for a disabled caption. No window
+// of the system places it.
 #include "frame/widgets/uo_x_drawnbutton.h"
 
 #include <QPixmap>

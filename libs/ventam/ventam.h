@@ -20,6 +20,8 @@
  * with a key from the system's secure random source.
  *
  * Failures write nothing and return a negative code.
+ *
+ * No program of the system loads this library.
  */
 
 #define VENTAM_EXPORT __attribute__((visibility("default")))

@@ -5,6 +5,8 @@
 // and receive time-out, runs one request-reply exchange through it, wraps and
 // unwraps the web-service envelope, gathers the device texts of an invoice
 // upload, and writes and reads the business documents (transfer/documents/).
+// Of the classes of this name it is the module program's, the only one that
+// talks to the tax authority; the frame's frm::uo_internet builds on it.
 //
 // Files: the exchange folder is "uploadfile" inside the installation folder;
 // exchangeFile(name) gives the full path of one of its files.

@@ -9,6 +9,8 @@
 // the server verified, plain HTTP only when [UPGRADE] AllowPlainHttp is 1. A
 // host is recorded only when it is a host name or address, a port only from
 // 1 to 65535; otherwise nothing is written.
+// Of the classes of this name it is the companion program's: it fetches the
+// server list only, where upgrade::uo_internet fetches and installs packages.
 #include "services/nvo_profile.h"
 #include "upgrade/control_host.h"
 #include "upgrade/nvo_common.h"
