@@ -197,4 +197,66 @@ TEST(IncludeEdges, EveryIncludeOfTheTreePointsDown)
     for (const std::string& b : bad) ADD_FAILURE() << b;
 }
 
+// The value types' conversions have non-throwing forms, and code above them
+// asks those where a failed conversion is an ordinary answer. The one place
+// that keeps a catch of rt::EncodingError is the device command object's
+// call wrapper, where a text without a GBK form is the library's -3.
+constexpr const char* kEncodingCatchKept[] = {"device/nvo_skpcmd0.cpp"};
+
+// Why line `text` of `file` (a path from the top of the tree) breaks the
+// error policy, or nothing when it does not.
+std::optional<std::string> errorPolicyRefusal(std::string_view file, const std::string& text)
+{
+    static const std::regex encodingCatch(R"(\bcatch\s*\([^)]*\bEncodingError\b)");
+    if (!std::regex_search(text, encodingCatch)) return std::nullopt;
+    if (std::any_of(std::begin(kEncodingCatchKept), std::end(kEncodingCatchKept),
+                    [&](const char* kept) { return file == kept; }))
+        return std::nullopt;
+    return std::string("a catch of rt::EncodingError: ask the non-throwing form (rt::try...) instead");
+}
+
+TEST(ErrorPolicy, ACatchOfAnEncodingErrorIsRefusedOutsideTheKeptPlace)
+{
+    struct Case {
+        const char* file;
+        const char* line;
+        bool allowed;
+    } cases[] = {
+        {"transfer/client/x.cpp", "    } catch (const rt::EncodingError&) {", false},
+        {"functions/x.cpp", "catch(rt::EncodingError& e) {", false},
+        {"services/x.h", "    } catch (const EncodingError&) {", false},
+        {"device/nvo_skpcmd_inherit.cpp", "    } catch (const rt::EncodingError&) {", false},
+        {"device/nvo_skpcmd0.cpp", "    } catch (const rt::EncodingError&) {", true},
+        {"services/x.cpp", "    } catch (const std::exception&) {", true},
+        {"runtime/text.h", "// throw rt::EncodingError for a character the target cannot hold", true},
+        {"transfer/client/x.cpp", "    const auto gbk = rt::tryToGbk(text);", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!errorPolicyRefusal(c.file, c.line), c.allowed) << c.file << ": " << c.line;
+}
+
+TEST(ErrorPolicy, NoLineOfTheTreeCatchesAnEncodingErrorOutsideTheKeptPlace)
+{
+    const char* root = std::getenv("FI_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> bad;
+    size_t files = 0;
+    for (const char* folder : kSourceFolders) {
+        const fs::path top = fs::path(root) / folder;
+        if (!fs::exists(top)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".c")) continue;
+            ++files;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n)
+                if (auto why = errorPolicyRefusal(file, line)) bad.push_back(file + ":" + std::to_string(n) + ": " + *why);
+        }
+    }
+    EXPECT_GT(files, 100u) << "the tree was not found under " << root;
+    for (const std::string& b : bad) ADD_FAILURE() << b;
+}
+
 }  // namespace
