@@ -1,6 +1,7 @@
 #include "frame/uo_internet.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/text.h"
 
 #include <filesystem>
 
@@ -55,11 +56,7 @@ bool uo_internet::of_read_config_program(bool)
     is_timeoutsec = invo_profile.of_upgrade_read_timeoutsec();
     is_urlobj = "/" + is_webpos;
     is_autoupload = std::string();
-    try {
-        ii_timeoutsec = std::stoi(is_timeoutsec);
-    } catch (const std::exception&) {
-        ii_timeoutsec = 0;
-    }
+    ii_timeoutsec = rt::leadingInt(is_timeoutsec).value_or(0);
     return true;
 }
 

@@ -19,12 +19,7 @@ namespace {
 int wholeNumber(const std::string& text)
 {
     const std::string t = rt::trim(text);
-    if (t.empty()) return 0;
-    try {
-        return std::stoi(t);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return rt::leadingInt(t).value_or(0);
 }
 
 } // namespace

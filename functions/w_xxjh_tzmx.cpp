@@ -44,10 +44,10 @@ std::string noticeText(const std::string& gbk)
         // A lead byte takes its trail byte with it; whatever does not decode
         // becomes one replacement character and reading goes on after it.
         const std::size_t n = (b >= 0x81 && b <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-        try {
-            out += rt::fromGbk(std::string_view(gbk).substr(i, n));
+        if (const auto text = rt::tryFromGbk(std::string_view(gbk).substr(i, n))) {
+            out += *text;
             i += n;
-        } catch (const rt::EncodingError&) {
+        } else {
             out += "\xEF\xBF\xBD";
             ++i;
         }

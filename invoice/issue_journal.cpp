@@ -1,6 +1,7 @@
 #include "invoice/issue_journal.h"
 
 #include "runtime/installation.h"
+#include "runtime/text.h"
 #include "runtime/transaction.h"
 
 #include <algorithm>
@@ -52,12 +53,11 @@ std::optional<InFlightIssue> readRecord(const fs::path& p)
     r.fpdm = v["code"];
     r.fphm = v["number"];
     r.kind = v["kind"];
-    try {
-        r.swyy = std::stoi(v["application"]);
-        r.fpbm = std::stoi(v["type"]);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    const auto swyy = rt::leadingInt(v["application"]);
+    const auto fpbm = rt::leadingInt(v["type"]);
+    if (!swyy || !fpbm) return std::nullopt;
+    r.swyy = *swyy;
+    r.fpbm = *fpbm;
     if (!digitsOnly(r.fpdm) || !digitsOnly(r.fphm)) return std::nullopt;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "crypto/conversions.h"
 #include "crypto/text_encoding.h"
 
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -465,6 +466,37 @@ std::optional<std::string> fromHex(std::string_view text)
 }
 
 std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text) { return crypto::ParseHexBytes(text); }
+
+// ---- whole numbers in text ----
+
+namespace {
+
+template <class T>
+std::optional<T> leadingNumber(std::string_view s, std::size_t* used)
+{
+    std::size_t i = s.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string_view::npos)
+        return std::nullopt;
+    // from_chars reads a minus sign itself but no plus sign; a sign takes
+    // digits right after it.
+    if (s[i] == '+') {
+        if (i + 1 == s.size() || s[i + 1] < '0' || s[i + 1] > '9')
+            return std::nullopt;
+        ++i;
+    }
+    T value{};
+    const auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), value);
+    if (ec != std::errc())
+        return std::nullopt;
+    if (used)
+        *used = static_cast<std::size_t>(end - s.data());
+    return value;
+}
+
+} // namespace
+
+std::optional<int> leadingInt(std::string_view s, std::size_t* used) { return leadingNumber<int>(s, used); }
+std::optional<long> leadingLong(std::string_view s, std::size_t* used) { return leadingNumber<long>(s, used); }
 
 // ---- secrets ----
 

@@ -101,6 +101,15 @@ std::string toHex(const std::vector<std::uint8_t>& bytes, bool upper = true);
 std::optional<std::string> fromHex(std::string_view text);
 std::optional<std::vector<std::uint8_t>> fromHexBytes(std::string_view text);
 
+// ---- whole numbers in text ----
+// The whole number a text starts with, read as std::stoi and std::stol read it
+// (white space, an optional sign, then decimal digits up to the first other
+// character), for callers that take a bad number as an ordinary answer:
+// nullopt where those throw, for a text that starts with no number or one out
+// of range. `used`, when given, receives the count of characters read.
+std::optional<int> leadingInt(std::string_view s, std::size_t* used = nullptr);
+std::optional<long> leadingLong(std::string_view s, std::size_t* used = nullptr);
+
 // ---- secrets ----
 // Overwrites every byte the text's buffer holds (its whole capacity, so bytes
 // left over from a longer earlier value go too) in a way the compiler cannot

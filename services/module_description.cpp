@@ -78,14 +78,9 @@ std::string descriptionCheckText(std::string_view xml, std::string_view command,
     std::string text(xml.substr(0, at));
     text += std::to_string(commandFileSize(command));
     text += xml.substr(at + value.size());
-    std::string gbk;
-    try {
-        gbk = rt::toGbk(text);
-    } catch (const rt::EncodingError&) {
-        return {};
-    }
-    if (gbk.empty() || gbk.size() > kMaxCheckBytes) return {};
-    return gbk;
+    std::optional<std::string> gbk = rt::tryToGbk(text);
+    if (!gbk || gbk->empty() || gbk->size() > kMaxCheckBytes) return {};
+    return std::move(*gbk);
 }
 
 bool checkDescriptionCrc(std::string_view as_xml, std::string_view as_filename, std::string_view as_crc)

@@ -28,8 +28,14 @@ std::function<bool(const std::string&)>& replaceHook()
 
 // GB18030 agrees with GBK byte for byte on every GBK character and can write
 // any other one too, so a stray character never loses the whole header.
-std::string toAnsiBytes(std::string_view utf8) { return rt::convertEncoding(utf8, "UTF-8", "GB18030"); }
-std::string fromAnsiBytes(std::string_view bytes) { return rt::convertEncoding(bytes, "GB18030", "UTF-8"); }
+std::optional<std::string> toAnsiBytes(std::string_view utf8)
+{
+    return rt::tryConvertEncoding(utf8, "UTF-8", "GB18030");
+}
+std::optional<std::string> fromAnsiBytes(std::string_view bytes)
+{
+    return rt::tryConvertEncoding(bytes, "GB18030", "UTF-8");
+}
 
 // Length of the character that starts at bytes[i].
 std::size_t charLength(std::string_view bytes, std::size_t i)
@@ -277,7 +283,8 @@ namespace {
 
 // The pairs of a packed text held as a sequence of counting units (GBK bytes
 // or UTF-16 characters): `whole` keeps the whole characters of a cut,
-// `toText` turns units back into UTF-8.
+// `toText` turns units back into UTF-8 (nullopt for units that are no text,
+// which read as an empty field).
 template <typename Units, typename Whole, typename ToText>
 std::vector<std::pair<std::string, std::string>> parsePairs(const Units& units, Whole whole, ToText toText)
 {
@@ -297,11 +304,7 @@ std::vector<std::pair<std::string, std::string>> parsePairs(const Units& units, 
         const std::size_t take = std::min(n, all.size() - pos);
         const View text = whole(all.substr(pos, take));
         pos += take;
-        try {
-            return toText(text);
-        } catch (const rt::EncodingError&) {
-            return {};
-        }
+        return toText(text).value_or(std::string());
     };
     std::vector<std::pair<std::string, std::string>> pairs;
     while (all.size() - pos > 4) {
@@ -319,16 +322,12 @@ std::vector<std::pair<std::string, std::string>> parseExportHeader(std::string_v
     if (count == HeaderCount::Characters) {
         return parsePairs(
             svc::toUnits(rt::trim(packed)), [](std::u16string_view v) { return v; },
-            [](std::u16string_view v) { return svc::fromUnits(v); });
+            [](std::u16string_view v) { return std::optional<std::string>(svc::fromUnits(v)); });
     }
-    std::string bytes;
-    try {
-        bytes = toAnsiBytes(rt::trim(packed));
-    } catch (const rt::EncodingError&) {
-        return {};
-    }
+    const std::optional<std::string> bytes = toAnsiBytes(rt::trim(packed));
+    if (!bytes) return {};
     return parsePairs(
-        bytes, [](std::string_view v) { return wholeCharacters(v, v.size()); },
+        *bytes, [](std::string_view v) { return wholeCharacters(v, v.size()); },
         [](std::string_view v) { return fromAnsiBytes(v); });
 }
 

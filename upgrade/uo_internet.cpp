@@ -29,11 +29,7 @@ bool fileExists(const std::string& path)
 
 long toLong(const std::string& text)
 {
-    try {
-        return std::stol(rt::trim(text));
-    } catch (...) {
-        return 0;
-    }
+    return rt::leadingLong(rt::trim(text)).value_or(0);
 }
 
 } // namespace

@@ -49,14 +49,13 @@ int stamp(int argc, char** argv)
             rc = 1;
             continue;
         }
-        std::string text;
-        try {
-            text = rt::fromGbk(std::string((std::istreambuf_iterator<char>(in)), {}));
-        } catch (const rt::EncodingError&) {
+        const auto decoded = rt::tryFromGbk(std::string((std::istreambuf_iterator<char>(in)), {}));
+        if (!decoded) {
             std::fprintf(stderr, "%s: not GBK text\n", argv[i]);
             rc = 1;
             continue;
         }
+        const std::string& text = *decoded;
         const std::string placeholder = svc::parseModuleDescription(text).item("Other");
         const std::string stamped = placeholder.empty() ? std::string() : svc::stampDescription(text, placeholder);
         if (stamped.empty()) {

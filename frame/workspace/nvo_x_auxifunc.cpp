@@ -20,14 +20,9 @@ long wholeNumber(const std::optional<std::string>& text)
 {
     if (!text) return 0;
     const std::string t = rt::trim(*text);
-    if (t.empty()) return 0;
     std::size_t used = 0;
-    try {
-        const long v = std::stol(t, &used);
-        return used == t.size() ? v : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    const auto v = rt::leadingLong(t, &used);
+    return v && used == t.size() ? *v : 0;
 }
 
 std::string text(const std::optional<std::string>& v) { return v.value_or(std::string()); }

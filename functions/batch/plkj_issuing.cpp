@@ -126,7 +126,7 @@ void PlkjIssuing::wf_plkj_hint_info()
 
 // ------------------------------------------------------------------ checks
 
-bool PlkjIssuing::wf_plkj_get_rowcount(rt::DataStore& ads_data2, long& al_data2, rt::DataStore& ads_data3,
+bool PlkjIssuing::wf_plkj_get_rowcount(rt::DataStore& ads_data2, long& al_data2, rt::DataStore& /*ads_data3*/,
                                        long& al_data3)
 {
     // The number of the last filled fee row: empty rows between filled ones count.

@@ -19,13 +19,6 @@ const char* const kInfo = "提示信息";
 
 void info(const std::string& text) { rt::messagebox(kInfo, text, rt::Icon::Exclamation); }
 
-// Characters start..start+n-1 (1-based) of a device text, as far as it reaches.
-std::string cut(const std::string& s, std::size_t start, std::size_t n)
-{
-    if (start < 1 || start > s.size()) return {};
-    return s.substr(start - 1, n);
-}
-
 } // namespace
 
 IssuingWindow::IssuingWindow(const Kind& kind)

@@ -104,6 +104,24 @@ TEST_F(FrameStart, LaysOutWithTheToolAndLogsIn)
     EXPECT_EQ(messages.callCount(), 0u);
 }
 
+TEST_F(FrameStart, TheToolStampsGbkDescriptionsAndNamesAFileThatIsNoGbkText)
+{
+    const std::string tool = std::string(std::getenv("FI_BIN_DIR")) + "/fi-frame-setup";
+    const std::string good = rt::toGbk(descriptionXml("10001", "1", {}, {"纳税人|01|K|w_cyxx_nsr_lb"}));
+    const std::string bad = good + "\xFF\xFF";
+    writeFile("iniA/10001.xml", good);
+    writeFile("iniA/10002.xml", bad);
+    const fs::path errors = dir / "errors.txt";
+    EXPECT_EQ(run("'" + tool + "' stamp '" + (dir / "iniA" / "10002.xml").string() + "' '" +
+                  (dir / "iniA" / "10001.xml").string() + "' 2>'" + errors.string() + "'"),
+              "256");   // exit code 1
+    EXPECT_EQ(fitest::readBytes(errors), (dir / "iniA" / "10002.xml").string() + ": not GBK text\n");
+    EXPECT_EQ(fitest::readBytes(dir / "iniA" / "10002.xml"), bad);
+    const std::string stamped = rt::fromGbk(fitest::readBytes(dir / "iniA" / "10001.xml"));
+    const svc::ModuleDescription d = svc::parseModuleDescription(stamped);
+    EXPECT_TRUE(svc::checkDescriptionCrc(stamped, d.item("Command"), d.item("Other"))) << stamped;
+}
+
 TEST_F(FrameStart, CancelClosesTheConnection)
 {
     openDatabase();

@@ -191,6 +191,9 @@ TEST_F(Splash, CheckValueCoversTheGbkBytesOfTheWholeText)
     // A check text over 32767 bytes fails.
     const std::string big = std::string(32767, 'x') + "@CRC@";
     EXPECT_EQ(svc::stampDescription(big, "@CRC@"), "");
+    // So does a text with a character GBK cannot hold.
+    EXPECT_EQ(svc::descriptionCheckText("A\xF0\x9F\x98\x80@CRC@", "", "@CRC@"), "");
+    EXPECT_EQ(svc::stampDescription("A\xF0\x9F\x98\x80@CRC@", "@CRC@"), "");
     // A command file of 0 bytes puts "0" in place of the value.
     writeFile("empty.exe", "");
     EXPECT_EQ(svc::commandFileSize("empty.exe"), 0);

@@ -342,4 +342,60 @@ TEST(IncludeEdges, EveryLinkOfTheTreePointsDown)
     }
 }
 
+// The value types' conversions have non-throwing forms, and code above them
+// asks those where a failed conversion is an ordinary answer. The one place
+// that keeps a catch of rt::EncodingError is the device command object's
+// call wrapper, where a text without a GBK form is the library's -3.
+constexpr const char* kEncodingCatchKept[] = {"device/nvo_skpcmd0.cpp"};
+
+// Why line `text` of `file` (a path from the top of the tree) breaks the
+// error policy, or nothing when it does not.
+std::optional<std::string> errorPolicyRefusal(std::string_view file, const std::string& text)
+{
+    static const std::regex encodingCatch(R"(\bcatch\s*\([^)]*\bEncodingError\b)");
+    if (!std::regex_search(text, encodingCatch)) return std::nullopt;
+    if (std::any_of(std::begin(kEncodingCatchKept), std::end(kEncodingCatchKept),
+                    [&](const char* kept) { return file == kept; }))
+        return std::nullopt;
+    return std::string("a catch of rt::EncodingError: ask the non-throwing form (rt::try...) instead");
+}
+
+TEST(ErrorPolicy, ACatchOfAnEncodingErrorIsRefusedOutsideTheKeptPlace)
+{
+    struct Case {
+        const char* file;
+        const char* line;
+        bool allowed;
+    } cases[] = {
+        {"transfer/client/x.cpp", "    } catch (const rt::EncodingError&) {", false},
+        {"functions/x.cpp", "catch(rt::EncodingError& e) {", false},
+        {"services/x.h", "    } catch (const EncodingError&) {", false},
+        {"device/nvo_skpcmd_inherit.cpp", "    } catch (const rt::EncodingError&) {", false},
+        {"device/nvo_skpcmd0.cpp", "    } catch (const rt::EncodingError&) {", true},
+        {"services/x.cpp", "    } catch (const std::exception&) {", true},
+        {"runtime/text.h", "// throw rt::EncodingError for a character the target cannot hold", true},
+        {"transfer/client/x.cpp", "    const auto gbk = rt::tryToGbk(text);", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!errorPolicyRefusal(c.file, c.line), c.allowed) << c.file << ": " << c.line;
+}
+
+TEST(ErrorPolicy, NoLineOfTheTreeCatchesAnEncodingErrorOutsideTheKeptPlace)
+{
+    ASSERT_NE(std::getenv("FI_SOURCE_DIR"), nullptr);
+    std::vector<std::string> bad;
+    size_t sources = 0;
+    forEachSource([&](const fs::path& path, const std::string& file) {
+        const auto ext = path.extension();
+        if (ext != ".h" && ext != ".cpp" && ext != ".c") return;
+        ++sources;
+        std::ifstream in(path);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            if (auto why = errorPolicyRefusal(file, line)) bad.push_back(file + ":" + std::to_string(n) + ": " + *why);
+    });
+    EXPECT_GT(sources, 100u) << "the tree was not found under " << sourceRoot();
+    for (const std::string& b : bad) ADD_FAILURE() << b;
+}
+
 }  // namespace

@@ -247,3 +247,38 @@ TEST(TextHex, EncodesAndRefusesBadDigits)
         EXPECT_FALSE(rt::fromHexBytes(bad).has_value());
     }
 }
+
+// The non-throwing number readers answer what std::stoi and std::stol answer
+// wherever those do not throw, and nothing where they do.
+TEST(TextNumbers, LeadingNumbersReadAsTheStandardReadersDo)
+{
+    const char* const texts[] = {"42", "  -7x", "+5", "\t\n12.5 ", "007", "-0", "12 34", "2147483647", "-2147483648",
+                                 "2147483648", "-2147483649", "9223372036854775807", "9223372036854775808", "", "   ",
+                                 "abc", "x1", "-", "+", "+-5", "-+5", "- 5", "++1", "\xE4\xB8\xAD" "1", "0x1A"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::optional<int> asInt;
+        std::size_t intUsed = 0;
+        try {
+            asInt = std::stoi(text, &intUsed);
+        } catch (const std::exception&) {
+        }
+        std::size_t used = 99;
+        EXPECT_EQ(rt::leadingInt(text, &used), asInt);
+        if (asInt) {
+            EXPECT_EQ(used, intUsed);
+        }
+        std::optional<long> asLong;
+        std::size_t longUsed = 0;
+        try {
+            asLong = std::stol(text, &longUsed);
+        } catch (const std::exception&) {
+        }
+        used = 99;
+        EXPECT_EQ(rt::leadingLong(text, &used), asLong);
+        if (asLong) {
+            EXPECT_EQ(used, longUsed);
+        }
+    }
+    EXPECT_EQ(rt::leadingInt(" 12 "), 12);
+}

@@ -359,6 +359,7 @@ TEST(ExportHeader, ParserIsBounded)
         {"no number then a pair", "x   " + item("a") + item("b"), {{"", "a"}, {"b", ""}}},
         {"splits a character", "3   张三", {{"张", ""}}},
         {"blanks around", "  " + item("a") + item("b") + "  ", {{"a", "b"}}},
+        {"no UTF-8 text", item("a") + item("b") + "\xFF", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(fiservices::parseExportHeader(c.packed), c.expected) << c.name;
 }

@@ -370,6 +370,31 @@ TEST_F(UoInternetTest, WrappersShowTheirMessageOnlyWhenAsked)
     EXPECT_EQ(rt::setpointer(rt::Pointer::Arrow), rt::Pointer::Arrow);
 }
 
+// A text GBK cannot hold never reaches the envelope library: the upload is
+// refused with its own words, a reply is one that cannot be read.
+TEST_F(UoInternetTest, TextsWithoutAGbkFormAreRefusedAtTheEnvelope)
+{
+    auto client = makeClient();
+    const std::string noGbk = "<business>\xF0\x9F\x98\x80</business>";
+    for (bool tip : {false, true}) {
+        messages.clear();
+        std::string xml = "kept";
+        EXPECT_FALSE(client->of_xml_ssl_write("app", "svc", "KPXXSC", "440300000000000001A0", noGbk, xml, tip));
+        EXPECT_EQ(xml, "kept");
+        ASSERT_EQ(messages.callCount(), tip ? 1u : 0u);
+        if (tip) {
+            EXPECT_EQ(messages.lastCall().text, "报文中含有无法按GBK编码的字符，无法上传！");
+        }
+        messages.clear();
+        std::string business = "old", code, message;
+        EXPECT_FALSE(client->of_xml_ssl_read(noGbk, business, code, message, tip));
+        EXPECT_EQ(business, "");
+        EXPECT_EQ(code, "-1");
+        EXPECT_EQ(message, "服务器返回的信息无法解析！");
+        EXPECT_EQ(messages.callCount(), tip ? 1u : 0u);
+    }
+}
+
 // Notes whether the wait window and the hour-glass were still there when a message came.
 class WaitWatchingMessages : public rt::MessageService {
 public:

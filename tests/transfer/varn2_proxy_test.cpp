@@ -71,6 +71,16 @@ TEST_F(ProxyTest, TypeFourConnectsToTheProxyThenFailsTheTunnel)
     EXPECT_NE(log().find("与服务器连接失败,Server:[127.0.0.1:443]"), std::string::npos) << log();
 }
 
+TEST_F(ProxyTest, ALogLineGbkCannotHoldIsKeptAsItCame)
+{
+    useProxy(4, server.port());
+    const std::string name = "税务\xF0\x9F\x98\x80";
+    EXPECT_FALSE(control.IsServerCanConnect(name, 443));
+    control.flushLog();
+    const std::string raw = todaysLog(folder.path());
+    EXPECT_NE(raw.find("\t与服务器连接失败,Server:[" + name + ":443]"), std::string::npos) << raw;
+}
+
 // Takes one CONNECT request on a loopback port and answers it with `answer`.
 class OneShotProxy {
 public:

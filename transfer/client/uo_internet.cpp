@@ -423,28 +423,22 @@ bool uo_internet::of_xml_ssl_write(const std::string& as_applicationid, const st
     const std::string envelope = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><body>    <applicationID>"
         + as_applicationid + "</applicationID>    <serviceID>" + as_serviceid + "</serviceID>    <yewuID>" + as_yewuid
         + "</yewuID>    <nsrsbh>" + as_nsrsbh + "</nsrsbh>    <senderName></senderName></body>";
-    std::string envelopeGbk, documentGbk;
-    try {
-        envelopeGbk = rt::toGbk(envelope);
-        documentGbk = rt::toGbk(as_businesscontent);
-    } catch (const rt::EncodingError&) {
+    const auto envelopeGbk = rt::tryToGbk(envelope);
+    const auto documentGbk = envelopeGbk ? rt::tryToGbk(as_businesscontent) : std::nullopt;
+    if (!documentGbk) {
         if (ab_tip)
             stopBox("报文中含有无法按GBK编码的字符，无法上传！");
         return false;
     }
     char* out = nullptr;
-    if (ClientToServer(envelopeGbk.c_str(), documentGbk.c_str(), &out) != TOLVQENDAR_OK) {
+    if (ClientToServer(envelopeGbk->c_str(), documentGbk->c_str(), &out) != TOLVQENDAR_OK) {
         if (ab_tip)
             stopBox("报文封装失败！");
         return false;
     }
     std::string upload(out);
     TolvqendarFree(out);
-    try {
-        as_xml = rt::fromGbk(upload);
-    } catch (const rt::EncodingError&) {
-        as_xml = upload;
-    }
+    as_xml = rt::tryFromGbk(upload).value_or(upload);
     return true;
 }
 
@@ -456,12 +450,7 @@ bool uo_internet::of_xml_ssl_read(const std::string& as_xml_in, std::string& as_
     as_businesscontent.clear();
     std::string unwrapped;
     if (!as_xml.empty()) {
-        std::string gbk;
-        try {
-            gbk = rt::toGbk(as_xml);
-        } catch (const rt::EncodingError&) {
-            gbk.clear();
-        }
+        const std::string gbk = rt::tryToGbk(as_xml).value_or(std::string());
         char* out = nullptr;
         if (gbk.empty() || ServerToClient(gbk.c_str(), &out) != TOLVQENDAR_OK) {
             // A reply that cannot be unwrapped is a refusal, not an empty success.
@@ -473,11 +462,7 @@ bool uo_internet::of_xml_ssl_read(const std::string& as_xml_in, std::string& as_
         }
         const std::string bytes(out);
         TolvqendarFree(out);
-        try {
-            unwrapped = rt::fromGbk(bytes);
-        } catch (const rt::EncodingError&) {
-            unwrapped = bytes;
-        }
+        unwrapped = rt::tryFromGbk(bytes).value_or(bytes);
     }
     std::string code, message;
     {

@@ -121,12 +121,8 @@ void TransferLog::run()
         }
         if (file == nullptr)
             continue;   // nothing to show from here: the thread has no window
-        std::string body;
-        try {
-            body = rt::toGbk(line.text);
-        } catch (const rt::EncodingError&) {
-            body = line.text;   // a server's text GBK cannot hold: keep it as it came
-        }
+        // A server's text GBK cannot hold is kept as it came.
+        const std::string body = rt::tryToGbk(line.text).value_or(line.text);
         const std::string text = format(tm, "%Y-%m-%d %H:%M:%S\t") + body + "\r\n";
         std::fwrite(text.data(), 1, text.size(), file);
         std::fflush(file);

@@ -35,6 +35,27 @@ void hostAndPort(const std::string& text, std::string& host, int& port)
     port = value;
 }
 
+// No exception leaves the control: whatever its work throws that it did not
+// foresee (memory exhausted, the host's message hook) is a failed call, its
+// reason, where the call keeps one, the text of the control's other
+// unforeseen failures.
+template <class F>
+bool guarded(std::string* lastError, F&& work) noexcept
+{
+    try {
+        return work();
+    } catch (...) {
+        if (lastError) {
+            try {
+                *lastError = "Other Exception";
+            } catch (...) {
+                lastError->clear();
+            }
+        }
+        return false;
+    }
+}
+
 } // namespace
 
 namespace varn2 {
@@ -43,16 +64,20 @@ const char* propertyPageKey() { return kPropertyPageKey; }
 
 extern "C" long DllRegisterServer()
 {
-    const bool ok = rt::registrySet(kControlKey, "", "Varn2 Control")
-        && rt::registrySet(std::string(kControlKey) + "\\ProgID", "", "VARN2.Varn2Ctrl.1")
-        && rt::registrySet(kPropertyPageKey, "", "Varn2 Property Page");
+    const bool ok = guarded(nullptr, [] {
+        return rt::registrySet(kControlKey, "", "Varn2 Control")
+            && rt::registrySet(std::string(kControlKey) + "\\ProgID", "", "VARN2.Varn2Ctrl.1")
+            && rt::registrySet(kPropertyPageKey, "", "Varn2 Property Page");
+    });
     return ok ? 0 : long(0x80040201);
 }
 
 extern "C" long DllUnregisterServer()
 {
     // The stand-in keeps no deletion: an empty default value reads as absent.
-    const bool ok = rt::registrySet(kPropertyPageKey, "", "") && rt::registrySet(kControlKey, "", "");
+    const bool ok = guarded(nullptr, [] {
+        return rt::registrySet(kPropertyPageKey, "", "") && rt::registrySet(kControlKey, "", "");
+    });
     return ok ? 0 : long(0x80040201);
 }
 
@@ -67,7 +92,13 @@ Varn2::Varn2(std::string installDir)
 
 Varn2::~Varn2() = default;
 
-void Varn2::flushLog() { m_pLogThread->flush(); }
+void Varn2::flushLog()
+{
+    guarded(nullptr, [&] {
+        m_pLogThread->flush();
+        return true;
+    });
+}
 
 long Varn2::proxyType() const { return m_proxyTunnel->m_nProxyType; }
 
@@ -77,102 +108,114 @@ void Varn2::SetRecTimes(long nNewValue) { m_lRecvTimeOutS = nNewValue; }
 
 bool Varn2::SetProxyServerType(long iConnType, const std::string& strUserName, const std::string& strPassword)
 {
-    m_proxyTunnel->m_nProxyType = int(iConnType);
-    m_proxyTunnel->m_strUser = strUserName;
-    m_proxyTunnel->m_strPassword = strPassword;
-    return true;
+    return guarded(&m_strLastError, [&] {
+        m_proxyTunnel->m_nProxyType = int(iConnType);
+        m_proxyTunnel->m_strUser = strUserName;
+        m_proxyTunnel->m_strPassword = strPassword;
+        return true;
+    });
 }
 
 bool Varn2::SetProxyIPPort(const std::string& szProxyIP, long lProxyPort)
 {
-    m_strHttpsHost = m_strHttpHost = m_strSocksHost = szProxyIP;
-    m_nHttpsPort = m_nHttpPort = m_nSocksPort = int(lProxyPort);
-    m_strHttpProxy = varn2::strprintf("%s:%d", m_strHttpHost.c_str(), m_nHttpPort);
-    m_strSocksProxy = varn2::strprintf("%s:%d", m_strSocksHost.c_str(), m_nSocksPort);
-    return true;
+    return guarded(&m_strLastError, [&] {
+        m_strHttpsHost = m_strHttpHost = m_strSocksHost = szProxyIP;
+        m_nHttpsPort = m_nHttpPort = m_nSocksPort = int(lProxyPort);
+        m_strHttpProxy = varn2::strprintf("%s:%d", m_strHttpHost.c_str(), m_nHttpPort);
+        m_strSocksProxy = varn2::strprintf("%s:%d", m_strSocksHost.c_str(), m_nSocksPort);
+        return true;
+    });
 }
 
 bool Varn2::GetProxyInfo()
 {
-    const auto value = rt::registryGet(kInternetSettings, "ProxyServer");
-    if (!value || value->size() > 255)
-        return false;
-    const std::string& text = *value;
-    if (text.find('=') == std::string::npos) {
-        m_strHttpProxy = text;
-        if (text.find(':') != std::string::npos) {
-            hostAndPort(text, m_strHttpHost, m_nHttpPort);
-            hostAndPort(text, m_strHttpsHost, m_nHttpsPort);
+    return guarded(&m_strLastError, [&] {
+        const auto value = rt::registryGet(kInternetSettings, "ProxyServer");
+        if (!value || value->size() > 255)
+            return false;
+        const std::string& text = *value;
+        if (text.find('=') == std::string::npos) {
+            m_strHttpProxy = text;
+            if (text.find(':') != std::string::npos) {
+                hostAndPort(text, m_strHttpHost, m_nHttpPort);
+                hostAndPort(text, m_strHttpsHost, m_nHttpsPort);
+            }
+            return true;
+        }
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find(';', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string entry = text.substr(at, end - at);
+            at = end + 1;
+            if (entry.rfind("http=", 0) == 0) {
+                m_strHttpProxy = entry.substr(5);
+                hostAndPort(m_strHttpProxy, m_strHttpHost, m_nHttpPort);
+            } else if (entry.rfind("https=", 0) == 0) {
+                hostAndPort(entry.substr(6), m_strHttpsHost, m_nHttpsPort);
+            } else if (entry.rfind("socks=", 0) == 0) {
+                m_strSocksProxy = entry.substr(6);
+                hostAndPort(m_strSocksProxy, m_strSocksHost, m_nSocksPort);
+            }
         }
         return true;
-    }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(';', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string entry = text.substr(at, end - at);
-        at = end + 1;
-        if (entry.rfind("http=", 0) == 0) {
-            m_strHttpProxy = entry.substr(5);
-            hostAndPort(m_strHttpProxy, m_strHttpHost, m_nHttpPort);
-        } else if (entry.rfind("https=", 0) == 0) {
-            hostAndPort(entry.substr(6), m_strHttpsHost, m_nHttpsPort);
-        } else if (entry.rfind("socks=", 0) == 0) {
-            m_strSocksProxy = entry.substr(6);
-            hostAndPort(m_strSocksProxy, m_strSocksHost, m_nSocksPort);
-        }
-    }
-    return true;
+    });
 }
 
 bool Varn2::IsServerCanConnect(const std::string& strServer, long lPort)
 {
-    varn2::ProxyTunnel& t = *m_proxyTunnel;
-    if (unsigned(t.m_nProxyType) > 4)
-        return false;
-    if (t.m_nProxyType == 3) {
-        int error = 0;
-        std::string why;
-        const int fd = varn2::connectTcp(strServer, unsigned(lPort), 30000, error, why);
-        if (fd < 0) {
-            if (error == EMFILE || error == ENFILE)
-                messageHook("socket create error!");
+    return guarded(&m_strLastError, [&] {
+        varn2::ProxyTunnel& t = *m_proxyTunnel;
+        if (unsigned(t.m_nProxyType) > 4)
+            return false;
+        if (t.m_nProxyType == 3) {
+            int error = 0;
+            std::string why;
+            const int fd = varn2::connectTcp(strServer, unsigned(lPort), 30000, error, why);
+            if (fd < 0) {
+                if (error == EMFILE || error == ENFILE)
+                    messageHook("socket create error!");
+                return false;
+            }
+            varn2::sendAll(fd, "GET /qmd.htm HTTP/1.1\r\nAccept: */*\r\n");
+            ::close(fd);
+            return true;
+        }
+        switch (t.m_nProxyType) {
+        case 0: t.m_strProxyHost = m_strHttpHost; t.m_nProxyPort = std::uint16_t(m_nHttpPort); break;
+        case 4: t.m_strProxyHost = m_strHttpsHost; t.m_nProxyPort = std::uint16_t(m_nHttpsPort); break;
+        default: t.m_strProxyHost = m_strSocksHost; t.m_nProxyPort = std::uint16_t(m_nSocksPort); break;
+        }
+        int fd = -1;
+        if (t.ConnectProxyServer(fd) != 0) {
+            m_pLogThread->post(varn2::strprintf("与代理连接失败,ProxyServer:[%s:%d],错误代码:[%d],错误信息:[%s]",
+                                                t.m_strProxyHost.c_str(), int(t.m_nProxyPort), int(t.m_dwError),
+                                                t.m_strError.c_str()));
             return false;
         }
-        varn2::sendAll(fd, "GET /qmd.htm HTTP/1.1\r\nAccept: */*\r\n");
+        const int result = t.Tunnel(fd, strServer, lPort);
         ::close(fd);
-        return true;
-    }
-    switch (t.m_nProxyType) {
-    case 0: t.m_strProxyHost = m_strHttpHost; t.m_nProxyPort = std::uint16_t(m_nHttpPort); break;
-    case 4: t.m_strProxyHost = m_strHttpsHost; t.m_nProxyPort = std::uint16_t(m_nHttpsPort); break;
-    default: t.m_strProxyHost = m_strSocksHost; t.m_nProxyPort = std::uint16_t(m_nSocksPort); break;
-    }
-    int fd = -1;
-    if (t.ConnectProxyServer(fd) != 0) {
-        m_pLogThread->post(varn2::strprintf("与代理连接失败,ProxyServer:[%s:%d],错误代码:[%d],错误信息:[%s]",
-                                            t.m_strProxyHost.c_str(), int(t.m_nProxyPort), int(t.m_dwError),
-                                            t.m_strError.c_str()));
+        if (result == varn2::ProxyTunnel::Open)
+            return true;
+        m_pLogThread->post(varn2::strprintf("与服务器连接失败,Server:[%s:%ld],错误代码:[%d],错误信息:[%s]",
+                                            strServer.c_str(), lPort, int(t.m_dwError), t.m_strError.c_str()));
         return false;
-    }
-    const int result = t.Tunnel(fd, strServer, lPort);
-    ::close(fd);
-    if (result == varn2::ProxyTunnel::Open)
-        return true;
-    m_pLogThread->post(varn2::strprintf("与服务器连接失败,Server:[%s:%ld],错误代码:[%d],错误信息:[%s]",
-                                        strServer.c_str(), lPort, int(t.m_dwError), t.m_strError.c_str()));
-    return false;
+    });
 }
 
 bool Varn2::AddOneFile(const std::string& szSurFileName, const std::string& szDestFileName)
 {
-    return varn2::ZipPackager::addOneFile(szSurFileName, szDestFileName);
+    return guarded(&m_strLastError, [&] {
+        return varn2::ZipPackager::addOneFile(szSurFileName, szDestFileName);
+    });
 }
 
 bool Varn2::ExtraceFile(const std::string& szZipFile, const std::string& szDestDir, const std::string& szPassWord)
 {
-    return varn2::ZipPackager::extract(szZipFile, szDestDir, szPassWord);
+    return guarded(&m_strLastError, [&] {
+        return varn2::ZipPackager::extract(szZipFile, szDestDir, szPassWord);
+    });
 }
 
 namespace {
@@ -212,133 +255,137 @@ struct CurlHandle {
 bool Varn2::PostFileTo80AndSaveFile(const std::string& csServer, long lPort, const std::string& csUrlObj,
                                     const std::string& csPostFile, const std::string& csSaveFile)
 {
-    FileCloser in{std::fopen(csPostFile.c_str(), "rb")};
-    FileCloser out{std::fopen(csSaveFile.c_str(), "wb")};
-    if (in.f == nullptr || out.f == nullptr)
-        return false;
-    std::fseek(in.f, 0, SEEK_END);
-    const long size = std::ftell(in.f);
-    std::fseek(in.f, 0, SEEK_SET);
+    return guarded(&m_strLastError, [&] {
+        FileCloser in{std::fopen(csPostFile.c_str(), "rb")};
+        FileCloser out{std::fopen(csSaveFile.c_str(), "wb")};
+        if (in.f == nullptr || out.f == nullptr)
+            return false;
+        std::fseek(in.f, 0, SEEK_END);
+        const long size = std::ftell(in.f);
+        std::fseek(in.f, 0, SEEK_SET);
 
-    varn2::ProxySettings proxy{m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy,
-                               m_proxyTunnel->m_strUser, m_proxyTunnel->m_strPassword};
-    CurlHandle curl;
-    if (curl.h == nullptr || !varn2::applyProxy(curl.h, proxy)) {
-        m_strLastError = "Failed to open session\n";
-        return false;
-    }
-    const std::string url = varn2::makeUrl("http", csServer, lPort, csUrlObj);
-    if (curl_easy_setopt(curl.h, CURLOPT_URL, url.c_str()) != CURLE_OK) {
-        m_strLastError = "Failed to open request handle";
-        return false;
-    }
-    char errbuf[CURL_ERROR_SIZE] = {};
-    curl.headers = curl_slist_append(curl.headers, "Content-Type:");
-    curl.headers = curl_slist_append(curl.headers, "Expect:");
-    curl_easy_setopt(curl.h, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl.h, CURLOPT_HTTPHEADER, curl.headers);
-    curl_easy_setopt(curl.h, CURLOPT_USERAGENT, "HttpSendRequestEx");
-    curl_easy_setopt(curl.h, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl.h, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl.h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size < 0 ? 0 : size));
-    curl_easy_setopt(curl.h, CURLOPT_READFUNCTION, &readFromFile);
-    curl_easy_setopt(curl.h, CURLOPT_READDATA, in.f);
-    curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
-    varn2::ReceiveWatch watch;
-    watch.timeoutS = m_lRecvTimeOutS;
-    varn2::applyTimeouts(curl.h, watch);
-    const CURLcode rc = curl_easy_perform(curl.h);
-    long status = 0;
-    curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
-    curl_off_t sent = 0;
-    curl_easy_getinfo(curl.h, CURLINFO_SIZE_UPLOAD_T, &sent);
-    if (std::fflush(out.f) != 0) {
-        m_strLastError = "\nInternetReadFile failed";
-        return false;
-    }
-    switch (rc) {
-    case CURLE_OK:
-        if (status >= 200 && status < 300)
-            return true;
-        m_strLastError = varn2::strprintf("HTTP status %ld", status);
-        return false;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_PROXY:
-        m_strLastError = "connect error";
-        return false;
-    case CURLE_URL_MALFORMAT:
-        m_strLastError = "Failed to open request handle";
-        return false;
-    case CURLE_SEND_ERROR:
-    case CURLE_READ_ERROR:
-        m_strLastError = "Error on InternetWriteFile ";
-        return false;
-    case CURLE_ABORTED_BY_CALLBACK:
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_WRITE_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_OPERATION_TIMEDOUT:
-        // A reply cut off or never come is a failed exchange, not a success.
-        m_strLastError = sent >= size ? "\nInternetReadFile failed" : "Error on InternetWriteFile ";
-        return false;
-    default:
-        m_strLastError = varn2::strprintf("Error on HttpSendRequestEx %d\n", int(rc));
-        return false;
-    }
+        varn2::ProxySettings proxy{m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy,
+                                   m_proxyTunnel->m_strUser, m_proxyTunnel->m_strPassword};
+        CurlHandle curl;
+        if (curl.h == nullptr || !varn2::applyProxy(curl.h, proxy)) {
+            m_strLastError = "Failed to open session\n";
+            return false;
+        }
+        const std::string url = varn2::makeUrl("http", csServer, lPort, csUrlObj);
+        if (curl_easy_setopt(curl.h, CURLOPT_URL, url.c_str()) != CURLE_OK) {
+            m_strLastError = "Failed to open request handle";
+            return false;
+        }
+        char errbuf[CURL_ERROR_SIZE] = {};
+        curl.headers = curl_slist_append(curl.headers, "Content-Type:");
+        curl.headers = curl_slist_append(curl.headers, "Expect:");
+        curl_easy_setopt(curl.h, CURLOPT_PROTOCOLS_STR, "http");
+        curl_easy_setopt(curl.h, CURLOPT_HTTPHEADER, curl.headers);
+        curl_easy_setopt(curl.h, CURLOPT_USERAGENT, "HttpSendRequestEx");
+        curl_easy_setopt(curl.h, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(curl.h, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl.h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size < 0 ? 0 : size));
+        curl_easy_setopt(curl.h, CURLOPT_READFUNCTION, &readFromFile);
+        curl_easy_setopt(curl.h, CURLOPT_READDATA, in.f);
+        curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
+        curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
+        varn2::ReceiveWatch watch;
+        watch.timeoutS = m_lRecvTimeOutS;
+        varn2::applyTimeouts(curl.h, watch);
+        const CURLcode rc = curl_easy_perform(curl.h);
+        long status = 0;
+        curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
+        curl_off_t sent = 0;
+        curl_easy_getinfo(curl.h, CURLINFO_SIZE_UPLOAD_T, &sent);
+        if (std::fflush(out.f) != 0) {
+            m_strLastError = "\nInternetReadFile failed";
+            return false;
+        }
+        switch (rc) {
+        case CURLE_OK:
+            if (status >= 200 && status < 300)
+                return true;
+            m_strLastError = varn2::strprintf("HTTP status %ld", status);
+            return false;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_PROXY:
+            m_strLastError = "connect error";
+            return false;
+        case CURLE_URL_MALFORMAT:
+            m_strLastError = "Failed to open request handle";
+            return false;
+        case CURLE_SEND_ERROR:
+        case CURLE_READ_ERROR:
+            m_strLastError = "Error on InternetWriteFile ";
+            return false;
+        case CURLE_ABORTED_BY_CALLBACK:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_WRITE_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_OPERATION_TIMEDOUT:
+            // A reply cut off or never come is a failed exchange, not a success.
+            m_strLastError = sent >= size ? "\nInternetReadFile failed" : "Error on InternetWriteFile ";
+            return false;
+        default:
+            m_strLastError = varn2::strprintf("Error on HttpSendRequestEx %d\n", int(rc));
+            return false;
+        }
+    });
 }
 
 bool Varn2::GetHttpToFile(const std::string& szUrl, const std::string& szFileName)
 {
-    CurlHandle curl;
-    if (curl.h == nullptr) {
-        m_strLastError = "Other Exception";
-        return false;
-    }
-    FileCloser out{std::fopen(szFileName.c_str(), "wb")};
-    if (out.f == nullptr) {
-        m_strLastError = "CFileException";
-        return false;
-    }
-    if (curl_easy_setopt(curl.h, CURLOPT_URL, szUrl.c_str()) != CURLE_OK
-        || curl_easy_setopt(curl.h, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK) {
-        m_strLastError = "(CHttpFile*)pInternetSession.OpenURL";
-        return false;
-    }
-    char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl.h, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
-    curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
-    curl_easy_setopt(curl.h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    varn2::ReceiveWatch watch;
-    watch.timeoutS = m_lRecvTimeOutS;
-    varn2::applyTimeouts(curl.h, watch);
-    varn2::applyTls(curl.h, varn2::readTlsSettings(installDir_));
-    const CURLcode rc = curl_easy_perform(curl.h);
-    long status = 0;
-    curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
-    if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
-        m_strLastError = "(CHttpFile*)pInternetSession.OpenURL";
-        return false;
-    }
-    if (rc == CURLE_WRITE_ERROR || std::fflush(out.f) != 0) {
-        m_strLastError = "CFileException";
-        return false;
-    }
-    if (rc != CURLE_OK) {
-        std::string text = errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc);
-        m_strLastError = text.substr(0, 499);
-        return false;
-    }
-    if (status < 200 || status >= 300) {
-        m_strLastError = varn2::strprintf("HTTP status %ld", status);
-        return false;
-    }
-    return true;
+    return guarded(&m_strLastError, [&] {
+        CurlHandle curl;
+        if (curl.h == nullptr) {
+            m_strLastError = "Other Exception";
+            return false;
+        }
+        FileCloser out{std::fopen(szFileName.c_str(), "wb")};
+        if (out.f == nullptr) {
+            m_strLastError = "CFileException";
+            return false;
+        }
+        if (curl_easy_setopt(curl.h, CURLOPT_URL, szUrl.c_str()) != CURLE_OK
+            || curl_easy_setopt(curl.h, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+            m_strLastError = "(CHttpFile*)pInternetSession.OpenURL";
+            return false;
+        }
+        char errbuf[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(curl.h, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
+        curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
+        curl_easy_setopt(curl.h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        varn2::ReceiveWatch watch;
+        watch.timeoutS = m_lRecvTimeOutS;
+        varn2::applyTimeouts(curl.h, watch);
+        varn2::applyTls(curl.h, varn2::readTlsSettings(installDir_));
+        const CURLcode rc = curl_easy_perform(curl.h);
+        long status = 0;
+        curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
+        if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
+            m_strLastError = "(CHttpFile*)pInternetSession.OpenURL";
+            return false;
+        }
+        if (rc == CURLE_WRITE_ERROR || std::fflush(out.f) != 0) {
+            m_strLastError = "CFileException";
+            return false;
+        }
+        if (rc != CURLE_OK) {
+            std::string text = errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc);
+            m_strLastError = text.substr(0, 499);
+            return false;
+        }
+        if (status < 200 || status >= 300) {
+            m_strLastError = varn2::strprintf("HTTP status %ld", status);
+            return false;
+        }
+        return true;
+    });
 }
 
 namespace {
@@ -361,28 +408,32 @@ bool sslExchange(varn2::HttpsRequest& request, const std::string& server, long p
 bool Varn2::PostFileToSSLAndSaveFile(const std::string& csServer, long lPort, const std::string& csUrlObj,
                                      const std::string& csPostFile, const std::string& csSaveFile)
 {
-    varn2::HttpsRequest request;
-    request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
-                     m_proxyTunnel->m_strPassword};
-    request.tls = varn2::readTlsSettings(installDir_);
-    request.m_lRecvTimeOutS = m_lRecvTimeOutS;
-    if (sslExchange(request, csServer, lPort, csUrlObj, "qmdvoretal", &csPostFile, csSaveFile))
-        return true;
-    m_strLastError = request.m_strError;
-    m_pLogThread->post(varn2::strprintf("PostFileToSSLAndSaveFile,错误信息:[%s]", m_strLastError.c_str()));
-    return false;
+    return guarded(&m_strLastError, [&] {
+        varn2::HttpsRequest request;
+        request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
+                         m_proxyTunnel->m_strPassword};
+        request.tls = varn2::readTlsSettings(installDir_);
+        request.m_lRecvTimeOutS = m_lRecvTimeOutS;
+        if (sslExchange(request, csServer, lPort, csUrlObj, "qmdvoretal", &csPostFile, csSaveFile))
+            return true;
+        m_strLastError = request.m_strError;
+        m_pLogThread->post(varn2::strprintf("PostFileToSSLAndSaveFile,错误信息:[%s]", m_strLastError.c_str()));
+        return false;
+    });
 }
 
 bool Varn2::GetSSLToFile(const std::string& szServer, long lPort, const std::string& szUrlObj,
                          const std::string& szSavePathFileName)
 {
-    varn2::HttpsRequest request;
-    request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
-                     m_proxyTunnel->m_strPassword};
-    request.tls = varn2::readTlsSettings(installDir_);
-    request.m_lRecvTimeOutS = m_lRecvTimeOutS;
-    if (sslExchange(request, szServer, lPort, szUrlObj, "qmvoretal", nullptr, szSavePathFileName))
-        return true;
-    m_strLastError = request.m_strError;
-    return false;
+    return guarded(&m_strLastError, [&] {
+        varn2::HttpsRequest request;
+        request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
+                         m_proxyTunnel->m_strPassword};
+        request.tls = varn2::readTlsSettings(installDir_);
+        request.m_lRecvTimeOutS = m_lRecvTimeOutS;
+        if (sslExchange(request, szServer, lPort, szUrlObj, "qmvoretal", nullptr, szSavePathFileName))
+            return true;
+        m_strLastError = request.m_strError;
+        return false;
+    });
 }

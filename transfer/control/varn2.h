@@ -1,7 +1,9 @@
 #pragma once
 // Varn2: the zip-and-transfer control. One object per hosting transfer client;
 // every method blocks its caller until its work is done and answers a
-// boolean, the reason of a failed transfer staying in lastError().
+// boolean, the reason of a failed transfer staying in lastError(). No
+// exception leaves a method: one its work meets is a failed call with the
+// reason "Other Exception".
 //
 // Proxy types (SetProxyServerType): 0 HTTP proxy, 1 SOCKS4, 2 SOCKS5,
 // 3 no proxy of our own (the environment's proxy settings apply), 4 HTTPS

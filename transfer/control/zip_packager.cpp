@@ -66,6 +66,8 @@ bool ZipPackager::addOneFile(const std::string& source, const std::string& archi
         return writeEmptyArchive(archive);
     }
     std::fclose(probe);
+    // Named before the archive is open: nothing below may throw while it is.
+    const std::string name = fs::path(source).filename().string();
 
     int error = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -76,7 +78,6 @@ bool ZipPackager::addOneFile(const std::string& source, const std::string& archi
         zip_discard(za);
         return false;
     }
-    const std::string name = fs::path(source).filename().string();
     const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(src);
