@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -129,6 +131,28 @@ TEST(Varn2Settings, InitialStateAndSetters)
     EXPECT_EQ(control.recvTimeOutS(), 0);
     control.SetRecvTimeOutS(30);
     EXPECT_EQ(control.recvTimeOutS(), 30);
+}
+
+// RecvTimeOutS is write-only: reading it through the library's export always
+// fails with the automation error and leaves the caller's value as it was.
+TEST(Varn2Settings, ReadingRecvTimeOutSFailsAsWriteOnly)
+{
+    // Varn2::GetRecvTimeOutS(long&) const, as the library exports it.
+    void* symbol = dlsym(RTLD_DEFAULT, "_ZNK5Varn215GetRecvTimeOutSERl");
+    ASSERT_NE(symbol, nullptr);
+    Dl_info where{};
+    ASSERT_NE(dladdr(symbol, &where), 0);
+    EXPECT_EQ(fs::path(where.dli_fname).filename().string().rfind("libVARN2.so", 0), 0u) << where.dli_fname;
+
+    TempFolder folder;
+    Varn2 control(folder.path().string());
+    for (const long set : {900L, 0L, 45L}) {
+        control.SetRecvTimeOutS(set);
+        long value = -7;
+        EXPECT_EQ(control.GetRecvTimeOutS(value), 0x800A018AL) << set;
+        EXPECT_EQ(value, -7) << set;
+        EXPECT_EQ(control.recvTimeOutS(), set);
+    }
 }
 
 TEST(Varn2Registration, WritesThePropertyPageKey)

@@ -73,6 +73,8 @@ long Varn2::proxyType() const { return m_proxyTunnel->m_nProxyType; }
 
 void Varn2::SetRecvTimeOutS(long nNewValue) { m_lRecvTimeOutS = nNewValue; }
 
+long Varn2::GetRecvTimeOutS(long&) const { return kPropertyWriteOnly; }
+
 void Varn2::SetRecTimes(long nNewValue) { m_lRecvTimeOutS = nNewValue; }
 
 bool Varn2::SetProxyServerType(long iConnType, const std::string& strUserName, const std::string& strPassword)

@@ -30,6 +30,9 @@ class TransferLog;
 
 class VARN2_EXPORT Varn2 {
 public:
+    // The automation error of reading a write-only property.
+    static constexpr long kPropertyWriteOnly = long(0x800A018A);
+
     // installDir: the installation folder (log, settings, relative paths);
     // empty takes the run time's default.
     explicit Varn2(std::string installDir = {});
@@ -39,6 +42,9 @@ public:
 
     // --- the control's methods
     void SetRecvTimeOutS(long nNewValue);   // the write-only property RecvTimeOutS
+    // Reading RecvTimeOutS: the property is write-only, so this always
+    // answers the automation error kPropertyWriteOnly and leaves pVal alone.
+    long GetRecvTimeOutS(long& pVal) const;
     bool IsServerCanConnect(const std::string& strServer, long lPort);
     bool SetProxyServerType(long iConnType, const std::string& strUserName, const std::string& strPassword);
     bool AddOneFile(const std::string& szSurFileName, const std::string& szDestFileName);
