@@ -16,7 +16,8 @@
 //
 // Failures of the reachability test and of the HTTPS post go to a daily log
 // "LOG/YYYY-MM-DD.LOG" under the installation folder, written by a thread of
-// the control's own.
+// the control's own. A line whose file cannot be opened is lost, and the
+// method that failed shows "不能打开日志文件" before it returns.
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,9 +74,10 @@ public:
     const std::string& socksHost() const { return m_strSocksHost; }
     int socksPort() const { return m_nSocksPort; }
     const std::string& installDir() const { return installDir_; }
-    // Shows the control's own messages; the host installs its message service
-    // here (the default writes to stderr).
-    std::function<void(const std::string&)> messageHook;
+    // Shows the control's own message boxes (caption, text) on the thread that
+    // called the method; the host installs its message service here (the
+    // default writes to stderr).
+    std::function<void(const std::string& caption, const std::string& text)> messageHook;
     // Waits until every line posted so far is in the log file.
     void flushLog();
 
