@@ -198,6 +198,7 @@ w_skp_welcome::w_skp_welcome(CachePin cache)
     sle_skpbh.setTabOrder(0);
     sle_passwd.place(1591, 776, 1047, 104);
     sle_passwd.setFont(songti(14));
+    sle_passwd.setUpperCase(true);
     st_hint.place(1591, 900, 1047, 96);
     for (rt::Control* c : {static_cast<rt::Control*>(&sle_skpbh), static_cast<rt::Control*>(&sle_passwd),
                            static_cast<rt::Control*>(&st_hint), static_cast<rt::Control*>(&p_ok),

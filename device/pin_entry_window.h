@@ -8,8 +8,10 @@
 //    any other length gets "口令字符串长度为１－８位字符！" and the window
 //    stays open;
 //  - Cancel sets `value` -1 and caches nothing.
-// The PIN is taken as typed (no case change, no trimming) and goes nowhere
-// but the cache callback and the returned request.
+// The PIN is taken as the box holds it (no trimming) and goes nowhere but
+// the cache callback and the returned request. The picture window's box puts
+// letters in capitals, typed or offered; the plain window's keeps them as
+// typed.
 #include "base/uo_picture.h"
 #include "base/uo_picturebutton.h"
 #include "base/uo_singlelineedit.h"

@@ -5,6 +5,7 @@
 #include "runtime/profile.h"
 #include "runtime/text.h"
 #include "services/nvo_profile.h"
+#include "transfer/client/transfer_control.h"
 #include "transfer/control/varn2.h"
 
 #include <strings.h>
@@ -25,6 +26,7 @@ bool startsWithNoCase(const std::string& s, const char* prefix)
 
 ControlHost::ControlHost() : control_(std::make_unique<Varn2>(rt::installDir()))
 {
+    showControlMessages(*control_);
     nvo_profile profile;
     allowPlainHttp = rt::trim(profile.of_profilestring("ini/config.ini", "UPGRADE", "AllowPlainHttp", "0")) == "1";
 }

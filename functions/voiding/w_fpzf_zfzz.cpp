@@ -9,7 +9,7 @@
 
 namespace fifunctions {
 
-w_fpzf_zfzz::w_fpzf_zfzz() : BlankVoidingWindow("w_fpzf_zfzz", "空白发票单张作废"), pb_next(*this, "pb_next")
+w_fpzf_zfzz::w_fpzf_zfzz() : BlankVoidingWindow("w_fpzf_zfzz", "空白发票作废"), pb_next(*this, "pb_next")
 {
     makeFixedResponseWindow(*this, 4480, 2688);
     placeToolbarButton(pb_make, 64, 20, "作废");

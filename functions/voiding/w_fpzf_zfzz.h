@@ -1,5 +1,5 @@
 #pragma once
-// The single blank-invoice voiding window ("空白发票单张作废", module code
+// The single blank-invoice voiding window (titled "空白发票作废", module code
 // "00010013"): the disk's next blank number on the invoice face, voided on
 // the disk and in the database together, then the following number.
 #include "functions/voiding/blank_voiding_window.h"

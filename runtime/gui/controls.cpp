@@ -248,8 +248,25 @@ SingleLineEdit::SingleLineEdit(Object& owner, std::string name, QLineEdit* e)
     });
 }
 
+namespace {
+
+// One character at a time, so that no letter becomes two ("ß").
+QString capitals(QString t)
+{
+    for (QChar& c : t) c = c.toUpper();
+    return t;
+}
+
+} // namespace
+
 std::string SingleLineEdit::text() const { return edit_->text().toStdString(); }
-void SingleLineEdit::setText(const std::string& t) { edit_->setText(QString::fromStdString(t)); }
+
+void SingleLineEdit::setText(const std::string& t)
+{
+    const QString text = QString::fromStdString(t);
+    edit_->setText(upperCase_ ? capitals(text) : text);
+}
+
 void SingleLineEdit::setLimit(int chars) { edit_->setMaxLength(chars > 0 ? chars : 32767); }
 int SingleLineEdit::limit() const { return edit_->maxLength() == 32767 ? 0 : edit_->maxLength(); }
 void SingleLineEdit::setPassword(bool on) { edit_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
@@ -258,14 +275,20 @@ bool SingleLineEdit::displayOnly() const { return edit_->isReadOnly(); }
 
 void SingleLineEdit::setUpperCase(bool on)
 {
+    if (on == upperCase_) return;
+    upperCase_ = on;
     if (!on) {
         QObject::disconnect(edit_, &QLineEdit::textEdited, nullptr, nullptr);
         return;
     }
+    edit_->setText(capitals(edit_->text()));
     QObject::connect(edit_, &QLineEdit::textEdited, edit_, [e = edit_](const QString& t) {
+        const QString upper = capitals(t);
+        if (upper == t) return;
         const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
+        e->setText(upper);
         e->setCursorPosition(pos);
+        e->setModified(true);   // setText clears it, and the edit was the user's
     });
 }
 

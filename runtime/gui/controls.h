@@ -117,6 +117,8 @@ public:
     void setPassword(bool on);
     void setDisplayOnly(bool on);
     bool displayOnly() const;
+    // Letters in capitals, whether typed, pasted or set (the text keeps its
+    // length, so a limit still holds).
     void setUpperCase(bool on);
     // Selects `length` characters from `start` (1-based, as the run time counts).
     void selecttext(int start, int length);
@@ -126,6 +128,7 @@ protected:
     SingleLineEdit(Object& owner, std::string name, QLineEdit* e);
 private:
     QLineEdit* edit_;
+    bool upperCase_ = false;
 };
 
 // A single-line edit with the run time's edit mask: '#' a digit, 'a' a letter

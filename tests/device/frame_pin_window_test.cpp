@@ -9,6 +9,7 @@
 #include "runtime/messagebox.h"
 #include "tests/device/pin_window_driver.h"
 #include "tests/device/skpcmd_fake.h"
+#include "tests/support/keys.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,47 @@ TEST_F(FramePinWindow, APreFilledPinIsMaskedSelectedAndReplacedByTyping)
     EXPECT_EQ(cached[0].number, "661000000001");
     EXPECT_EQ(cached[0].type, 0);
     EXPECT_EQ(cached[0].taxapp, 2);
+}
+
+// The PIN box puts letters in capitals as they are typed or offered, and
+// hands the PIN over that way; Cancel still hands back what arrived.
+TEST_F(FramePinWindow, APinWithSmallLettersIsHandedOverInCapitals)
+{
+    const struct {
+        const char* offered;
+        const char* typed;     // key by key, after the offered PIN is replaced
+        const char* shown;
+        bool confirm;
+    } cases[] = {
+        {"", "aB3dE6gH", "AB3DE6GH", true},
+        {"", "x1y2z3ä", "X1Y2Z3Ä", true},
+        {"ab12", "", "AB12", true},
+        {"ab12", "", "AB12", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.offered) + "/" + c.typed);
+        cached.clear();
+        w_skp_welcome w(cache);
+        std::string shown;
+        const str_opendisk reply = run(w, request(0, c.offered), {[&](w_skp_welcome& win) {
+            QLineEdit* pin = edit(win.sle_passwd);
+            testkeys::type(pin, QString::fromUtf8(c.typed));
+            shown = pin->text().toStdString();
+            if (c.confirm)
+                click(win.p_ok.widget());
+        }});
+        EXPECT_EQ(shown, c.shown);
+        if (c.confirm) {
+            EXPECT_EQ(reply.value, 0);
+            EXPECT_EQ(reply.passwd, c.shown);
+            ASSERT_EQ(cached.size(), 1u);
+            EXPECT_EQ(cached[0].pin, c.shown);
+        } else {
+            EXPECT_EQ(reply.value, -1);
+            EXPECT_EQ(reply.passwd, c.offered);
+            EXPECT_TRUE(cached.empty());
+        }
+    }
 }
 
 TEST_F(FramePinWindow, TheNumberBoxCannotBeEditedOrReachedAndEnterAndEscDoNothing)

@@ -160,7 +160,7 @@ TEST_F(PinWindow, SessionOpensADiskWithThePinTypedInItsWindow)
     std::string opened, info;
     ASSERT_EQ(session.of_public_opendisk("", 0, 1, 9, opened, false, info), 1) << info;
     EXPECT_EQ(opened, "661000000001");
-    EXPECT_EQ(fake.count("checkpin 0 5678abcd"), 1u);
+    EXPECT_EQ(fake.count("checkpin 0 5678ABCD"), 1u);   // the picture window's box holds capitals
     ASSERT_EQ(session.ids_disk->rowcount(), 1);
 }
 

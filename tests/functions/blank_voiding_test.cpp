@@ -64,8 +64,15 @@ protected:
 TEST_F(SingleVoid, TheRecordOfTheNextBlankNumber)
 {
     gs_kplx = "1";
+    struct Restore {
+        std::string name = gs_fpmc, link = gs_linkchar;
+        ~Restore() { gs_fpmc = name, gs_linkchar = link; }
+    } const restore;
+    gs_fpmc = "货物运输业增值税专用发票";
+    gs_linkchar = "－";
+    std::string title;
     ASSERT_TRUE(withWindow([&](w_fpzf_zfzz& w) {
-        EXPECT_EQ(w.title(), gs_fpmc + gs_linkchar + "空白发票单张作废");
+        title = w.title();
         ASSERT_EQ(w.dw_data.rowcount(), 1);
         rt::DataStore& r = w.dw_data.store();
         const struct {
@@ -91,6 +98,8 @@ TEST_F(SingleVoid, TheRecordOfTheNextBlankNumber)
         EXPECT_EQ(w.ole_inet.is_cspbh, "");
         EXPECT_TRUE(w.ole_inet.readtimeout);
     }));
+    // The window's own title, not the host table's name of the function.
+    EXPECT_EQ(title, "货物运输业增值税专用发票－空白发票作废");
 }
 
 TEST_F(SingleVoid, DeclinedOrRefusedLeavesNothingAndTheCommandReady)

@@ -171,6 +171,33 @@ TEST_F(ControlsTest, SingleLineEditLimitAndSelection)
     EXPECT_EQ(sle.edit()->echoMode(), QLineEdit::Password);
 }
 
+// Capitals hold for set and typed text alike, keep the limit, and typing is
+// still the user's change.
+TEST_F(ControlsTest, UpperCaseEditTurnsSetAndTypedLettersIntoCapitals)
+{
+    Form w;
+    rt::SingleLineEdit sle(w, "sle_code");
+    sle.setLimit(6);
+    sle.setText("ab");
+    sle.setUpperCase(true);
+    EXPECT_EQ(sle.text(), "AB");
+    std::vector<std::string> modified;
+    sle.onModified = [&] { modified.push_back(sle.text()); return 0L; };
+    rt::open(w);
+    QApplication::setActiveWindow(w.widget());
+    sle.setFocus();
+    sle.edit()->end(false);
+    testkeys::type(sle.edit(), "cß9xyz");
+    EXPECT_EQ(sle.text(), "ABCß9X");
+    testkeys::key(sle.edit(), Qt::Key_Return);
+    EXPECT_EQ(modified, std::vector<std::string>{"ABCß9X"});
+    sle.setText("mixed");
+    EXPECT_EQ(sle.text(), "MIXED");
+    sle.setUpperCase(false);
+    sle.setText("low");
+    EXPECT_EQ(sle.text(), "low");
+}
+
 TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
 {
     using P = std::pair<std::string, std::string>;
@@ -331,7 +358,9 @@ TEST_F(ControlsTest, TreeItemsKeepTheirPicturesLevelAndChildrenFlag)
     const long root = tv.insertitemlast(0, rt::TreeView::Item{"根", "11", 1, 1, 2, true});
     const long leaf = tv.insertitemlast(root, rt::TreeView::Item{"叶", "1103", 3, 1, 2, false});
     const long lone = tv.insertitemlast(root, rt::TreeView::Item{"空", "1105", 2, 1, 1, true});
-    EXPECT_EQ(tv.insertitemlast(99, rt::TreeView::Item{"x"}), -1);
+    rt::TreeView::Item stray;
+    stray.label = "x";
+    EXPECT_EQ(tv.insertitemlast(99, stray), -1);
     rt::TreeView::Item got;
     ASSERT_EQ(tv.getitem(leaf, got), 1);
     EXPECT_EQ(std::tie(got.label, got.data, got.level, got.pictureIndex, got.selectedPictureIndex, got.children),

@@ -170,8 +170,9 @@ TEST_F(ReaderTest, TheIssueDateNeedsEightCharactersThatMakeADate)
         std::string code, message;
         ASSERT_TRUE(client->of_xml_read_findfpsj(file, "661", "440", type, date, code, message, false)) << c.kprq;
         EXPECT_EQ(date.has_value(), c.date.has_value()) << c.kprq;
-        if (date && c.date)
+        if (date && c.date) {
             EXPECT_EQ(date->format("YYYYMMDD"), c.date->format("YYYYMMDD")) << c.kprq;
+        }
     }
 }
 

@@ -430,6 +430,30 @@ TEST_F(UoInternetTest, TheMessageComesAfterTheWaitWindowHasClosed)
     EXPECT_FALSE(fitransfer::publicWait().isOpen());
 }
 
+// A failed exchange whose log line cannot be written (a file stands where the
+// log folder should be) says so once, before the exchange's own message.
+TEST_F(UoInternetTest, AnExchangeWhoseLogCannotBeWrittenSaysSoOnce)
+{
+    writeAll(folder.path() / "LOG", "not a folder");
+    SettingsRow row;
+    row.proxytype = "HTTP";
+    row.proxyhost = "127.0.0.1";
+    row.proxyport = std::to_string(transfer_test::freeLoopbackPort());
+    putSettings(row);
+    auto client = makeClient();
+    const std::string up = *client->exchangeFile("upload.xml"), down = *client->exchangeFile("download.xml");
+    for (int exchange = 1; exchange <= 2; ++exchange) {
+        SCOPED_TRACE(exchange);
+        messages.clear();
+        EXPECT_FALSE(client->of_interactivehttpdata(up, up, down, client->exchangeFolder(), true, false));
+        const std::vector<rt::MessageRequest> shown = messages.calls();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].title, "不能打开日志文件");
+        EXPECT_EQ(shown[0].text, "错误");
+        EXPECT_EQ(shown[1].text, "无法连接服务器！");
+    }
+}
+
 // ---- against the simulated server, through the real control
 
 class ServerExchangeTest : public UoInternetTest {

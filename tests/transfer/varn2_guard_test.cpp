@@ -130,8 +130,9 @@ TEST_F(Varn2Guard, AMessageHookThatThrowsIsAFailedReachabilityTest)
     for (const auto& hook : hooks) {
         Varn2 control(folder.path().string());
         bool hookCalled = false;
-        control.messageHook = [&](const std::string& text) {
+        control.messageHook = [&](const std::string& caption, const std::string& text) {
             hookCalled = true;
+            EXPECT_EQ(caption, "错误信息");
             EXPECT_EQ(text, "socket create error!");
             hook(text);   // an empty hook throws std::bad_function_call
         };

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using transfer_test::readAll;
@@ -131,6 +136,28 @@ TEST(Varn2Settings, InitialStateAndSetters)
     EXPECT_EQ(control.recvTimeOutS(), 30);
 }
 
+// RecvTimeOutS is write-only: reading it through the library's export always
+// fails with the automation error and leaves the caller's value as it was.
+TEST(Varn2Settings, ReadingRecvTimeOutSFailsAsWriteOnly)
+{
+    // Varn2::GetRecvTimeOutS(long&) const, as the library exports it.
+    void* symbol = dlsym(RTLD_DEFAULT, "_ZNK5Varn215GetRecvTimeOutSERl");
+    ASSERT_NE(symbol, nullptr);
+    Dl_info where{};
+    ASSERT_NE(dladdr(symbol, &where), 0);
+    EXPECT_EQ(fs::path(where.dli_fname).filename().string().rfind("libVARN2.so", 0), 0u) << where.dli_fname;
+
+    TempFolder folder;
+    Varn2 control(folder.path().string());
+    for (const long set : {900L, 0L, 45L}) {
+        control.SetRecvTimeOutS(set);
+        long value = -7;
+        EXPECT_EQ(control.GetRecvTimeOutS(value), 0x800A018AL) << set;
+        EXPECT_EQ(value, -7) << set;
+        EXPECT_EQ(control.recvTimeOutS(), set);
+    }
+}
+
 TEST(Varn2Registration, WritesThePropertyPageKey)
 {
     TempFolder folder;
@@ -161,6 +188,51 @@ TEST(TransferLog, AProxyFailureLineIsTimedGbkInTodaysFile)
     EXPECT_EQ(text.substr(20, head.size()), head);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+}
+
+// A log file that cannot be opened (a file where the folder should be, or a
+// folder where today's file should be: neither can be written, not even by
+// root) costs its line, and the failed call says so once; the log picks up
+// again once the file can be opened.
+TEST(TransferLog, ALineItsFileCannotTakeIsToldOncePerFailedCall)
+{
+    enum class Blocker { FileForFolder, FolderForFile };
+    for (const Blocker blocker : {Blocker::FileForFolder, Blocker::FolderForFile}) {
+        SCOPED_TRACE(int(blocker));
+        TempFolder folder;
+        const fs::path logs = folder.path() / "LOG";
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char name[32];
+        std::strftime(name, sizeof name, "%Y-%m-%d.LOG", &tm);
+        const fs::path today = logs / name;
+        if (blocker == Blocker::FileForFolder)
+            writeAll(logs, "not a folder");
+        else
+            fs::create_directories(today);
+        const int closedPort = transfer_test::freeLoopbackPort();
+        Varn2 control(folder.path().string());
+        std::vector<std::pair<std::string, std::string>> boxes;
+        control.messageHook = [&](const std::string& caption, const std::string& text) {
+            boxes.emplace_back(caption, text);
+        };
+        control.SetProxyServerType(0, "", "");
+        control.SetProxyIPPort("127.0.0.1", closedPort);
+
+        EXPECT_FALSE(control.IsServerCanConnect("127.0.0.1", 80));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], std::make_pair(std::string("不能打开日志文件"), std::string("错误")));
+        EXPECT_FALSE(control.IsServerCanConnect("127.0.0.1", 80));
+        EXPECT_EQ(boxes.size(), 2u);
+
+        fs::remove_all(blocker == Blocker::FileForFolder ? logs : today);
+        EXPECT_FALSE(control.IsServerCanConnect("127.0.0.1", 80));
+        EXPECT_EQ(boxes.size(), 2u);
+        control.flushLog();
+        const std::string text = transfer_test::todaysLog(folder.path());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    }
 }
 
 TEST(TransferLog, StartKeepsTheThirtyNewestLogFilesAndNothingElseGoes)

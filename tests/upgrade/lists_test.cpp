@@ -1,4 +1,6 @@
 // The installed-module reader, the package list chains and the proxy set-up.
+#include "runtime/messagebox.h"
+#include "tests/transfer/transfer_fixture.h"
 #include "tests/upgrade/upgrade_fixture.h"
 #include "transfer/control/varn2.h"
 #include "upgrade/uo_internet.h"
@@ -126,6 +128,27 @@ TEST(UpgradeSettings, ProxySetUpFollowsTheProxyTable)
         }
         EXPECT_EQ(u.control().recvTimeOutS(), 200) << k.type;
     }
+}
+
+// The hosted control's own boxes reach the program's message service: a
+// failed test through the proxy whose log line cannot be written says so.
+TEST(UpgradeSettings, TheControlsOwnBoxesAreShown)
+{
+    Installation inst;
+    inst.write("LOG", "not a folder");
+    inst.config("ProxyType=HTTP\r\nProxyHost=127.0.0.1\r\nProxyPort="
+                + std::to_string(transfer_test::freeLoopbackPort()) + "\r\n");
+    rt::ScriptedMessageService messages;
+    rt::ScopedMessageService scope(messages);
+    uo_internet u;
+    ASSERT_TRUE(u.of_setproxyservertype(u.is_proxytype, u.is_proxyhost, u.is_proxyport, u.is_username,
+                                        u.is_userpasswd, false));
+    EXPECT_FALSE(u.of_isservercanconnect("127.0.0.1", 80, true));
+    const std::vector<rt::MessageRequest> shown = messages.calls();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, "不能打开日志文件");
+    EXPECT_EQ(shown[0].text, "错误");
+    EXPECT_EQ(shown[1].text, "无法连接服务器！");
 }
 
 TEST(UpgradeSettings, ParameterTestNeedsAPlainHostAndDefaultsTheTip)

@@ -7,10 +7,7 @@ namespace {
 
 class Varn2Control : public TransferControl {
 public:
-    explicit Varn2Control(const std::string& installDir) : control_(installDir)
-    {
-        control_.messageHook = [](const std::string& text) { rt::messagebox("错误信息", text, rt::Icon::StopSign); };
-    }
+    explicit Varn2Control(const std::string& installDir) : control_(installDir) { showControlMessages(control_); }
     bool SetProxyServerType(long t, const std::string& u, const std::string& p) override
     {
         return control_.SetProxyServerType(t, u, p);
@@ -47,6 +44,13 @@ private:
 };
 
 } // namespace
+
+void showControlMessages(Varn2& control)
+{
+    control.messageHook = [](const std::string& caption, const std::string& text) {
+        rt::messagebox(caption, text, rt::Icon::StopSign);
+    };
+}
 
 std::unique_ptr<TransferControl> makeVarn2Control(const std::string& installDir)
 {

@@ -24,5 +24,10 @@ public:
                               const std::string& szSavePathFileName) = 0;
 };
 
+class Varn2;
+
 // The control of the library VARN2, its log and settings under installDir.
 std::unique_ptr<TransferControl> makeVarn2Control(const std::string& installDir);
+// Has a hosted control show its own message boxes through the program's
+// message service.
+void showControlMessages(Varn2& control);

@@ -38,7 +38,8 @@ bool isLogName(const fs::path& p)
 
 } // namespace
 
-TransferLog::TransferLog(std::string folder) : folder_(std::move(folder))
+TransferLog::TransferLog(std::string folder, std::function<void()> unwritable)
+    : folder_(std::move(folder)), unwritable_(std::move(unwritable))
 {
     thread_ = std::thread([this] { run(); });
 }
@@ -56,11 +57,23 @@ TransferLog::~TransferLog()
 
 bool TransferLog::post(std::string text)
 {
+    std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({std::chrono::system_clock::now(), std::move(text)});
+        number = ++posted_;
+        queue_.push_back({std::chrono::system_clock::now(), std::move(text), number});
     }
     wake_.notify_one();
+    if (!unwritable_)
+        return true;
+    bool lost = false;
+    {
+        std::unique_lock lock(mutex_);
+        drained_.wait(lock, [&] { return handled_ >= number || !thread_.joinable(); });
+        lost = lost_.erase(number) > 0;
+    }
+    if (lost)
+        unwritable_();
     return true;
 }
 
@@ -94,18 +107,20 @@ void TransferLog::run()
 
     std::FILE* file = nullptr;
     std::string openDay;
+    std::uint64_t current = 0;
     for (;;) {
         Line line;
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
-            if (queue_.empty())
-                drained_.notify_all();
+            handled_ = current;
+            drained_.notify_all();
             wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
             if (queue_.empty())
                 break;
             line = std::move(queue_.front());
             queue_.pop_front();
+            current = line.number;
             busy_ = true;
         }
         const std::tm tm = localTime(line.when);
@@ -118,6 +133,10 @@ void TransferLog::run()
             fs::create_directories(folder_, ec);
             file = std::fopen((fs::path(folder_) / (day + ".LOG")).c_str(), "a+b");
             openDay = day;
+            if (file == nullptr && unwritable_) {
+                std::lock_guard lock(mutex_);
+                lost_.insert(line.number);
+            }
         }
         if (file == nullptr)
             continue;   // nothing to show from here: the thread has no window
@@ -131,6 +150,7 @@ void TransferLog::run()
         std::fclose(file);
     std::lock_guard lock(mutex_);
     busy_ = false;
+    handled_ = current;
     drained_.notify_all();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The control's daily failure log. Lines are handed to a thread of its own,
-// which alone touches the files; a caller never waits for the disk.
+// which alone touches the files. A caller waits for the disk only when it
+// wants to hear of a line whose file could not be opened: the log then
+// waits until the thread has tried the line, and tells it on the caller's
+// own thread, once for each such line.
 //
 // Files are "<folder>/YYYY-MM-DD.LOG" by the local date of the line, opened
 // for appending, so several controls and runs share one file a day. Each
@@ -11,8 +14,11 @@
 // removing only older ".LOG" files and nothing else.
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -20,7 +26,9 @@ namespace varn2 {
 
 class TransferLog {
 public:
-    explicit TransferLog(std::string folder);
+    // unwritable: run by post() when its line could not be written because
+    // the day's file could not be opened; none: post() never waits.
+    explicit TransferLog(std::string folder, std::function<void()> unwritable = {});
     ~TransferLog();   // writes what is queued, then ends the thread
 
     // Queues one line (UTF-8); false only when the text cannot be formatted.
@@ -35,10 +43,15 @@ private:
     struct Line {
         std::chrono::system_clock::time_point when;
         std::string text;
+        std::uint64_t number = 0;
     };
     void run();
 
     std::string folder_;
+    std::function<void()> unwritable_;
+    std::uint64_t posted_ = 0;    // number of the last line queued
+    std::uint64_t handled_ = 0;   // number of the last line the thread is done with
+    std::set<std::uint64_t> lost_;   // lines whose file could not be opened, until their poster hears
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;

@@ -84,9 +84,14 @@ extern "C" long DllUnregisterServer()
 Varn2::Varn2(std::string installDir)
     : installDir_(installDir.empty() ? rt::installDir() : std::move(installDir)),
       m_proxyTunnel(std::make_unique<varn2::ProxyTunnel>()),
-      m_pLogThread(std::make_unique<varn2::TransferLog>((fs::path(installDir_) / "LOG").string()))
+      m_pLogThread(std::make_unique<varn2::TransferLog>((fs::path(installDir_) / "LOG").string(), [this] {
+          if (messageHook)
+              messageHook("不能打开日志文件", "错误");
+      }))
 {
-    messageHook = [](const std::string& text) { std::cerr << "Varn2: " << text << '\n'; };
+    messageHook = [](const std::string& caption, const std::string& text) {
+        std::cerr << "Varn2: " << caption << ": " << text << '\n';
+    };
     varn2::ensureCurlGlobal();
 }
 
@@ -103,6 +108,8 @@ void Varn2::flushLog()
 long Varn2::proxyType() const { return m_proxyTunnel->m_nProxyType; }
 
 void Varn2::SetRecvTimeOutS(long nNewValue) { m_lRecvTimeOutS = nNewValue; }
+
+long Varn2::GetRecvTimeOutS(long&) const { return kPropertyWriteOnly; }
 
 void Varn2::SetRecTimes(long nNewValue) { m_lRecvTimeOutS = nNewValue; }
 
@@ -175,7 +182,7 @@ bool Varn2::IsServerCanConnect(const std::string& strServer, long lPort)
             const int fd = varn2::connectTcp(strServer, unsigned(lPort), 30000, error, why);
             if (fd < 0) {
                 if (error == EMFILE || error == ENFILE)
-                    messageHook("socket create error!");
+                    messageHook("错误信息", "socket create error!");
                 return false;
             }
             varn2::sendAll(fd, "GET /qmd.htm HTTP/1.1\r\nAccept: */*\r\n");

@@ -18,7 +18,8 @@
 //
 // Failures of the reachability test and of the HTTPS post go to a daily log
 // "LOG/YYYY-MM-DD.LOG" under the installation folder, written by a thread of
-// the control's own.
+// the control's own. A line whose file cannot be opened is lost, and the
+// method that failed shows "不能打开日志文件" before it returns.
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ class TransferLog;
 
 class VARN2_EXPORT Varn2 {
 public:
+    // The automation error of reading a write-only property.
+    static constexpr long kPropertyWriteOnly = long(0x800A018A);
+
     // installDir: the installation folder (log, settings, relative paths);
     // empty takes the run time's default.
     explicit Varn2(std::string installDir = {});
@@ -41,6 +45,9 @@ public:
 
     // --- the control's methods
     void SetRecvTimeOutS(long nNewValue);   // the write-only property RecvTimeOutS
+    // Reading RecvTimeOutS: the property is write-only, so this always
+    // answers the automation error kPropertyWriteOnly and leaves pVal alone.
+    long GetRecvTimeOutS(long& pVal) const;
     bool IsServerCanConnect(const std::string& strServer, long lPort);
     bool SetProxyServerType(long iConnType, const std::string& strUserName, const std::string& strPassword);
     bool AddOneFile(const std::string& szSurFileName, const std::string& szDestFileName);
@@ -69,9 +76,10 @@ public:
     const std::string& socksHost() const { return m_strSocksHost; }
     int socksPort() const { return m_nSocksPort; }
     const std::string& installDir() const { return installDir_; }
-    // Shows the control's own messages; the host installs its message service
-    // here (the default writes to stderr).
-    std::function<void(const std::string&)> messageHook;
+    // Shows the control's own message boxes (caption, text) on the thread that
+    // called the method; the host installs its message service here (the
+    // default writes to stderr).
+    std::function<void(const std::string& caption, const std::string& text)> messageHook;
     // Waits until every line posted so far is in the log file.
     void flushLog();
 
