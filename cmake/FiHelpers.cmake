@@ -52,9 +52,10 @@ endfunction()
 # run by CTest test by test. Files in tests/FOLDER not ending in _test.cpp are
 # shared fixtures linked into every test program of that folder.
 function(fi_test_main)
-  # The temporary folder and the program runner every test program may use.
+  # The temporary folder, the program runner and the print system every test
+  # program may use.
   add_library(fi_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/temp_folder.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/programs.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/support/programs.cpp ${PROJECT_SOURCE_DIR}/tests/support/print_system.cpp)
   target_include_directories(fi_test_support PUBLIC ${PROJECT_SOURCE_DIR})
   add_library(fi_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(fi_test_main PUBLIC GTest::gtest fi_test_support)

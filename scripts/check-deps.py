@@ -25,6 +25,7 @@ Exit 0 when every file is covered, 1 with the packages that are not, 2 when
 there is nothing to check (no Ninja build) or a file named cannot be read.
 """
 import argparse
+import functools
 import glob
 import os
 import re
@@ -160,17 +161,19 @@ def files_used(build):
     project = os.path.realpath(ROOT)
     build_real = os.path.realpath(build)
 
+    # The deps list names a header once for every object that includes it
+    # (hundreds of thousands of lines for a few thousand files), and the link
+    # lines repeat the same libraries: each path is resolved once.
+    @functools.lru_cache(maxsize=None)
     def system(path):
         if not path.startswith("/"):
             return False
         real = os.path.realpath(path)
         return not (real.startswith(project + "/") or real.startswith(build_real + "/") or real.startswith("/tmp/"))
 
-    for line in run("ninja", "-C", build, "-t", "deps").splitlines():
-        if line.startswith(" ") or line.startswith("\t"):
-            path = line.strip()
-            if system(path):
-                used.add(path)
+    headers = {line.strip() for line in run("ninja", "-C", build, "-t", "deps").splitlines()
+               if line.startswith((" ", "\t"))}
+    used.update(path for path in headers if system(path))
 
     ninja_file = open(os.path.join(build, "build.ninja"), errors="replace").read()
     rerun = re.search(r"^build build\.ninja: RERUN_CMAKE (.*)$", ninja_file, re.M)
@@ -178,6 +181,7 @@ def files_used(build):
         for path in rerun.group(1).replace("|", " ").split():
             if system(path):
                 used.add(path)
+    flags = set()
     for line in ninja_file.splitlines():
         if not line.lstrip().startswith("LINK_LIBRARIES") and not line.lstrip().startswith("LINK_PATH"):
             continue
@@ -185,9 +189,11 @@ def files_used(build):
             if system(path):
                 used.add(path)
         for lib in re.findall(r"(?:^|\s)-l([A-Za-z0-9_+.-]+)", line):
-            found = run("g++", "-print-file-name=lib%s.so" % lib).strip()
-            if found.startswith("/") and os.path.exists(found):
-                used.add(found)
+            flags.add(lib)
+    for lib in sorted(flags):
+        found = run("g++", "-print-file-name=lib%s.so" % lib).strip()
+        if found.startswith("/") and os.path.exists(found):
+            used.add(found)
 
     cache = os.path.join(build, "CMakeCache.txt")
     if os.path.isfile(cache):

@@ -190,8 +190,8 @@ TEST_F(PrintSetup, TestPagePrintsWithTheStoredMargins)
 
 TEST_F(PrintSetup, WithoutAPrinterOnlyTheTestPrintIsOff)
 {
+    // The default printer, which the test program's print system does not have.
     rt::setDefaultPrintTarget(rt::PrintTarget{});
-    rt::setDefaultPrinterLookup([] { return std::string(); });
     w_print_setup w;
     run(w, [&] {
         EXPECT_FALSE(w.pb_print.enabled());

@@ -1,6 +1,6 @@
 // The Qt save-file dialog behind the run time's getfilesavename, driven
 // headless: a name typed and accepted, and a cancel; the printer dialogs
-// on a machine without printers.
+// with no printer (the test program's own print system has none).
 #include "runtime/default_program.h"
 #include "runtime/file_dialog.h"
 #include "runtime/gui/application.h"
@@ -123,7 +123,7 @@ TEST(WebAddresses, WithoutABrowserNothingOpens)
 TEST(QtPrinterDialogs, NoPrinterMeansNoDialog)
 {
     rt::ensureApplication();
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty()) << "the machine's printers reached the test";
     rt::QtPrinterDialogService qt;
     EXPECT_FALSE(qt.printSetup(0));
     EXPECT_FALSE(qt.pageSetup(0));

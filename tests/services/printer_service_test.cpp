@@ -1,6 +1,7 @@
 // The printer service against a small fake printer backend, its dialogs
 // through the scripted dialog service, the user's printer options file, and
-// once against this machine's printers (which may be none).
+// once through the system backend, whose print system (the test program's
+// own) has no printers.
 #include "runtime/printer_dialog.h"
 #include "services/nvo_printer.h"
 #include "services/printer_backend.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -319,28 +319,17 @@ TEST(PrinterMedia, NamesAndPaperNumbers)
     EXPECT_FALSE(fiservices::mediaOfPaper(256, 0, 100));
 }
 
-TEST(SystemPrinters, AnswersForThisMachine)
+TEST(SystemPrinters, WithoutPrintersEveryCommandFails)
 {
     nvo_printer service;
     std::vector<std::string> list;
-    const int n = service.of_getprinterlist(list);
-    ASSERT_GE(n, 0);
-    EXPECT_EQ(list.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(service.of_getprinterlist(list), 0);
+    EXPECT_EQ(service.of_getpbprinter(), "");
     const std::string missing = "fi no such printer 7f3a";
     int ps = 0, pw = 0, pl = 0;
     rt::Value out;
     EXPECT_EQ(service.of_printer(missing, 1, out, ps, pw, pl), -1);
     EXPECT_EQ(service.of_setdefault(missing), -1);
     EXPECT_EQ(service.of_setpapersize(missing, 9, 0, 0), -1);
-    for (const std::string& name : list) {
-        SCOPED_TRACE(name);
-        EXPECT_GE(service.of_getattribute(name), 0);
-        int code = 0, width = 0, length = 0;
-        EXPECT_EQ(service.of_getpapersize(name, code, width, length), 1);
-    }
-    // The default printer, when there is one, is a printer of the machine.
-    const std::string def = service.of_getpbprinter();
-    if (!def.empty() && n > 0) {
-        EXPECT_NE(std::find(list.begin(), list.end(), def), list.end());
-    }
+    EXPECT_EQ(service.of_getattribute(missing), -1);
 }
