@@ -271,11 +271,11 @@ size_t forEachSource(F&& visit)
     return files;
 }
 
-TEST(IncludeEdges, EveryIncludeOfTheTreePointsDown)
+// Calls visit(file, line number, line) for every line of every C and C++
+// source of the system's folders; answers how many sources it read.
+template <typename F>
+size_t forEachSourceLine(F&& visit)
 {
-    ASSERT_NE(std::getenv("FI_SOURCE_DIR"), nullptr);
-    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-    std::vector<std::string> bad;
     size_t sources = 0;
     forEachSource([&](const fs::path& path, const std::string& file) {
         const auto ext = path.extension();
@@ -283,12 +283,21 @@ TEST(IncludeEdges, EveryIncludeOfTheTreePointsDown)
         ++sources;
         std::ifstream in(path);
         std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            if (auto why = refusal(file, m[2].str(), m[1] == "<"))
-                bad.push_back(file + ":" + std::to_string(n) + ": " + m[2].str() + ": " + *why);
-        }
+        for (int n = 1; std::getline(in, line); ++n) visit(file, n, line);
+    });
+    return sources;
+}
+
+TEST(IncludeEdges, EveryIncludeOfTheTreePointsDown)
+{
+    ASSERT_NE(std::getenv("FI_SOURCE_DIR"), nullptr);
+    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<std::string> bad;
+    const size_t sources = forEachSourceLine([&](const std::string& file, int n, const std::string& line) {
+        std::smatch m;
+        if (!std::regex_search(line, m, include)) return;
+        if (auto why = refusal(file, m[2].str(), m[1] == "<"))
+            bad.push_back(file + ":" + std::to_string(n) + ": " + m[2].str() + ": " + *why);
     });
     EXPECT_GT(sources, 100u) << "the tree was not found under " << sourceRoot();
     for (const std::string& b : bad) ADD_FAILURE() << b;
@@ -384,15 +393,8 @@ TEST(ErrorPolicy, NoLineOfTheTreeCatchesAnEncodingErrorOutsideTheKeptPlace)
 {
     ASSERT_NE(std::getenv("FI_SOURCE_DIR"), nullptr);
     std::vector<std::string> bad;
-    size_t sources = 0;
-    forEachSource([&](const fs::path& path, const std::string& file) {
-        const auto ext = path.extension();
-        if (ext != ".h" && ext != ".cpp" && ext != ".c") return;
-        ++sources;
-        std::ifstream in(path);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n)
-            if (auto why = errorPolicyRefusal(file, line)) bad.push_back(file + ":" + std::to_string(n) + ": " + *why);
+    const size_t sources = forEachSourceLine([&](const std::string& file, int n, const std::string& line) {
+        if (auto why = errorPolicyRefusal(file, line)) bad.push_back(file + ":" + std::to_string(n) + ": " + *why);
     });
     EXPECT_GT(sources, 100u) << "the tree was not found under " << sourceRoot();
     for (const std::string& b : bad) ADD_FAILURE() << b;
