@@ -14,6 +14,14 @@
 // one. Both names are read from "ini/config.ini", section VARN2, keys CAFile,
 // ClientCert and ClientKey, paths relative to the installation folder.
 //
+// Bounds, from the same section: a reply body goes straight into its file
+// and is refused past MaxReplyKB (KiB, default 256 MiB); ExtraceFile refuses
+// an archive that unpacks past MaxUnpackedKB (default 512 MiB). A transfer
+// ends when nothing moves for the receive time-out, and in any case three
+// receive time-outs after it began. GetHttpToFile follows redirects, but
+// never from HTTPS to plain HTTP. Each such refusal, and a refused server
+// certificate with its reason, leaves its own text in lastError().
+//
 // Failures of the reachability test and of the HTTPS post go to a daily log
 // "LOG/YYYY-MM-DD.LOG" under the installation folder, written by a thread of
 // the control's own.
