@@ -222,6 +222,7 @@ struct TaxServer::Impl {
     std::vector<Request> requests;
     std::map<std::string, std::string> files;
     std::vector<std::pair<std::string, fs::path>> folders;
+    std::map<std::string, std::string> redirects;
     std::set<std::string> refused;
     std::optional<std::string> lastIssueDate;
     std::optional<std::vector<ReportedInvoice>> reported;
@@ -416,6 +417,12 @@ void TaxServer::serveFolder(const std::string& urlPrefix, const std::string& fol
     impl_->folders.emplace_back(urlPrefix, folder);
 }
 
+void TaxServer::redirect(const std::string& path, const std::string& location)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->redirects[path] = location;
+}
+
 int TaxServer::start()
 {
     Impl& d = *impl_;
@@ -478,10 +485,38 @@ int TaxServer::start()
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             return false;
         }
+        case Misbehaviour::Trickle: {
+            int ms;
+            {
+                std::lock_guard lock(impl_->mutex);
+                ms = impl_->slowMs;
+            }
+            auto whole = std::make_shared<std::string>(body.size() < 64 ? body + std::string(64, ' ') : body);
+            res.set_content_provider(whole->size(), type,
+                                     [whole, ms](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                                         return sink.write(whole->data() + offset, 1);
+                                     });
+            return true;
+        }
         default:
             return false;
         }
     };
+
+    d.server->set_pre_routing_handler([this, record](const httplib::Request& req, httplib::Response& res) {
+        std::string location;
+        {
+            std::lock_guard lock(impl_->mutex);
+            const auto it = impl_->redirects.find(req.path);
+            if (it == impl_->redirects.end())
+                return httplib::Server::HandlerResponse::Unhandled;
+            location = it->second;
+        }
+        record(req);
+        res.set_redirect(location, 302);
+        return httplib::Server::HandlerResponse::Handled;
+    });
 
     d.server->Post(kEnvelopePath, [this, record, transport](const httplib::Request& req, httplib::Response& res) {
         record(req);

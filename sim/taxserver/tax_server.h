@@ -35,6 +35,7 @@ enum class Misbehaviour {
     ErrorPage,       // status 500 with an HTML page
     DropConnection,  // the reply is cut off
     SlowReply,       // the reply waits slowMs before it starts
+    Trickle,         // the reply comes one byte every slowMs
     ClimbingZip,     // the reply zip's entry climbs out of its folder
 };
 
@@ -91,6 +92,8 @@ public:
     // is none or the path climbs out), with the same misbehaviours as the
     // other answers. Takes effect at start().
     void serveFolder(const std::string& urlPrefix, const std::string& folder);
+    // Every request for `path` is answered "302 Found" with this Location.
+    void redirect(const std::string& path, const std::string& location);
 
     std::vector<Upload> uploads() const;
     std::vector<Request> requests() const;

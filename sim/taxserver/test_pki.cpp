@@ -89,8 +89,8 @@ bool makeTestPki(const std::string& dir, TestPki& pki, std::string* why)
     const char* san = "IP:127.0.0.1,DNS:localhost";
     const long day = 86400;
     Key caKey = newKey(), serverKey = newKey(), clientKey = newKey(), otherKey = newKey(), otherServerKey = newKey(),
-        expiredKey = newKey();
-    if (!caKey || !serverKey || !clientKey || !otherKey || !otherServerKey || !expiredKey) {
+        expiredKey = newKey(), selfKey = newKey(), wrongHostKey = newKey();
+    if (!caKey || !serverKey || !clientKey || !otherKey || !otherServerKey || !expiredKey || !selfKey || !wrongHostKey) {
         if (why)
             *why = "key generation failed";
         return false;
@@ -102,13 +102,19 @@ bool makeTestPki(const std::string& dir, TestPki& pki, std::string* why)
     Cert other = makeCert(otherKey.get(), "Unrelated CA", nullptr, nullptr, 5, true, nullptr, -day, 30 * day, false);
     Cert otherServer =
         makeCert(otherServerKey.get(), "127.0.0.1", other.get(), otherKey.get(), 6, false, san, -day, 30 * day, false);
+    Cert self = makeCert(selfKey.get(), "127.0.0.1", nullptr, nullptr, 7, false, san, -day, 30 * day, false);
+    Cert wrongHost = makeCert(wrongHostKey.get(), "elsewhere.invalid", ca.get(), caKey.get(), 8, false,
+                              "DNS:elsewhere.invalid", -day, 30 * day, false);
 
     bool ok = writeCert(pki.file("ca.pem"), ca.get()) && writeCert(pki.file("server.pem"), server.get())
         && writeKey(pki.file("server.key"), serverKey.get()) && writeCert(pki.file("expired.pem"), expired.get())
         && writeKey(pki.file("expired.key"), expiredKey.get()) && writeCert(pki.file("client.pem"), client.get())
         && writeKey(pki.file("client.key"), clientKey.get()) && writeCert(pki.file("other-ca.pem"), other.get())
         && writeCert(pki.file("other-server.pem"), otherServer.get())
-        && writeKey(pki.file("other-server.key"), otherServerKey.get());
+        && writeKey(pki.file("other-server.key"), otherServerKey.get())
+        && writeCert(pki.file("self-signed.pem"), self.get()) && writeKey(pki.file("self-signed.key"), selfKey.get())
+        && writeCert(pki.file("wrong-host.pem"), wrongHost.get())
+        && writeKey(pki.file("wrong-host.key"), wrongHostKey.get());
     if (ok) {
         PKCS12* p12 = PKCS12_create("", "freight client", clientKey.get(), client.get(), nullptr, 0, 0, 0, 0, 0);
         std::FILE* f = std::fopen(pki.file("client.p12").c_str(), "wb");

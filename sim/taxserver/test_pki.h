@@ -8,6 +8,8 @@
 //   client.p12        the same client certificate and key, no password
 //   other-ca.pem      an unrelated authority
 //   other-server.pem/.key  127.0.0.1, signed by the unrelated authority
+//   self-signed.pem/.key   127.0.0.1 and localhost, signed by itself
+//   wrong-host.pem/.key    another host's name only, signed by the authority
 #include <string>
 
 namespace simtax {

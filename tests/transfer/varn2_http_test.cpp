@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 
 namespace fs = std::filesystem;
 using simtax::Misbehaviour;
@@ -159,28 +162,162 @@ TEST_F(HttpsTest, PostAndFetchWithTheInstallationsAuthority)
     EXPECT_EQ(server->requests().back().headers.at("user-agent"), "qmvoretal");
 }
 
-TEST_F(HttpsTest, AnUntrustedOrExpiredServerIsRefusedAndLogged)
+TEST_F(HttpsTest, ARefusedServerCertificateIsNamedWithItsReasonAndLogged)
 {
-    startServer("other-server.pem", "other-server.key");
-    transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
-    EXPECT_FALSE(post());
-    EXPECT_EQ(control.lastError(),
-              "UseHttpSendReqEx(). Cannot perform http request, client authentication needed, invalid client certificate is used");
+    struct Case {
+        const char* cert;
+        const char* key;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"self-signed.pem", "self-signed.key", "签发机构不受信任"},
+        {"other-server.pem", "other-server.key", "签发机构不受信任"},
+        {"expired.pem", "expired.key", "证书已过期"},
+        {"wrong-host.pem", "wrong-host.key", "证书与服务器地址不符"},
+    };
+    for (const Case& c : cases) {
+        startServer(c.cert, c.key);
+        transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
+        const std::string refused = std::string("服务器证书未被接受：") + c.why;
+        EXPECT_FALSE(post()) << c.cert;
+        EXPECT_EQ(control.lastError().rfind("UseHttpSendReqEx(). " + refused, 0), 0u) << control.lastError();
+        EXPECT_FALSE(control.GetSSLToFile("127.0.0.1", server->port(), "/echo", at("d"))) << c.cert;
+        EXPECT_EQ(control.lastError().rfind("SendHttpsRequest(). " + refused, 0), 0u) << control.lastError();
+        EXPECT_FALSE(control.GetHttpToFile("https://127.0.0.1:" + std::to_string(server->port()) + "/files/none",
+                                           at("d")))
+            << c.cert;
+        EXPECT_EQ(control.lastError().rfind(refused, 0), 0u) << control.lastError();
+        EXPECT_EQ(control.lastError().find("client"), std::string::npos) << control.lastError();
+        server->stop();
+    }
     control.flushLog();
-    EXPECT_NE(todaysLog(folder.path()).find(rt::toGbk("\tPostFileToSSLAndSaveFile,错误信息:[UseHttpSendReqEx().")),
+    EXPECT_NE(todaysLog(folder.path()).find(rt::toGbk("\tPostFileToSSLAndSaveFile,错误信息:[UseHttpSendReqEx(). "
+                                                      "服务器证书未被接受：签发机构不受信任")),
               std::string::npos);
 
     // Without the installation's authority even the right server is unknown.
     transfer_test::writeTlsSettings(folder.path(), "");
-    server->stop();
     startServer("server.pem", "server.key");
     EXPECT_FALSE(post());
+    EXPECT_NE(control.lastError().find("签发机构不受信任"), std::string::npos) << control.lastError();
+}
 
+TEST_F(HttpsTest, RedirectsAreFollowedOnlyToSchemesAsSafeAsTheRequests)
+{
+    startServer("server.pem", "server.key");
     transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
-    server->stop();
-    startServer("expired.pem", "expired.key");
-    EXPECT_FALSE(control.GetSSLToFile("127.0.0.1", server->port(), "/echo", at("d")));
-    EXPECT_EQ(control.lastError(), "SendHttpsRequest(). Cannot perform http request, ERROR_INTERNET_SEC_CERT_DATE_INVALID");
+    simtax::TaxServer plain;
+    ASSERT_GT(plain.start(), 0);
+    const std::string secure = "https://127.0.0.1:" + std::to_string(server->port());
+    const std::string clear = "http://127.0.0.1:" + std::to_string(plain.port());
+    server->addFile("k", bytesOf(3000));
+    plain.addFile("k", bytesOf(2000));
+    server->redirect("/down", clear + "/files/k");
+    server->redirect("/along", secure + "/files/k");
+    plain.redirect("/up", secure + "/files/k");
+
+    EXPECT_FALSE(control.GetHttpToFile(secure + "/down", at("down")));
+    EXPECT_EQ(control.lastError(), "服务器将请求转向了不允许的地址，已拒绝：" + clear + "/files/k");
+    EXPECT_TRUE(plain.requests().empty());
+
+    ASSERT_TRUE(control.GetHttpToFile(secure + "/along", at("along"))) << control.lastError();
+    EXPECT_EQ(readAll(at("along")), bytesOf(3000));
+    ASSERT_TRUE(control.GetHttpToFile(clear + "/up", at("up"))) << control.lastError();
+    EXPECT_EQ(readAll(at("up")), bytesOf(3000));
+}
+
+TEST_F(HttpsTest, RepliesPastTheBoundAreRefusedByEveryTransfer)
+{
+    startServer("server.pem", "server.key");
+    simtax::TaxServer plain;
+    ASSERT_GT(plain.start(), 0);
+    writeAll(folder / "ini" / "config.ini",
+             "[VARN2]\r\nCAFile=" + testPki().file("ca.pem") + "\r\nMaxReplyKB=64\r\n");
+    const std::size_t bound = 64 * 1024;
+    for (simtax::TaxServer* s : {server.get(), &plain}) {
+        s->addFile("fits", bytesOf(bound));
+        s->addFile("big", bytesOf(bound + 1));
+    }
+    writeAll(at("fits.bin"), bytesOf(bound));
+    writeAll(at("big.bin"), bytesOf(bound + 1));
+    const std::string secure = "https://127.0.0.1:" + std::to_string(server->port());
+    const std::string clear = "http://127.0.0.1:" + std::to_string(plain.port());
+    const std::string refused = "服务器返回的数据超过了64 KB的上限，已拒绝接收";
+
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& name)> transfer;   // name: "fits" or "big"
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"GetHttpToFile https", [&](const std::string& n) { return control.GetHttpToFile(secure + "/files/" + n, at("r")); }, ""},
+        {"GetHttpToFile http", [&](const std::string& n) { return control.GetHttpToFile(clear + "/files/" + n, at("r")); }, ""},
+        {"GetSSLToFile",
+         [&](const std::string& n) { return control.GetSSLToFile("127.0.0.1", server->port(), "/files/" + n, at("r")); },
+         "SendHttpsRequest(). "},
+        {"PostFileToSSLAndSaveFile",
+         [&](const std::string& n) {
+             return control.PostFileToSSLAndSaveFile("127.0.0.1", server->port(), "/echo", at(n + ".bin"), at("r"));
+         },
+         "UseHttpSendReqEx(). "},
+        {"PostFileTo80AndSaveFile",
+         [&](const std::string& n) {
+             return control.PostFileTo80AndSaveFile("127.0.0.1", plain.port(), "/echo", at(n + ".bin"), at("r"));
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.transfer("fits")) << c.what << ": " << control.lastError();
+        EXPECT_EQ(readAll(at("r")), bytesOf(bound)) << c.what;
+        EXPECT_FALSE(c.transfer("big")) << c.what;
+        EXPECT_EQ(control.lastError(), c.prefix + refused) << c.what;
+        EXPECT_LE(fs::file_size(at("r")), bound) << c.what;
+    }
+}
+
+TEST_F(HttpsTest, ATricklingServerIsCutOffAtTheExchangesDeadline)
+{
+    startServer("server.pem", "server.key");
+    transfer_test::writeTlsSettings(folder.path(), testPki().file("ca.pem"));
+    simtax::TaxServer plain;
+    ASSERT_GT(plain.start(), 0);
+    plain.addFile("k", bytesOf(100));
+    // A byte every 0.4 s never lets the 1 s receive time-out fire; a whole
+    // reply would take over 25 s, the deadline is three time-outs.
+    for (simtax::TaxServer* s : {server.get(), &plain}) {
+        s->setSlowMs(400);
+        s->misbehave(Misbehaviour::Trickle);
+    }
+    const std::string cut = "与服务器的交互超过了3秒的总时限，已中断";
+    const std::string clear = "http://127.0.0.1:" + std::to_string(plain.port());
+    struct Case {
+        const char* what;
+        std::function<bool(Varn2&)> transfer;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"PostFileToSSLAndSaveFile",
+         [&](Varn2& c) { return c.PostFileToSSLAndSaveFile("127.0.0.1", server->port(), "/echo", at("upload.xml"), at("a")); },
+         "UseHttpSendReqEx(). " + cut},
+        {"PostFileTo80AndSaveFile",
+         [&](Varn2& c) { return c.PostFileTo80AndSaveFile("127.0.0.1", plain.port(), "/echo", at("upload.xml"), at("b")); },
+         cut},
+        {"GetHttpToFile", [&](Varn2& c) { return c.GetHttpToFile(clear + "/files/k", at("c")); }, cut},
+    };
+    // The three wait side by side, each on a control of its own.
+    std::vector<std::unique_ptr<Varn2>> controls;
+    std::vector<std::future<bool>> results;
+    const auto started = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        controls.push_back(std::make_unique<Varn2>(folder.path().string()));
+        controls.back()->SetRecTimes(1);
+        results.push_back(std::async(std::launch::async, c.transfer, std::ref(*controls.back())));
+    }
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_FALSE(results[i].get()) << cases[i].what;
+        EXPECT_EQ(controls[i]->lastError(), cases[i].error) << cases[i].what;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
 }
 
 TEST_F(HttpsTest, ADemandedClientCertificateComesFromTheInstallationSetting)

@@ -111,4 +111,62 @@ z.close()
     EXPECT_FALSE(fs::exists(at("dest/l/pw")));
 }
 
+TEST_F(ZipTest, AnArchiveThatUnpacksPastTheBoundIsRefused)
+{
+    writeAll(folder / "ini" / "config.ini", "[VARN2]\r\nMaxUnpackedKB=64\r\n");
+    // Entries of zeros, deflated to almost nothing; the second argument
+    // names entry sizes in bytes. With "lie" every entry says it holds 1 byte.
+    const std::string make = R"(
+import sys, zipfile, struct
+sizes = [int(x) for x in sys.argv[2].split(',')]
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for i, n in enumerate(sizes):
+        z.writestr('e%d.bin' % i, b'\0' * n)
+if len(sys.argv) > 3:
+    data = bytearray(open(sys.argv[1], 'rb').read())
+    for sig, at in ((b'PK\x03\x04', 22), (b'PK\x01\x02', 24)):
+        p = data.find(sig)
+        while p >= 0:
+            data[p + at:p + at + 4] = struct.pack('<I', 1)
+            p = data.find(sig, p + 4)
+    open(sys.argv[1], 'wb').write(data)
+)";
+    writeAll(at("make.py"), make);
+    const std::string refused = "压缩文件解压后超过了64 KB的上限，已拒绝解压";
+    struct Case {
+        const char* sizes;
+        bool lie;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"65536", false, true},
+        {"30000,35536", false, true},
+        {"1048576", false, false},      // 1 MiB of zeros in about 1 KiB
+        {"40000,40000", false, false},  // each fits, together they do not
+        {"1048576", true, false},       // says 1 byte, holds 1 MiB
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string zip = at("c" + std::to_string(n) + ".zip");
+        const std::string dest = at("dest" + std::to_string(n++));
+        std::vector<std::string> argv{"python3", at("make.py"), zip, c.sizes};
+        if (c.lie)
+            argv.push_back("lie");
+        ASSERT_EQ(runProgram(argv), 0) << c.sizes;
+        EXPECT_LT(fs::file_size(zip), 4096u) << c.sizes;
+        control.GetHttpToFile("file:///nowhere", at("nowhere"));   // another last error in between
+        const bool ok = control.ExtraceFile(zip, dest, "");
+        EXPECT_EQ(ok, c.fits) << c.sizes;
+        std::uintmax_t written = 0;
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(dest, ec))
+            written += e.is_regular_file() ? e.file_size() : 0;
+        EXPECT_LE(written, 64u * 1024) << c.sizes;
+        if (!c.fits) {
+            EXPECT_EQ(control.lastError(), refused) << c.sizes;
+            EXPECT_FALSE(fs::exists(dest + "/e0.bin.part")) << c.sizes;
+        }
+    }
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The upgrade run end to end against the simulated upgrade server on
 // loopback HTTPS: list, chains, downloads, digests, the frame wait, staged
 // unpacking and the rename-in with rollback.
+#include "tests/transfer/transfer_fixture.h"
 #include "tests/upgrade/upgrade_fixture.h"
 #include "upgrade/frame_processes.h"
+#include "transfer/control/varn2.h"
 #include "upgrade/uo_internet.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
 namespace fs = std::filesystem;
 
@@ -259,6 +262,59 @@ TEST(UpgradeRun, PlainHttpOnlyWhenTheInstallationAllowsIt)
     uo_internet u;
     EXPECT_EQ(u.of_upgrade_program(false), 1);
     EXPECT_EQ(inst.read("bin/app.txt"), "app 2");
+}
+
+TEST(UpgradeRun, APackageAddressMovedToPlainHttpIsNotFollowed)
+{
+    Demo s;
+    Server plain(false);
+    const simupgrade::Step step = s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
+    plain->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
+    s.server->steps()[0].url = s.server->baseUrl() + "/moved/00000_2.zip";
+    s.server->server().redirect("/moved/00000_2.zip", plain->baseUrl() + "/download/packages/00000_2.zip");
+    ASSERT_TRUE(s.server->publishList());
+    uo_internet u;
+    EXPECT_EQ(u.of_upgrade_program(false), -1);
+    EXPECT_EQ(u.is_upgrade_state, "3");
+    EXPECT_EQ(u.control().lastError(), "服务器将请求转向了不允许的地址，已拒绝：" + plain->baseUrl()
+                                           + "/download/packages/00000_2.zip");
+    EXPECT_TRUE(plain->server().requests().empty());
+    EXPECT_EQ(s.inst.read("bin/app.txt"), "old app");
+
+    // Moved to another HTTPS address, it is followed.
+    s.server->server().redirect("/moved/00000_2.zip", step.url);
+    EXPECT_EQ(u.of_upgrade_program(false), 1);
+    EXPECT_EQ(s.inst.read("bin/app.txt"), "app 2");
+}
+
+TEST(UpgradeRun, PackagesPastTheInstallationsBoundsAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string error;
+    };
+    std::mt19937 random(42);
+    std::string noise(100 * 1024, '\0');
+    for (char& c : noise)
+        c = char(random());   // does not deflate below the bound
+    const Case cases[] = {
+        {"download", noise, "服务器返回的数据超过了64 KB的上限，已拒绝接收"},
+        {"unpacked", std::string(1024 * 1024, '\0'), "压缩文件解压后超过了64 KB的上限，已拒绝解压"},
+    };
+    for (const Case& c : cases) {
+        Demo s;
+        s.server->addPackage("00000", "1", "2", {{"bin/app.txt", c.content}});
+        ASSERT_TRUE(s.server->publishList());
+        s.inst.write("ini/config.ini", "[VARN2]\r\nCAFile=" + transfer_test::testPki().file("ca.pem")
+                                           + "\r\nMaxReplyKB=64\r\nMaxUnpackedKB=64\r\n[UPGRADE]\r\n"
+                                           + s.server.settings());
+        uo_internet u;
+        EXPECT_EQ(u.of_upgrade_program(false), -1) << c.what;
+        EXPECT_EQ(u.is_upgrade_state, "3") << c.what;
+        EXPECT_EQ(u.control().lastError(), c.error) << c.what;
+        EXPECT_EQ(s.inst.read("bin/app.txt"), "old app") << c.what;
+    }
 }
 
 TEST(UpgradeRun, PackageNamesThatLeaveTheWorkingFolderAreRefused)

@@ -10,12 +10,6 @@ namespace varn2 {
 
 namespace {
 
-std::size_t toString(char* data, std::size_t size, std::size_t n, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * n);
-    return size * n;
-}
-
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 } // namespace
@@ -78,11 +72,10 @@ bool HttpsRequest::send(const std::string* body, const char* prefix)
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body != nullptr ? body->data() : "");
     curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body != nullptr ? body->size() : 0));
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, verb_.c_str());
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &toString);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply_);
-    reply_.clear();
+    reply_ = std::make_unique<ReplySink>(replyFile, maxReplyBytes);
+    reply_->attach(curl_);
     certificateAsked_ = false;
-    watch_.lastChange = std::chrono::steady_clock::now();
+    watch_.restart();
     const CURLcode rc = curl_easy_perform(curl_);
     curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
@@ -99,12 +92,16 @@ bool HttpsRequest::send(const std::string* body, const char* prefix)
         return false;
     }
     const bool alert = certificateAsked_ || contains(err, "alert") || contains(err, "certificate required");
-    if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY) {
+    const std::string bound = boundText(watch_, *reply_);
+    const std::string refusedCertificate = serverCertificateText(curl_, rc, errbuf);
+    if (reply_->fileFailed) {
+        m_strError = "GetRequestResult() : " + replyFile;
+    } else if (!bound.empty()) {
+        m_strError = p + " " + bound;
+    } else if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY) {
         m_strError = "ConnectToHttpsServer. Cannot connect to internet";
-    } else if (rc == CURLE_PEER_FAILED_VERIFICATION && (contains(err, "expired") || contains(err, "not yet valid"))) {
-        m_strError = p + " Cannot perform http request, ERROR_INTERNET_SEC_CERT_DATE_INVALID";
-    } else if (rc == CURLE_PEER_FAILED_VERIFICATION) {
-        m_strError = p + " Cannot perform http request, client authentication needed, invalid client certificate is used";
+    } else if (!refusedCertificate.empty()) {
+        m_strError = p + " " + refusedCertificate;
     } else if (rc == CURLE_ABORTED_BY_CALLBACK && watch_.expired) {
         m_strError = strprintf("%s Cannot perform http request SendHttpsRequest().HttpSendRequest code=[%d][0x%x]",
                                prefix, 12002, 12002u);   // the receive time-out's code
@@ -137,15 +134,14 @@ bool HttpsRequest::UseHttpSendReqEx(const std::string& bodyFile)
     return send(&body, "UseHttpSendReqEx().");
 }
 
-bool HttpsRequest::GetRequestResult(const std::string& replyFile)
+bool HttpsRequest::GetRequestResult(const std::string& file)
 {
-    std::ofstream out(replyFile, std::ios::binary | std::ios::trunc);
-    // Written in blocks of at most 1023 bytes, as the reply came.
-    for (std::size_t at = 0; out && at < reply_.size(); at += 1023)
-        out.write(reply_.data() + at, std::streamsize(std::min<std::size_t>(1023, reply_.size() - at)));
-    out.flush();
-    if (!out) {
-        m_strError = "GetRequestResult() : " + replyFile;
+    // The body went into `replyFile` while it came; a reply without one
+    // still leaves an empty file.
+    if (reply_ == nullptr)
+        reply_ = std::make_unique<ReplySink>(file, maxReplyBytes);
+    if (file != replyFile || !reply_->finish()) {
+        m_strError = "GetRequestResult() : " + file;
         return false;
     }
     return true;

@@ -1,10 +1,13 @@
 #pragma once
 // One HTTPS exchange of the control: configure, ConnectToHttpsServer, one of
 // the two sends, GetRequestResult; each step answers false on failure and
-// leaves its text in m_strError.
+// leaves its text in m_strError. The reply body goes straight into
+// `replyFile` as it comes, bounded by `maxReplyBytes`; GetRequestResult
+// finishes that file.
 #include "transfer/control/curl_setup.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace varn2 {
@@ -19,6 +22,8 @@ public:
     ProxySettings proxy;
     TlsSettings tls;
     long m_lRecvTimeOutS = 900;
+    std::string replyFile;
+    std::uint64_t maxReplyBytes = 0;   // 0: no bound
     std::string m_strAgent;
     std::string m_strServer;
     std::uint16_t m_nPort = 443;
@@ -37,7 +42,7 @@ private:
 
     CURL* curl_ = nullptr;
     std::string verb_;
-    std::string reply_;
+    std::unique_ptr<ReplySink> reply_;
     ReceiveWatch watch_;
     bool certificateAsked_ = false;
 };

@@ -221,7 +221,13 @@ bool Varn2::AddOneFile(const std::string& szSurFileName, const std::string& szDe
 bool Varn2::ExtraceFile(const std::string& szZipFile, const std::string& szDestDir, const std::string& szPassWord)
 {
     return guarded(&m_strLastError, [&] {
-        return varn2::ZipPackager::extract(szZipFile, szDestDir, szPassWord);
+        std::string why;
+        if (varn2::ZipPackager::extract(szZipFile, szDestDir, szPassWord, varn2::readSizeLimits(installDir_).unpackedBytes,
+                                        &why))
+            return true;
+        if (!why.empty())
+            m_strLastError = why;
+        return false;
     });
 }
 
@@ -230,11 +236,6 @@ namespace {
 std::size_t readFromFile(char* buffer, std::size_t size, std::size_t n, void* user)
 {
     return std::fread(buffer, 1, size * n, static_cast<std::FILE*>(user));
-}
-
-std::size_t writeToFile(char* data, std::size_t size, std::size_t n, void* user)
-{
-    return std::fwrite(data, 1, size * n, static_cast<std::FILE*>(user));
 }
 
 struct FileCloser {
@@ -294,8 +295,8 @@ bool Varn2::PostFileTo80AndSaveFile(const std::string& csServer, long lPort, con
         curl_easy_setopt(curl.h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(size < 0 ? 0 : size));
         curl_easy_setopt(curl.h, CURLOPT_READFUNCTION, &readFromFile);
         curl_easy_setopt(curl.h, CURLOPT_READDATA, in.f);
-        curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
-        curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
+        varn2::ReplySink reply(out.f, varn2::readSizeLimits(installDir_).replyBytes);
+        reply.attach(curl.h);
         varn2::ReceiveWatch watch;
         watch.timeoutS = m_lRecvTimeOutS;
         varn2::applyTimeouts(curl.h, watch);
@@ -306,6 +307,10 @@ bool Varn2::PostFileTo80AndSaveFile(const std::string& csServer, long lPort, con
         curl_easy_getinfo(curl.h, CURLINFO_SIZE_UPLOAD_T, &sent);
         if (std::fflush(out.f) != 0) {
             m_strLastError = "\nInternetReadFile failed";
+            return false;
+        }
+        if (const std::string bound = varn2::boundText(watch, reply); !bound.empty()) {
+            m_strLastError = bound;
             return false;
         }
         switch (rc) {
@@ -363,10 +368,10 @@ bool Varn2::GetHttpToFile(const std::string& szUrl, const std::string& szFileNam
         }
         char errbuf[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(curl.h, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(curl.h, CURLOPT_WRITEFUNCTION, &writeToFile);
-        curl_easy_setopt(curl.h, CURLOPT_WRITEDATA, out.f);
+        varn2::ReplySink reply(out.f, varn2::readSizeLimits(installDir_).replyBytes);
+        reply.attach(curl.h);
         curl_easy_setopt(curl.h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl.h, CURLOPT_REDIR_PROTOCOLS_STR, varn2::redirectSchemes(szUrl));
         varn2::ReceiveWatch watch;
         watch.timeoutS = m_lRecvTimeOutS;
         varn2::applyTimeouts(curl.h, watch);
@@ -374,6 +379,15 @@ bool Varn2::GetHttpToFile(const std::string& szUrl, const std::string& szFileNam
         const CURLcode rc = curl_easy_perform(curl.h);
         long status = 0;
         curl_easy_getinfo(curl.h, CURLINFO_RESPONSE_CODE, &status);
+        std::string refusal = varn2::boundText(watch, reply);
+        if (refusal.empty())
+            refusal = varn2::refusedRedirectText(curl.h, rc);
+        if (refusal.empty())
+            refusal = varn2::serverCertificateText(curl.h, rc, errbuf);
+        if (!refusal.empty()) {
+            m_strLastError = refusal;
+            return false;
+        }
         if (rc == CURLE_UNSUPPORTED_PROTOCOL || rc == CURLE_URL_MALFORMAT) {
             m_strLastError = "(CHttpFile*)pInternetSession.OpenURL";
             return false;
@@ -404,6 +418,7 @@ bool sslExchange(varn2::HttpsRequest& request, const std::string& server, long p
     request.m_strServer = server;
     request.m_nPort = std::uint16_t(port);
     request.m_strObject = object;
+    request.replyFile = saveFile;
     if (!request.ConnectToHttpsServer("POST"))
         return false;
     const bool sent = bodyFile != nullptr ? request.UseHttpSendReqEx(*bodyFile) : request.SendHttpsRequest();
@@ -412,16 +427,24 @@ bool sslExchange(varn2::HttpsRequest& request, const std::string& server, long p
 
 } // namespace
 
+bool Varn2::configuredSslExchange(varn2::HttpsRequest& request, const std::string& server, long port,
+                                  const std::string& object, const char* agent, const std::string* bodyFile,
+                                  const std::string& saveFile)
+{
+    request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
+                     m_proxyTunnel->m_strPassword};
+    request.tls = varn2::readTlsSettings(installDir_);
+    request.maxReplyBytes = varn2::readSizeLimits(installDir_).replyBytes;
+    request.m_lRecvTimeOutS = m_lRecvTimeOutS;
+    return sslExchange(request, server, port, object, agent, bodyFile, saveFile);
+}
+
 bool Varn2::PostFileToSSLAndSaveFile(const std::string& csServer, long lPort, const std::string& csUrlObj,
                                      const std::string& csPostFile, const std::string& csSaveFile)
 {
     return guarded(&m_strLastError, [&] {
         varn2::HttpsRequest request;
-        request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
-                         m_proxyTunnel->m_strPassword};
-        request.tls = varn2::readTlsSettings(installDir_);
-        request.m_lRecvTimeOutS = m_lRecvTimeOutS;
-        if (sslExchange(request, csServer, lPort, csUrlObj, "qmdvoretal", &csPostFile, csSaveFile))
+        if (configuredSslExchange(request, csServer, lPort, csUrlObj, "qmdvoretal", &csPostFile, csSaveFile))
             return true;
         m_strLastError = request.m_strError;
         m_pLogThread->post(varn2::strprintf("PostFileToSSLAndSaveFile,错误信息:[%s]", m_strLastError.c_str()));
@@ -434,11 +457,7 @@ bool Varn2::GetSSLToFile(const std::string& szServer, long lPort, const std::str
 {
     return guarded(&m_strLastError, [&] {
         varn2::HttpsRequest request;
-        request.proxy = {m_proxyTunnel->m_nProxyType, m_strHttpProxy, m_strSocksProxy, m_proxyTunnel->m_strUser,
-                         m_proxyTunnel->m_strPassword};
-        request.tls = varn2::readTlsSettings(installDir_);
-        request.m_lRecvTimeOutS = m_lRecvTimeOutS;
-        if (sslExchange(request, szServer, lPort, szUrlObj, "qmvoretal", nullptr, szSavePathFileName))
+        if (configuredSslExchange(request, szServer, lPort, szUrlObj, "qmvoretal", nullptr, szSavePathFileName))
             return true;
         m_strLastError = request.m_strError;
         return false;

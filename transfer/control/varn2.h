@@ -16,6 +16,14 @@
 // one. Both names are read from "ini/config.ini", section VARN2, keys CAFile,
 // ClientCert and ClientKey, paths relative to the installation folder.
 //
+// Bounds, from the same section: a reply body goes straight into its file
+// and is refused past MaxReplyKB (KiB, default 256 MiB); ExtraceFile refuses
+// an archive that unpacks past MaxUnpackedKB (default 512 MiB). A transfer
+// ends when nothing moves for the receive time-out, and in any case three
+// receive time-outs after it began. GetHttpToFile follows redirects, but
+// never from HTTPS to plain HTTP. Each such refusal, and a refused server
+// certificate with its reason, leaves its own text in lastError().
+//
 // Failures of the reachability test and of the HTTPS post go to a daily log
 // "LOG/YYYY-MM-DD.LOG" under the installation folder, written by a thread of
 // the control's own. A line whose file cannot be opened is lost, and the
@@ -28,6 +36,7 @@
 
 namespace varn2 {
 class ProxyTunnel;
+struct HttpsRequest;
 class TransferLog;
 }
 
@@ -84,6 +93,12 @@ public:
     void flushLog();
 
 private:
+    // An HTTPS exchange set up with this control's proxy, certificates, bounds
+    // and receive time-out.
+    bool configuredSslExchange(varn2::HttpsRequest& request, const std::string& server, long port,
+                               const std::string& object, const char* agent, const std::string* bodyFile,
+                               const std::string& saveFile);
+
     std::string installDir_;
     std::string m_strLastError;
     std::unique_ptr<varn2::ProxyTunnel> m_proxyTunnel;

@@ -1,5 +1,7 @@
 #include "transfer/control/zip_packager.h"
 
+#include "transfer/control/curl_setup.h"
+
 #include <zip.h>
 
 #include <cstdio>
@@ -95,7 +97,8 @@ bool ZipPackager::addOneFile(const std::string& source, const std::string& archi
     return true;
 }
 
-bool ZipPackager::extract(const std::string& archive, const std::string& destDir, const std::string& password)
+bool ZipPackager::extract(const std::string& archive, const std::string& destDir, const std::string& password,
+                          std::uint64_t maxUnpacked, std::string* why)
 {
     int error = 0;
     zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
@@ -108,8 +111,14 @@ bool ZipPackager::extract(const std::string& archive, const std::string& destDir
     if (!password.empty())
         zip_set_default_password(za, password.c_str());
 
+    const auto refuseAtBound = [&] {
+        if (why != nullptr)
+            *why = unpackedBoundText(maxUnpacked);
+        return false;
+    };
     const zip_int64_t count = zip_get_num_entries(za, 0);
     std::vector<std::string> names;
+    std::uint64_t declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* n = zip_get_name(za, zip_uint64_t(i), 0);
         if (n == nullptr)
@@ -117,6 +126,13 @@ bool ZipPackager::extract(const std::string& archive, const std::string& destDir
         std::string name(n);
         if (!safeEntryName(name) || isLink(za, zip_uint64_t(i)))
             return false;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0) {
+            if (st.size > maxUnpacked - declared)
+                return refuseAtBound();
+            declared += st.size;
+        }
         for (char& c : name)
             if (c == '\\')
                 c = '/';
@@ -127,6 +143,7 @@ bool ZipPackager::extract(const std::string& archive, const std::string& destDir
     const fs::path root(destDir);
     fs::create_directories(root, ec);
     std::vector<char> buf(65535);
+    std::uint64_t unpacked = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const std::string& name = names[std::size_t(i)];
         const fs::path target = root / name;
@@ -145,6 +162,7 @@ bool ZipPackager::extract(const std::string& archive, const std::string& destDir
         const fs::path part = target.string() + ".part";
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         bool ok = bool(out);
+        bool overBound = false;
         while (ok) {
             const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
             if (n < 0) {
@@ -153,6 +171,13 @@ bool ZipPackager::extract(const std::string& archive, const std::string& destDir
             }
             if (n == 0)
                 break;
+            // The sizes an archive states may lie: count what really comes.
+            if (std::uint64_t(n) > maxUnpacked - unpacked) {
+                ok = false;
+                overBound = true;
+                break;
+            }
+            unpacked += std::uint64_t(n);
             out.write(buf.data(), std::streamsize(n));
             ok = bool(out);
         }
@@ -161,7 +186,7 @@ bool ZipPackager::extract(const std::string& archive, const std::string& destDir
         out.close();
         if (!ok || !out) {
             fs::remove(part, ec);
-            return false;
+            return overBound ? refuseAtBound() : false;
         }
         fs::rename(part, target, ec);
         if (ec) {
