@@ -407,6 +407,7 @@ TEST_F(UpgradeWindows, AnInstallKilledHalfwayIsUndoneAtTheNextStart)
         EXPECT_FALSE(fs::exists(f.inst / "upgradefile/install"));
 
         upgrade::uo_internet again;
+        again.frameRunning = [] { return false; };
         EXPECT_EQ(again.of_upgrade_program(false), 1);
         for (const auto& [name, bytes] : originals)
             EXPECT_EQ(f.inst.read(name), "new " + name) << name;
