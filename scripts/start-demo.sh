@@ -3,6 +3,9 @@
 # password); with DEMO_MODULE_CODE set, starts the module program directly
 # with that module code instead, as the frame would.
 set -euo pipefail
+# No PIN is taken from the environment or left in any program's: the module
+# gets the demo disk's PIN down its pipe, and nothing else needs one.
+unset DEMO_PIN
 build=$1; demo=$2; shift 2
 demo=$(cd "$demo" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,10 +33,8 @@ if [ -x "$build/bin/kesrmodule" ]; then
     printf '%-4s%s' "$n" "$1"
   }
   disk=${DEMO_DISK:-661000000001}
-  # The PIN of the demo's simulated disk. It goes down the pipe and nowhere
-  # else: no PIN is taken from the environment or left in the program's.
+  # The PIN of the demo's simulated disk. It goes down the pipe and nowhere else.
   pin=88888888
-  unset DEMO_PIN
   code=${DEMO_MODULE_CODE:-00010001}
   # The catalogues open for upkeep: the taxpayers with "1", the fee items
   # with the demo's list kind "01" filled to 20 characters, then "1".

@@ -277,11 +277,16 @@ bool uo_internet::installPackage(long i, bool ab_tip)
         return false;
     std::string why;
     const bool ok = stagingIsPlain(staging)
-        && moveIntoPlace(staging, rt::installDir(), workPath("replaced"), &why);
+        && moveIntoPlace(staging, rt::installDir(), workPath(kInstallFolder), &why, onInstallStep);
     fs::remove_all(staging, ec);
     if (!ok)
         error(ab_tip, "文件解压失败！");
     return ok;
+}
+
+bool uo_internet::undoInterruptedInstall(std::string* why) const
+{
+    return upgrade::undoInterruptedInstall(rt::installDir(), workPath(kInstallFolder), why) != Undone::Failed;
 }
 
 int uo_internet::of_upgrade_program(bool ab_tip)

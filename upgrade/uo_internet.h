@@ -17,10 +17,12 @@
 // unpacked into a staging folder inside the working folder (the control
 // refuses absolute, climbing and link entries), checked to hold only plain
 // files and folders, and then moved in by rename while no process named
-// exactly "tolvmernapp" runs; a failure puts back every file it replaced.
+// exactly "tolvmernapp" runs; a failure puts back every file it replaced,
+// and so does the program's next start after a crash in the middle of it.
 #include "services/nvo_profile.h"
 #include "upgrade/control_host.h"
 #include "upgrade/nvo_common.h"
+#include "upgrade/package_install.h"
 
 #include <functional>
 #include <memory>
@@ -76,6 +78,9 @@ public:
     std::string workPath(const std::string& name = {}) const;
     // True when a package type or identifier may name a file of the working folder.
     static bool safeNamePart(const std::string& part);
+    // Puts back what an install cut short by a crash had replaced (see
+    // package_install.h); false, with the reason, when it could not.
+    bool undoInterruptedInstall(std::string* why = nullptr) const;
 
     // --- hooks the upgrade window sets (tests set them too)
     // The confirmation window: answers "1" to go on. Unset: not confirmed.
@@ -89,6 +94,8 @@ public:
     // Set when the program ends during the frame wait: the run stops there
     // (-1, state "4") and nothing is put in place while the frame runs.
     bool stopRequested = false;
+    // Called at each step of putting a package in place (tests stop the program there).
+    InstallSteps onInstallStep;
 
     // --- settings
     std::string is_uploadhost, is_uploadport, is_uploadtype, is_uploadwebpos, is_uploadwebfile;
@@ -120,6 +127,8 @@ public:
 
     static constexpr int kNoticeMs = 6000;
     static constexpr int kRoundMs = 10000;
+    // The folder of the working folder where an install keeps its journal and the files it replaces.
+    static constexpr const char* kInstallFolder = "install";
 
 private:
     bool installPackage(long i, bool ab_tip);

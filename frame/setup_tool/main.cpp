@@ -12,6 +12,7 @@
 // The installation folder is FI_INSTALL_DIR or the current folder.
 #include "frame/frame_globals.h"
 #include "frame/nvo_database.h"
+#include "runtime/file_bytes.h"
 #include "runtime/installation.h"
 #include "runtime/messagebox.h"
 #include "runtime/text.h"
@@ -22,10 +23,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -43,13 +44,21 @@ int stamp(int argc, char** argv)
 {
     int rc = 0;
     for (int i = 2; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        if (!in) {
+        // A folder, a device or a pipe is no description: refused before it is
+        // opened, since reading one may never end.
+        std::error_code ec;
+        if (std::filesystem::exists(argv[i], ec) && !std::filesystem::is_regular_file(argv[i], ec)) {
+            std::fprintf(stderr, "%s: not a regular file\n", argv[i]);
+            rc = 1;
+            continue;
+        }
+        const rt::FileBytes in = rt::readFileBytes(argv[i]);
+        if (!in.ok()) {
             std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
             rc = 1;
             continue;
         }
-        const auto decoded = rt::tryFromGbk(std::string((std::istreambuf_iterator<char>(in)), {}));
+        const auto decoded = rt::tryFromGbk(in.bytes);
         if (!decoded) {
             std::fprintf(stderr, "%s: not GBK text\n", argv[i]);
             rc = 1;
@@ -63,7 +72,13 @@ int stamp(int argc, char** argv)
             rc = 1;
             continue;
         }
-        std::ofstream(argv[i], std::ios::binary | std::ios::trunc) << rt::toGbk(stamped);
+        std::ofstream out(argv[i], std::ios::binary | std::ios::trunc);
+        out << rt::toGbk(stamped);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be written\n", argv[i]);
+            rc = 1;
+        }
     }
     return rc;
 }

@@ -11,6 +11,7 @@
 #include "runtime/transaction.h"
 #include "services/module_description.h"
 #include "services/password_hash.h"
+#include "tests/support/programs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +123,29 @@ TEST_F(FrameStart, TheToolStampsGbkDescriptionsAndNamesAFileThatIsNoGbkText)
     const std::string stamped = rt::fromGbk(fitest::readBytes(dir / "iniA" / "10001.xml"));
     const svc::ModuleDescription d = svc::parseModuleDescription(stamped);
     EXPECT_TRUE(svc::checkDescriptionCrc(stamped, d.item("Command"), d.item("Other"))) << stamped;
+}
+
+// A folder, a device that never ends and a pipe nobody writes to are named
+// and passed over; the description after them is still stamped.
+TEST_F(FrameStart, TheToolRefusesToStampWhatIsNoRegularFile)
+{
+    const std::string good = rt::toGbk(descriptionXml("10001", "1", {}, {"纳税人|01|K|w_cyxx_nsr_lb"}));
+    const fs::path pipe = dir / "iniA" / "pipe.xml";
+    writeFile("iniA/10001.xml", good);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& odd : {(dir / "iniA").string(), std::string("/dev/zero"), pipe.string()}) {
+        SCOPED_TRACE(odd);
+        writeFile("iniA/10001.xml", good);
+        // Bounded from outside: the tool must end by itself.
+        const fitest::ProgramRun r = fitest::runProgram(
+            "/usr/bin/timeout",
+            {"20", fitest::builtProgram("fi-frame-setup"), "stamp", odd, (dir / "iniA" / "10001.xml").string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, odd + ": not a regular file\n");
+        const std::string stamped = rt::fromGbk(fitest::readBytes(dir / "iniA" / "10001.xml"));
+        const svc::ModuleDescription d = svc::parseModuleDescription(stamped);
+        EXPECT_TRUE(svc::checkDescriptionCrc(stamped, d.item("Command"), d.item("Other")));
+    }
 }
 
 TEST_F(FrameStart, CancelClosesTheConnection)

@@ -24,7 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -308,6 +313,107 @@ TEST_F(UpgradeWindows, ExitDuringTheFrameWaitEndsTheRunWithNothingReplaced)
     EXPECT_FALSE(frame.isVisible());
     EXPECT_EQ(frame.systray()->tray(), nullptr);
     EXPECT_EQ(f.inst.read("bin/app.txt"), "old app");
+}
+
+// A package put in place by a child process that stops dead at one step of
+// the install (after the journal, after a number of renames, after the
+// commit), then the program's next start: everything the package replaced is
+// back byte for byte and everything it brought is gone, or, once committed,
+// the package stays. The next run then installs the package whole.
+TEST_F(UpgradeWindows, AnInstallKilledHalfwayIsUndoneAtTheNextStart)
+{
+    constexpr int kReplaced = 24;
+    constexpr int kAdded = 9;
+    constexpr std::size_t kRenames = 2 * kReplaced + kAdded;
+    using Step = upgrade::InstallStep;
+    const struct { const char* name; Step step; std::size_t renames; } cases[] = {
+        {"journal laid", Step::Journalled, 0},
+        {"first original set aside", Step::Renamed, 1},
+        {"first file replaced", Step::Renamed, 2},
+        {"halfway, an original aside", Step::Renamed, 31},
+        {"every file moved", Step::Renamed, kRenames},
+        {"committed", Step::Committed, kRenames},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Frame f(true);
+        upgrade_test::Server server;
+        f.inst.module("00000.xml", "00000", "1");
+        // Originals of every size, with every byte value; the package sorts
+        // its replacements first, ahead of its new files and folders.
+        std::map<std::string, std::string> originals;
+        std::vector<simupgrade::PackageFile> package;
+        unsigned seed = 42;
+        for (int i = 0; i < kReplaced; ++i) {
+            std::string bytes(std::size_t(i * 97), '\0');
+            for (char& c : bytes)
+                c = char((seed = seed * 1103515245u + 12345u) >> 16);
+            const std::string name = (i % 3 ? "a/bin/" : "a/") + std::to_string(100 + i) + ".dat";
+            originals[name] = bytes;
+            f.inst.write(name, bytes);
+            package.push_back({name, "new " + name});
+        }
+        std::vector<std::string> added;
+        for (int i = 0; i < kAdded; ++i)
+            added.push_back((i % 2 ? "b/new/deep/" : "b/") + std::to_string(i) + ".dat");
+        for (const std::string& name : added)
+            package.push_back({name, "brought " + name});
+        f.inst.config(server.settings());
+        server->addPackage("00000", "1", "2", package);
+        ASSERT_TRUE(server->publishList());
+
+        // The package downloaded; the run waits for the frame.
+        upgrade::uo_internet u;
+        u.frameRunning = [] { return true; };
+        u.stopRequested = true;
+        ASSERT_EQ(u.of_upgrade_program(false), -1);
+        ASSERT_EQ(u.is_upgrade_state, "4");
+        u.frameRunning = [] { return false; };
+        u.stopRequested = false;
+        u.onInstallStep = [&k](Step step, std::size_t renames) {
+            if (step == k.step && renames == k.renames)
+                ::_exit(0);
+        };
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            u.of_upgrade_program(false);
+            ::_exit(3);   // the step was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        int changed = 0;
+        for (const auto& [name, bytes] : originals)
+            changed += !fs::exists(f.inst / name) || f.inst.read(name) != bytes;
+        EXPECT_EQ(changed, std::min<int>(int(k.renames + 1) / 2, kReplaced));
+
+        // The next start, on a day already checked: only the undoing runs.
+        nvo_profile().of_tolvmern_write_upgrade(upgrade::todayText());
+        {
+            upgrade::w_main frame(f.icon, "tip");
+            frame.ue_open();
+            EXPECT_EQ(messages.callCount(), 0u);
+            frame.close();
+        }
+        const bool stays = k.step == Step::Committed;
+        for (const auto& [name, bytes] : originals)
+            EXPECT_TRUE(f.inst.read(name) == (stays ? "new " + name : bytes)) << name;
+        for (const std::string& name : added)
+            EXPECT_EQ(fs::exists(f.inst / name), stays) << name;
+        EXPECT_EQ(fs::exists(f.inst / "b"), stays);
+        EXPECT_FALSE(fs::exists(f.inst / "upgradefile/install"));
+
+        upgrade::uo_internet again;
+        again.frameRunning = [] { return false; };
+        EXPECT_EQ(again.of_upgrade_program(false), 1);
+        for (const auto& [name, bytes] : originals)
+            EXPECT_EQ(f.inst.read(name), "new " + name) << name;
+        for (const std::string& name : added)
+            EXPECT_EQ(f.inst.read(name), "brought " + name) << name;
+    }
 }
 
 } // namespace

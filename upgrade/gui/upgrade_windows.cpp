@@ -205,6 +205,15 @@ void w_main::ue_open()
     };
     if (prepareUpdate)
         prepareUpdate(*update_);
+    // An install that a crash cut short is undone before the check may touch the installation.
+    std::string why;
+    if (!update_->ole_internet.undoInterruptedInstall(&why)) {
+        const std::string kept = update_->ole_internet.workPath(uo_internet::kInstallFolder);
+        rt::messagebox("错误信息",
+                       "上次升级被中断，被替换的文件未能全部恢复（" + why + "）。原文件仍在" + kept
+                           + "中，下次启动时将再次恢复。",
+                       rt::Icon::StopSign, rt::Buttons::OK);
+    }
     running_ = true;
     update_->ue_open();
     running_ = false;

@@ -83,7 +83,7 @@ public:
     w_main(std::string icon, std::string tips);
     ~w_main() override;
 
-    // Start-up: the tray, then the daily check.
+    // Start-up: the tray, the undoing of an install a crash cut short, then the daily check.
     void ue_open();
     // The menu's entries.
     void restore();       // 恢复(&R)
