@@ -87,10 +87,16 @@ function(fi_tests folder)
     if(NOT FI_TEST_DEBUG_INFO AND NOT FI_SANITIZE)
       target_link_options(${exe} PRIVATE -Wl,--strip-debug)
     endif()
+    # A program whose tests must not run beside any other names itself in
+    # FI_SERIAL_TEST_PROGRAMS before its folder's fi_tests().
+    set(extra)
+    if(exe IN_LIST FI_SERIAL_TEST_PROGRAMS)
+      set(extra RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${extra})
   endforeach()
 endfunction()
 

@@ -11,6 +11,7 @@
 namespace {
 
 using upgrade::uo_internet;
+using upgrade_test::QuietRun;
 
 using upgrade_test::Installation;
 
@@ -24,7 +25,7 @@ TEST(UpgradeModules, AModuleCountsOnlyUnderItsOwnName)
     inst.write("iniA/m5.xml", "this is not xml");
     gs_xml_filename.push_back("iniA/gone.xml");   // listed, then removed
     ++gi_xml_total;
-    uo_internet u;
+    QuietRun u;
     ASSERT_TRUE(u.of_read_config_update(false));
     ASSERT_EQ(u.il_cur_num, 2);
     EXPECT_EQ(u.is_cur_fplx[0], "M3");
@@ -41,7 +42,7 @@ TEST(UpgradeModules, AMissingItemIsEmptyNotThePreviousFilesValue)
     Installation inst;
     inst.module("a.xml", "a", "5", "1.5");
     inst.module("b.xml", "b", "-", "-");
-    uo_internet u;
+    QuietRun u;
     u.of_read_config_update(false);
     ASSERT_EQ(u.il_cur_num, 2);
     EXPECT_EQ(u.is_cur_id[1], "");
@@ -78,7 +79,7 @@ TEST(UpgradeList, ChainsFollowTheInstalledIdentifier)
     for (const ChainCase& c : cases) {
         Installation inst;
         inst.write("list.xml", c.list);
-        uo_internet u;
+        QuietRun u;
         for (const auto& [type, id] : c.modules) {
             ++u.il_cur_num;
             u.is_cur_fplx.push_back(type);
@@ -99,7 +100,7 @@ TEST(UpgradeList, AStepsMissingElementsAreEmpty)
     Installation inst;
     inst.write("list.xml", "<r><Configure Fplx=\"M\"><Fplx ID=\"1\"><ID>2</ID><URL>u</URL><MD5>d</MD5></Fplx>"
                            "<Fplx ID=\"2\"><ID>3</ID></Fplx></Configure></r>");
-    uo_internet u;
+    QuietRun u;
     u.il_cur_num = 1;
     u.is_cur_fplx = {"M"};
     u.is_cur_id = {"1"};
@@ -119,7 +120,7 @@ TEST(UpgradeSettings, ProxySetUpFollowsTheProxyTable)
     for (const auto& k : cases) {
         Installation inst;
         inst.config("ProxyType=" + std::string(k.type) + "\r\nProxyHost=127.0.0.1\r\nProxyPort=3128\r\n");
-        uo_internet u;
+        QuietRun u;
         EXPECT_TRUE(u.of_setproxyservertype(u.is_proxytype, u.is_proxyhost, u.is_proxyport, u.is_username,
                                             u.is_userpasswd, false)) << k.type;
         // Unknown types leave the control at its start value (no proxy).
@@ -140,7 +141,7 @@ TEST(UpgradeSettings, TheControlsOwnBoxesAreShown)
                 + std::to_string(transfer_test::freeLoopbackPort()) + "\r\n");
     rt::ScriptedMessageService messages;
     rt::ScopedMessageService scope(messages);
-    uo_internet u;
+    QuietRun u;
     ASSERT_TRUE(u.of_setproxyservertype(u.is_proxytype, u.is_proxyhost, u.is_proxyport, u.is_username,
                                         u.is_userpasswd, false));
     EXPECT_FALSE(u.of_isservercanconnect("127.0.0.1", 80, true));
@@ -160,7 +161,7 @@ TEST(UpgradeSettings, ParameterTestNeedsAPlainHostAndDefaultsTheTip)
     for (const auto& k : cases) {
         Installation inst;
         inst.config("UploadHost=" + std::string(k.host) + "\r\n");
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_checkparameter(false), k.ok) << k.host;
         if (k.ok) {
             EXPECT_EQ(u.is_tips, "1");
@@ -168,7 +169,7 @@ TEST(UpgradeSettings, ParameterTestNeedsAPlainHostAndDefaultsTheTip)
     }
     Installation inst;
     inst.config("UploadHost=h\r\nUploadPort=8443\r\n");
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.listUrl(), "https://h:8443/download/upgrade.zip");
 }
 

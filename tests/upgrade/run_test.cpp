@@ -1,5 +1,5 @@
 // The upgrade run end to end against the simulated upgrade server on
-// loopback HTTPS: list, chains, downloads, digests, the frame wait, staged
+// loopback HTTPS: list, chains, downloads, digests, staged
 // unpacking and the rename-in with rollback.
 #include "tests/transfer/transfer_fixture.h"
 #include "tests/upgrade/upgrade_fixture.h"
@@ -23,21 +23,11 @@ namespace {
 using simupgrade::EntryKind;
 using simupgrade::PackageFile;
 using upgrade::uo_internet;
+using upgrade_test::QuietRun;
 using upgrade_test::Installation;
 using upgrade_test::Server;
 
-// An installation with module 00000 at package 1 and two installed files.
-struct Demo {
-    Installation inst;
-    Server server;
-    explicit Demo(const std::string& tips = "0")
-    {
-        inst.module("00000.xml", "00000", "1");
-        inst.write("bin/app.txt", "old app");
-        inst.write("keep.txt", "untouched");
-        inst.config(server.settings(tips));
-    }
-};
+using upgrade_test::Demo;
 
 std::vector<std::string> states(const uo_internet& u)
 {
@@ -51,7 +41,7 @@ TEST(UpgradeRun, AFullRunUpgradesTheInstallationAlongTheChain)
     s.server->addPackage("00000", "2", "3", {{"bin/app.txt", "app 3"}});
     s.server->addPackage("99999", "1", "2", {{"other.txt", "not ours"}});
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_internet_upgrade_program(), 1);
     EXPECT_EQ(u.is_upgrade_state, "9");
     EXPECT_EQ(states(u), (std::vector<std::string>{"2", "2"}));
@@ -70,14 +60,14 @@ TEST(UpgradeRun, NothingInstalledOrNothingOfferedEndsAtOnce)
     {
         Installation inst;
         inst.module("00000.xml", "11111", "1");   // not its own name
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_upgrade_program(false), 1);
         EXPECT_EQ(u.is_upgrade_state, "9");
     }
     Demo s;
     s.server->addPackage("00000", "7", "8", {{"x.txt", "x"}});
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), 1);
     EXPECT_EQ(u.il_update_num, 0);
     EXPECT_TRUE(fs::exists(s.inst / "upgradefile/upgrade.xml"));
@@ -88,7 +78,7 @@ TEST(UpgradeRun, TheConfirmationIsAskedAndARefusalKeepsTheQueue)
     Demo s("1");
     s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     int asked = 0;
     std::string answer = "0";
     u.openTips = [&] {
@@ -112,7 +102,7 @@ TEST(UpgradeRun, ResumesAfterTheThirdOfFiveDownloadsIsCut)
                              {{"bin/app.txt", "app " + std::to_string(i + 1)}, {"p" + std::to_string(i), "x"}});
     ASSERT_TRUE(s.server->publishList());
     s.server->server().misbehave(simtax::Misbehaviour::DropConnection, true, "/download/packages/00000_4.zip");
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), -1);
     EXPECT_EQ(u.is_upgrade_state, "3");
     EXPECT_EQ(states(u), (std::vector<std::string>{"1", "1", "0", "0", "0"}));
@@ -133,7 +123,7 @@ TEST(UpgradeRun, AWrongDigestIsNeverUnpacked)
     s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
     s.server->steps()[0].md5 = std::string(32, '0');
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), -1);
     EXPECT_EQ(u.is_upgrade_state, "3");
     EXPECT_EQ(states(u), (std::vector<std::string>{"0"}));
@@ -145,7 +135,7 @@ TEST(UpgradeRun, ADigestChangedAfterTheDownloadStopsTheUnpacking)
     Demo s;
     s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     // Held at the frame wait, the downloaded archive is changed under the run.
     bool tampered = false;
     u.frameRunning = [&] {
@@ -178,7 +168,7 @@ TEST(UpgradeRun, ArchivesWithLinkClimbingOrAbsoluteEntriesAreRefused)
                              {{"bin/app.txt", "app 2"}, {entry, k.kind == EntryKind::Link ? "/etc/passwd" : "bad",
                                                          k.kind == EntryKind::Climbing ? EntryKind::Plain : k.kind}});
         ASSERT_TRUE(s.server->publishList());
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_upgrade_program(false), -1) << k.name;
         EXPECT_EQ(u.is_upgrade_state, "3") << k.name;
         EXPECT_EQ(s.inst.read("bin/app.txt"), "old app") << k.name;
@@ -196,7 +186,7 @@ TEST(UpgradeRun, AReplacementFailingHalfwayLeavesTheInstallationUnchanged)
                          {{"a.txt", "new a"}, {"bin/app.txt", "app 2"}, {"b.txt", "new b"}, {"c/d.txt", "new d"}});
     ASSERT_TRUE(s.server->publishList());
     s.inst.write("a.txt", "old a");
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), -1);
     EXPECT_EQ(u.is_upgrade_state, "3");
     EXPECT_EQ(states(u), (std::vector<std::string>{"0"}));
@@ -213,13 +203,13 @@ TEST(UpgradeRun, TransfersThatCannotBeTrustedFail)
         s.inst.config(s.server.settings(), false);
         s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
         ASSERT_TRUE(s.server->publishList());
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_upgrade_program(false), -1);
         EXPECT_EQ(u.is_upgrade_state, "1");
     }
     {   // no list on the server, then an error page in its place
         Demo s;
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_upgrade_program(false), -1);
         EXPECT_EQ(u.is_upgrade_state, "1");
         s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
@@ -237,7 +227,7 @@ TEST(UpgradeRun, TransfersThatCannotBeTrustedFail)
             std::string& url = s.server->steps()[0].url;
             url = scheme + url.substr(url.find(':'));
             ASSERT_TRUE(s.server->publishList());
-            uo_internet u;
+            QuietRun u;
             EXPECT_EQ(u.of_upgrade_program(false), -1) << scheme;
             EXPECT_EQ(u.is_upgrade_state, "3") << scheme;
             EXPECT_EQ(s.inst.read("bin/app.txt"), "old app") << scheme;
@@ -254,12 +244,12 @@ TEST(UpgradeRun, PlainHttpOnlyWhenTheInstallationAllowsIt)
     ASSERT_TRUE(server->publishList());
     inst.config(server.settings());
     {
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_upgrade_program(false), -1);
         EXPECT_EQ(u.is_upgrade_state, "1");
     }
     inst.config(server.settings() + "AllowPlainHttp=1\r\n");
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), 1);
     EXPECT_EQ(inst.read("bin/app.txt"), "app 2");
 }
@@ -273,7 +263,7 @@ TEST(UpgradeRun, APackageAddressMovedToPlainHttpIsNotFollowed)
     s.server->steps()[0].url = s.server->baseUrl() + "/moved/00000_2.zip";
     s.server->server().redirect("/moved/00000_2.zip", plain->baseUrl() + "/download/packages/00000_2.zip");
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), -1);
     EXPECT_EQ(u.is_upgrade_state, "3");
     EXPECT_EQ(u.control().lastError(), "服务器将请求转向了不允许的地址，已拒绝：" + plain->baseUrl()
@@ -309,7 +299,7 @@ TEST(UpgradeRun, PackagesPastTheInstallationsBoundsAreRefused)
         s.inst.write("ini/config.ini", "[VARN2]\r\nCAFile=" + transfer_test::testPki().file("ca.pem")
                                            + "\r\nMaxReplyKB=64\r\nMaxUnpackedKB=64\r\n[UPGRADE]\r\n"
                                            + s.server.settings());
-        uo_internet u;
+        QuietRun u;
         EXPECT_EQ(u.of_upgrade_program(false), -1) << c.what;
         EXPECT_EQ(u.is_upgrade_state, "3") << c.what;
         EXPECT_EQ(u.control().lastError(), c.error) << c.what;
@@ -323,71 +313,11 @@ TEST(UpgradeRun, PackageNamesThatLeaveTheWorkingFolderAreRefused)
     const simupgrade::Step good = s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
     s.server->steps()[0].id = "../../evil";
     ASSERT_TRUE(s.server->publishList());
-    uo_internet u;
+    QuietRun u;
     EXPECT_EQ(u.of_upgrade_program(false), -1);
     EXPECT_EQ(u.is_upgrade_state, "3");
     EXPECT_FALSE(fs::exists(s.inst.path().parent_path() / "evil.zip"));
     EXPECT_EQ(s.inst.read("bin/app.txt"), "old app");
-}
-
-// A program run under the name of the invoicing frame.
-class FakeFrame {
-public:
-    explicit FakeFrame(const fs::path& folder)
-    {
-        const fs::path exe = folder / "tolvmernapp";
-        fs::copy_file("/bin/sleep", exe, fs::copy_options::overwrite_existing);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execl(exe.c_str(), "tolvmernapp", "60", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Until exec has happened the child still runs the test program.
-        for (int i = 0; i < 2000 && !upgrade::programRunning("tolvmernapp"); ++i)
-            ::usleep(1000);
-    }
-    ~FakeFrame() { end(); }
-    void end()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-TEST(UpgradeRun, WaitsWhileTheInvoicingFrameRuns)
-{
-    Demo s;
-    s.server->addPackage("00000", "1", "2", {{"bin/app.txt", "app 2"}});
-    ASSERT_TRUE(s.server->publishList());
-    fitest::TempFolder bin("fi_upg_frame_");
-    FakeFrame frame(bin.path());
-    ASSERT_TRUE(upgrade::programRunning("tolvmernapp"));
-    EXPECT_FALSE(upgrade::programRunning("tolvmern"));
-    EXPECT_FALSE(upgrade::programRunning("olvmernapp"));
-    EXPECT_NE(upgrade::runningExecutables().find("/tolvmernapp\r"), std::string::npos);
-
-    uo_internet u;
-    int notices = 0;
-    std::vector<int> waits;
-    u.openPopup = [&] {
-        ++notices;
-        EXPECT_EQ(s.inst.read("bin/app.txt"), "old app");
-    };
-    u.wait = [&](int ms) {
-        waits.push_back(ms);
-        if (waits.size() == 3)
-            frame.end();
-    };
-    EXPECT_EQ(u.of_upgrade_program(false), 1);
-    EXPECT_EQ(notices, 3);
-    EXPECT_EQ(waits, (std::vector<int>(3, uo_internet::kRoundMs)));
-    EXPECT_EQ(s.inst.read("bin/app.txt"), "app 2");
 }
 
 } // namespace
@@ -398,7 +328,7 @@ namespace {
 TEST(UpgradeRun, TheInertEntriesAnswerTrueAndChangeNothing)
 {
     Installation inst;
-    uo_internet u;
+    QuietRun u;
     const std::string target = (inst / "fetched.txt").string();
     std::string md5 = "untouched";
     EXPECT_TRUE(u.of_interactivehttpdata0000("a.xml", "a.zip", "b.zip", (inst / "").string(), true));

@@ -4,6 +4,7 @@
 // on loopback HTTPS with the test authority.
 #include "sim/upgradeserver/upgrade_server.h"
 #include "tests/support/temp_folder.h"
+#include "upgrade/uo_internet.h"
 
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,26 @@ public:
 private:
     fitest::TempFolder dir_{"fi_upgsrv_"};
     std::unique_ptr<simupgrade::UpgradeServer> server_;
+};
+
+// An installation with module 00000 at package 1 and two installed files,
+// and an upgrade server it is set up to ask.
+struct Demo {
+    Installation inst;
+    Server server;
+    explicit Demo(const std::string& tips = "0")
+    {
+        inst.module("00000.xml", "00000", "1");
+        inst.write("bin/app.txt", "old app");
+        inst.write("keep.txt", "untouched");
+        inst.config(server.settings(tips));
+    }
+};
+
+// An upgrade run that sees no invoicing frame, whatever else runs on the
+// machine; the frame wait itself is tested on its own.
+struct QuietRun : upgrade::uo_internet {
+    QuietRun() { frameRunning = [] { return false; }; }
 };
 
 } // namespace upgrade_test
