@@ -1,6 +1,7 @@
 #include "functions/queries/w_fpcx_fpmx.h"
 
 #include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "runtime/decimal.h"
 #include "runtime/messagebox.h"
@@ -72,6 +73,7 @@ w_fpcx_fpmx::w_fpcx_fpmx()
     dw_data2.setDataObject(fiinvoice::d_fpzf_zfzz_02());
     dw_data1.place(0, 0, 4471, 2312);
     dw_data1.setDataObject(headerFace());
+    fiinvoice::withoutScrollBars(dw_data1);
     // The fee lines lie over the form's fee area.
     dw_data2.widget()->raise();
 }
