@@ -277,7 +277,9 @@ rt::DataWindowDefPtr invoiceFace()
         ObjectDef o = f.text ? ObjectDef::label(f.name, "detail", "", f.x, f.y, f.w, f.h)
                              : ObjectDef::column(f.name, "detail", f.x, f.y, f.w, f.h);
         o.font = song10;
-        if (std::string(f.name) == "t_skm") o.font.size = 11;
+        // The code block holds up to four lines of the code; at 11 points the
+        // installed face needs more than the block's height for them.
+        if (std::string(f.name) == "t_skm") o.font.size = 10;
         o.color = kWindowText;
         if (*f.format) o.format = f.format;
         if (!f.text) shown.push_back(f.name);

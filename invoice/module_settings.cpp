@@ -19,8 +19,11 @@ namespace {
 
 // Lines of the printed form's fee list.
 constexpr int kPrintedFeeLines = 18;
-// The printed form shows the tax-control code in four slices.
-constexpr int kSkmSlices = 4;
+// One line of the tax-control code in the forms' code block, and one of the
+// four slices of it on the printed invoice: a line this wide fits the block
+// left of the state stamp, and four of them hold the disk's code (156
+// characters).
+constexpr int kSkmLine = 40;
 
 struct LimitDef {
     const char* key;
@@ -183,7 +186,7 @@ ModuleSettings defaultModuleSettings()
     s.xmlxQtxm1 = "01";
     s.numQtxm1 = kPrintedFeeLines;
     s.numQtxm2 = kPrintedFeeLines;
-    s.skmWidth = (columnWidth("ta000101", "skm") + kSkmSlices - 1) / kSkmSlices;
+    s.skmWidth = kSkmLine;
     s.test = false;
     for (const LimitDef& d : kLimits) s.limits.push_back({d.key, limitWidth(d)});
     return s;

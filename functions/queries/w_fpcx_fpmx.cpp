@@ -1,6 +1,7 @@
 #include "functions/queries/w_fpcx_fpmx.h"
 
 #include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "runtime/decimal.h"
 #include "runtime/messagebox.h"
@@ -16,37 +17,6 @@
 namespace fifunctions {
 
 namespace {
-
-// The header's face with the three texts the view sets. The shared layout
-// gives them their place on the form; a layout without them gets them here
-// (the code block, the total in words, the hidden state stamp), so the view
-// never depends on which of the two it meets.
-rt::DataWindowDefPtr headerFace()
-{
-    static const auto def = [] {
-        rt::DataWindowDef d = *fiinvoice::d_fpzf_zfzz_01();
-        auto has = [&d](const char* name) {
-            for (const rt::ObjectDef& o : d.objects)
-                if (o.name == name) return true;
-            return false;
-        };
-        if (!has("t_skm"))
-            d.objects.push_back(rt::ObjectDef::label("t_skm", "detail", "", 2299, 456, 1783, 268)
-                                    .withFont(rt::FontDef{"宋体", 11}));
-        if (!has("t_jshj"))
-            d.objects.push_back(rt::ObjectDef::label("t_jshj", "detail", "", 1020, 1752, 1900, 64)
-                                    .withFont(rt::FontDef{"宋体", 10}));
-        if (!has("t_fpzt")) {
-            rt::ObjectDef stamp = rt::ObjectDef::label("t_fpzt", "detail", "作废", 3771, 424, 293, 144)
-                                      .withFont(rt::FontDef{"华文中宋", 20, 700});
-            stamp.align = rt::Align::Center;
-            stamp.visible = false;
-            d.objects.push_back(stamp);
-        }
-        return rt::makeDef(std::move(d));
-    }();
-    return def;
-}
 
 // Empties every column the table keeps enciphered: what could not be
 // deciphered is not shown as stored.
@@ -71,7 +41,8 @@ w_fpcx_fpmx::w_fpcx_fpmx()
     dw_data2.place(471, 1116, 2203, 484);
     dw_data2.setDataObject(fiinvoice::d_fpzf_zfzz_02());
     dw_data1.place(0, 0, 4471, 2312);
-    dw_data1.setDataObject(headerFace());
+    dw_data1.setDataObject(fiinvoice::d_fpzf_zfzz_01());
+    fiinvoice::withoutScrollBars(dw_data1);
     // The fee lines lie over the form's fee area.
     dw_data2.widget()->raise();
 }

@@ -3,6 +3,7 @@
 #include "functions/function_window.h"
 #include "functions/voiding/void_outcome.h"
 #include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
@@ -18,6 +19,8 @@ w_fpzf_zfzz::w_fpzf_zfzz() : BlankVoidingWindow("w_fpzf_zfzz", "空白发票作�
     dw_data.place(0, 296, 4471, 2312);
     dw_data.setTabOrder(10);
     dw_data.setDataObject(fiinvoice::d_fpzf_zfzz_01());
+    // The invoice face fills the control, as it fills the issuing window's.
+    fiinvoice::withoutBorder(dw_data, false);
     pb_make.onClicked = [this] { return pb_make_clicked(); };
     pb_next.onClicked = [this] { return pb_next_clicked(); };
 }

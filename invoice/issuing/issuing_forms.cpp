@@ -16,44 +16,49 @@ using rt::ColumnDef;
 using rt::FontDef;
 using rt::ObjectDef;
 
-// Where a shown field of the header form lies on the invoice sample; the
-// sample picture of the installation draws its boxes around these places.
+// The sample's captions and the cells beside them, row by row down the
+// form. The cells hold the fields where the invoice face places them; the
+// signature row lies below the last framed row.
+constexpr SampleBox kSampleBoxes[] = {
+    {"机打代码", 430, 156, 350, 96},           {"", 780, 156, 740, 96, "jddm"},
+    {"机打号码", 2800, 156, 360, 96},          {"", 3160, 156, 640, 96, "jdhm"},
+    {"开票日期", 3110, 284, 360, 72},          {"", 3470, 284, 620, 72, "kprq"},
+    {"承运人名称", 40, 390, 700, 102},         {"", 740, 390, 1470, 102, "cyrmc"},
+    {"承运人识别号", 40, 492, 700, 88},        {"", 740, 492, 1470, 88, "cyrdm"},
+    {"实际受票方", 40, 580, 700, 110},         {"", 740, 580, 1470, 110, "spfmc"},
+    {"受票方识别号", 40, 690, 700, 100},       {"", 740, 690, 1470, 100, "spfdm"},
+    {"密码区", 2210, 390, 80, 400},            {"", 2290, 390, 2150, 400, "t_skm"},
+    {"收货人名称", 40, 790, 700, 102},         {"", 740, 790, 1470, 102, "shrmc"},
+    {"收货人识别号", 40, 892, 700, 98},        {"", 740, 892, 1470, 98, "shrdm"},
+    {"发货人名称", 2210, 790, 400, 102},       {"", 2610, 790, 1830, 102, "fhrmc"},
+    {"发货人识别号", 2210, 892, 400, 98},      {"", 2610, 892, 1830, 98, "fhrdm"},
+    {"起运地、经由、到达地", 40, 990, 700, 100}, {"", 740, 990, 3700, 100, "dz"},
+    {"费用项目及金额", 40, 1090, 425, 530},    {"", 465, 1090, 2215, 530, "dw_data2"},
+    {"运输货物信息", 2680, 1090, 135, 530},    {"", 2815, 1090, 1625, 530, "qtxm1"},
+    {"合计金额", 40, 1620, 605, 105},          {"", 645, 1620, 945, 105, "hjje"},
+    {"税率", 1590, 1620, 190, 105},            {"", 1780, 1620, 200, 105, "slv"},
+    {"税额", 1980, 1620, 175, 105},            {"", 2155, 1620, 635, 105, "se"},
+    {"机器编号", 2790, 1620, 320, 105},        {"", 3110, 1620, 1330, 105, "jqbh"},
+    {"价税合计（大写）", 40, 1725, 760, 105},  {"", 800, 1725, 2040, 105, "t_jshj"},
+    {"（小写）", 2840, 1725, 245, 105},        {"", 3085, 1725, 1355, 105, "jshj"},
+    {"车种车号", 40, 1830, 605, 130},          {"", 645, 1830, 945, 130, "czch"},
+    {"车船吨位", 1590, 1830, 315, 130},        {"", 1905, 1830, 235, 130, "ccdw"},
+    {"备注", 2140, 1830, 115, 320},            {"", 2255, 1830, 2185, 320, "bz"},
+    {"主管税务机关及代码", 40, 1960, 760, 190}, {"", 800, 1960, 1340, 95, "swjgmc"},
+    {"", 800, 2055, 1340, 95, "swjgdm"},
+    {"收款人", 420, 2160, 205, 100},           {"", 625, 2160, 535, 100, "skr"},
+    {"复核人", 1490, 2160, 205, 100},          {"", 1695, 2160, 535, 100, "fhr"},
+    {"开票人", 2295, 2160, 205, 100},          {"", 2500, 2160, 535, 100, "kpr"},
+    {"承运人：（章）", 3300, 2160, 800, 100},
+};
+
+// The negative form's reversed invoice: its code and number with their
+// captions in the free row under the invoice code, left of the issue date.
 struct Place {
     const char* column;
     int x, y, w, h;
 };
-
-constexpr Place kHeaderPlaces[] = {
-    {"jddm", 420, 180, 900, 88},   {"jdhm", 420, 280, 900, 88},   {"kprq", 3420, 196, 820, 64},
-    {"jqbh", 3420, 286, 820, 64},  {"cyrmc", 820, 412, 1300, 64}, {"cyrdm", 820, 492, 1300, 64},
-    {"spfmc", 820, 612, 1200, 64}, {"spfdm", 820, 692, 1200, 64}, {"shrmc", 820, 832, 1200, 64},
-    {"shrdm", 820, 912, 1200, 64}, {"fhrmc", 2920, 832, 1340, 64}, {"fhrdm", 2920, 912, 1340, 64},
-    {"dz", 820, 1032, 3460, 64},   {"qtxm1", 2760, 1200, 1560, 380}, {"hjje", 720, 1652, 880, 64},
-    {"slv", 1960, 1652, 300, 64},  {"se", 2620, 1652, 700, 64},   {"jshj", 3420, 1752, 880, 64},
-    {"czch", 720, 1862, 1000, 64}, {"ccdw", 2200, 1862, 500, 64}, {"bz", 2940, 1862, 1380, 300},
-    {"swjgmc", 720, 1992, 2080, 64}, {"swjgdm", 720, 2072, 2080, 64}, {"skr", 420, 2212, 600, 64},
-    {"fhr", 1420, 2212, 600, 64},  {"kpr", 2420, 2212, 600, 64},
-};
-constexpr SampleBox kSampleBoxes[] = {
-    {"机打代码", 60, 180, 360, 88},         {"机打号码", 60, 280, 360, 88},
-    {"开票日期", 3060, 196, 360, 64},       {"机器编号", 3060, 286, 360, 64},
-    {"承运人名称", 40, 400, 780, 80},       {"承运人识别号", 40, 480, 780, 80},
-    {"实际受票方", 40, 600, 780, 80},       {"受票方识别号", 40, 680, 780, 80},
-    {"密码区", 2220, 400, 2220, 400},       {"收货人名称", 40, 820, 780, 80},
-    {"收货人识别号", 40, 900, 780, 80},     {"发货人名称", 2220, 820, 700, 80},
-    {"发货人识别号", 2220, 900, 700, 80},   {"起运地、经由、到达地", 40, 1020, 780, 80},
-    {"费用项目及金额", 40, 1110, 430, 490}, {"运输货物信息", 2700, 1110, 1740, 490},
-    {"合计金额", 40, 1640, 680, 80},        {"税率", 1700, 1640, 260, 80},
-    {"税额", 2360, 1640, 260, 80},          {"价税合计（大写）", 40, 1740, 980, 80},
-    {"（小写）", 3100, 1740, 320, 80},      {"车种车号", 40, 1850, 680, 100},
-    {"车船吨位", 1760, 1850, 440, 100},     {"备注", 2720, 1850, 220, 300},
-    {"主管税务机关及代码", 40, 1980, 680, 170}, {"收款人", 40, 2200, 380, 80},
-    {"复核人", 1040, 2200, 380, 80},        {"开票人", 2040, 2200, 380, 80},
-    {"承运人：（章）", 3200, 2200, 1000, 80},
-};
-
-// The negative form's two extra fields, between the invoice number and the date.
-constexpr Place kReversedPlaces[] = {{"tpdm", 2180, 196, 820, 64}, {"tphm", 2180, 286, 820, 64}};
+constexpr Place kReversedPlaces[] = {{"tpdm", 540, 292, 820, 64}, {"tphm", 1900, 292, 820, 64}};
 
 // Tab positions of the fields the clerk fills, in the positive form.
 const std::map<std::string, int> kTabs = {
@@ -77,17 +82,22 @@ void party(ColumnDef& c, const char* display, int widthPercent)
 
 rt::DataWindowDefPtr headerForm(const char* name, bool negative, bool carrierTyped = false)
 {
-    rt::DataWindowDef d = *d_fpzf_zfzz_01();
+    // The invoice face places the header on the sample, once for every form
+    // that shows an invoice: this form takes its picture, its shown fields and
+    // the two texts the window writes, and adds what entry needs.
+    const rt::DataWindowDefPtr face = d_fpzf_zfzz_01();
+    rt::DataWindowDef d = *face;
     d.name = name;
-    d.presentation = rt::Presentation::Freeform;
-    d.bands = {{"header", 0}, {"detail", 2312}, {"summary", 0}, {"footer", 0}};
     d.objects.clear();
-    d.objects.push_back(ObjectDef::bitmap("p_1", "detail", ".\\image\\p_发票票样.jpg", 0, 0, 4471, 2312));
+    for (const ObjectDef& o : face->objects)
+        if (o.visible) d.objects.push_back(o);
 
     const int shift = negative ? 20 : 0;
     for (ColumnDef& c : d.columns) {
         c.initial = rt::Value();
-        c.visible = false;
+        // The face's fields show; those without a tab position only show
+        // what the code writes.
+        c.visible = d.findObject(c.name) != nullptr;
         const auto tab = kTabs.find(c.name);
         if (tab != kTabs.end()) {
             c.tab(tab->second + shift);
@@ -120,26 +130,16 @@ rt::DataWindowDefPtr headerForm(const char* name, bool negative, bool carrierTyp
             c.visible = true;
         }
     }
-    // Shown without a tab position: only what the code writes.
-    for (const Place& p : kHeaderPlaces) {
-        const int i = d.columnIndex(p.column);
-        if (i >= 0) d.columns[static_cast<size_t>(i)].visible = true;
+    for (ObjectDef& o : d.objects) {
+        const int i = o.kind == rt::ObjectKind::Column ? d.columnIndex(o.name) : -1;
+        if (i >= 0 && !d.columns[static_cast<size_t>(i)].format.empty()) o.format = d.columns[static_cast<size_t>(i)].format;
     }
-
-    auto placeColumn = [&](const Place& p) {
-        ObjectDef o = ObjectDef::column(p.column, "detail", p.x, p.y, p.w, p.h);
-        o.font = FontDef{"宋体", 10};
-        if (std::string(p.column) == "jddm" || std::string(p.column) == "jdhm") o.font = FontDef{"黑体", 16, 700};
-        const int i = d.columnIndex(p.column);
-        if (i >= 0) o.format = d.columns[static_cast<size_t>(i)].format;
-        d.objects.push_back(o);
-    };
-    for (const Place& p : kHeaderPlaces) placeColumn(p);
     if (negative) {
-        for (const Place& p : kReversedPlaces) placeColumn(p);
+        for (const Place& p : kReversedPlaces)
+            d.objects.push_back(ObjectDef::column(p.column, "detail", p.x, p.y, p.w, p.h).withFont(FontDef{"宋体", 10}));
         FontDef kai{"楷体_GB2312", 10};
-        d.objects.push_back(ObjectDef::label("t_1", "detail", "原始发票代码：", 1580, 196, 600, 64).withFont(kai));
-        d.objects.push_back(ObjectDef::label("t_2", "detail", "原始发票号码：", 1580, 286, 600, 64).withFont(kai));
+        d.objects.push_back(ObjectDef::label("t_1", "detail", "原始发票代码：", 40, 292, 500, 64).withFont(kai));
+        d.objects.push_back(ObjectDef::label("t_2", "detail", "原始发票号码：", 1400, 292, 500, 64).withFont(kai));
     }
     // Hidden columns still have their objects (visible off), so describe and
     // modify reach every column by name.
@@ -152,10 +152,11 @@ rt::DataWindowDefPtr headerForm(const char* name, bool negative, bool carrierTyp
     for (const ColumnDef& c : d.columns)
         d.objects.push_back(ObjectDef::label(c.name + "_t", "detail", capitalised(c.name), 0, 2500, 400, 64).hidden());
 
-    d.objects.push_back(ObjectDef::label("t_skm", "detail", "", 2320, 420, 2000, 360).withFont(FontDef{"Courier New", 12}));
-    d.objects.push_back(ObjectDef::label("t_jshj", "detail", "", 1020, 1752, 1900, 64).withFont(FontDef{"宋体", 10}));
-    d.objects.push_back(ObjectDef::button("b_shr", "detail", "", 2030, 832, 70, 64));
-    d.objects.push_back(ObjectDef::button("b_fhr", "detail", "", 4270, 832, 70, 64));
+    // The pickers sit just right of the consignee's and consignor's names.
+    for (const auto& [button, column] : {std::pair{"b_shr", "shrmc"}, std::pair{"b_fhr", "fhrmc"}}) {
+        const ObjectDef field = *d.findObject(column);
+        d.objects.push_back(ObjectDef::button(button, "detail", "", field.x + field.width + 10, field.y - 4, 70, 64));
+    }
     // The form's own limits hold until the window's opening replaces them.
     for (ColumnDef& c : d.columns)
         if (c.edit.limit == 0 && c.type == rt::ColType::String && c.tabOrder > 0 && c.edit.style != rt::EditStyle::DropDownDW)

@@ -27,12 +27,14 @@ rt::DataWindowDefPtr d_plkj_fpmx_03();
 void registerIssuingForms();
 
 // The printed boxes of the invoice sample the header form lies on, in the
-// form's layout units: a caption and the frame it stands in. The
-// installation's picture ".\image\p_发票票样.jpg" draws them; the form's
-// fields lie inside them.
+// form's layout units: the captions and, beside each, the cell its field is
+// printed in. The installation's picture ".\image\p_发票票样.jpg" draws them;
+// the fields of the invoice face (d_fpzf_zfzz_01), and so of every form laid
+// over the sample, lie inside their cells and clear of every caption.
 struct SampleBox {
-    const char* caption;
+    const char* caption;   // empty for a field's cell
     int x, y, w, h;
+    const char* field = nullptr;   // the object in the cell: a field of the face, or the fee list "dw_data2"
 };
 std::span<const SampleBox> invoiceSampleBoxes();
 

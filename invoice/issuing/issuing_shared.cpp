@@ -280,6 +280,14 @@ void withoutBorder(rt::DataWindow& dw, bool verticalBar)
     }
 }
 
+void withoutScrollBars(rt::DataWindow& dw)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(dw.widget())) {
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
 std::optional<PartyColumns> pickerParty(const std::string& object)
 {
     if (object == "b_shr") return PartyColumns{"shrmc", "shrdm"};

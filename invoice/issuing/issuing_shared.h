@@ -73,6 +73,9 @@ void filterFeeItems(nvo_datastore& lists, const std::string& text, const std::st
 // together they read as one invoice; never a horizontal bar, a vertical one
 // always with `verticalBar`, else never.
 void withoutBorder(rt::DataWindow& dw, bool verticalBar);
+// The invoice face shown whole in a control of its size keeps the control's
+// frame and never scrolls: a bar would cover the form's bottom row.
+void withoutScrollBars(rt::DataWindow& dw);
 
 // ---- entry on the form ----------------------------------------------------------
 

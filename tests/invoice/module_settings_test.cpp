@@ -42,7 +42,7 @@ TEST_F(SettingsFile, DefaultsComeFromColumnWidthsAndThePrintedForm)
     EXPECT_EQ(s->limit("len_shrdm"), 100);
     EXPECT_EQ(s->limit("len_tpr"), 100);   // payee and reviewer columns are 100 wide
     EXPECT_EQ(s->limit("len_qtxm11"), 255);
-    EXPECT_EQ(s->skmWidth, 64);            // 255 wide, four slices
+    EXPECT_EQ(s->skmWidth, 40);            // a line of the forms' code block
     EXPECT_EQ(s->kplx, "0");
     EXPECT_FALSE(s->test);
     for (const auto& l : s->limits) EXPECT_GT(l.value, 0) << l.key;

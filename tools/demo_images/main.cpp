@@ -7,6 +7,7 @@
 #include "runtime/dwdef.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -165,8 +166,14 @@ QImage panel(const Panel& d)
     p.setPen(back.lightness() > 128 ? Qt::black : Qt::white);
     QFont f("WenQuanYi Micro Hei");
     f.setPixelSize(std::max(8, img.height() / 6));
+    // A caption longer than the picture is wide takes a smaller size, so that
+    // it shows whole with a margin at each end.
+    const QString caption = QString::fromUtf8(d.caption);
+    const double room = img.width() * 0.9;
+    const double wide = QFontMetricsF(f).horizontalAdvance(caption);
+    if (wide > room) f.setPixelSize(std::max(6, static_cast<int>(f.pixelSize() * room / wide)));
     p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter, QString::fromUtf8(d.caption));
+    p.drawText(img.rect(), Qt::AlignCenter, caption);
     return img;
 }
 
