@@ -1,6 +1,7 @@
 #include "runtime/gui/graph.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/dialog_owner.h"
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/print_layout.h"
 #include "runtime/gui/units.h"
@@ -417,7 +418,9 @@ int Graph::printpreview()
     const PrintTarget& t = defaultPrintTarget();
     if (!t.printerName.empty()) printer.setPrinterName(QString::fromStdString(t.printerName));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, widget());
+    QWidget* owner = dialogOwner(widget());
+    QPrintPreviewDialog dialog(&printer, owner);
+    standInFrontOf(dialog, owner);
     dialog.setWindowTitle(QString::fromUtf8("打印预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) {
         QPainter painter(p);

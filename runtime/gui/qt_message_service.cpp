@@ -1,6 +1,7 @@
 #include "runtime/gui/qt_message_service.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/dialog_owner.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,11 +57,13 @@ QString captionOf(QMessageBox::StandardButton b)
 int QtMessageService::show(const MessageRequest& request)
 {
     ensureApplication();
-    QMessageBox box;
+    QWidget* owner = dialogOwner();
+    QMessageBox box(owner);
     box.setWindowTitle(QString::fromStdString(request.title));
     box.setText(QString::fromStdString(request.text));
     box.setIcon(iconOf(request.icon));
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    standInFrontOf(box, owner);
     const auto set = buttonsOf(request.buttons);
     std::vector<QAbstractButton*> made;
     for (auto b : set) {

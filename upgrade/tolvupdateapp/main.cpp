@@ -12,6 +12,7 @@
 int main(int argc, char** argv)
 {
     rt::Application app(argc, argv);
+    rt::installQtTranslations();
     app.setQuitOnLastWindowClosed(false);
     rt::installQtMessageService();
     upgrade::w_systemerror::install();

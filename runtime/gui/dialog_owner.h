@@ -1,0 +1,25 @@
+#pragma once
+// The window a dialog of the run time belongs to. Every window of the
+// programs stays on top of the desktop, so a dialog opened without its owner
+// would land behind the window that asked for it and the program would look
+// frozen: each dialog is given the asking window as its parent and, when that
+// window stays on top, the same band.
+class QWidget;
+
+namespace rt {
+
+// The window that asks for a dialog now: the given window when there is one,
+// else the modal window in front, the active window, or the last window of
+// the program that was active and is still shown; nullptr when none is.
+QWidget* dialogOwner(QWidget* asking = nullptr);
+
+// Puts `dialog` (a top-level dialog or message box, not yet shown) in front
+// of `owner`: its parent the owner's window, and on top of the desktop when
+// the owner or any shown window of the program is.
+void standInFrontOf(QWidget& dialog, QWidget* owner);
+
+// Starts following which window of the program is active (done by the
+// program's application object; tests that make their own call it).
+void followActiveWindows();
+
+} // namespace rt
