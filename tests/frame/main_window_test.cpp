@@ -399,6 +399,50 @@ TEST_F(MainWindow, WorkspacesOpenOnceAsSheetsInTheHolderAndCloseThroughTheirStri
     rt::close(w);
 }
 
+TEST_F(MainWindow, SwitchingWorkspacesShowsOnlyTheButtonsOfTheOneSwitchedTo)
+{
+    storeFolder(dir.string());
+    frm::w_x_workspace& w = openFrame();
+    uo_x_workspace& holder = w.uo_4;
+    auto* invoices = dynamic_cast<uo_x_sheets*>(holder.ido_activeuo(1));
+    ASSERT_NE(invoices, nullptr);
+    auto* quick = dynamic_cast<frm::uo_a_workspace*>(invoices->ido_activeuo(1));
+    ASSERT_NE(quick, nullptr);
+    w.of_open_workspace("1107");
+    ASSERT_EQ(entries(holder), 2);
+    auto* settingsSheets = dynamic_cast<uo_x_sheets*>(holder.ido_activeuo(2));
+    ASSERT_NE(settingsSheets, nullptr);
+    auto* settings = dynamic_cast<uo_n_workspace*>(settingsSheets->ido_activeuo(1));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_GT(settings->buttonCount(), 0);
+
+    // Each workspace's buttons on the screen: visible or not.
+    auto shown = [&](bool invoiceButtons) {
+        std::vector<bool> v;
+        if (invoiceButtons)
+            for (int n = 1; n <= 5; ++n) v.push_back(quick->uo_1.button(n).widget()->isVisible());
+        else
+            for (int i = 1; i <= settings->buttonCount(); ++i) v.push_back(settings->button(i)->widget()->isVisible());
+        return v;
+    };
+    const std::vector<bool> none5(5, false), all5(5, true);
+    const std::vector<bool> noneSettings(settings->buttonCount(), false), allSettings(settings->buttonCount(), true);
+    EXPECT_EQ(shown(false), allSettings);
+    EXPECT_EQ(shown(true), none5);
+    // Back and forth through the dock bar's codes, twice.
+    for (int round = 0; round < 2; ++round) {
+        w.of_open_workspace("1103");
+        EXPECT_EQ(shown(true), all5) << round;
+        EXPECT_EQ(shown(false), noneSettings) << round;
+        EXPECT_TRUE(invoices->uo_1.widget()->isVisible()) << round;
+        EXPECT_FALSE(settingsSheets->uo_1.widget()->isVisible()) << round;
+        w.of_open_workspace("1107");
+        EXPECT_EQ(shown(false), allSettings) << round;
+        EXPECT_EQ(shown(true), none5) << round;
+    }
+    rt::close(w);
+}
+
 TEST_F(MainWindow, TheDockBarGetsOneItemPerGroupUnderItsTitle)
 {
     storeFolder(dir.string());
