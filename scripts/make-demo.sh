@@ -14,9 +14,9 @@ if [ -x "$build/bin/simdisk" ] && [ ! -e "$demo/simdisk/flashdisk1/disk.state" ]
     --single-limit 100000.00 --positive-limit 10000000.00 --negative-limit 10000000.00 >/dev/null
 fi
 # Plain stand-ins for the pictures an installation ships (invoice sample,
-# toolbar buttons), made once.
+# toolbar buttons, the upgrade program's tray icon), made once.
 if [ -x "$build/bin/demo_images" ] && { [ ! -e "$demo/image/p_发票票样.jpg" ] || [ ! -e "$demo/image/p_splash.jpg" ] \
-     || [ ! -e "$demo/image/p_系统背景图.jpg" ]; }; then
+     || [ ! -e "$demo/image/p_系统背景图.jpg" ] || [ ! -e "$demo/image/tolvupdateapp.png" ]; }; then
   QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null
 fi
 # What the frame needs: its own description 00000.xml (version and date),
