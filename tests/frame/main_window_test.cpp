@@ -16,6 +16,7 @@
 #include "frame/workspace/uo_n_workspace.h"
 #include "frame/widgets/uo_x_picturebutton.h"
 #include "frame/workspace/w_x_workspace.h"
+#include "invoice/module_settings.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/window.h"
 #include "runtime/transaction.h"
@@ -534,6 +535,12 @@ TEST_F(DemoFrame, LogsInAndOpensTheMainWindowThenBacksUpWhenItCloses)
                             fs::path(bin).parent_path().string() + "' '" + dir.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ASSERT_TRUE(fs::exists(dir / "iniA" / "00000.xml"));
+    // The module program starts on the demo with the issuing kind that puts
+    // the issuing unit in the carrier fields a clerk cannot type into.
+    std::string error;
+    const auto module = fiinvoice::readModuleSettings((dir / "ini" / "kesrmodule.ini").string(), error);
+    ASSERT_TRUE(module) << error;
+    EXPECT_EQ(module->kplx, "1");
     setenv("FI_SIMDISK_DIR", (dir / "simdisk").c_str(), 1);
 
     auto* login = new QTimer;
