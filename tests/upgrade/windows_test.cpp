@@ -134,22 +134,27 @@ TEST_F(UpgradeWindows, StartUpPutsTheIconInTheTrayAndRunsTheCheckOnce)
     EXPECT_EQ(frame.systray()->tray(), nullptr);
 }
 
-TEST_F(UpgradeWindows, WithoutAnIconInTheTrayOneBoxSaysSoTheFrameIsShownAndTheCheckStillRuns)
+TEST_F(UpgradeWindows, WithoutAnIconInTheTrayTheFrameIsShownAndTheCheckStillRuns)
 {
+    // An icon that does not load is said in one box; a desktop without a
+    // tray refuses the icon silently.
     const struct {
         const char* what;
         bool icon, tray;
-    } cases[] = {{"icon file missing", false, true}, {"no tray on the desktop", true, false}};
+        std::size_t boxes;
+    } cases[] = {{"icon file missing", false, true, 1}, {"no tray on the desktop", true, false, 0}};
     for (const auto& c : cases) {
         messages.clear();
         Frame f(c.icon);
         Tray tray(c.tray);
         upgrade::w_main frame(c.icon ? f.icon : (f.inst.path() / "image/none.ico").string(), "tip");
         frame.ue_open();
-        ASSERT_EQ(messages.callCount(), 1u) << c.what;
-        EXPECT_EQ(messages.lastCall().title, "错误信息") << c.what;
-        EXPECT_EQ(messages.lastCall().text, "图标装载失败！") << c.what;
-        EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign) << c.what;
+        ASSERT_EQ(messages.callCount(), c.boxes) << c.what;
+        if (c.boxes) {
+            EXPECT_EQ(messages.lastCall().title, "错误信息") << c.what;
+            EXPECT_EQ(messages.lastCall().text, "图标装载失败！") << c.what;
+            EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign) << c.what;
+        }
         EXPECT_FALSE(frame.iconInTray()) << c.what;
         // The one window shown is the frame, whose menu reaches every command.
         EXPECT_TRUE(frame.isVisible()) << c.what;

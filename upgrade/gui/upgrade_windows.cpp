@@ -142,11 +142,15 @@ void w_systray::setTrayAvailable(std::function<bool()> available) { trayAvailabl
 int w_systray::wf_addtotray(const std::string& as_icon, const std::string& as_tips, QMenu* menu)
 {
     const QIcon icon(QString::fromStdString(as_icon));
-    const bool tray = trayAvailable() ? trayAvailable()() : QSystemTrayIcon::isSystemTrayAvailable();
-    if (as_icon.empty() || icon.isNull() || icon.availableSizes().isEmpty() || !tray) {
+    if (as_icon.empty() || icon.isNull() || icon.availableSizes().isEmpty()) {
         rt::messagebox("错误信息", "图标装载失败！", rt::Icon::StopSign, rt::Buttons::OK);
         return -1;
     }
+    // A desktop without a tray takes no icon: like a refused add, that is
+    // no error to report, and the program goes on without its icon.
+    const bool available = trayAvailable() ? trayAvailable()() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!available)
+        return 1;
     tray_ = std::make_unique<QSystemTrayIcon>(icon);
     tray_->setToolTip(QString::fromStdString(cutTip(as_tips)));
     tray_->setContextMenu(menu);
@@ -196,9 +200,11 @@ w_main::~w_main() = default;
 void w_main::ue_open()
 {
     systray_ = std::make_unique<w_systray>();
-    // Running without an icon in the tray, the frame with its menu is the one
-    // window shown: an empty tray window would offer no way to the commands.
-    if (systray_->wf_addtotray(icon_, tips_, menu_->m_item.submenu()) != 1)
+    // Running without an icon in the tray (none loaded, or no tray to take
+    // it), the frame with its menu is the one window shown: an empty tray
+    // window would offer no way to the commands.
+    systray_->wf_addtotray(icon_, tips_, menu_->m_item.submenu());
+    if (!iconInTray())
         show();
     update_ = std::make_unique<w_update>();
     update_->ole_internet.openPopup = [this] { restore(); };

@@ -51,9 +51,9 @@ class w_systray {
 public:
     w_systray();
     ~w_systray();
-    // 1 when the icon was loaded and put in the tray, -1 (after "图标装载失败！") when not:
-    // the file gave no icon, or the desktop has no tray to show one in.
-    // The menu, when given, pops up from the icon.
+    // 1 when the icon was loaded (and put in the tray when the desktop has
+    // one), -1 after "图标装载失败！" when the file gave no icon. The menu,
+    // when given, pops up from the icon.
     int wf_addtotray(const std::string& as_icon, const std::string& as_tips, QMenu* menu = nullptr);
     // Whether the desktop has a tray (tests set their own answer; null puts
     // the desktop's back).
