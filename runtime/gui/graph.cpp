@@ -419,15 +419,15 @@ int Graph::printpreview()
     if (!t.printerName.empty()) printer.setPrinterName(QString::fromStdString(t.printerName));
     printer.setPageOrientation(QPageLayout::Landscape);
     QWidget* owner = dialogOwner(widget());
-    QPrintPreviewDialog dialog(&printer, owner);
-    standInFrontOf(dialog, owner);
-    dialog.setWindowTitle(QString::fromUtf8("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) {
+    OwnedDialog<QPrintPreviewDialog> dialog(&printer, owner);
+    standInFrontOf(*dialog, owner);
+    dialog->setWindowTitle(QString::fromUtf8("打印预览"));
+    QObject::connect(&*dialog, &QPrintPreviewDialog::paintRequested, &*dialog, [this](QPrinter* p) {
         QPainter painter(p);
         const QRect r = p->pageLayout().paintRectPixels(p->resolution());
         renderGraph(painter, QRectF(QPointF(0, 0), r.size()), settings_, data_);
     });
-    dialog.exec();
+    dialog->exec();
     return 1;
 }
 

@@ -202,11 +202,11 @@ int PrintLayout::printPreview(QWidget* parent)
     if (!t.printerName.empty()) printer.setPrinterName(QString::fromStdString(t.printerName));
     setUpPrinter(printer);
     QWidget* owner = dialogOwner(parent);
-    QPrintPreviewDialog dialog(&printer, owner);
-    standInFrontOf(dialog, owner);
-    dialog.setWindowTitle(QString::fromUtf8("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { render(*p); });
-    dialog.exec();
+    OwnedDialog<QPrintPreviewDialog> dialog(&printer, owner);
+    standInFrontOf(*dialog, owner);
+    dialog->setWindowTitle(QString::fromUtf8("打印预览"));
+    QObject::connect(&*dialog, &QPrintPreviewDialog::paintRequested, &*dialog, [this](QPrinter* p) { render(*p); });
+    dialog->exec();
     return 1;
 }
 

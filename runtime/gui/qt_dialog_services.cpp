@@ -68,40 +68,40 @@ QStringList qtNameFilters(const std::string& filter)
 std::optional<std::string> QtFileDialogService::saveFileName(const SaveFileRequest& r)
 {
     ensureApplication();
-    QFileDialog dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialPath));
-    ownFileDialog(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    OwnedDialog<QFileDialog> dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialPath));
+    ownFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // The caller asks before it replaces a file, in its own words.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
-    if (!r.filter.empty()) dialog.setNameFilters(qtNameFilters(r.filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!r.defaultExtension.empty()) dialog->setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (!r.filter.empty()) dialog->setNameFilters(qtNameFilters(r.filter));
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
 }
 
 std::optional<std::string> QtFileDialogService::openFileName(const SaveFileRequest& r)
 {
     ensureApplication();
-    QFileDialog dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialPath));
-    ownFileDialog(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
-    if (!r.filter.empty()) dialog.setNameFilters(qtNameFilters(r.filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    OwnedDialog<QFileDialog> dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialPath));
+    ownFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!r.defaultExtension.empty()) dialog->setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (!r.filter.empty()) dialog->setNameFilters(qtNameFilters(r.filter));
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
 }
 
 std::optional<std::string> QtFileDialogService::folderName(const FolderRequest& r)
 {
     ensureApplication();
-    QFileDialog dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialFolder));
-    ownFileDialog(dialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const QString chosen = dialog.selectedFiles().first();
+    OwnedDialog<QFileDialog> dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialFolder));
+    ownFileDialog(*dialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog->selectedFiles().first();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
@@ -112,13 +112,13 @@ std::optional<PrinterChoice> QtPrinterDialogService::printSetup(unsigned long ow
     if (!printerPresent()) return std::nullopt;
     QPrinter printer(QPrinter::HighResolution);
     QWidget* asking = ownerWidget(owner);
-    QPrintDialog dialog(&printer, asking);
-    standInFrontOf(dialog, asking);
+    OwnedDialog<QPrintDialog> dialog(&printer, asking);
+    standInFrontOf(*dialog, asking);
     // A set-up only: no selection, no page range, no file.
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive()) return std::nullopt;
     return choiceOf(printer);
 }
 
@@ -128,9 +128,9 @@ std::optional<PrinterChoice> QtPrinterDialogService::pageSetup(unsigned long own
     if (!printerPresent()) return std::nullopt;
     QPrinter printer(QPrinter::HighResolution);
     QWidget* asking = ownerWidget(owner);
-    QPageSetupDialog dialog(&printer, asking);
-    standInFrontOf(dialog, asking);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    OwnedDialog<QPageSetupDialog> dialog(&printer, asking);
+    standInFrontOf(*dialog, asking);
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive()) return std::nullopt;
     return choiceOf(printer);
 }
 

@@ -257,3 +257,32 @@ TEST(QtTexts, QtsOwnTextsAreChinese)
     EXPECT_FALSE(lookIn.isEmpty());
     EXPECT_FALSE(lookIn.contains("Look in")) << lookIn.toStdString();
 }
+
+TEST_F(DialogsInFront, AWindowThatGoesWhileItsDialogIsUpTakesTheDialogAlong)
+{
+    // The asking window is destroyed while its dialog is up: the dialog goes
+    // with it and counts as cancelled.
+    const struct {
+        const char* kind;
+        std::function<int()> open;
+        int answer;
+    } dialogs[] = {
+        {"save", [] { std::string p = "/kept", f; return rt::getfilesavename("保存文件", p, f, "xlsx", ""); }, 0},
+        {"message", [] { return rt::messagebox("提示信息", "是否保存？", rt::Icon::Question, rt::Buttons::YesNo); }, 2},
+    };
+    for (const auto& d : dialogs) {
+        auto window = std::make_unique<Asking>("w_going");
+        rt::open(*window);
+        window->widget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->widget())) << d.kind;
+        auto destroy = [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.parentWidget(), window->widget()) << d.kind;
+            rt::close(*window);
+            window.reset();
+        };
+        if (std::string(d.kind) == "message") whenShown<QMessageBox>(destroy);
+        else whenShown<QFileDialog>(destroy);
+        EXPECT_EQ(d.open(), d.answer) << d.kind;
+        EXPECT_EQ(window, nullptr) << d.kind;
+    }
+}
