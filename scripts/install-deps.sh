@@ -12,7 +12,7 @@ packages=(
   tinyproxy microsocks zip unzip
   liblunar-date-dev python3-lunardate
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei unicode-data poppler-utils
+  xvfb xauth fonts-wqy-microhei unicode-data poppler-utils qt6-translations-l10n
 )
 
 missing=()

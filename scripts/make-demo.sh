@@ -14,11 +14,17 @@ if [ -x "$build/bin/simdisk" ] && [ ! -e "$demo/simdisk/flashdisk1/disk.state" ]
     --single-limit 100000.00 --positive-limit 10000000.00 --negative-limit 10000000.00 >/dev/null
 fi
 # Plain stand-ins for the pictures an installation ships (invoice sample,
-# toolbar buttons), made once.
+# toolbar buttons, the upgrade program's tray icon), made once.
 if [ -x "$build/bin/demo_images" ] && { [ ! -e "$demo/image/p_发票票样.jpg" ] || [ ! -e "$demo/image/p_splash.jpg" ] \
-     || [ ! -e "$demo/image/p_系统背景图.jpg" ]; }; then
+     || [ ! -e "$demo/image/p_系统背景图.jpg" ] || [ ! -e "$demo/image/tolvupdateapp.png" ]; }; then
   QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null
 fi
+# The module program's start settings (ini/kesrmodule.ini, section [MODULE]):
+# the issuing kind kplx=1 makes the issuing unit the carrier of every
+# invoice issued singly, whose form has no field the clerk can type a carrier
+# into (with 0 its carrier stays empty and the invoice is refused). A file
+# the demo already has is kept.
+[ -e "$demo/ini/kesrmodule.ini" ] || printf '[MODULE]\r\nkplx=1\r\n' > "$demo/ini/kesrmodule.ini"
 # What the frame needs: its own description 00000.xml (version and date),
 # the module's description in the standard style folder stamped with its
 # check value (invoice type and tax application those of the demo disk), a

@@ -17,10 +17,14 @@ export FI_INSTALL_DIR="$demo"
 cd "$demo"
 . "$here/upgrade-demo.sh"
 start_upgrade_demo "$build" "$demo" || true
+# The upgrade program ends with the demo, and its windows with it.
+trap stop_upgrade_demo EXIT
 
 if [ -z "${DEMO_MODULE_CODE:-}" ] && [ -x "$build/bin/tolvmernapp" ]; then
   [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
-  exec "$build/bin/tolvmernapp" "$@"
+  status=0
+  "$build/bin/tolvmernapp" "$@" || status=$?
+  exit $status
 fi
 
 if [ -x "$build/bin/kesrmodule" ]; then
@@ -47,7 +51,8 @@ if [ -x "$build/bin/kesrmodule" ]; then
   body=$(field "$disk")$(field "${DEMO_TAX_APP:-1}")$(field "$pin")$(field "${DEMO_INVOICE_TYPE:-9}")$(field "${DEMO_USER:-管理员}")$(field "$block")
   # The database file exists before the first start, as an installation ships it.
   [ -e database/tolvmern.mdb ] || : > database/tolvmern.mdb
-  printf '%s' "$(field "$body")" | iconv -f UTF-8 -t GBK | "$build/bin/kesrmodule" "$@"
-  exit $?
+  status=0
+  printf '%s' "$(field "$body")" | iconv -f UTF-8 -t GBK | "$build/bin/kesrmodule" "$@" || status=$?
+  exit $status
 fi
 echo "The demo installation is laid out in $demo; no program has been built yet."

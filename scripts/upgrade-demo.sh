@@ -2,7 +2,8 @@
 # loopback HTTPS (it ends with the demo), the companion tolvxml recording it,
 # and the upgrade program tolvupdateapp in the tray, whose check upgrades the
 # demo module (files under upgrade-demo/). Does nothing when the programs
-# are not built or DEMO_UPGRADE=0.
+# are not built or DEMO_UPGRADE=0. stop_upgrade_demo ends the upgrade
+# program with the demo.
 start_upgrade_demo() {
   local build=$1 demo=$2 dir address port ca i
   [ "${DEMO_UPGRADE:-1}" != 0 ] || return 0
@@ -28,7 +29,14 @@ start_upgrade_demo() {
   # The demo shows a fresh check at every start.
   "$build/bin/fi-frame-setup" setting TOLVMERN Upgrade ""
   "$build/bin/fi-frame-setup" setting TOLVMERN Auto ""
-  [ -e image/tolvupdateapp.png ] || cp "$(ls image/*.png 2>/dev/null | head -n 1)" image/tolvupdateapp.png 2>/dev/null || true
   FI_UPGRADE_TIME_SCALE=0.2 "$build/bin/tolvxml" 13700000000 || true
   FI_UPGRADE_TIME_SCALE=0.2 "$build/bin/tolvupdateapp" >/dev/null 2>&1 &
+  upgrade_demo_pid=$!
+}
+
+stop_upgrade_demo() {
+  if [ -n "${upgrade_demo_pid:-}" ]; then
+    kill "$upgrade_demo_pid" 2>/dev/null || true
+    upgrade_demo_pid=
+  fi
 }

@@ -83,8 +83,14 @@ void uo_x_slotholder::of_checkvalue(int& ai_dragobject_max, int& ai_cur_max) con
 
 void uo_x_slotholder::of_show(int ai_pos)
 {
-    for (int i = 1; i <= ii_cur_max; ++i)
-        if (slots_[i].live()) slots_[i].object->setVisible(false);
+    // An entry's own entries are siblings in the window, not its children:
+    // hiding the entry alone would leave what it shows on the screen over
+    // the entry switched to, so each one that goes is told to hide its own.
+    for (int i = 1; i <= ii_cur_max; ++i) {
+        if (!slots_[i].live() || i == ai_pos) continue;
+        slots_[i].object->setVisible(false);
+        hostedShow(*slots_[i].object, false);
+    }
     if (!inUse(ai_pos)) return;
     ii_cur_pos = ai_pos;
     if (!slots_[ai_pos].live()) return;
@@ -94,7 +100,10 @@ void uo_x_slotholder::of_show(int ai_pos)
 
 void uo_x_slotholder::of_show(bool ab_show)
 {
-    if (inUse(ii_cur_pos) && slots_[ii_cur_pos].live()) slots_[ii_cur_pos].object->setVisible(ab_show);
+    if (!inUse(ii_cur_pos) || !slots_[ii_cur_pos].live()) return;
+    // What the entry shows goes and comes with it (see the switch above).
+    slots_[ii_cur_pos].object->setVisible(ab_show);
+    hostedShow(*slots_[ii_cur_pos].object, ab_show);
 }
 
 int uo_x_slotholder::of_close(int /*ai_no*/)

@@ -15,6 +15,7 @@
 int main(int argc, char** argv)
 {
     rt::Application app(argc, argv);
+    rt::installQtTranslations();
     app.setQuitOnLastWindowClosed(false);
     rt::installQtMessageService();
     rt::installQtDialogServices();

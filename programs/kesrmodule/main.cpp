@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     }
 #endif
     rt::Application app(argc, argv);
+    rt::installQtTranslations();
     app.setQuitOnLastWindowClosed(false);
     rt::installQtMessageService();
     rt::installQtDialogServices();

@@ -1,5 +1,6 @@
 #include "runtime/gui/application.h"
 
+#include "runtime/gui/dialog_owner.h"
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/runtime_error.h"
 #include "runtime/print_target.h"
@@ -7,8 +8,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
+#include <QPointer>
 #include <QPrinterInfo>
+#include <QTranslator>
 
 namespace rt {
 
@@ -55,7 +60,11 @@ char* gArgv[] = {gArg0, nullptr};
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { installPrinterLookup(); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installPrinterLookup();
+    followActiveWindows();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
@@ -71,10 +80,27 @@ QApplication* ensureApplication()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         installPrinterLookup();
+        followActiveWindows();
         return app;
     }
     auto* app = new Application(gArgc, gArgv);
     return app;
+}
+
+bool installQtTranslations()
+{
+    QApplication* app = ensureApplication();
+    static QPointer<QTranslator> installed;
+    if (installed) return true;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void post(std::function<void()> handler, std::string windowMenu, std::string object,

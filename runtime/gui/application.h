@@ -20,6 +20,11 @@ public:
 // Returns the running one.
 QApplication* ensureApplication();
 
+// Loads Qt's own Chinese texts (standard buttons, the file, print and colour
+// dialogs) into the running application; every program calls it at start.
+// False when the translation file is not installed: Qt's texts stay English.
+bool installQtTranslations();
+
 // Queues a handler behind the current one, as the run time's `post` does.
 // It runs under the error guard with the names given. When `alive` is set
 // and has expired by then, the handler is dropped (its window has gone).

@@ -1,6 +1,7 @@
 #include "runtime/gui/graph.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/dialog_owner.h"
 #include "runtime/gui/fonts.h"
 #include "runtime/gui/print_layout.h"
 #include "runtime/gui/units.h"
@@ -417,14 +418,16 @@ int Graph::printpreview()
     const PrintTarget& t = defaultPrintTarget();
     if (!t.printerName.empty()) printer.setPrinterName(QString::fromStdString(t.printerName));
     printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, widget());
-    dialog.setWindowTitle(QString::fromUtf8("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) {
+    QWidget* owner = dialogOwner(widget());
+    OwnedDialog<QPrintPreviewDialog> dialog(&printer, owner);
+    standInFrontOf(*dialog, owner);
+    dialog->setWindowTitle(QString::fromUtf8("打印预览"));
+    QObject::connect(&*dialog, &QPrintPreviewDialog::paintRequested, &*dialog, [this](QPrinter* p) {
         QPainter painter(p);
         const QRect r = p->pageLayout().paintRectPixels(p->resolution());
         renderGraph(painter, QRectF(QPointF(0, 0), r.size()), settings_, data_);
     });
-    dialog.exec();
+    dialog->exec();
     return 1;
 }
 

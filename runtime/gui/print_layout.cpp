@@ -1,6 +1,7 @@
 #include "runtime/gui/print_layout.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/dialog_owner.h"
 #include "runtime/gui/layout_painter.h"
 #include "runtime/gui/units.h"
 
@@ -200,10 +201,12 @@ int PrintLayout::printPreview(QWidget* parent)
     const PrintTarget& t = defaultPrintTarget();
     if (!t.printerName.empty()) printer.setPrinterName(QString::fromStdString(t.printerName));
     setUpPrinter(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QString::fromUtf8("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* p) { render(*p); });
-    dialog.exec();
+    QWidget* owner = dialogOwner(parent);
+    OwnedDialog<QPrintPreviewDialog> dialog(&printer, owner);
+    standInFrontOf(*dialog, owner);
+    dialog->setWindowTitle(QString::fromUtf8("打印预览"));
+    QObject::connect(&*dialog, &QPrintPreviewDialog::paintRequested, &*dialog, [this](QPrinter* p) { render(*p); });
+    dialog->exec();
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/gui/qt_dialog_services.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/dialog_owner.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,9 +18,14 @@ namespace {
 
 QWidget* ownerWidget(unsigned long owner)
 {
-    if (owner != 0)
-        if (QWidget* w = QWidget::find(static_cast<WId>(owner))) return w;
-    return QApplication::activeWindow();
+    QWidget* named = owner != 0 ? QWidget::find(static_cast<WId>(owner)) : nullptr;
+    return dialogOwner(named);
+}
+
+// A file dialog in front of the window that asked for it.
+void ownFileDialog(QFileDialog& dialog)
+{
+    standInFrontOf(dialog, dialogOwner());
 }
 
 // What the printer was set to, in the record's terms.
@@ -62,37 +68,40 @@ QStringList qtNameFilters(const std::string& filter)
 std::optional<std::string> QtFileDialogService::saveFileName(const SaveFileRequest& r)
 {
     ensureApplication();
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
-                       QString::fromStdString(r.initialPath));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    OwnedDialog<QFileDialog> dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialPath));
+    ownFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // The caller asks before it replaces a file, in its own words.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
-    if (!r.filter.empty()) dialog.setNameFilters(qtNameFilters(r.filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!r.defaultExtension.empty()) dialog->setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (!r.filter.empty()) dialog->setNameFilters(qtNameFilters(r.filter));
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
 }
 
 std::optional<std::string> QtFileDialogService::openFileName(const SaveFileRequest& r)
 {
     ensureApplication();
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(r.title),
-                       QString::fromStdString(r.initialPath));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension));
-    if (!r.filter.empty()) dialog.setNameFilters(qtNameFilters(r.filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    OwnedDialog<QFileDialog> dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialPath));
+    ownFileDialog(*dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!r.defaultExtension.empty()) dialog->setDefaultSuffix(QString::fromStdString(r.defaultExtension));
+    if (!r.filter.empty()) dialog->setNameFilters(qtNameFilters(r.filter));
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
 }
 
 std::optional<std::string> QtFileDialogService::folderName(const FolderRequest& r)
 {
     ensureApplication();
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                             QString::fromStdString(r.title),
-                                                             QString::fromStdString(r.initialFolder));
+    OwnedDialog<QFileDialog> dialog(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialFolder));
+    ownFileDialog(*dialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive() || dialog->selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog->selectedFiles().first();
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
@@ -102,12 +111,14 @@ std::optional<PrinterChoice> QtPrinterDialogService::printSetup(unsigned long ow
     ensureApplication();
     if (!printerPresent()) return std::nullopt;
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, ownerWidget(owner));
+    QWidget* asking = ownerWidget(owner);
+    OwnedDialog<QPrintDialog> dialog(&printer, asking);
+    standInFrontOf(*dialog, asking);
     // A set-up only: no selection, no page range, no file.
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive()) return std::nullopt;
     return choiceOf(printer);
 }
 
@@ -116,8 +127,10 @@ std::optional<PrinterChoice> QtPrinterDialogService::pageSetup(unsigned long own
     ensureApplication();
     if (!printerPresent()) return std::nullopt;
     QPrinter printer(QPrinter::HighResolution);
-    QPageSetupDialog dialog(&printer, ownerWidget(owner));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QWidget* asking = ownerWidget(owner);
+    OwnedDialog<QPageSetupDialog> dialog(&printer, asking);
+    standInFrontOf(*dialog, asking);
+    if (dialog->exec() != QDialog::Accepted || !dialog.alive()) return std::nullopt;
     return choiceOf(printer);
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/gui/qt_message_service.h"
 
 #include "runtime/gui/application.h"
+#include "runtime/gui/dialog_owner.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,27 +57,31 @@ QString captionOf(QMessageBox::StandardButton b)
 int QtMessageService::show(const MessageRequest& request)
 {
     ensureApplication();
-    QMessageBox box;
-    box.setWindowTitle(QString::fromStdString(request.title));
-    box.setText(QString::fromStdString(request.text));
-    box.setIcon(iconOf(request.icon));
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QWidget* owner = dialogOwner();
+    OwnedDialog<QMessageBox> box(owner);
+    box->setWindowTitle(QString::fromStdString(request.title));
+    box->setText(QString::fromStdString(request.text));
+    box->setIcon(iconOf(request.icon));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    standInFrontOf(*box, owner);
     const auto set = buttonsOf(request.buttons);
     std::vector<QAbstractButton*> made;
     for (auto b : set) {
-        QPushButton* pb = box.addButton(b);
+        QPushButton* pb = box->addButton(b);
         pb->setText(captionOf(b));
         made.push_back(pb);
     }
     const int def = (request.defaultButton >= 1 && request.defaultButton <= static_cast<int>(made.size()))
                         ? request.defaultButton
                         : 1;
-    box.setDefaultButton(static_cast<QPushButton*>(made[def - 1]));
+    box->setDefaultButton(static_cast<QPushButton*>(made[def - 1]));
     // Closing the box without a button answers the last (cancelling) one when
     // the set has Cancel, else the default.
-    box.setEscapeButton(made.back());
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+    box->setEscapeButton(made.back());
+    box->exec();
+    // A box whose window went while it was up answers as if closed.
+    if (!box.alive()) return static_cast<int>(made.size());
+    QAbstractButton* clicked = box->clickedButton();
     for (size_t i = 0; i < made.size(); ++i)
         if (made[i] == clicked) return static_cast<int>(i) + 1;
     return def;

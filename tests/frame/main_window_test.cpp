@@ -16,6 +16,7 @@
 #include "frame/workspace/uo_n_workspace.h"
 #include "frame/widgets/uo_x_picturebutton.h"
 #include "frame/workspace/w_x_workspace.h"
+#include "invoice/module_settings.h"
 #include "runtime/gui/application.h"
 #include "runtime/gui/window.h"
 #include "runtime/transaction.h"
@@ -399,6 +400,50 @@ TEST_F(MainWindow, WorkspacesOpenOnceAsSheetsInTheHolderAndCloseThroughTheirStri
     rt::close(w);
 }
 
+TEST_F(MainWindow, SwitchingWorkspacesShowsOnlyTheButtonsOfTheOneSwitchedTo)
+{
+    storeFolder(dir.string());
+    frm::w_x_workspace& w = openFrame();
+    uo_x_workspace& holder = w.uo_4;
+    auto* invoices = dynamic_cast<uo_x_sheets*>(holder.ido_activeuo(1));
+    ASSERT_NE(invoices, nullptr);
+    auto* quick = dynamic_cast<frm::uo_a_workspace*>(invoices->ido_activeuo(1));
+    ASSERT_NE(quick, nullptr);
+    w.of_open_workspace("1107");
+    ASSERT_EQ(entries(holder), 2);
+    auto* settingsSheets = dynamic_cast<uo_x_sheets*>(holder.ido_activeuo(2));
+    ASSERT_NE(settingsSheets, nullptr);
+    auto* settings = dynamic_cast<uo_n_workspace*>(settingsSheets->ido_activeuo(1));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_GT(settings->buttonCount(), 0);
+
+    // Each workspace's buttons on the screen: visible or not.
+    auto shown = [&](bool invoiceButtons) {
+        std::vector<bool> v;
+        if (invoiceButtons)
+            for (int n = 1; n <= 5; ++n) v.push_back(quick->uo_1.button(n).widget()->isVisible());
+        else
+            for (int i = 1; i <= settings->buttonCount(); ++i) v.push_back(settings->button(i)->widget()->isVisible());
+        return v;
+    };
+    const std::vector<bool> none5(5, false), all5(5, true);
+    const std::vector<bool> noneSettings(settings->buttonCount(), false), allSettings(settings->buttonCount(), true);
+    EXPECT_EQ(shown(false), allSettings);
+    EXPECT_EQ(shown(true), none5);
+    // Back and forth through the dock bar's codes, twice.
+    for (int round = 0; round < 2; ++round) {
+        w.of_open_workspace("1103");
+        EXPECT_EQ(shown(true), all5) << round;
+        EXPECT_EQ(shown(false), noneSettings) << round;
+        EXPECT_TRUE(invoices->uo_1.widget()->isVisible()) << round;
+        EXPECT_FALSE(settingsSheets->uo_1.widget()->isVisible()) << round;
+        w.of_open_workspace("1107");
+        EXPECT_EQ(shown(false), allSettings) << round;
+        EXPECT_EQ(shown(true), none5) << round;
+    }
+    rt::close(w);
+}
+
 TEST_F(MainWindow, TheDockBarGetsOneItemPerGroupUnderItsTitle)
 {
     storeFolder(dir.string());
@@ -490,6 +535,12 @@ TEST_F(DemoFrame, LogsInAndOpensTheMainWindowThenBacksUpWhenItCloses)
                             fs::path(bin).parent_path().string() + "' '" + dir.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ASSERT_TRUE(fs::exists(dir / "iniA" / "00000.xml"));
+    // The module program starts on the demo with the issuing kind that puts
+    // the issuing unit in the carrier fields a clerk cannot type into.
+    std::string error;
+    const auto module = fiinvoice::readModuleSettings((dir / "ini" / "kesrmodule.ini").string(), error);
+    ASSERT_TRUE(module) << error;
+    EXPECT_EQ(module->kplx, "1");
     setenv("FI_SIMDISK_DIR", (dir / "simdisk").c_str(), 1);
 
     auto* login = new QTimer;

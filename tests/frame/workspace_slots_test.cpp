@@ -131,9 +131,11 @@ TYPED_TEST(SlotProtocolTest, SwitchingShowsOneEntryOrNone)
     h.of_show(1);
     EXPECT_EQ(this->visibility(ps), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(h.of_getcurpos(), 1);
+    // Every entry that goes is told to hide what it shows; the one switched
+    // to, to show it.
     EXPECT_EQ(ps[0]->shows, (std::vector<bool>{true}));
-    EXPECT_TRUE(ps[1]->shows.empty());
-    EXPECT_TRUE(ps[2]->shows.empty());
+    EXPECT_EQ(ps[1]->shows, (std::vector<bool>{false}));
+    EXPECT_EQ(ps[2]->shows, (std::vector<bool>{false}));
     for (int outside : {0, 4}) {
         h.of_show(outside);
         EXPECT_EQ(this->visibility(ps), (std::vector<bool>{false, false, false})) << outside;
@@ -141,10 +143,12 @@ TYPED_TEST(SlotProtocolTest, SwitchingShowsOneEntryOrNone)
         EXPECT_EQ(h.of_getactivatedindex(), -1);
         EXPECT_EQ(h.of_close(0), -1);
     }
+    ps[0]->shows.clear();
     h.of_show(true);
     EXPECT_TRUE(ps[0]->visible());
     h.of_show(false);
     EXPECT_FALSE(ps[0]->visible());
+    EXPECT_EQ(ps[0]->shows, (std::vector<bool>{true, false}));
     EXPECT_EQ(h.of_getactivatedindex(), -1);
     EXPECT_EQ(h.of_close(0), -1);
     EXPECT_EQ(this->window.userObjects().size(), 3u);

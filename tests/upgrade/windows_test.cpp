@@ -109,9 +109,16 @@ struct Frame {
     }
 };
 
+// The desktop's tray as a test sets it, for the life of the scope.
+struct Tray {
+    explicit Tray(bool available) { upgrade::w_systray::setTrayAvailable([available] { return available; }); }
+    ~Tray() { upgrade::w_systray::setTrayAvailable(nullptr); }
+};
+
 TEST_F(UpgradeWindows, StartUpPutsTheIconInTheTrayAndRunsTheCheckOnce)
 {
     Frame f(true);
+    Tray tray(true);
     f.inst.module("00000.xml", "00000", "1");
     f.inst.write("upgradefile/left.zip", "x");
     upgrade::w_main frame(f.icon, "发票Kavrodin系统升级");
@@ -119,7 +126,9 @@ TEST_F(UpgradeWindows, StartUpPutsTheIconInTheTrayAndRunsTheCheckOnce)
     ASSERT_NE(frame.systray(), nullptr);
     ASSERT_NE(frame.systray()->tray(), nullptr);
     EXPECT_EQ(frame.systray()->tray()->toolTip().toStdString(), "发票Kavrodin系统升级");
-    EXPECT_EQ(frame.trayWindow(), nullptr);
+    EXPECT_TRUE(frame.iconInTray());
+    // Behind its icon the program shows no window.
+    EXPECT_FALSE(frame.isVisible());
     EXPECT_EQ(messages.callCount(), 0u);
     // The check ran (no server configured: nothing upgraded), emptied the
     // working folder and recorded the day.
@@ -130,20 +139,38 @@ TEST_F(UpgradeWindows, StartUpPutsTheIconInTheTrayAndRunsTheCheckOnce)
     EXPECT_EQ(frame.systray()->tray(), nullptr);
 }
 
-TEST_F(UpgradeWindows, WithoutAnIconTheTrayWindowIsShownAndTheCheckStillRuns)
+TEST_F(UpgradeWindows, WithoutAnIconInTheTrayTheFrameIsShownAndTheCheckStillRuns)
 {
-    Frame f(false);
-    upgrade::w_main frame((f.inst.path() / "image/none.ico").string(), "tip");
-    frame.ue_open();
-    ASSERT_EQ(messages.callCount(), 1u);
-    EXPECT_EQ(messages.lastCall().title, "错误信息");
-    EXPECT_EQ(messages.lastCall().text, "图标装载失败！");
-    EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign);
-    ASSERT_NE(frame.trayWindow(), nullptr);
-    EXPECT_TRUE(frame.trayWindow()->isVisible());
-    EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), upgrade::todayText());
-    frame.close();
-    EXPECT_EQ(frame.trayWindow(), nullptr);
+    // An icon that does not load is said in one box; a desktop without a
+    // tray refuses the icon silently.
+    const struct {
+        const char* what;
+        bool icon, tray;
+        std::size_t boxes;
+    } cases[] = {{"icon file missing", false, true, 1}, {"no tray on the desktop", true, false, 0}};
+    for (const auto& c : cases) {
+        messages.clear();
+        Frame f(c.icon);
+        Tray tray(c.tray);
+        upgrade::w_main frame(c.icon ? f.icon : (f.inst.path() / "image/none.ico").string(), "tip");
+        frame.ue_open();
+        ASSERT_EQ(messages.callCount(), c.boxes) << c.what;
+        if (c.boxes) {
+            EXPECT_EQ(messages.lastCall().title, "错误信息") << c.what;
+            EXPECT_EQ(messages.lastCall().text, "图标装载失败！") << c.what;
+            EXPECT_EQ(messages.lastCall().icon, rt::Icon::StopSign) << c.what;
+        }
+        EXPECT_FALSE(frame.iconInTray()) << c.what;
+        // The one window shown is the frame, whose menu reaches every command.
+        EXPECT_TRUE(frame.isVisible()) << c.what;
+        EXPECT_TRUE(frame.menuBar()->isVisible()) << c.what;
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible();
+        EXPECT_EQ(shown, 1) << c.what;
+        EXPECT_EQ(nvo_profile().of_tolvmern_read_upgrade(), upgrade::todayText()) << c.what;
+        frame.close();
+        EXPECT_FALSE(frame.isVisible()) << c.what;
+    }
 }
 
 TEST_F(UpgradeWindows, MenuEntries)
@@ -155,6 +182,7 @@ TEST_F(UpgradeWindows, MenuEntries)
     EXPECT_EQ(frame.actionCalculator->text().toStdString(), "计算器(&C)");
     EXPECT_EQ(frame.actionAbout->text().toStdString(), "关于(&A)");
     EXPECT_EQ(frame.actionExit->text().toStdString(), "退出(&X)");
+    EXPECT_EQ(frame.menu()->m_item.action()->text().toStdString(), "系统");
     const auto* menu = qobject_cast<const QWidget*>(frame.actionExit->associatedObjects().value(0));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->font().family(), rt::menuFont(frame.menu()->style()).family());
@@ -219,7 +247,7 @@ TEST_F(UpgradeWindows, TheMenuStandsOnItsTitleBandAndItsEntriesBesideTheSilverBa
     int captionInk = 0;
     for (int x = title.left(); x <= title.right(); ++x)
         for (int y = title.top(); y <= title.bottom(); ++y) captionInk += near(titles.pixel(x, y), c.titleText, 40);
-    EXPECT_GT(captionInk, 10);   // "popup" in the caption text colour
+    EXPECT_GT(captionInk, 10);   // the title in the caption text colour
 
     QMenu* drop = frame.menu()->m_item.submenu();
     const QImage entries = drawn(drop);
@@ -292,6 +320,7 @@ TEST_F(UpgradeWindows, ADayRecordedWhileTheCheckStartsSkipsThePassButEmptiesTheW
 TEST_F(UpgradeWindows, ExitDuringTheFrameWaitEndsTheRunWithNothingReplaced)
 {
     Frame f(true);
+    Tray tray(true);
     upgrade_test::Server server;
     f.inst.module("00000.xml", "00000", "1");
     f.inst.write("iniB/00000.xml", f.inst.read("iniA/00000.xml"));   // no Style setting: iniB

@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
     rt::Application app(argc, argv);
+    rt::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("brenlo"));
     calendar::TMainform form;
     form.show();

@@ -1,8 +1,9 @@
 // demo_images FOLDER: writes plain stand-ins for the installation's pictures
 // into FOLDER (an installation's image/): the blank invoice sample with its
 // box captions, the toolbar buttons in their normal and disabled forms, the
-// currency mark of the printed invoice, and the backgrounds and picture
-// buttons of the frame's and the device's windows. Existing files are replaced.
+// currency mark of the printed invoice, the backgrounds and picture
+// buttons of the frame's and the device's windows, and the upgrade
+// program's tray icon. Existing files are replaced.
 #include "invoice/issuing/issuing_forms.h"
 #include "runtime/dwdef.h"
 
@@ -177,6 +178,25 @@ QImage panel(const Panel& d)
     return img;
 }
 
+// The upgrade program's tray icon: a blue square with the character 升.
+QImage trayIcon()
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2E, 0x75, 0xB6));
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    p.setPen(Qt::white);
+    QFont f("WenQuanYi Micro Hei");
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QString::fromUtf8("升"));
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,5 +221,6 @@ int main(int argc, char** argv)
         ok = ok && save(button(b.caption, false), folder, (std::string(b.file) + "2.jpg").c_str());
     }
     for (const Panel& d : kPanels) ok = ok && save(panel(d), folder, d.file);
+    ok = ok && save(trayIcon(), folder, "tolvupdateapp.png");
     return ok ? 0 : 1;
 }

@@ -43,6 +43,12 @@ QLabel* picture(QWidget* parent, const char* file, int x, int y, int w, int h)
     return label;
 }
 
+std::function<bool()>& trayAvailable()
+{
+    static std::function<bool()> available;
+    return available;
+}
+
 constexpr int kSlideMs = 2000;
 constexpr int kStandMs = 6000;
 
@@ -94,7 +100,9 @@ void w_popup::done(int r)
 
 // ------------------------------------------------------------------- w_tips
 
-w_tips::w_tips(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint)
+// The tip comes up while the invoicing frame's windows stand on top of the
+// desktop: it stands there too, or the upgrade would wait behind them.
+w_tips::w_tips(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setModal(true);
     setFixedSize(px(1838), py(888));
@@ -129,6 +137,8 @@ std::string w_systray::cutTip(const std::string& tips)
     return rt::lefta(tips, 63);   // GBK bytes, never half a character
 }
 
+void w_systray::setTrayAvailable(std::function<bool()> available) { trayAvailable() = std::move(available); }
+
 int w_systray::wf_addtotray(const std::string& as_icon, const std::string& as_tips, QMenu* menu)
 {
     const QIcon icon(QString::fromStdString(as_icon));
@@ -136,6 +146,11 @@ int w_systray::wf_addtotray(const std::string& as_icon, const std::string& as_ti
         rt::messagebox("错误信息", "图标装载失败！", rt::Icon::StopSign, rt::Buttons::OK);
         return -1;
     }
+    // A desktop without a tray takes no icon: like a refused add, that is
+    // no error to report, and the program goes on without its icon.
+    const bool available = trayAvailable() ? trayAvailable()() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!available)
+        return 1;
     tray_ = std::make_unique<QSystemTrayIcon>(icon);
     tray_->setToolTip(QString::fromStdString(cutTip(as_tips)));
     tray_->setContextMenu(menu);
@@ -154,7 +169,7 @@ void w_systray::wf_removefromtray()
 
 m_popup::m_popup()
     : m_ancestor("m_popup"),
-      m_item(addItem("m_item", "popup")),
+      m_item(addItem("m_item", "系统")),
       m_恢复r(m_item.addItem("m_恢复r", "恢复(&R)")),
       m_计算器c(m_item.addItem("m_计算器c", "计算器(&C)")),
       m_关于a(m_item.addItem("m_关于a", "关于(&A)")),
@@ -185,13 +200,12 @@ w_main::~w_main() = default;
 void w_main::ue_open()
 {
     systray_ = std::make_unique<w_systray>();
-    if (systray_->wf_addtotray(icon_, tips_, menu_->m_item.submenu()) != 1) {
-        // Running without an icon: the empty tray window stays shown.
-        trayWindow_ = std::make_unique<QWidget>();
-        trayWindow_->setWindowTitle("发票Kavrodin");
-        trayWindow_->resize(px(1705), py(968));
-        trayWindow_->show();
-    }
+    // Running without an icon in the tray (none loaded, or no tray to take
+    // it), the frame with its menu is the one window shown: an empty tray
+    // window would offer no way to the commands.
+    systray_->wf_addtotray(icon_, tips_, menu_->m_item.submenu());
+    if (!iconInTray())
+        show();
     update_ = std::make_unique<w_update>();
     update_->ole_internet.openPopup = [this] { restore(); };
     update_->ole_internet.openTips = [this] {
@@ -257,7 +271,6 @@ void w_main::closeEvent(QCloseEvent* e)
     }
     if (systray_)
         systray_->wf_removefromtray();
-    trayWindow_.reset();
     e->accept();
     if (quitOnClose)
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

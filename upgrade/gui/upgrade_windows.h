@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,9 +51,13 @@ class w_systray {
 public:
     w_systray();
     ~w_systray();
-    // 1 when the icon was loaded and put in the tray, -1 (after "图标装载失败！") when not.
-    // The menu, when given, pops up from the icon.
+    // 1 when the icon was loaded (and put in the tray when the desktop has
+    // one), -1 after "图标装载失败！" when the file gave no icon. The menu,
+    // when given, pops up from the icon.
     int wf_addtotray(const std::string& as_icon, const std::string& as_tips, QMenu* menu = nullptr);
+    // Whether the desktop has a tray (tests set their own answer; null puts
+    // the desktop's back).
+    static void setTrayAvailable(std::function<bool()> available);
     void wf_removefromtray();
     QSystemTrayIcon* tray() const { return tray_.get(); }
     // The tip as the tray holds it: at most 63 GBK bytes.
@@ -62,7 +67,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
-// The frame's menu bar: the one title "popup" over the program's commands.
+// The frame's menu bar: the one title "系统" over the program's commands.
 // The menu, the title and every entry carry the same drawing settings, the
 // menus' common ones (Tahoma 8 points, the desktop's menu colours, the title
 // band and the silver picture band as gradients).
@@ -96,8 +101,9 @@ public:
     QAction* actionAbout = nullptr;
     QAction* actionExit = nullptr;
     w_systray* systray() const { return systray_.get(); }
-    // A shown tray window stands in for the icon when none could be loaded.
-    QWidget* trayWindow() const { return trayWindow_.get(); }
+    // Whether the icon stands in the tray. When it does not, the frame is
+    // shown in its place, so that the program's commands stay in reach.
+    bool iconInTray() const { return systray_ && systray_->tray(); }
     w_update* update() const { return update_.get(); }
     // For tests: the check's transfer object is set up before it runs.
     std::function<void(w_update&)> prepareUpdate;
@@ -111,7 +117,6 @@ private:
     std::string icon_, tips_;
     std::unique_ptr<m_popup> menu_;
     std::unique_ptr<w_systray> systray_;
-    std::unique_ptr<QWidget> trayWindow_;
     std::unique_ptr<w_update> update_;
     QPointer<w_popup> popup_;
     bool running_ = false;

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     if (!guard.first())
         return 0;
     rt::Application app(argc, argv);
+    rt::installQtTranslations();
     upgrade::w_systemerror::install();
     // A fault of the work step ends there: the folder is not emptied and the
     // day not recorded.
