@@ -87,17 +87,27 @@ std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_vi
 
 bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter, bool unescape)
 {
+    std::size_t at = 0;
+    if (!xmlAnalyzeAt(xml, at, field, content, alter, unescape)) return false;
+    if (alter) xml.erase(0, at);
+    return true;
+}
+
+bool xmlAnalyzeAt(std::string_view xml, std::size_t& at, std::string_view field, std::string& content, bool alter,
+                  bool unescape)
+{
     content.clear();
-    const std::string start = "<" + std::string(field) + ">";
-    const std::string end = "</" + std::string(field) + ">";
-    const std::size_t s = xml.find(start);
-    if (s == std::string::npos) return false;
+    std::string start, end;
+    start.append("<").append(field).append(">");
+    end.append("</").append(field).append(">");
+    const std::size_t s = xml.find(start, at);
+    if (s == std::string_view::npos) return false;
     const std::size_t from = s + start.size();
-    const std::size_t e = xml.find(end);
-    if (e == std::string::npos) return false;
+    const std::size_t e = xml.find(end, at);
+    if (e == std::string_view::npos) return false;
     if (e <= from) return false;
-    std::string inner = rt::trim(std::string_view(xml).substr(from, e - from));
-    if (alter) xml.erase(0, e + end.size());
+    std::string inner = rt::trim(xml.substr(from, e - from));
+    if (alter) at = e + end.size();
     content = unescape ? xmlUnescape(inner) : std::move(inner);
     return true;
 }

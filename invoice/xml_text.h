@@ -31,6 +31,11 @@ std::string xmlValue(int kind, const rt::DataStore& ds, long row, std::string_vi
 // holds further elements is taken without `unescape`, so that the references
 // in its values are replaced once, when each value is read.
 bool xmlAnalyze(std::string& xml, std::string_view field, std::string& content, bool alter, bool unescape = true);
+// The same over the text from `at` on, as if what lies before were cut off:
+// with `alter` the text stays whole and `at` moves past the end tag, so that
+// a walk over many elements reads the text once.
+bool xmlAnalyzeAt(std::string_view xml, std::size_t& at, std::string_view field, std::string& content, bool alter,
+                  bool unescape = true);
 
 // The of_xml_* members of nvo_fpmx2skp_ancestor and nvo_fpmx2skp_inherit: a
 // null text counts as "", a null kind gives "", a null `ab_alter` is false.

@@ -15,7 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -186,28 +188,36 @@ bool uo_internet::of_read_xml_downloadconfig(const std::string& as_filename, boo
     loadText(doc, text);
     const pugi::xml_node root = doc.document_element();
     il_update_num = 0;
+    // The steps of each type's list by the identifier they start from (the
+    // first step of an identifier counts), made once, so that a chain is
+    // followed in time that grows with its length, not with its square.
+    std::map<pugi::xml_node, std::unordered_map<std::string, pugi::xml_node>> stepsFrom;
+    const auto stepsOf = [&stepsFrom](pugi::xml_node conf) -> const std::unordered_map<std::string, pugi::xml_node>& {
+        const auto [at, added] = stepsFrom.try_emplace(conf);
+        if (added)
+            for (pugi::xml_node s = childNamed(conf, "Fplx"); s; s = nextNamed(s))
+                at->second.try_emplace(attributeNamed(s, "ID"), s);
+        return at->second;
+    };
     for (long k = 1; k <= il_cur_num; ++k) {
         const std::string type = is_cur_fplx[std::size_t(k - 1)];
         std::string current = is_cur_id[std::size_t(k - 1)];
+        pugi::xml_node conf;
+        for (pugi::xml_node c = childNamed(root, "Configure"); c; c = nextNamed(c))
+            if (rt::upper(attributeNamed(c, "Fplx")) == rt::upper(type)) {
+                conf = c;
+                break;
+            }
+        if (!conf)
+            continue;
+        const std::unordered_map<std::string, pugi::xml_node>& steps = stepsOf(conf);
         // A chain that comes back to an identifier already followed ends there.
         std::set<std::string> followed{current};
         for (;;) {
-            pugi::xml_node conf;
-            for (pugi::xml_node c = childNamed(root, "Configure"); c; c = nextNamed(c))
-                if (rt::upper(attributeNamed(c, "Fplx")) == rt::upper(type)) {
-                    conf = c;
-                    break;
-                }
-            if (!conf)
+            const auto found = steps.find(current);
+            if (found == steps.end())
                 break;
-            pugi::xml_node step;
-            for (pugi::xml_node s = childNamed(conf, "Fplx"); s; s = nextNamed(s))
-                if (attributeNamed(s, "ID") == current) {
-                    step = s;
-                    break;
-                }
-            if (!step)
-                break;
+            const pugi::xml_node step = found->second;
             auto textOf = [&](const char* name) {
                 const pugi::xml_node n = childNamed(step, name);
                 return n ? std::string(n.text().get()) : std::string();

@@ -69,8 +69,9 @@ std::string declaredEncoding(const std::string& text)
     return rt::lower(decl.substr(q + 1, close - q - 1));
 }
 
-// The checks of the file's bytes: "" when they are GBK text the reader takes as meant.
-std::string encodingFault(const std::string& bytes)
+// The checks of the file's bytes: "" when they are GBK text the reader takes
+// as meant, and then `text` holds them as text.
+std::string encodingFault(const std::string& bytes, std::string& text)
 {
     const auto starts = [&bytes](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
     if (starts("\xEF\xBB\xBF") || starts("\xFF\xFE") || starts("\xFE\xFF"))
@@ -79,17 +80,19 @@ std::string encodingFault(const std::string& bytes)
     // is would come in garbled.
     const bool wide = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (wide && rt::isValidUtf8(bytes)) return refusal("文件是 UTF-8 编码，不是 GBK 编码");
-    if (!rt::tryFromGbk(bytes)) return refusal("文件内容不是 GBK 编码的文本");
+    std::optional<std::string> converted = rt::tryFromGbk(bytes);
+    if (!converted) return refusal("文件内容不是 GBK 编码的文本");
     const std::string named = declaredEncoding(bytes);
     if (!named.empty() && named != "gbk" && named != "gb2312" && named != "gb18030")
         return refusal("文件声明的编码为 " + named + "，不是 GBK");
+    text = std::move(*converted);
     return {};
 }
 
 // The tags of the text against the format: known names exactly written,
 // block tags paired, in order and inside their parents, no empty block or
 // entry ahead of a later one. "" when the text passes.
-std::string structureFault(const std::string& text)
+std::string structureFault(const std::string& text, long& blocks)
 {
     struct Open {
         std::string name;
@@ -107,22 +110,22 @@ std::string structureFault(const std::string& text)
         while (q < text.size() && nameChar(text[q])) ++q;
         const std::string name = text.substr(p, q - p);
         if (name.empty() || !knownLower().count(rt::lower(name))) continue;
-        const std::string where = place(invoice + (!closing && name == kBlock ? 1 : 0));
+        const auto where = [&] { return place(invoice + (!closing && name == kBlock ? 1 : 0)); };
         if (!knownLower().count(name) || q >= text.size() || text[q] != '>')
-            return refusal(where + "中的标记 <" + (closing ? "/" : "") + name +
+            return refusal(where() + "中的标记 <" + (closing ? "/" : "") + name +
                            "…> 带有属性、空格或大小写不符，读取时将无法识别");
         const std::optional<std::string> parent = parentOf(name);
         if (!parent) continue;
         if (!closing) {
             const std::string inside = stack.empty() ? std::string() : stack.back().name;
             if (inside != *parent && !(name == kEntry && inside == kList2))
-                return refusal(where + "中的 <" + name + "> 不在" +
+                return refusal(where() + "中的 <" + name + "> 不在" +
                                (parent->empty() ? std::string("文件的最外层") : "<" + *parent + "> 之内"));
             const auto key = std::make_pair(stack.size(), name);
             // The second list is never read, so its entries end no walk.
             const bool read = !(name == kEntry && inside == kList2);
             if (read && lastEmpty.count(key) && lastEmpty[key])
-                return refusal(where + "之前有空的 <" + name + ">，其后的内容将无法读取");
+                return refusal(where() + "之前有空的 <" + name + ">，其后的内容将无法读取");
             if (name == kBlock) {
                 ++invoice;
                 lastEmpty.clear();
@@ -131,7 +134,7 @@ std::string structureFault(const std::string& text)
             stack.push_back({name, q + 1});
         } else {
             if (stack.empty() || stack.back().name != name)
-                return refusal(where + "中的 </" + name + "> 没有对应的开始标记");
+                return refusal(where() + "中的 </" + name + "> 没有对应的开始标记");
             lastEmpty[std::make_pair(stack.size() - 1, name)] = (at == stack.back().contentStart);
             stack.pop_back();
             // A new list begins its entries afresh.
@@ -139,6 +142,7 @@ std::string structureFault(const std::string& text)
         }
     }
     if (!stack.empty()) return refusal(place(invoice) + "中的 <" + stack.back().name + "> 没有结束标记");
+    blocks = invoice;
     return {};
 }
 
@@ -153,15 +157,21 @@ std::optional<rt::Decimal> number(const std::string& text)
 
 } // namespace
 
-ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlTextMembers& reader)
+ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlTextMembers& reader,
+                              const ImportProgress& progress)
 {
-    if (std::string fault = encodingFault(bytes); !fault.empty()) return fault;
-    std::string ls_xml = *rt::tryFromGbk(bytes);
-    if (std::string fault = structureFault(ls_xml); !fault.empty()) return fault;
+    std::string ls_xml;
+    if (std::string fault = encodingFault(bytes, ls_xml); !fault.empty()) return fault;
+    long blocks = 0;
+    if (std::string fault = structureFault(ls_xml, blocks); !fault.empty()) return fault;
 
     std::vector<ImportedInvoice> invoices;
+    invoices.reserve(static_cast<std::size_t>(blocks));
     std::string block;
-    while (fiinvoice::xmlAnalyze(ls_xml, kBlock, block, true, false)) {
+    // The blocks are consumed by moving on through the text, never by cutting
+    // its front: a cut copies all the rest, once per invoice.
+    std::size_t at = 0;
+    while (fiinvoice::xmlAnalyzeAt(ls_xml, at, kBlock, block, true, false)) {
         const long n = static_cast<long>(invoices.size()) + 1;
         ImportedInvoice inv;
         std::string value;
@@ -175,7 +185,8 @@ ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlText
         std::string list, list2, entry;
         fiinvoice::xmlAnalyze(block, kList, list, false, false);
         fiinvoice::xmlAnalyze(block, kList2, list2, false, false);
-        while (fiinvoice::xmlAnalyze(list, kEntry, entry, true, false)) {
+        std::size_t entryAt = 0;
+        while (fiinvoice::xmlAnalyzeAt(list, entryAt, kEntry, entry, true, false)) {
             ImportedFee fee;
             std::string sjje, sfhs;
             reader.of_xml_analyze(entry, "xmmc", fee.xmmc, false);
@@ -190,6 +201,7 @@ ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlText
             inv.fees.push_back(std::move(fee));
         }
         invoices.push_back(std::move(inv));
+        if (progress) progress(static_cast<long>(invoices.size()), blocks);
     }
     return invoices;
 }

@@ -15,6 +15,7 @@
 #include "invoice/xml_text.h"
 #include "runtime/decimal.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -40,8 +41,14 @@ struct ImportedInvoice {
 // takes the texts of those it needs.
 extern const char* const kHeaderElements[28];
 
+// Told after each invoice read: how many are read and how many blocks the
+// file holds.
+using ImportProgress = std::function<void(long done, long total)>;
+
 // Either the invoices of the file, in file order, or the refusal's message.
+// The time it takes grows in step with the file's size.
 using ImportOutcome = std::variant<std::vector<ImportedInvoice>, std::string>;
-ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlTextMembers& reader);
+ImportOutcome readInvoiceFile(const std::string& bytes, const fiinvoice::XmlTextMembers& reader,
+                              const ImportProgress& progress = {});
 
 } // namespace fifunctions

@@ -1,5 +1,6 @@
 #include "functions/batch/w_plkj_plkj.h"
 
+#include "base/uo_statictext.h"
 #include "device/w_public_wait.h"
 #include "functions/batch/batch_import.h"
 #include "functions/function_window.h"
@@ -7,6 +8,11 @@
 #include "invoice/module_globals.h"
 #include "runtime/file_dialog.h"
 #include "runtime/messagebox.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
 
 namespace fifunctions {
 
@@ -55,19 +61,61 @@ long w_plkj_plkj::pb_import_clicked()
     return 0;
 }
 
+namespace {
+
+// The wait window of an import, with a line under the picture that says how
+// far the import has come. It blocks input to every other window while it
+// shows, so that the screen can be kept alive during a long import without
+// the clerk starting anything else in the middle of it.
+class ImportWait : public w_public_wait {
+public:
+    ImportWait() : st_progress(*this, "st_progress")
+    {
+        setSize(1426, 260);
+        st_progress.place(0, 180, 1417, 72);
+        st_progress.setAlignment(rt::Alignment::Center);
+        st_progress.setText("");
+        widget()->setWindowModality(Qt::ApplicationModal);
+    }
+
+    uo_statictext st_progress;
+
+    // Shows "what：done / total" and lets waiting events run: at the first
+    // and the last invoice, and otherwise at most every 50 ms.
+    ImportProgress progress(std::string what)
+    {
+        return [this, what = std::move(what)](long done, long total) {
+            const auto now = std::chrono::steady_clock::now();
+            if (done != 1 && done != total && now - shown_ < std::chrono::milliseconds(50)) return;
+            shown_ = now;
+            st_progress.setText(what + "：" + std::to_string(done) + " / " + std::to_string(total));
+            rt::yield();
+        };
+    }
+
+private:
+    std::chrono::steady_clock::time_point shown_{};
+};
+
+} // namespace
+
 bool w_plkj_plkj::importFile(const std::string& path)
 {
     std::string bytes;
     if (!invo_auxifunc.of_readfilebytes(path, bytes, true)) return false;
-    const ImportOutcome outcome = readInvoiceFile(bytes, invo_fpmx2skp_ancestor);
+    std::optional<rt::HourGlass> hourglass(std::in_place);
+    ImportWait wait;
+    rt::open(wait);
+    rt::yield();
+    ImportOutcome outcome = readInvoiceFile(bytes, invo_fpmx2skp_ancestor, wait.progress("正在读取发票"));
+    std::string().swap(bytes);
     if (const std::string* refused = std::get_if<std::string>(&outcome)) {
+        if (wait.isOpen()) rt::close(wait);
+        hourglass.reset();
         rt::messagebox("错误信息", *refused, rt::Icon::StopSign);
         return false;
     }
-    rt::HourGlass hourglass;
-    w_public_wait wait;
-    rt::open(wait);
-    takeImport(std::get<std::vector<ImportedInvoice>>(outcome));
+    takeImport(std::get<std::vector<ImportedInvoice>>(std::move(outcome)), wait.progress("正在导入发票"));
     if (wait.isOpen()) rt::close(wait);
     const bool any = ids_data_save[0]->rowcount() > 0;
     pb_select_all.setEnabled(any);
@@ -75,7 +123,7 @@ bool w_plkj_plkj::importFile(const std::string& path)
     return true;
 }
 
-void w_plkj_plkj::takeImport(const std::vector<ImportedInvoice>& invoices)
+void w_plkj_plkj::takeImport(std::vector<ImportedInvoice> invoices, const ImportProgress& progress)
 {
     // One clock reading for the whole import: the run replaces it with the disk's.
     const rt::DateTime now = rt::DateTime::now();
@@ -84,7 +132,8 @@ void w_plkj_plkj::takeImport(const std::vector<ImportedInvoice>& invoices)
     const rt::Value empty{std::string()};
     const rt::Value zero{rt::Decimal(0)};
     long n = 0;
-    for (const ImportedInvoice& inv : invoices) {
+    const long total = static_cast<long>(invoices.size());
+    for (ImportedInvoice& inv : invoices) {
         ++n;
         const std::string key = std::to_string(n);
         for (auto& ds : ids_data_update) ds->reset();
@@ -143,6 +192,8 @@ void w_plkj_plkj::takeImport(const std::vector<ImportedInvoice>& invoices)
                 from.rowscopy(1, from.rowcount(), rt::Buffer::Primary, *ids_data_save[i],
                               ids_data_save[i]->rowcount() + 1, rt::Buffer::Primary);
         }
+        inv = ImportedInvoice();
+        if (progress) progress(n, total);
     }
     dw_data.setredraw(false);
     dw_data.reset();

@@ -39,7 +39,9 @@ public:
     // The import of the chosen file; the file dialog gives the path.
     long pb_import_clicked();
     // The import of one file's bytes as read; false when the file was
-    // refused (told in a box) and nothing changed.
+    // refused (told in a box) and nothing changed. While it runs, the wait
+    // window says how far it has come and keeps the screen alive; the other
+    // windows take no input until it closes.
     bool importFile(const std::string& path);
     long pb_make_clicked() override;
     long dw_data_clicked(long row) { return clickRow(row); }
@@ -48,8 +50,9 @@ public:
     long pb_select_cancel_clicked() { return cancelAllRows(); }
 
 private:
-    // Builds the import's invoices into ids_data_save and the list.
-    void takeImport(const std::vector<ImportedInvoice>& invoices);
+    // Builds the import's invoices into ids_data_save and the list, letting
+    // each go once its rows are built; `progress` is told after each.
+    void takeImport(std::vector<ImportedInvoice> invoices, const ImportProgress& progress);
 };
 
 } // namespace fifunctions

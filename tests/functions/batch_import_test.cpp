@@ -95,6 +95,54 @@ TEST(BatchImportFile, AWellFormedFileGivesItsValuesAsWritten)
     EXPECT_EQ(invoices(read(batchtest::gbk("<fpmx_row><shrmc>a</shrmc></fpmx_row><fpmx_row></fpmx_row>"))).size(), 1u);
 }
 
+// The progress is told after every invoice, with the file's count of
+// blocks, and changes nothing of what is read: every value comes out as a
+// read without it gives it, over a file long enough that a walk which lost
+// its place would show.
+TEST(BatchImportFile, ProgressIsToldAfterEachInvoiceAndChangesNothingRead)
+{
+    std::map<int, std::map<std::string, std::string>> changes;
+    for (int i = 1; i <= 300; i += 7)
+        changes[i] = {{"bz", "合同 A&amp;B-" + std::to_string(i)}, {"slv", std::to_string(i % 17)},
+                      {"fee", "<child_qtxm><xmmc>运费" + std::to_string(i) + "</xmmc><sjje>" + std::to_string(i) +
+                                  ".505</sjje><sfhs>0</sfhs></child_qtxm><child_qtxm><xmmc>装卸费</xmmc></child_qtxm>"
+                                  "</child_row_qtxm><child_row_qtxm2><child_qtxm><xmmc>x</xmmc></child_qtxm>"
+                                  "</child_row_qtxm2><child_row_qtxm>"}};
+    const std::string file = batchtest::gbk(batchtest::sampleFile(300, changes));
+    static nvo_fpmx2skp_ancestor reader;
+    std::vector<std::pair<long, long>> told;
+    const std::vector<ImportedInvoice> plain = invoices(readInvoiceFile(file, reader));
+    const std::vector<ImportedInvoice> watched =
+        invoices(readInvoiceFile(file, reader, [&told](long done, long total) { told.emplace_back(done, total); }));
+
+    ASSERT_EQ(told.size(), 300u);
+    for (std::size_t i = 0; i < told.size(); ++i) EXPECT_EQ(told[i], std::make_pair(long(i) + 1, 300L)) << i;
+    ASSERT_EQ(plain.size(), 300u);
+    ASSERT_EQ(watched.size(), 300u);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE("invoice " + std::to_string(i + 1));
+        EXPECT_EQ(watched[i].text, plain[i].text);
+        EXPECT_EQ(dec(watched[i].slv), dec(plain[i].slv));
+        ASSERT_EQ(watched[i].fees.size(), plain[i].fees.size());
+        for (std::size_t f = 0; f < plain[i].fees.size(); ++f) {
+            EXPECT_EQ(watched[i].fees[f].xmmc, plain[i].fees[f].xmmc);
+            EXPECT_EQ(dec(watched[i].fees[f].sjje), dec(plain[i].fees[f].sjje));
+            EXPECT_EQ(watched[i].fees[f].sfhs, plain[i].fees[f].sfhs);
+        }
+    }
+    // What the changed blocks hold, read in their place.
+    EXPECT_EQ(plain[7].text.at("bz"), "合同 A&B-8");
+    EXPECT_EQ(plain[7].text.at("shrmc"), "广州收货贸易有限公司8");
+    EXPECT_EQ(dec(plain[7].slv), "8.00");
+    ASSERT_EQ(plain[7].fees.size(), 2u);
+    EXPECT_EQ(plain[7].fees[0].xmmc, "运费8");
+    EXPECT_EQ(dec(plain[7].fees[0].sjje), "8.51");
+    EXPECT_EQ(plain[7].fees[1].xmmc, "装卸费");
+    EXPECT_EQ(plain[299].text.at("bz"), "第300批");
+    ASSERT_EQ(plain[299].fees.size(), 1u);
+    EXPECT_EQ(dec(plain[299].fees[0].sjje), "111.00");
+}
+
 // Each file the reader would misread is refused whole, naming the element
 // and the invoice's place in the file.
 TEST(BatchImportFile, FilesTheReaderWouldMisreadAreRefusedWithThePlaceNamed)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 using namespace fifunctions;
@@ -121,6 +124,66 @@ TEST_F(BatchTest, ImportListsEachInvoiceUnderItsPlaceWithItsAmounts)
         EXPECT_FALSE(w.pb_make.enabled());
     }));
     gs_kplx = "0";
+}
+
+// While a file is imported the wait window says how far the import has come,
+// first reading and then building the invoices, and events keep running: a
+// timer started before the import fires during it, each time with the wait
+// window shown over every other window (which take no input meanwhile) and
+// the list not yet filled. The import lists what it lists without that.
+TEST_F(BatchTest, ALongImportShowsHowFarItHasComeAndKeepsTheScreenAlive)
+{
+    const std::string path = writeFile("many.xml", batchtest::gbk(batchtest::sampleFile(400)));
+    ASSERT_TRUE(withWindow([&](w_plkj_plkj& w) {
+        struct Seen {
+            std::string text;
+            bool waitOnTop;
+            bool lineShown;   // inside the wait window, below its picture
+            long listed;
+        };
+        std::vector<Seen> seen;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* line = top->findChild<QLabel*>("st_progress");
+                if (!line || !top->isVisible()) continue;
+                const std::string text = line->text().toStdString();
+                if (!text.empty() && (seen.empty() || seen.back().text != text))
+                    seen.push_back({text, QApplication::activeModalWidget() == top,
+                                    line->isVisible() && top->rect().contains(line->geometry()),
+                                    w.dw_data.rowcount()});
+            }
+        });
+        tick.start();
+        importInto(w, path);
+        tick.stop();
+
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_EQ(seen.front().text, "正在读取发票：1 / 400");
+        EXPECT_EQ(seen.back().text, "正在导入发票：400 / 400");
+        for (const Seen& s : seen) {
+            SCOPED_TRACE(s.text);
+            EXPECT_TRUE(s.text.starts_with("正在读取发票：") || s.text.starts_with("正在导入发票："));
+            EXPECT_TRUE(s.waitOnTop);
+            EXPECT_TRUE(s.lineShown);
+            EXPECT_EQ(s.listed, 0);
+        }
+        // Gone once the import is done, and the list as an import gives it.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->findChild<QLabel*>("st_progress")) {
+                EXPECT_FALSE(top->isVisible());
+            }
+        }
+        ASSERT_EQ(w.dw_data.rowcount(), 400);
+        for (long r : {1L, 200L, 400L}) {
+            EXPECT_EQ(w.dw_data.getitemstring(r, "jddm"), std::to_string(r));
+            EXPECT_EQ(w.dw_data.getitemstring(r, "shrmc"), "广州收货贸易有限公司" + std::to_string(r));
+            EXPECT_EQ(w.dw_data.getitem(r, "jshj").toDecimal().format("0.00"), "111.00");
+        }
+        EXPECT_EQ(w.ids_data_save[1]->rowcount(), 400);
+        EXPECT_TRUE(w.pb_select_all.enabled());
+    }));
 }
 
 // A refused file changes nothing: the earlier import and its ticks stand.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace fiinvoice;
 
 TEST(XmlText, EscapeAndUnescape)
@@ -74,7 +77,27 @@ TEST(XmlText, AnalyzeCases)
         EXPECT_EQ(xmlAnalyze(doc, c.field, content, c.alter), c.found) << c.doc;
         EXPECT_EQ(content, c.content) << c.doc;
         EXPECT_EQ(doc, c.docAfter) << c.doc;
+        // The walking form, behind a part already read, finds the same and
+        // moves on to where the cut text would begin.
+        const std::string whole = std::string("<a>0</a>") + c.doc;
+        std::size_t at = 8;
+        content = "stale";
+        EXPECT_EQ(xmlAnalyzeAt(whole, at, c.field, content, c.alter), c.found) << c.doc;
+        EXPECT_EQ(content, c.content) << c.doc;
+        EXPECT_EQ(whole.substr(at), c.docAfter) << c.doc;
     }
+}
+
+TEST(XmlText, AnalyzeAtWalksWithoutCutting)
+{
+    const std::string doc = "<a>1</a><b>x</b><a>2</a>";
+    std::size_t at = 0;
+    std::string content;
+    std::vector<std::string> got;
+    while (xmlAnalyzeAt(doc, at, "a", content, true)) got.push_back(content);
+    EXPECT_EQ(got, (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(at, doc.size());
+    EXPECT_EQ(content, "");
 }
 
 TEST(XmlText, ValueByKind)

@@ -74,6 +74,10 @@ TEST(UpgradeList, ChainsFollowTheInstalledIdentifier)
         {"step without ID element", {{"M1", "a"}},
          "<r><Configure Fplx=\"M1\"><Fplx ID=\"a\"><URL>x</URL></Fplx><Fplx ID=\"\"><ID>z</ID></Fplx></Configure></r>",
          {"M1_", "M1_z"}},
+        {"two steps from one identifier: the first counts", {{"M1", "1"}},
+         "<r><Configure Fplx=\"M1\"><Fplx ID=\"2\"><ID>4</ID></Fplx><Fplx ID=\"1\"><ID>2</ID></Fplx>"
+         "<FPLX id=\"1\"><ID>3</ID></FPLX></Configure></r>",
+         {"M1_2", "M1_4"}},
         {"not xml", {{"M1", "1"}}, "garbage", {}},
     };
     for (const ChainCase& c : cases) {
