@@ -47,9 +47,18 @@ public:
     long pb_select_all_clicked() { return selectAllRows(); }
     long pb_select_cancel_clicked() { return cancelAllRows(); }
 
+    // The key of each imported invoice, in file order (list key "1" first):
+    // the file's digest, the invoice's place in it and its content, so that
+    // a run of the same file never issues an invoice twice.
+    const std::vector<std::string>& importKeys() const { return importKeys_; }
+
 private:
-    // Builds the import's invoices into ids_data_save and the list.
-    void takeImport(const std::vector<ImportedInvoice>& invoices);
+    // Builds the import's invoices into ids_data_save and the list; `file`
+    // is the file's bytes, which identify the import.
+    void takeImport(const std::vector<ImportedInvoice>& invoices, const std::string& file);
+    std::string keyOfRow(long row);
+
+    std::vector<std::string> importKeys_;
 };
 
 } // namespace fifunctions

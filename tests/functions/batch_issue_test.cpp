@@ -327,8 +327,10 @@ TEST_F(BatchTest, AnIssuedInvoiceWhoseCheckOrCodeWentWrongStaysIssuedWithAWarnin
         ASSERT_EQ(skm.size(), 1u);
         EXPECT_EQ(skm[0], c.coded ? "1" : "0");
         rt::sqlca().execute("DROP TRIGGER IF EXISTS no_code");
+        // A fresh start for the next case, the same file's keys included.
         rt::sqlca().execute("DELETE FROM ta000101");
         rt::sqlca().execute("DELETE FROM ta000102");
+        rt::sqlca().execute("DELETE FROM ta000104");
         rt::sqlca().commit();
     }
 }
