@@ -4,6 +4,9 @@
 // that fails after the disk voided, and the state and date rules as tables.
 #include "functions/voiding/void_outcome.h"
 #include "functions/voiding/w_fpzf_zfsj.h"
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/issue_journal.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -317,8 +320,8 @@ TEST_F(IssuedVoid, TheDiskVoidedButTheDatabaseRefusedTheChange)
     rt::sqlca().setBusyTimeout(5000);
     const std::vector<std::string> shown = messages();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& m) {
-        return m.find("发票号码为：" + n + " 的发票已在税控盘中作废") != std::string::npos &&
-               m.find("发票数据恢复") != std::string::npos;
+        return m.find("发票号码为：" + n + " 的发票已在税控盘中作废，但未能保存到数据库") != std::string::npos &&
+               m.find("重新进入本功能") != std::string::npos;
     }));
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& m) { return m.find("作废成功") != std::string::npos; }),
@@ -328,6 +331,20 @@ TEST_F(IssuedVoid, TheDiskVoidedButTheDatabaseRefusedTheChange)
     EXPECT_EQ(onDisk(n), simdisk::kVoidedPositive);
     EXPECT_EQ(stored(n)->at("fpbz"), "0");
     EXPECT_EQ(reports().size(), 1u);
+
+    // The next start marks it voided as the run would have.
+    const std::optional<fiinvoice::InFlightIssue> record = fiinvoice::findInFlight(kCode, n);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, fiinvoice::kIssuedVoid);
+    const fiinvoice::SettledIssues settled =
+        fiinvoice::settleInFlight(gnvo_skpcmd(), gs_skpbh, 1, 9, gs_kplx, true);
+    EXPECT_EQ(settled.voided.size(), 1u);
+    const auto row = stored(n);
+    EXPECT_EQ(row->at("fpbz"), "1");
+    EXPECT_EQ(row->at("zfr"), "开票员");
+    EXPECT_EQ(row->at("zfsj"), record->stamp);
+    EXPECT_EQ(row->at("zfrq"), record->stamp.substr(0, 10) + " 00:00:00");
+    EXPECT_FALSE(fiinvoice::findInFlight(kCode, n));
 }
 
 } // namespace
