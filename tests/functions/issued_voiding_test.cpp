@@ -78,35 +78,6 @@ TEST(IssuedVoidRules, DatesDecideInOrder)
 
 class IssuedVoid : public voidtest::VoidingTest {
 protected:
-    // Issues the disk's next invoice today and saves its header row as an
-    // issue saves it (enciphered, this unit and disk); its number.
-    std::string issuedAndSaved()
-    {
-        const std::string number = issueOn(rt::Date::today());
-        std::array<std::unique_ptr<rt::DataStore>, 3> s;
-        const rt::DataWindowDefPtr defs[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
-                                             fiinvoice::d_fpzf_zfzz_03()};
-        for (int i = 0; i < 3; ++i) {
-            s[i] = std::make_unique<rt::DataStore>(defs[i]);
-            s[i]->settransobject(rt::sqlca());
-        }
-        rt::DataStore* const rows[] = {s[0].get(), s[1].get(), s[2].get()};
-        nvo_fpmx2skp_inherit codec;
-        std::string why;
-        EXPECT_EQ(codec.of_read_fpmx_code("661000000001", 1, 9, "0", "深圳示例运输有限公司", fwtest::kTaxpayer,
-                                          "深圳市国家税务局", "14403000000", kCode, number, number, rows, false, why),
-                  1)
-            << why;
-        s[0]->setitem(1, "dkdwdm", fwtest::kTaxpayer);
-        s[0]->setitem(1, "jqbh", "661000000001");
-        s[0]->setitem(1, "xzbz", "0");
-        rt::DataStore* const header[] = {s[0].get()};
-        nvo_datades des;
-        EXPECT_TRUE(des.of_datastore_enc(header));
-        EXPECT_EQ(s[0]->update(), 1);
-        rt::sqlca().commit();
-        return number;
-    }
     void markVoidedOnDisk(const std::string& number)
     {
         simdisk::DiskState st;
