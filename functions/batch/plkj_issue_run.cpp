@@ -1,8 +1,10 @@
 // The issue run over the ticked rows of a list. One invoice's failure never
-// stops it, with one exception: an invoice the disk accepted but the
-// database could not keep. Going on would hide it among later successes, so
-// the run stops there, records it in the issue report folder, lists the rows
-// it did not reach and tells the clerk how to get the invoice back.
+// stops it, with one exception: an invoice the disk accepted (or may have)
+// but the database could not keep. Going on would hide it among later
+// successes, so the run stops there, records it in the issue report folder,
+// lists the rows it did not reach and tells the clerk to enter the function
+// again, whose start settles the invoice against the disk. An imported
+// invoice an earlier run issued is passed over and named.
 #include "functions/batch/plkj_issuing.h"
 
 #include "device/nvo_skpcmd_inherit.h"
@@ -218,9 +220,10 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
             const std::optional<rt::Date> day = kprq.isNull() ? std::nullopt : std::optional(kprq.toDateTime().date());
             const bool noted = invo_auxifunc.of_write_report_note(gs_fpbm, gs_skpbh, day, line.fpdm, line.fphm,
                                                                   "批量开具：" + ls_returninfo);
+            // Its in-flight record stays: the next start settles it against the disk.
             stopText = "发票代码为：" + line.fpdm + "  发票号码为：" + line.fphm +
-                       " 的发票可能已开具到税控盘，但未能保存到数据库，批量开具已停止！请用“从税控盘恢复数据”恢复" +
-                       (day ? day->toString() : std::string()) + "的发票后再继续开具。";
+                       " 的发票可能已开具到税控盘，但未能保存到数据库，批量开具已停止！请重新进入本功能，"
+                       "按税控盘核对保存此张发票后再继续开具。";
             if (!noted) stopText += "\r\n核对记录未能写入 report 文件夹！";
         }
         writeResultLine(line, header, hrow);

@@ -142,8 +142,8 @@ TEST_F(BatchTest, ADeviceRefusalOrADatabaseFailureBeforeTheDeviceLeavesNothing)
 
 // The disk took the first invoice but the commit failed: the run stops
 // there, its line names the code and number, the report folder records it,
-// the rows not reached are listed as not issued, and the clerk is told how
-// to get the invoice back.
+// the rows not reached are listed as not issued, the clerk is told to enter
+// the function again, and until then the window issues nothing more.
 TEST_F(BatchTest, ACommitFailureAfterTheDeviceAcceptedStopsTheRun)
 {
     const std::string path = writeFile("three.xml", batchtest::gbk(batchtest::sampleFile(3)));
@@ -161,7 +161,12 @@ TEST_F(BatchTest, ACommitFailureAfterTheDeviceAcceptedStopsTheRun)
         const std::vector<std::string> texts = messages();
         ASSERT_GE(texts.size(), 2u);
         EXPECT_NE(texts[1].find("发票代码为：" + std::string(kCode) + "  发票号码为：" + number(1)), std::string::npos);
-        EXPECT_NE(texts[1].find("恢复"), std::string::npos) << texts[1];
+        EXPECT_NE(texts[1].find("重新进入本功能"), std::string::npos) << texts[1];
+
+        reader.reset();
+        issueAll(w);
+        EXPECT_EQ(boxes.lastCall().text.rfind("以下发票的开具或作废尚未与税控盘核对", 0), 0u) << boxes.lastCall().text;
+        EXPECT_EQ(resultOpenings, 1);
     }));
     reader.reset();
     ASSERT_EQ(shown.size(), 3u);
