@@ -6,10 +6,8 @@
 #include "invoice/invoice_field_check.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
-#include "runtime/transaction.h"
 
 #include <array>
-#include <map>
 
 namespace fifunctions {
 
@@ -170,7 +168,7 @@ void BlankVoidingWindow::fillVoidedRecord(rt::DataStore& ads_data, long row, con
 
 BlankVoidingWindow::VoidResult BlankVoidingWindow::voidStored(rt::DataStore& ads_data, std::string* as_returninfo)
 {
-    const auto tell = [as_returninfo](const char* title, const std::string& text) {
+    const auto say = [as_returninfo](const char* title, const std::string& text) {
         if (as_returninfo)
             *as_returninfo = text;
         else
@@ -203,9 +201,9 @@ BlankVoidingWindow::VoidResult BlankVoidingWindow::voidStored(rt::DataStore& ads
     using fiinvoice::VoidOutcome;
     switch (r.outcome) {
     case VoidOutcome::Voided: return VoidResult::Voided;
-    case VoidOutcome::CipherFailed: tell("出错信息", "数据转换失败！"); return VoidResult::NotVoided;
-    case VoidOutcome::SaveFailed: tell("出错信息", "数据保存到数据库过程中失败！"); return VoidResult::NotVoided;
-    case VoidOutcome::StorageFailed: tell("出错信息", storageFailedText(r.why)); return VoidResult::NotVoided;
+    case VoidOutcome::CipherFailed: say("出错信息", "数据转换失败！"); return VoidResult::NotVoided;
+    case VoidOutcome::SaveFailed: say("出错信息", "数据保存到数据库过程中失败！"); return VoidResult::NotVoided;
+    case VoidOutcome::StorageFailed: say("出错信息", storageFailedText(r.why)); return VoidResult::NotVoided;
     case VoidOutcome::NotVoided:
         // The device layer has told the clerk (boxes on) or left its reason.
         if (as_returninfo) *as_returninfo = r.why;
@@ -216,7 +214,7 @@ BlankVoidingWindow::VoidResult BlankVoidingWindow::voidStored(rt::DataStore& ads
     // The disk has voided the number (or may have): the record stays for the
     // next start to settle, and the clerk must know before anything else.
     const bool inDoubt = r.outcome == VoidOutcome::InDoubt;
-    tell("错误信息", reportOutOfStep(request.fpdm, request.fphm, request.day.value_or(request.time), inDoubt));
+    say("错误信息", reportOutOfStep(request.fpdm, request.fphm, request.day.value_or(request.time), inDoubt));
     return VoidResult::OutOfStep;
 }
 
