@@ -631,7 +631,10 @@ bool nvo_skpcmd0::clockGuarded(int unit, const std::string& nsrdm, bool ab_tip, 
     as_returninfo.clear();
     ClockGuard g;
     if (!guardOpen(unit, nsrdm, ab_tip, as_returninfo, g)) {
-        lastEnd_ = CallEnd::NotMade;
+        // The operation never went out. A guard whose own transfer broke is
+        // told as a lost transfer all the same: nobody has shown it, and the
+        // caller then asks the disk what it holds and says so.
+        if (lastEnd_ != CallEnd::Lost) lastEnd_ = CallEnd::NotMade;
         return false;
     }
     const bool ok = operation();

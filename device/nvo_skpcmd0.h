@@ -76,7 +76,8 @@ public:
     // that call the library through the common wrapper (every invoice,
     // read-back and data member) set it.
     enum class CallEnd {
-        NotMade,   // the member stopped before its device call (disk not opened, clock guard refused)
+        NotMade,   // the member stopped before its device call (disk not opened, clock guard refused;
+                   // a guard whose transfer broke ends as Lost)
         Done,      // the device carried the command out
         NoData,    // a read found nothing: the device's "no data" answers (09D105, 09D106), or a
                    // number range without a number in it, for which nothing is asked

@@ -115,7 +115,15 @@ int voidInvoice(nvo_skpcmd_inherit& session, const std::string& as_nsrdm, const 
         as_returninfo.clear();
         return kVoided;
     }
-    if (held.kind != NumberOnDisk::Unknown) return kNotVoided;
+    if (held.kind != NumberOnDisk::Unknown) {
+        // A broken transfer is shown by nobody: say what broke and what the
+        // disk holds, asked again.
+        if (end == nvo_skpcmd0::CallEnd::Lost) {
+            as_returninfo += "税控盘中发票代码为：" + as_fpdm + "  发票号码为：" + as_fphm + " 的发票未作废！";
+            if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
+        }
+        return kNotVoided;
+    }
     as_returninfo = "作废发票时未收到税控盘的应答，也未能从税控盘查明发票（代码：" + as_fpdm + "，号码：" + as_fphm +
                     "）是否已作废" + (held.why.empty() ? std::string() : "（" + held.why + "）") +
                     "，请核对后再继续！";

@@ -199,9 +199,11 @@ protected:
 
 private:
     // After an issue whose answer was lost: what the disk holds under the
-    // number decides the result.
+    // number decides the result. `lost`: the transfer broke (nobody has
+    // told the user yet).
     int settleLostIssue(const std::string& as_disknumber, int ai_swyy, int ai_fplx, const fiinvoice::IssueHeader& h,
-                        const std::string& record, std::string& as_skm, bool ab_tip, std::string& as_returninfo);
+                        const std::string& record, bool lost, std::string& as_skm, bool ab_tip,
+                        std::string& as_returninfo);
 
     using Field = fpmxcodec::Field;
     using Cursor = fpmxcodec::Cursor;

@@ -88,7 +88,8 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
         // A refusal, or an issue that never went out, issued nothing.
         const auto end = session().lastCallEnd();
         if (end != nvo_skpcmd0::CallEnd::Lost && end != nvo_skpcmd0::CallEnd::Failed) return kIssueNotDone;
-        return settleLostIssue(as_disknumber, ai_swyy, ai_fplx, h, record, as_skm, ab_tip, as_returninfo);
+        return settleLostIssue(as_disknumber, ai_swyy, ai_fplx, h, record, end == nvo_skpcmd0::CallEnd::Lost, as_skm,
+                               ab_tip, as_returninfo);
     }
 
     // The answer is the tax-control code followed by the invoice code and number.
@@ -126,12 +127,20 @@ int nvo_fpmx2skp_inherit::of_fpkj_makeoutinvo(const std::string& as_nsrdm, const
 }
 
 int nvo_fpmx2skp_inherit::settleLostIssue(const std::string& as_disknumber, int ai_swyy, int ai_fplx,
-                                          const fiinvoice::IssueHeader& h, const std::string& record,
+                                          const fiinvoice::IssueHeader& h, const std::string& record, bool lost,
                                           std::string& as_skm, bool ab_tip, std::string& as_returninfo)
 {
     const fiinvoice::NumberOnDisk held =
         fiinvoice::askDisk(session(), as_disknumber, ai_swyy, ai_fplx, h.jddm, h.jdhm, h.kprq);
-    if (held.kind == fiinvoice::NumberOnDisk::Absent) return kIssueNotDone;
+    if (held.kind == fiinvoice::NumberOnDisk::Absent) {
+        // A broken transfer is shown by nobody: say what broke and that the
+        // disk, asked again, holds nothing under the number.
+        if (lost) {
+            as_returninfo += "税控盘中没有发票代码为：" + h.jddm + "  发票号码为：" + h.jdhm + " 的发票，此张发票未开具！";
+            if (ab_tip) rt::messagebox("提示信息", as_returninfo, rt::Icon::Exclamation);
+        }
+        return kIssueNotDone;
+    }
     constexpr std::size_t kHead = 14;
     if (held.kind == fiinvoice::NumberOnDisk::Present && held.readBack.size() > kHead + record.size() &&
         held.readBack.compare(kHead, record.size(), record) == 0) {

@@ -2,10 +2,13 @@
 
 #include "services/base64.h"
 #include "services/installation_key.h"
+#include "services/storage_failure.h"
+#include "runtime/installation.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -86,6 +89,16 @@ std::optional<std::string> PortCipher::decipher(std::string_view stored) const
         EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + len, &len) != 1)
         return std::nullopt;
     return plain;
+}
+
+std::optional<std::string> portCipherKeyStorageFailure()
+{
+    const auto path = rt::installPath(kPortCipherKeyFile);
+    std::error_code ec;
+    if (!path || std::filesystem::exists(*path, ec) || loadKey()) return std::nullopt;
+    const std::filesystem::path folder = std::filesystem::path(*path).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
+    return folderRefusesWrite(folder.string());
 }
 
 std::optional<std::string> portEncipher(std::string_view plain)

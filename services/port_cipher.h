@@ -22,6 +22,11 @@ namespace svc {
 
 inline constexpr const char* kPortCipherKeyFile = "ini/portcipher.key";
 
+// Why the key cannot be had when the storage is to blame: a missing key
+// file whose folder cannot take a new one now (a full file system, a
+// read-only folder), as svc::storageReason tells it; nullopt otherwise.
+std::optional<std::string> portCipherKeyStorageFailure();
+
 // The stored form of a text; nullopt when the key cannot be had. The empty
 // text stays empty.
 std::optional<std::string> portEncipher(std::string_view plain);

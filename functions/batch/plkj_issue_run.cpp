@@ -1,17 +1,22 @@
 // The issue run over the ticked rows of a list. One invoice's failure never
-// stops it, with one exception: an invoice the disk accepted but the
-// database could not keep. Going on would hide it among later successes, so
-// the run stops there, records it in the issue report folder, lists the rows
-// it did not reach and tells the clerk how to get the invoice back.
+// stops it, with one exception: an invoice the disk accepted (or may have)
+// but the database could not keep. Going on would hide it among later
+// successes, so the run stops there, records it in the issue report folder,
+// lists the rows it did not reach and tells the clerk to enter the function
+// again, whose start settles the invoice against the disk. An imported
+// invoice an earlier run issued is passed over and named.
 #include "functions/batch/plkj_issuing.h"
 
 #include "device/nvo_skpcmd_inherit.h"
 #include "device/w_public_wait.h"
+#include "invoice/issuing/batch_keys.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/gui/window.h"
 #include "runtime/messagebox.h"
 #include "runtime/predicate.h"
+#include "runtime/transaction.h"
 
 #include <array>
 #include <optional>
@@ -97,9 +102,10 @@ void PlkjIssuing::writeResultLine(const RunLine& line, const rt::DataStore& head
     r.setitem(row, "xh", std::to_string(row));
     for (const char* c : {"shrmc", "shrdm", "fhrmc", "fhrdm"}) r.setitem(row, c, header.getitem(headerRow, c));
     for (const char* c : {"hjje", "se", "jshj"}) r.setitem(row, c, header.getitem(headerRow, c));
-    r.setitem(row, "czjg", std::string(line.issued ? "开具成功" : "开具失败"));
-    // An invoice the disk holds though it is not issued keeps its code and number on the line.
-    const bool numbered = line.issued || line.onDisk;
+    r.setitem(row, "czjg", std::string(line.issued ? "开具成功" : line.skipped ? "已开具" : "开具失败"));
+    // An invoice the disk holds though it is not issued keeps its code and
+    // number on the line, and so does one an earlier run issued.
+    const bool numbered = line.issued || line.onDisk || line.skipped;
     r.setitem(row, "fpdm", numbered ? line.fpdm : std::string());
     r.setitem(row, "fphm", numbered ? line.fphm : std::string());
     r.setitem(row, "sbyy", line.sbyy);
@@ -129,6 +135,13 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
         if (ticked(list, i) && !(setup.skip && setup.skip(i))) ++ll_num;
     if (ll_num < 1) {
         rt::messagebox(kInfo, "请选择所要开具的发票！", rt::Icon::Information);
+        return lines;
+    }
+    // An invoice the disk may hold unsettled (a run stopped there): nothing
+    // is issued until a start settles it.
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) return lines;
+    if (setup.key && !fiinvoice::ensureBatchKeys(rt::sqlca())) {
+        rt::messagebox("出错信息", "数据保存到数据库过程中失败！", rt::Icon::StopSign);
         return lines;
     }
     if (rt::messagebox(kInfo, "是否开具所选发票？", rt::Icon::Information, rt::Buttons::YesNo, 2) != 1) return lines;
@@ -166,11 +179,31 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
             lines.push_back(line);
             continue;
         }
+        // Issued by an earlier run (stopped, crashed, or run again on the same
+        // import): never issued twice, and named on its line.
+        const std::string key = setup.key ? setup.key(ll_i) : std::string();
+        if (!key.empty()) {
+            std::string fpdm, fphm;
+            const fiinvoice::BatchKeyState state = fiinvoice::findBatchKey(rt::sqlca(), key, fpdm, fphm);
+            if (state != fiinvoice::BatchKeyState::NotIssued) {
+                if (state == fiinvoice::BatchKeyState::Issued) {
+                    line.skipped = true;
+                    line.fpdm = fpdm;
+                    line.fphm = fphm;
+                    line.sbyy = "此张发票已于此前开具（发票代码：" + fpdm + "  发票号码：" + fphm + "），本次未重复开具！";
+                } else {
+                    line.sbyy = "无法从数据库查明此张发票此前是否已开具，本次未开具！";
+                }
+                writeResultLine(line, list.store(), ll_i);
+                lines.push_back(line);
+                continue;
+            }
+        }
         const RowSet invoice = rowSet(ids_data_update);
         std::string ls_returninfo;
         lastIssue_ = fiinvoice::IssueResult();
         // The save checks the invoice against the disk itself, right before issuing.
-        line.issued = wf_plkj_save_fpmx(invoice, ls_returninfo);
+        line.issued = wf_plkj_save_fpmx(invoice, ls_returninfo, key);
         rt::DataStore& header = *ids_data_update[0];
         const long hrow = header.getrow();
         line.fpdm = header.getitemstring(hrow, "jddm");
@@ -187,9 +220,10 @@ std::vector<RunLine> PlkjIssuing::runIssue(const RunSetup& setup)
             const std::optional<rt::Date> day = kprq.isNull() ? std::nullopt : std::optional(kprq.toDateTime().date());
             const bool noted = invo_auxifunc.of_write_report_note(gs_fpbm, gs_skpbh, day, line.fpdm, line.fphm,
                                                                   "批量开具：" + ls_returninfo);
+            // Its in-flight record stays: the next start settles it against the disk.
             stopText = "发票代码为：" + line.fpdm + "  发票号码为：" + line.fphm +
-                       " 的发票可能已开具到税控盘，但未能保存到数据库，批量开具已停止！请用“从税控盘恢复数据”恢复" +
-                       (day ? day->toString() : std::string()) + "的发票后再继续开具。";
+                       " 的发票可能已开具到税控盘，但未能保存到数据库，批量开具已停止！请重新进入本功能，"
+                       "按税控盘核对保存此张发票后再继续开具。";
             if (!noted) stopText += "\r\n核对记录未能写入 report 文件夹！";
         }
         writeResultLine(line, header, hrow);

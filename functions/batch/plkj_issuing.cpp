@@ -320,7 +320,7 @@ bool PlkjIssuing::wf_plkj_compare_jksj(const std::string& as_jksj, const rt::Dec
 
 // ------------------------------------------------------------------ save and issue
 
-bool PlkjIssuing::wf_plkj_save_fpmx(const RowSet& ads_data, std::string& as_returninfo)
+bool PlkjIssuing::wf_plkj_save_fpmx(const RowSet& ads_data, std::string& as_returninfo, const std::string& batchKey)
 {
     lastIssue_ = fiinvoice::IssueResult();
     long ll_data2 = 0, ll_data3 = 0;
@@ -330,13 +330,14 @@ bool PlkjIssuing::wf_plkj_save_fpmx(const RowSet& ads_data, std::string& as_retu
 
     fiinvoice::IssueRequest request{ads_data,  rowSet(ids_data_encrypt), is_dkdwdm, gs_skpbh,
                                     gi_swyy,   gi_fpbm,                  is_fpbz,   false,
-                                    invo_datades, invo_fpmx2skp_inherit, onIssueStage, {}};
+                                    invo_datades, invo_fpmx2skp_inherit, onIssueStage, {}, batchKey};
     lastIssue_ = fiinvoice::issueInvoice(request);
     const fiinvoice::IssueResult& r = lastIssue_;
     using fiinvoice::IssueOutcome;
     switch (r.outcome) {
     case IssueOutcome::CipherFailed: as_returninfo = "数据转换失败！"; return false;
     case IssueOutcome::SaveFailed: as_returninfo = "数据保存到数据库过程中失败！"; return false;
+    case IssueOutcome::StorageFailed: as_returninfo = fiinvoice::storageFailedText(r.returninfo); return false;
     case IssueOutcome::DeviceRefused: as_returninfo = r.returninfo; return false;
     case IssueOutcome::InDoubt: as_returninfo = r.returninfo; return false;
     case IssueOutcome::NotCommitted:

@@ -42,6 +42,7 @@ struct RunLine {
     std::string fpdm, fphm;     // the header's code and number after check and save
     std::string sbyy;           // the failure reason or the warning of an issued invoice
     bool onDisk = false;        // not issued, yet the disk holds it under fpdm/fphm
+    bool skipped = false;       // issued before (by an earlier run) under fpdm/fphm: not issued again
 };
 
 class PlkjIssuing : public w_ancestor {
@@ -103,7 +104,8 @@ public:
     // True when the invoice is on the disk and committed (also with a warning
     // in as_returninfo); false when nothing of it was committed, or when it is
     // on the disk but not in the database (lastIssue() tells which).
-    bool wf_plkj_save_fpmx(const RowSet& ads_data, std::string& as_returninfo);
+    // `batchKey`: the imported invoice's key, saved with it ("" for none).
+    bool wf_plkj_save_fpmx(const RowSet& ads_data, std::string& as_returninfo, const std::string& batchKey = {});
     const fiinvoice::IssueResult& lastIssue() const { return lastIssue_; }
     // Tests stop the program at the stages of the save.
     std::function<void(fiinvoice::IssueStage)> onIssueStage;
@@ -126,6 +128,10 @@ public:
         const char* resultWindow = "w_plkj_plkj_czjg";
         std::function<bool(long row)> skip;
         std::function<Taken(const std::string& jddm, const std::string& jdhm, std::string& reason)> take;
+        // The key of the list row's imported invoice ("" for none). A row
+        // whose key an earlier run issued is not issued again: its line
+        // names the invoice it was issued as.
+        std::function<std::string(long row)> key;
     };
     std::vector<RunLine> runIssue(const RunSetup& setup);
 

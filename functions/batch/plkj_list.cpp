@@ -4,6 +4,7 @@
 #include "functions/batch/plkj_issuing.h"
 
 #include "functions/editor/plkj_edit.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/issuing/issuing_shared.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -13,6 +14,8 @@ namespace fifunctions {
 
 bool PlkjIssuing::readyToIssue(rt::DateTime& skpdate)
 {
+    // An issue or void the disk may hold unsettled: nothing is issued until a start settles it.
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) return false;
     rt::DateTime skptime;
     std::string why;
     if (invo_fpmx2skp_ancestor.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, skpdate, skptime, true, why) != 1)
@@ -154,7 +157,7 @@ void PlkjIssuing::markIssued(const std::vector<RunLine>& lines)
 {
     bool any = false;
     for (const RunLine& l : lines) {
-        if (!l.issued) continue;
+        if (!l.issued && !l.skipped) continue;
         any = true;
         if (static_cast<size_t>(l.listRow) >= issued_.size()) issued_.resize(static_cast<size_t>(l.listRow) + 1);
         issued_[static_cast<size_t>(l.listRow)] = true;

@@ -8,6 +8,7 @@
 #include "invoice/module_globals.h"
 #include "runtime/file_dialog.h"
 #include "runtime/messagebox.h"
+#include "services/digest.h"
 
 #include <QWidget>
 
@@ -108,6 +109,8 @@ bool w_plkj_plkj::importFile(const std::string& path)
     rt::open(wait);
     rt::yield();
     ImportOutcome outcome = readInvoiceFile(bytes, invo_fpmx2skp_ancestor, wait.progress("正在读取发票"));
+    // The file's bytes identify the import; only their digest is kept.
+    const std::string fileDigest = svc::sha256Hex(bytes);
     std::string().swap(bytes);
     if (const std::string* refused = std::get_if<std::string>(&outcome)) {
         if (wait.isOpen()) rt::close(wait);
@@ -115,7 +118,7 @@ bool w_plkj_plkj::importFile(const std::string& path)
         rt::messagebox("错误信息", *refused, rt::Icon::StopSign);
         return false;
     }
-    takeImport(std::get<std::vector<ImportedInvoice>>(std::move(outcome)), wait.progress("正在导入发票"));
+    takeImport(std::get<std::vector<ImportedInvoice>>(std::move(outcome)), fileDigest, wait.progress("正在导入发票"));
     if (wait.isOpen()) rt::close(wait);
     const bool any = ids_data_save[0]->rowcount() > 0;
     pb_select_all.setEnabled(any);
@@ -123,8 +126,43 @@ bool w_plkj_plkj::importFile(const std::string& path)
     return true;
 }
 
-void w_plkj_plkj::takeImport(std::vector<ImportedInvoice> invoices, const ImportProgress& progress)
+namespace {
+
+// What identifies one imported invoice: the file it came from, its place in
+// the file (two equal invoices of one file are two invoices) and what it
+// says, each field with its name and length so that no two contents run
+// together alike.
+std::string importKey(const std::string& fileDigest, long place, const ImportedInvoice& inv)
 {
+    std::string text = fileDigest + "\n" + std::to_string(place) + "\n";
+    const auto field = [&text](const std::string& name, const std::string& value) {
+        text += name + ":" + std::to_string(value.size()) + ":" + value + "\n";
+    };
+    for (const auto& [name, value] : inv.text) field(name, value);
+    field("slv", inv.slv.toString());
+    for (const ImportedFee& f : inv.fees) {
+        field("xmmc", f.xmmc);
+        field("sjje", f.sjje.toString());
+        field("sfhs", f.sfhs);
+    }
+    return svc::sha256Hex(text);
+}
+
+} // namespace
+
+std::string w_plkj_plkj::keyOfRow(long row)
+{
+    // The list keeps the invoice's place in the file as its key until it is issued.
+    const std::string place = dw_data.getitemstring(row, "jddm");
+    if (place.empty() || place.size() > 9 || place.find_first_not_of("0123456789") != std::string::npos) return {};
+    const std::size_t n = static_cast<std::size_t>(std::stol(place));
+    return n >= 1 && n <= importKeys_.size() ? importKeys_[n - 1] : std::string();
+}
+
+void w_plkj_plkj::takeImport(std::vector<ImportedInvoice> invoices, const std::string& fileDigest,
+                             const ImportProgress& progress)
+{
+    importKeys_.clear();
     // One clock reading for the whole import: the run replaces it with the disk's.
     const rt::DateTime now = rt::DateTime::now();
     const rt::DateTime today(now.date(), rt::Time());
@@ -135,6 +173,7 @@ void w_plkj_plkj::takeImport(std::vector<ImportedInvoice> invoices, const Import
     const long total = static_cast<long>(invoices.size());
     for (ImportedInvoice& inv : invoices) {
         ++n;
+        importKeys_.push_back(importKey(fileDigest, n, inv));
         const std::string key = std::to_string(n);
         for (auto& ds : ids_data_update) ds->reset();
         rt::DataStore& header = *ids_data_update[0];
@@ -215,6 +254,7 @@ long w_plkj_plkj::pb_make_clicked()
     setup.source = rowSet(ids_data_save);
     setup.resultWindow = "w_plkj_plkj_czjg";
     setup.skip = [this](long row) { return issued(row); };
+    setup.key = [this](long row) { return keyOfRow(row); };
     markIssued(runIssue(setup));
     return 0;
 }

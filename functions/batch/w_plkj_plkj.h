@@ -49,10 +49,20 @@ public:
     long pb_select_all_clicked() { return selectAllRows(); }
     long pb_select_cancel_clicked() { return cancelAllRows(); }
 
+    // The key of each imported invoice, in file order (list key "1" first):
+    // the file's digest, the invoice's place in it and its content, so that
+    // a run of the same file never issues an invoice twice.
+    const std::vector<std::string>& importKeys() const { return importKeys_; }
+
 private:
     // Builds the import's invoices into ids_data_save and the list, letting
-    // each go once its rows are built; `progress` is told after each.
-    void takeImport(std::vector<ImportedInvoice> invoices, const ImportProgress& progress);
+    // each go once its rows are built; `fileDigest` (of the file's bytes)
+    // identifies the import, and `progress` is told after each invoice.
+    void takeImport(std::vector<ImportedInvoice> invoices, const std::string& fileDigest,
+                    const ImportProgress& progress);
+    std::string keyOfRow(long row);
+
+    std::vector<std::string> importKeys_;
 };
 
 } // namespace fifunctions

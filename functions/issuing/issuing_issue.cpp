@@ -6,6 +6,7 @@
 // half-saving it.
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/issue_journal.h"
+#include "invoice/issuing/issue_settling.h"
 #include "functions/issuing/issuing_window.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -59,6 +60,10 @@ long IssuingWindow::pb_make_clicked()
     dw_data1.accepttext();
     dw_data2.accepttext();
     dw_data3.accepttext();
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) {
+        wf_dzkj_control_invalid();
+        return 0;
+    }
     long ll_data2 = 0, ll_data3 = 0;
     if (!wf_dzkj_get_rowcount(dw_data2, ll_data2, dw_data3, ll_data3)) return 0;
     if (!wf_dzkj_modify_time(dw_data1)) return 0;
@@ -73,7 +78,7 @@ long IssuingWindow::pb_make_clicked()
         {ids_data_update[0].get(), ids_data_update[1].get(), ids_data_update[2].get()},
         {ids_data_encrypt[0].get(), ids_data_encrypt[1].get(), ids_data_encrypt[2].get()},
         is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, is_fpbz, true, invo_datades, invo_fpmx2skp_inherit, onIssueStage,
-        {}};
+        {}, {}};
     request.afterCommit = [this, &request] {
         if (!gb_immediate_upload) return;
         const rt::DataStore& header = *request.plain[0];
@@ -86,6 +91,7 @@ long IssuingWindow::pb_make_clicked()
     switch (r.outcome) {
     case IssueOutcome::CipherFailed: error("数据转换失败！"); return 0;
     case IssueOutcome::SaveFailed: error("数据保存到数据库过程中失败！"); return 0;
+    case IssueOutcome::StorageFailed: error(fiinvoice::storageFailedText(r.returninfo)); return 0;
     case IssueOutcome::InDoubt:
         // The disk may hold it; the record stays until the number is read back.
         lockUnsettled(invoiceLead(r.fpdm, r.fphm) + "无法确认是否已开具到税控盘，请检查税控盘后重新进入本功能！");

@@ -3,6 +3,7 @@
 
 #include "device/nvo_skpcmd_inherit.h"
 #include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/issuing/issuing_forms.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
@@ -112,6 +113,8 @@ void IssuingWindow::ue_open()
     auto giveUp = [this] { rt::close(*this); };
 
     dw_data1.insertrow(0);
+    // An issue or void the disk may hold unsettled: nothing is issued until a start settles it.
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) return giveUp();
     if (!wf_dzkj_read_time(skpdate, skptime)) return giveUp();
     if (invo_fpmx2skp_ancestor.of_check_skp_qysj(gs_skpbh, gi_swyy, gi_fpbm, skpdate, skptime, true, why) != 1)
         return giveUp();

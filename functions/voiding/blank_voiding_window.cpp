@@ -6,10 +6,8 @@
 #include "invoice/invoice_field_check.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
-#include "runtime/transaction.h"
 
 #include <array>
-#include <map>
 
 namespace fifunctions {
 
@@ -50,13 +48,22 @@ void BlankVoidingWindow::tell(const std::string& text, std::string* as_returninf
         rt::messagebox("提示信息", text, rt::Icon::Exclamation);
 }
 
+void BlankVoidingWindow::tellLostRead(const std::string& why, std::string* as_returninfo)
+{
+    if (as_returninfo || gnvo_skpcmd().lastCallEnd() != nvo_skpcmd0::CallEnd::Lost) return;
+    rt::messagebox("错误信息", why + "\n此张发票未作废，税控盘中的发票数据没有改变，请检查税控盘后重试！",
+                   rt::Icon::StopSign);
+}
+
 bool BlankVoidingWindow::wf_fpzf_read_time(rt::DateTime& adt_skpdate, rt::DateTime& adt_skptime,
                                            std::string* as_returninfo)
 {
     std::string local;
-    return invo_fpmx2skp_ancestor.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, adt_skpdate, adt_skptime,
-                                                    as_returninfo == nullptr,
-                                                    as_returninfo ? *as_returninfo : local) == 1;
+    if (invo_fpmx2skp_ancestor.of_read_skp_clock(gs_skpbh, gi_swyy, gi_fpbm, adt_skpdate, adt_skptime,
+                                                 as_returninfo == nullptr, as_returninfo ? *as_returninfo : local) == 1)
+        return true;
+    tellLostRead(local, as_returninfo);
+    return false;
 }
 
 bool BlankVoidingWindow::wf_fpzf_read_jksj(rt::DateTime& adt_kpzzrq, std::string* as_returninfo)
@@ -68,8 +75,10 @@ bool BlankVoidingWindow::wf_fpzf_read_jksj(rt::DateTime& adt_kpzzrq, std::string
     std::string local;
     if (invo_fpmx2skp_ancestor.of_read_skp_jksj(gs_skpbh, gi_swyy, gi_fpbm, kpzzrq, single, positive, negative,
                                                 sbsjqsrq, days, flag, as_returninfo == nullptr,
-                                                as_returninfo ? *as_returninfo : local) != 1)
+                                                as_returninfo ? *as_returninfo : local) != 1) {
+        tellLostRead(local, as_returninfo);
         return false;
+    }
     adt_kpzzrq = kpzzrq;
     return true;
 }
@@ -91,8 +100,10 @@ int BlankVoidingWindow::wf_fpzf_compare_skpxx(const std::string& as_fpdm, const 
 {
     std::string state, local;
     if (gnvo_skpcmd().of_skp_getinvostatus(true, true, gs_skpbh, gi_swyy, gi_fpbm, as_fpdm, as_fphm, state,
-                                           as_returninfo == nullptr, as_returninfo ? *as_returninfo : local) != 1)
+                                           as_returninfo == nullptr, as_returninfo ? *as_returninfo : local) != 1) {
+        tellLostRead(local, as_returninfo);
         return 1;
+    }
     const std::string refusal = blankStateRefusal(state, as_fpdm, as_fphm);
     if (refusal.empty()) return wf_fpzf_compare_jksj(as_returninfo) ? 0 : 3;
     tell(refusal, as_returninfo);
@@ -150,77 +161,60 @@ void BlankVoidingWindow::fillVoidedRecord(rt::DataStore& ads_data, long row, con
                                           const std::string& fphm, const rt::DateTime& day, const rt::DateTime& time,
                                           const std::string& zfr)
 {
-    const std::map<std::string, rt::Value> given = {
-        {"jddm", fpdm},      {"jdhm", fphm},         {"jqbh", gs_skpbh},      {"kprq", day},
-        {"kpsj", time},      {"dkdwmc", is_dkdwmc},  {"dkdwdm", is_dkdwdm},   {"swjgmc", is_swjgmc},
-        {"swjgdm", is_swjgdm}, {"kpr", gs_yhmc},     {"dkbz", "0"},           {"fpbz", is_fpbz},
-        {"fplx", "1"},       {"kplx", gs_kplx},      {"zfrq", day},           {"zfsj", time},
-        {"zfr", zfr},        {"fpbm", gi_fpbm},      {"xzbz", "0"},
-    };
-    for (const rt::ColumnDef& c : ads_data.def().columns) {
-        if (c.name == "date1" || c.name == "date2" || c.name == "date3") continue;
-        const auto v = given.find(c.name);
-        if (v != given.end())
-            ads_data.setitem(row, c.name, v->second);
-        else if (c.type == rt::ColType::String)
-            ads_data.setitem(row, c.name, std::string());
-        else if (c.type == rt::ColType::Decimal)
-            ads_data.setitem(row, c.name, rt::Decimal(0));
-        else if (c.type == rt::ColType::Number)
-            ads_data.setitem(row, c.name, 0.0);
-    }
-    if (gs_kplx == "1") {
-        ads_data.setitem(row, "cyrmc", is_dkdwmc);
-        ads_data.setitem(row, "cyrdm", is_dkdwdm);
-    }
+    fiinvoice::fillBlankVoidRecord(ads_data, row,
+                                   {fpdm, fphm, gs_skpbh, day, time, is_dkdwmc, is_dkdwdm, is_swjgmc, is_swjgdm,
+                                    gs_yhmc, zfr, gs_kplx, gi_fpbm});
 }
 
 BlankVoidingWindow::VoidResult BlankVoidingWindow::voidStored(rt::DataStore& ads_data, std::string* as_returninfo)
 {
-    const auto fail = [as_returninfo](const std::string& text) {
+    const auto say = [as_returninfo](const char* title, const std::string& text) {
         if (as_returninfo)
             *as_returninfo = text;
         else
-            rt::messagebox("出错信息", text, rt::Icon::StopSign);
-        return VoidResult::NotVoided;
+            rt::messagebox(title, text, rt::Icon::StopSign);
     };
     const long row = ads_data.getrow();
-    const std::string fpdm = ads_data.getitemstring(row, "jddm");
-    const std::string fphm = ads_data.getitemstring(row, "jdhm");
+    fiinvoice::VoidRequest request;
+    request.blankRow = &ads_data;
+    request.nsrdm = is_dkdwdm;
+    request.disk = gs_skpbh;
+    request.swyy = gi_swyy;
+    request.fpbm = gi_fpbm;
+    request.fpdm = ads_data.getitemstring(row, "jddm");
+    request.fphm = ads_data.getitemstring(row, "jdhm");
     const rt::Value hjje = ads_data.getitem(row, "hjje");
     const rt::Value zfrq = ads_data.getitem(row, "zfrq");
+    const rt::Value zfsj = ads_data.getitem(row, "zfsj");
     const rt::Value zfr = ads_data.getitem(row, "zfr");
+    if (!hjje.isNull()) request.hjje = hjje.toDecimal();
+    if (!zfrq.isNull()) request.day = zfrq.toDateTime();
+    if (!zfr.isNull()) request.zfr = zfr.toString();
+    request.time = zfsj.isNull() ? request.day.value_or(rt::DateTime::now()) : zfsj.toDateTime();
+    request.kpr = ads_data.getitemstring(row, "kpr");
+    request.tip = as_returninfo == nullptr;
+    request.cipher = &invo_datades;
+    request.device = &invo_fpmx2skp_inherit;
+    request.onStage = onVoidStage;
 
-    rt::DataStore* const stores[] = {&ads_data};
-    if (!invo_datades.of_datastore_enc(stores)) return fail("数据转换失败！");
-    rt::Transaction& tx = rt::sqlca();
-    if (ads_data.update() != 1) {
-        tx.rollback();
-        return fail("数据保存到数据库过程中失败！");
-    }
-
-    std::string local;
-    std::string& why = as_returninfo ? *as_returninfo : local;
-    const std::optional<rt::Decimal> amount = hjje.isNull() ? std::nullopt : std::optional(hjje.toDecimal());
-    const std::optional<rt::DateTime> voidedAt =
-        zfrq.isNull() ? std::nullopt : std::optional(zfrq.toDateTime());
-    const std::optional<std::string> voider = zfr.isNull() ? std::nullopt : std::optional(zfr.toString());
-    const int rc = invo_fpmx2skp_inherit.of_fpkj_blankoutinvo(is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, fpdm, fphm, amount,
-                                                              voidedAt, voider, as_returninfo == nullptr, why);
-    const bool inDoubt = rc == fiinvoice::kVoidInDoubt;
-    if (rc != fiinvoice::kVoided && !inDoubt) {
-        tx.rollback();
+    const fiinvoice::VoidResult r = fiinvoice::voidNumber(request);
+    using fiinvoice::VoidOutcome;
+    switch (r.outcome) {
+    case VoidOutcome::Voided: return VoidResult::Voided;
+    case VoidOutcome::CipherFailed: say("出错信息", "数据转换失败！"); return VoidResult::NotVoided;
+    case VoidOutcome::SaveFailed: say("出错信息", "数据保存到数据库过程中失败！"); return VoidResult::NotVoided;
+    case VoidOutcome::StorageFailed: say("出错信息", storageFailedText(r.why)); return VoidResult::NotVoided;
+    case VoidOutcome::NotVoided:
+        // The device layer has told the clerk (boxes on) or left its reason.
+        if (as_returninfo) *as_returninfo = r.why;
         return VoidResult::NotVoided;
+    case VoidOutcome::InDoubt:
+    case VoidOutcome::NotCommitted: break;
     }
-    // The disk has voided the number (or may have): only a commit that holds
-    // keeps both sides in step; anything else must reach the clerk.
-    if (!inDoubt && commitVoid()) return VoidResult::Voided;
-    if (inDoubt) tx.rollback();
-    const std::string text = reportOutOfStep(fpdm, fphm, voidedAt.value_or(rt::DateTime::now()), inDoubt);
-    if (as_returninfo)
-        *as_returninfo = text;
-    else
-        rt::messagebox("错误信息", text, rt::Icon::StopSign);
+    // The disk has voided the number (or may have): the record stays for the
+    // next start to settle, and the clerk must know before anything else.
+    const bool inDoubt = r.outcome == VoidOutcome::InDoubt;
+    say("错误信息", reportOutOfStep(request.fpdm, request.fphm, request.day.value_or(request.time), inDoubt));
     return VoidResult::OutOfStep;
 }
 

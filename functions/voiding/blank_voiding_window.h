@@ -12,6 +12,7 @@
 #include "base/uo_datawindow.h"
 #include "base/w_ancestor.h"
 #include "base/uo_toolbar.h"
+#include "invoice/issuing/void_road.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datastore.h"
@@ -20,6 +21,7 @@
 #include "services/nvo_datades.h"
 #include "transfer/client/uo_internet.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -76,13 +78,18 @@ public:
 
     // Outcome of writing a voided number and voiding it on the disk.
     enum class VoidResult { Voided, NotVoided, OutOfStep };
-    // Enciphers and inserts the row of ads_data in the open transaction, has
-    // the disk void the number and commits only then; rolls back otherwise.
-    // When the disk has voided it (or may have) and the commit fails, the
-    // issue report file records it and the result is OutOfStep; the text that
-    // tells the clerk (code, number, how to repair it) is shown at once, or
-    // handed back in as_returninfo for the run to show once it has stopped.
+    // Enciphers and inserts the row of ads_data in the open transaction,
+    // records the void as in flight, has the disk void the number and commits
+    // only then; rolls back otherwise. When the disk has voided it (or may
+    // have) and the commit fails, the in-flight record stays for the next
+    // start to settle, the issue report file notes it and the result is
+    // OutOfStep; the text that tells the clerk (code, number, what happens
+    // next) is shown at once, or handed back in as_returninfo for the run to
+    // show once it has stopped.
     VoidResult voidStored(rt::DataStore& ads_data, std::string* as_returninfo);
+    // The points of the void after which a stopped program leaves something
+    // to settle; tests stop the program there.
+    std::function<void(fiinvoice::VoidStage)> onVoidStage;
 
 protected:
     BlankVoidingWindow(std::string className, std::string title);
@@ -91,6 +98,9 @@ protected:
     static void tell(const std::string& text, std::string* as_returninfo);
     // A failure of the single window's record check; the range window has none.
     virtual void wf_fpzf_msgerr(const std::string&) {}
+    // A device read of the single window whose transfer broke has been shown
+    // by nobody: the clerk is told, and that the disk is as it was.
+    static void tellLostRead(const std::string& why, std::string* as_returninfo);
 
     nvo_auxifunc invo_auxifunc;
     nvo_fpmx2skp_ancestor invo_fpmx2skp_ancestor;

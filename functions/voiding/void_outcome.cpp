@@ -4,7 +4,6 @@
 #include "invoice/module_globals.h"
 #include "runtime/datetime.h"
 #include "runtime/messagebox.h"
-#include "runtime/transaction.h"
 #include "services/nvo_auxifunc.h"
 #include "transfer/client/uo_internet.h"
 
@@ -21,23 +20,15 @@ std::string invoiceName(const std::string& fpdm, const std::string& fphm)
 
 std::string reportOutOfStep(const std::string& fpdm, const std::string& fphm, const rt::DateTime& day, bool inDoubt)
 {
-    const std::string date = day.date().format("YYYY-MM-DD");
     const std::string text = "发票代码为：" + fpdm + "  发票号码为：" + fphm +
-                             (inDoubt ? " 的发票可能已在税控盘中作废，但无法确认，" : " 的发票已在税控盘中作废，") +
-                             "作废记录未能保存到本地数据库！请用“发票数据恢复”功能从税控盘恢复 " + date +
-                             " 的发票数据后再进行其他操作。";
+                             (inDoubt ? " 的发票无法确认是否已在税控盘中作废，请检查税控盘后重新进入本功能！"
+                                      : " 的发票已在税控盘中作废，但未能保存到数据库，请重新进入本功能！");
     nvo_auxifunc aux;
     aux.of_write_report_note(gs_fpbm, gs_skpbh, day.date(), fpdm, fphm, text);
     return text;
 }
 
-bool commitVoid()
-{
-    rt::Transaction& tx = rt::sqlca();
-    if (tx.commit() == 0 || tx.commit() == 0) return true;
-    tx.rollback();
-    return false;
-}
+std::string storageFailedText(const std::string& why) { return "本机磁盘写入失败（" + why + "），发票未作废！"; }
 
 void VoidUploads::readBack(const std::string& fpdm, const std::string& fphm)
 {

@@ -18,14 +18,15 @@ namespace fifunctions {
 inline constexpr const char* kVoidedNotSaved = "已作废未保存";
 
 // The device has voided the invoice (or may have, when `inDoubt`) but the
-// database does not record it: the text that tells the clerk so, with code
-// and number and how to repair it, and a line in the invoice's issue report
-// file under report/. `day` is the day to restore from the device.
+// database does not record it yet: its in-flight record stays, and the next
+// start of the module settles it against the disk. The text that tells the
+// clerk so, with code and number, and a line in the invoice's issue report
+// file under report/ for `day`.
 std::string reportOutOfStep(const std::string& fpdm, const std::string& fphm, const rt::DateTime& day, bool inDoubt);
 
-// Commits the voided number's change; tries once more when the first commit
-// failed (a busy database). False after rolling back.
-bool commitVoid();
+// The text of a void that could not start because the storage refused a file
+// it needs (`why`, a full disk for one): nothing was voided.
+std::string storageFailedText(const std::string& why);
 
 // The read-back and the one upload of a run's voided invoices, with one
 // notice at the end naming those that did not reach the tax authority.

@@ -6,6 +6,7 @@
 #include "functions/voiding/voiding_layouts.h"
 #include "functions/voiding/w_fpzf_czjg.h"
 #include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
@@ -33,6 +34,10 @@ w_fpzf_plzfzz::w_fpzf_plzfzz() : BlankVoidingWindow("w_fpzf_plzfzz", "空白发�
 void w_fpzf_plzfzz::ue_open()
 {
     dw_data.setrow(dw_data.insertrow(0));
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) {
+        rt::close(*this);
+        return;
+    }
     std::string info;
     if (invo_fpmx2skp_ancestor.of_read_skp_nsrxx(gs_skpbh, gi_swyy, gi_fpbm, is_dkdwmc, is_dkdwdm, is_swjgmc,
                                                  is_swjgdm, true, info) != 1 ||
@@ -137,6 +142,7 @@ long w_fpzf_plzfzz::pb_make_clicked()
         rt::messagebox("提示信息", "发票终止号码应该大于等于发票起始号码！", rt::Icon::Exclamation);
         return 0;
     }
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) return 0;
     if (rt::messagebox("提示信息", "此作废将无法还原，请您谨慎操作！是否继续？", rt::Icon::Exclamation,
                        rt::Buttons::YesNo, 2) != 1)
         return 0;

@@ -6,6 +6,8 @@
 #include "functions/voiding/voiding_layouts.h"
 #include "functions/voiding/w_fpzf_czjg.h"
 #include "invoice/invoice_layouts.h"
+#include "invoice/issuing/issue_settling.h"
+#include "invoice/issuing/void_road.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
@@ -115,7 +117,7 @@ long w_fpzf_zfsj::open()
 
 void w_fpzf_zfsj::ue_open()
 {
-    if (!wf_fpzf_check_time()) rt::close(*this);
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm) || !wf_fpzf_check_time()) rt::close(*this);
 }
 
 long w_fpzf_zfsj::close()
@@ -305,22 +307,10 @@ long w_fpzf_zfsj::pb_query_clicked()
     return 0;
 }
 
-bool w_fpzf_zfsj::recordVoid(const std::string& fpdm, const std::string& fphm, const rt::DateTime& day,
-                             const rt::DateTime& time)
-{
-    rt::Transaction& tx = rt::sqlca();
-    tx.execute("UPDATE ta000101 SET fpbz = '1', zfrq = ?, zfsj = ?, zfr = ? WHERE jddm = ? AND jdhm = ?",
-               {day, time, gs_yhmc, fpdm, fphm});
-    if (tx.sqlcode != 0 || tx.sqlnrows != 1) {
-        tx.rollback();
-        return false;
-    }
-    return commitVoid();
-}
-
 long w_fpzf_zfsj::pb_make_clicked()
 {
     if (!wf_fpzf_check_time()) return 0;
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) return 0;
     const long rowcount = dw_data.rowcount();
     if (rowcount < 1) return 0;
     long ticked = 0;
@@ -336,7 +326,7 @@ long w_fpzf_zfsj::pb_make_clicked()
     if (rt::messagebox("提示信息", "是否作废所选发票？", rt::Icon::Exclamation, rt::Buttons::YesNo, 2) != 1) return 0;
 
     long voided = 0, failed = 0, outOfStep = 0;
-    std::vector<std::string> outOfStepTexts;
+    std::string outOfStepText;
     VoidUploads uploads;
     {
         rt::HourGlass busy;
@@ -348,38 +338,54 @@ long w_fpzf_zfsj::pb_make_clicked()
             const std::string fpdm = dw_data.getitemstring(i, "jddm");
             const std::string fphm = dw_data.getitemstring(i, "jdhm");
             std::string why;
-            bool onDisk = false;   // the disk has voided it
-            bool saved = false;
-            rt::DateTime day, time;
-            if (!invo_auxifunc.of_isalpha(gs_yhmc, false, why)) {
+            using fiinvoice::VoidOutcome;
+            VoidOutcome outcome = VoidOutcome::NotVoided;
+            if (!outOfStepText.empty()) {
+                // A void the disk may hold but the database does not stops the
+                // run: nothing more is voided until a start has settled it.
+                why = "前一张发票的作废未能保存到数据库，本张发票未作废！";
+            } else if (!invo_auxifunc.of_isalpha(gs_yhmc, false, why)) {
                 why = "作废人中" + why;
-            } else if (wf_fpzf_compare_skpxx(fpdm, fphm, why) == 0 && wf_fpzf_compare_jksj(day, time, why)) {
-                rt::DataStore& header = *ids_update[0];
-                const long hr = header.getrow() > 0 ? header.getrow() : 1;
-                const rt::Value amount = header.getitem(hr, "hjje");
-                const int rc = invo_fpmx2skp_inherit.of_fpkj_blankoutinvo(
-                    is_dkdwdm, gs_skpbh, gi_swyy, gi_fpbm, fpdm, fphm,
-                    amount.isNull() ? std::nullopt : std::optional(amount.toDecimal()), day, gs_yhmc, false, why);
-                onDisk = rc == fiinvoice::kVoided;
-                if (onDisk) {
-                    saved = recordVoid(fpdm, fphm, day, time);
-                } else if (rc == fiinvoice::kVoidInDoubt) {
-                    why = reportOutOfStep(fpdm, fphm, day, true);
-                    outOfStepTexts.push_back(why);
+            } else {
+                rt::DateTime day, time;
+                if (wf_fpzf_compare_skpxx(fpdm, fphm, why) == 0 && wf_fpzf_compare_jksj(day, time, why)) {
+                    rt::DataStore& header = *ids_update[0];
+                    const long hr = header.getrow() > 0 ? header.getrow() : 1;
+                    const rt::Value amount = header.getitem(hr, "hjje");
+                    fiinvoice::VoidRequest request;
+                    request.nsrdm = is_dkdwdm;
+                    request.disk = gs_skpbh;
+                    request.swyy = gi_swyy;
+                    request.fpbm = gi_fpbm;
+                    request.fpdm = fpdm;
+                    request.fphm = fphm;
+                    if (!amount.isNull()) request.hjje = amount.toDecimal();
+                    request.day = day;
+                    request.zfr = gs_yhmc;
+                    request.time = time;
+                    request.kpr = gs_yhmc;
+                    request.device = &invo_fpmx2skp_inherit;
+                    request.onStage = onVoidStage;
+                    const fiinvoice::VoidResult r = fiinvoice::voidNumber(request);
+                    outcome = r.outcome;
+                    why = r.outcome == VoidOutcome::StorageFailed ? storageFailedText(r.why) : r.why;
+                    if (outcome == VoidOutcome::InDoubt || outcome == VoidOutcome::NotCommitted) {
+                        why = reportOutOfStep(fpdm, fphm, day, outcome == VoidOutcome::InDoubt);
+                        outOfStepText = why;
+                    }
                 }
             }
             const long r = ids_result->insertrow(0);
             ids_result->setitem(r, "xh", std::to_string(r));
             ids_result->setitem(r, "fpdm", fpdm);
             ids_result->setitem(r, "fphm", fphm);
-            if (onDisk && saved) {
+            if (outcome == VoidOutcome::Voided) {
                 ++voided;
                 ids_result->setitem(r, "czjg", "作废成功");
                 ids_result->setitem(r, "sbyy", "");
-            } else if (onDisk) {
+                uploads.readBack(fpdm, fphm);
+            } else if (outcome == VoidOutcome::InDoubt || outcome == VoidOutcome::NotCommitted) {
                 ++outOfStep;
-                why = reportOutOfStep(fpdm, fphm, day, false);
-                outOfStepTexts.push_back(why);
                 ids_result->setitem(r, "czjg", kVoidedNotSaved);
                 ids_result->setitem(r, "sbyy", why);
             } else {
@@ -387,16 +393,11 @@ long w_fpzf_zfsj::pb_make_clicked()
                 ids_result->setitem(r, "czjg", "作废失败");
                 ids_result->setitem(r, "sbyy", why);
             }
-            if (onDisk) uploads.readBack(fpdm, fphm);
         }
         uploads.upload(ole_inet);
         rt::close(wait);
     }
-    if (!outOfStepTexts.empty()) {
-        std::string text;
-        for (const std::string& t : outOfStepTexts) text += (text.empty() ? "" : "\n") + t;
-        rt::messagebox("错误信息", text, rt::Icon::StopSign);
-    }
+    if (!outOfStepText.empty()) rt::messagebox("错误信息", outOfStepText, rt::Icon::StopSign);
     if (voided >= 1 && failed == 0 && outOfStep == 0) {
         rt::messagebox("提示信息", std::to_string(voided) + " 张发票作废成功！", rt::Icon::Exclamation);
     } else if (voided + failed + outOfStep >= 1 && showResults) {

@@ -10,6 +10,7 @@
 #include "base/w_ancestor.h"
 #include "base/uo_toolbar.h"
 #include "functions/function_window.h"
+#include "invoice/issuing/void_road.h"
 #include "invoice/nvo_fpmx2skp_ancestor.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/datastore.h"
@@ -81,12 +82,12 @@ public:
 
     // Opens the result list modally on ids_result (tests put their own window in).
     std::function<void(rt::DataStore&)> showResults;
+    // The points of a void after which a stopped program leaves something to
+    // settle; tests stop the program there.
+    std::function<void(fiinvoice::VoidStage)> onVoidStage;
 
 private:
     TickButtons tickButtons();
-    // Marks the voided invoice in its row; false when the database did not take it.
-    bool recordVoid(const std::string& fpdm, const std::string& fphm, const rt::DateTime& day,
-                    const rt::DateTime& time);
     void endSharing();
 
     nvo_auxifunc invo_auxifunc;

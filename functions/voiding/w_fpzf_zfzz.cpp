@@ -4,6 +4,7 @@
 #include "functions/voiding/void_outcome.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/issuing/issuing_shared.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/module_globals.h"
 #include "runtime/messagebox.h"
 #include "runtime/transaction.h"
@@ -28,6 +29,10 @@ w_fpzf_zfzz::w_fpzf_zfzz() : BlankVoidingWindow("w_fpzf_zfzz", "空白发票作�
 void w_fpzf_zfzz::ue_open()
 {
     dw_data.setrow(dw_data.insertrow(0));
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) {
+        rt::close(*this);
+        return;
+    }
     rt::DateTime day, time;
     std::string info;
     if (!wf_fpzf_read_time(day, time, nullptr) ||
@@ -97,6 +102,10 @@ long w_fpzf_zfzz::pb_make_clicked()
 {
     dw_data.accepttext();
     if (dw_data.rowcount() < 1) return 0;
+    if (fiinvoice::refuseWhileUnsettled(gs_skpbh, gi_swyy, gi_fpbm)) {
+        wf_fpzf_control_invalid();
+        return 0;
+    }
     rt::DataStore& record = dw_data.store();
     if (!wf_fpzf_modify_time(record, nullptr)) return 0;
     if (!wf_fpzf_check_fpmx(record, nullptr)) return 0;

@@ -4,9 +4,11 @@
 #include "invoice/issuing/issue_road.h"
 
 #include "invoice/issue_journal.h"
+#include "invoice/issuing/batch_keys.h"
 #include "invoice/nvo_fpmx2skp_inherit.h"
 #include "runtime/transaction.h"
 #include "services/nvo_datades.h"
+#include "services/port_cipher.h"
 
 namespace fiinvoice {
 
@@ -16,6 +18,8 @@ namespace {
 bool commitChecked(rt::Transaction& tx) { return tx.commit() == 0 || tx.commit() == 0; }
 
 } // namespace
+
+std::string storageFailedText(const std::string& why) { return "本机磁盘写入失败（" + why + "），发票未开具！"; }
 
 IssueResult issueInvoice(const IssueRequest& r)
 {
@@ -29,7 +33,11 @@ IssueResult issueInvoice(const IssueRequest& r)
         if (n > 0) r.plain[i]->rowscopy(1, n, rt::Buffer::Primary, *r.encrypt[i], 1, rt::Buffer::Primary);
     }
     if (!r.cipher.of_datastore_enc(r.encrypt)) {
-        out.outcome = IssueOutcome::CipherFailed;
+        // A first issue on a full disk cannot store the cipher's new key: the
+        // clerk is told of the storage, not of a conversion.
+        const std::optional<std::string> storage = svc::portCipherKeyStorageFailure();
+        out.outcome = storage ? IssueOutcome::StorageFailed : IssueOutcome::CipherFailed;
+        out.returninfo = storage.value_or(std::string());
         return out;
     }
 
@@ -42,11 +50,23 @@ IssueResult issueInvoice(const IssueRequest& r)
     const long row = header.getrow();
     out.fpdm = header.getitemstring(row, "jddm");
     out.fphm = header.getitemstring(row, "jdhm");
-    std::string why;
-    if (lb_commit) lb_commit = recordInFlight({r.disk, r.swyy, r.fpbm, out.fpdm, out.fphm, r.fpbz}, why);
+    if (lb_commit && !r.batchKey.empty()) lb_commit = addBatchKey(tx, r.batchKey, out.fpdm, out.fphm);
     if (!lb_commit) {
         tx.rollback();
         out.outcome = IssueOutcome::SaveFailed;
+        return out;
+    }
+    InFlightIssue record;
+    record.disk = r.disk;
+    record.swyy = r.swyy;
+    record.fpbm = r.fpbm;
+    record.fpdm = out.fpdm;
+    record.fphm = out.fphm;
+    record.kind = r.fpbz;
+    record.batchKey = r.batchKey;
+    if (!recordInFlight(record, out.returninfo)) {
+        tx.rollback();
+        out.outcome = IssueOutcome::StorageFailed;
         return out;
     }
 

@@ -37,11 +37,16 @@ struct IssueRequest {
     std::function<void(IssueStage)> onStage;
     // Runs once the invoice is committed, before its code is stored.
     std::function<void()> afterCommit;
+    // A batch run's imported invoice: its key, saved with the invoice and
+    // kept in its in-flight record (empty for other issues).
+    std::string batchKey;
 };
 
 enum class IssueOutcome {
     CipherFailed,     // nothing written, device untouched
     SaveFailed,       // rolled back, device untouched
+    StorageFailed,    // the storage refused the in-flight record or the cipher's new key (why in
+                      // returninfo): rolled back, device untouched
     DeviceRefused,    // rolled back, not on the disk
     InDoubt,          // the disk may hold it; the in-flight record stays
     NotCommitted,     // on the disk, not in the database; the record stays
@@ -58,6 +63,10 @@ struct IssueResult {
 };
 
 IssueResult issueInvoice(const IssueRequest& r);
+
+// The text of an issue that could not start because the storage refused a
+// file it needs (`why`, a full disk for one): nothing was issued.
+std::string storageFailedText(const std::string& why);
 
 // Whether the invoice is on the disk whatever the database holds.
 inline bool onDisk(IssueOutcome o)

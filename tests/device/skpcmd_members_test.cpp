@@ -137,6 +137,7 @@ TEST_F(SkpcmdMembers, LastCallEndTellsNoDataRefusalAndLostAnswersApart)
         {"answer lost", 0, -2, "", End::Lost},
         {"bad argument", 0, -3, "", End::Failed},
         {"guard refused first", -3, 0, "", End::NotMade},
+        {"guard's transfer broke first", -2, 0, "", End::Lost},
     };
     for (const Case& c : cases) {
         lib.replies.clear();

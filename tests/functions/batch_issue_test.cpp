@@ -142,8 +142,8 @@ TEST_F(BatchTest, ADeviceRefusalOrADatabaseFailureBeforeTheDeviceLeavesNothing)
 
 // The disk took the first invoice but the commit failed: the run stops
 // there, its line names the code and number, the report folder records it,
-// the rows not reached are listed as not issued, and the clerk is told how
-// to get the invoice back.
+// the rows not reached are listed as not issued, the clerk is told to enter
+// the function again, and until then the window issues nothing more.
 TEST_F(BatchTest, ACommitFailureAfterTheDeviceAcceptedStopsTheRun)
 {
     const std::string path = writeFile("three.xml", batchtest::gbk(batchtest::sampleFile(3)));
@@ -161,7 +161,12 @@ TEST_F(BatchTest, ACommitFailureAfterTheDeviceAcceptedStopsTheRun)
         const std::vector<std::string> texts = messages();
         ASSERT_GE(texts.size(), 2u);
         EXPECT_NE(texts[1].find("发票代码为：" + std::string(kCode) + "  发票号码为：" + number(1)), std::string::npos);
-        EXPECT_NE(texts[1].find("恢复"), std::string::npos) << texts[1];
+        EXPECT_NE(texts[1].find("重新进入本功能"), std::string::npos) << texts[1];
+
+        reader.reset();
+        issueAll(w);
+        EXPECT_EQ(boxes.lastCall().text.rfind("以下发票的开具或作废尚未与税控盘核对", 0), 0u) << boxes.lastCall().text;
+        EXPECT_EQ(resultOpenings, 1);
     }));
     reader.reset();
     ASSERT_EQ(shown.size(), 3u);
@@ -327,8 +332,10 @@ TEST_F(BatchTest, AnIssuedInvoiceWhoseCheckOrCodeWentWrongStaysIssuedWithAWarnin
         ASSERT_EQ(skm.size(), 1u);
         EXPECT_EQ(skm[0], c.coded ? "1" : "0");
         rt::sqlca().execute("DROP TRIGGER IF EXISTS no_code");
+        // A fresh start for the next case, the same file's keys included.
         rt::sqlca().execute("DELETE FROM ta000101");
         rt::sqlca().execute("DELETE FROM ta000102");
+        rt::sqlca().execute("DELETE FROM ta000104");
         rt::sqlca().commit();
     }
 }

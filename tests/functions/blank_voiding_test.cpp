@@ -4,6 +4,8 @@
 #include "functions/voiding/w_fpzf_czjg.h"
 #include "functions/voiding/w_fpzf_plzfzz.h"
 #include "functions/voiding/w_fpzf_zfzz.h"
+#include "invoice/issue_journal.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
 #include "runtime/transaction.h"
@@ -208,8 +210,10 @@ TEST_F(SingleVoid, ANumberTheDiskNoLongerHoldsBlankLocksTheWindow)
 }
 
 // The disk has voided the number (or may have) but the database does not
-// keep it: the clerk is told with code and number and how to repair it, the
-// report file records it, the window locks; nothing says success.
+// keep it: the clerk is told with code and number and that the module must
+// be entered again, the report file notes it, the window locks; nothing says
+// success. The void's in-flight record stays, and the next start records the
+// number voided as the window would have.
 void SingleVoid::expectOutOfStep(bool holdReadLock, bool readBackLost, const std::string& says)
 {
     std::unique_ptr<voidtest::OtherConnection> other;
@@ -229,7 +233,7 @@ void SingleVoid::expectOutOfStep(bool holdReadLock, bool readBackLost, const std
         const std::string shown = boxes.lastCall().text;
         EXPECT_NE(shown.find("发票代码为：" + std::string(kCode) + "  发票号码为：00000001" + says), std::string::npos)
             << shown;
-        EXPECT_NE(shown.find("发票数据恢复"), std::string::npos);
+        EXPECT_NE(shown.find("重新进入本功能"), std::string::npos);
         const std::vector<std::string> all = messages();
         EXPECT_EQ(std::count(all.begin(), all.end(), kDone), 0);
         EXPECT_FALSE(w.pb_make.enabled());
@@ -243,16 +247,29 @@ void SingleVoid::expectOutOfStep(bool holdReadLock, bool readBackLost, const std
     const std::vector<std::string> files = reports();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_NE(files[0].find("00000001"), std::string::npos);
+    const std::optional<fiinvoice::InFlightIssue> record = fiinvoice::findInFlight(kCode, "00000001");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, fiinvoice::kBlankVoid);
+
+    const fiinvoice::SettledIssues settled = fiinvoice::settleInFlight(gnvo_skpcmd(), gs_skpbh, 1, 9, gs_kplx, true);
+    EXPECT_EQ(settled.blankVoided.size(), 1u);
+    EXPECT_EQ(boxes.lastCall().text, "以下空白发票已在税控盘中作废，已将作废记录保存到数据库：\n发票代码：" +
+                                         std::string(kCode) + "  发票号码：00000001");
+    const auto row = stored("00000001");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->at("fpbz"), "1");
+    EXPECT_EQ(row->at("zfr"), "开票员");
+    EXPECT_FALSE(fiinvoice::findInFlight(kCode, "00000001"));
 }
 
 TEST_F(SingleVoid, TheDiskVoidedButTheCommitFailed)
 {
-    expectOutOfStep(true, false, " 的发票已在税控盘中作废，");
+    expectOutOfStep(true, false, " 的发票已在税控盘中作废，但未能保存到数据库");
 }
 
 TEST_F(SingleVoid, TheDiskMayHaveVoidedButCannotBeAsked)
 {
-    expectOutOfStep(false, true, " 的发票可能已在税控盘中作废，但无法确认，");
+    expectOutOfStep(false, true, " 的发票无法确认是否已在税控盘中作废");
 }
 
 TEST_F(SingleVoid, PowerLostAfterTheDiskStoredTheVoidIsSettledByReadingBack)

@@ -4,6 +4,9 @@
 // that fails after the disk voided, and the state and date rules as tables.
 #include "functions/voiding/void_outcome.h"
 #include "functions/voiding/w_fpzf_zfsj.h"
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/issue_journal.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/invoice_layouts.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
@@ -75,35 +78,6 @@ TEST(IssuedVoidRules, DatesDecideInOrder)
 
 class IssuedVoid : public voidtest::VoidingTest {
 protected:
-    // Issues the disk's next invoice today and saves its header row as an
-    // issue saves it (enciphered, this unit and disk); its number.
-    std::string issuedAndSaved()
-    {
-        const std::string number = issueOn(rt::Date::today());
-        std::array<std::unique_ptr<rt::DataStore>, 3> s;
-        const rt::DataWindowDefPtr defs[] = {fiinvoice::d_fpzf_zfzz_01(), fiinvoice::d_fpzf_zfzz_02(),
-                                             fiinvoice::d_fpzf_zfzz_03()};
-        for (int i = 0; i < 3; ++i) {
-            s[i] = std::make_unique<rt::DataStore>(defs[i]);
-            s[i]->settransobject(rt::sqlca());
-        }
-        rt::DataStore* const rows[] = {s[0].get(), s[1].get(), s[2].get()};
-        nvo_fpmx2skp_inherit codec;
-        std::string why;
-        EXPECT_EQ(codec.of_read_fpmx_code("661000000001", 1, 9, "0", "深圳示例运输有限公司", fwtest::kTaxpayer,
-                                          "深圳市国家税务局", "14403000000", kCode, number, number, rows, false, why),
-                  1)
-            << why;
-        s[0]->setitem(1, "dkdwdm", fwtest::kTaxpayer);
-        s[0]->setitem(1, "jqbh", "661000000001");
-        s[0]->setitem(1, "xzbz", "0");
-        rt::DataStore* const header[] = {s[0].get()};
-        nvo_datades des;
-        EXPECT_TRUE(des.of_datastore_enc(header));
-        EXPECT_EQ(s[0]->update(), 1);
-        rt::sqlca().commit();
-        return number;
-    }
     void markVoidedOnDisk(const std::string& number)
     {
         simdisk::DiskState st;
@@ -317,8 +291,8 @@ TEST_F(IssuedVoid, TheDiskVoidedButTheDatabaseRefusedTheChange)
     rt::sqlca().setBusyTimeout(5000);
     const std::vector<std::string> shown = messages();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& m) {
-        return m.find("发票号码为：" + n + " 的发票已在税控盘中作废") != std::string::npos &&
-               m.find("发票数据恢复") != std::string::npos;
+        return m.find("发票号码为：" + n + " 的发票已在税控盘中作废，但未能保存到数据库") != std::string::npos &&
+               m.find("重新进入本功能") != std::string::npos;
     }));
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& m) { return m.find("作废成功") != std::string::npos; }),
@@ -328,6 +302,20 @@ TEST_F(IssuedVoid, TheDiskVoidedButTheDatabaseRefusedTheChange)
     EXPECT_EQ(onDisk(n), simdisk::kVoidedPositive);
     EXPECT_EQ(stored(n)->at("fpbz"), "0");
     EXPECT_EQ(reports().size(), 1u);
+
+    // The next start marks it voided as the run would have.
+    const std::optional<fiinvoice::InFlightIssue> record = fiinvoice::findInFlight(kCode, n);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->kind, fiinvoice::kIssuedVoid);
+    const fiinvoice::SettledIssues settled =
+        fiinvoice::settleInFlight(gnvo_skpcmd(), gs_skpbh, 1, 9, gs_kplx, true);
+    EXPECT_EQ(settled.voided.size(), 1u);
+    const auto row = stored(n);
+    EXPECT_EQ(row->at("fpbz"), "1");
+    EXPECT_EQ(row->at("zfr"), "开票员");
+    EXPECT_EQ(row->at("zfsj"), record->stamp);
+    EXPECT_EQ(row->at("zfrq"), record->stamp.substr(0, 10) + " 00:00:00");
+    EXPECT_FALSE(fiinvoice::findInFlight(kCode, n));
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "functions/voiding/w_fpzf_czjg.h"
 #include "functions/voiding/w_fpzf_plzfzz.h"
 #include "functions/register_function_windows.h"
+#include "device/nvo_skpcmd_inherit.h"
+#include "invoice/issue_journal.h"
+#include "invoice/issuing/issue_settling.h"
 #include "invoice/module_globals.h"
 #include "invoice/module_windows.h"
 #include "runtime/transaction.h"
@@ -189,14 +192,23 @@ TEST_F(RangeVoid, ANumberTheDiskVoidedButTheDatabaseLostStopsTheRun)
     rt::sqlca().setBusyTimeout(5000);
     ASSERT_EQ(shownLines.size(), 1u);
     EXPECT_EQ(shownLines[0].czjg, kVoidedNotSaved);
-    EXPECT_NE(shownLines[0].sbyy.find("发票号码为：00000001 的发票已在税控盘中作废"), std::string::npos);
+    EXPECT_NE(shownLines[0].sbyy.find("发票号码为：00000001 的发票已在税控盘中作废，但未能保存到数据库"),
+              std::string::npos);
     const std::vector<std::string> shown = messages();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& m) {
-        return m.find("发票数据恢复") != std::string::npos;
+        return m.find("重新进入本功能") != std::string::npos;
     }));
     EXPECT_EQ(reports().size(), 1u);
     EXPECT_EQ(onDisk("00000001"), simdisk::kBlankVoid);
     EXPECT_EQ(onDisk("00000002"), -1);
+
+    // The next start records the number as the range run would have: no voider.
+    EXPECT_EQ(fiinvoice::settleInFlight(gnvo_skpcmd(), gs_skpbh, 1, 9, gs_kplx, true).blankVoided.size(), 1u);
+    const auto row = stored("00000001");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->at("zfr"), "");
+    EXPECT_EQ(row->at("kpr"), "开票员");
+    EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
 }
 
 TEST(RangeResultList, ShowsTheCallersRowsAndLeavesThemWithIt)

@@ -24,6 +24,9 @@ class VoidingTest : public fwtest::FunctionWindowTest {
 protected:
     explicit VoidingTest(const simdisk::DiskSpec& spec = fwtest::stockedDisk());
 
+    // Issues the disk's next invoice today and saves its header row as an
+    // issue saves it (enciphered, this unit and disk); its number.
+    std::string issuedAndSaved();
     // The record kind the disk holds under the number (simdisk::RecordKind), -1 none.
     int onDisk(const std::string& fphm);
     // Sets the disk's clock to "YYYYMMDDhhmmss" now.
@@ -34,6 +37,11 @@ protected:
     std::vector<std::string> reports() const;
     // The texts of the boxes shown since `from`.
     std::vector<std::string> messagesSince(std::size_t from) const;
+    // Where the disk and the database differ, invoice by invoice: every
+    // number the disk holds must be in ta000101 in the state the disk holds
+    // it (issued, negative, voided), and ta000101 must hold no other. Empty
+    // when they agree.
+    std::vector<std::string> disagreements();
 };
 
 } // namespace voidtest

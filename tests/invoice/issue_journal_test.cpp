@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(IssueJournal, ARecordWhoseNumbersDoNotReadIsSkipped)
+TEST(IssueJournal, ARecordWhoseNumbersDoNotReadIsNotTakenForARecord)
 {
     fitest::TempInstallation install;
     std::string why;
@@ -30,7 +30,7 @@ TEST(IssueJournal, ARecordWhoseNumbersDoNotReadIsSkipped)
         bool read;
     } cases[] = {
         {"00000002", "1", "9", true},   {"00000003", "x", "9", false},         {"00000004", "1", "", false},
-        {"00000005", "", "9", false},   {"00000006", "99999999999", "9", false}, {"00000007", " 2", "-1", true},
+        {"00000005", "", "9", false},   {"00000006", "99999999999", "9", false}, {"00000007", " 2", "-1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
@@ -40,12 +40,10 @@ TEST(IssueJournal, ARecordWhoseNumbersDoNotReadIsSkipped)
         EXPECT_EQ(fiinvoice::findInFlight("3400000000", c.number).has_value(), c.read);
     }
     const auto pending = fiinvoice::pendingInFlight();
-    ASSERT_EQ(pending.size(), 3u);
+    // The program writes plain digits: anything else is a damaged record.
+    ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0].fphm, "00000001");
     EXPECT_EQ(pending[1].fphm, "00000002");
-    EXPECT_EQ(pending[2].fphm, "00000007");
-    EXPECT_EQ(pending[2].swyy, 2);
-    EXPECT_EQ(pending[2].fpbm, -1);
 }
 
 } // namespace

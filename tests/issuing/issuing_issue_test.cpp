@@ -14,6 +14,7 @@
 #include "sim/disk/faults.h"
 #include "sim/taxserver/tax_server.h"
 #include "tests/support/invoice_stores.h"
+#include "tests/support/full_folder.h"
 #include "tests/support/other_connection.h"
 
 #include <sqlite3.h>
@@ -352,6 +353,66 @@ TEST(IssueCommand, FaultsNeverLeaveAnInvoiceOnOneSideOnly)
         expectSidesAgree(g);
         EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
         EXPECT_FALSE(fiinvoice::settleInFlight(gnvo_skpcmd(), kDisk, 1, 9, gs_kplx, true).any());
+    }
+}
+
+// An issue whose transfer broke before the disk stored it says what broke
+// and that the disk, asked again, holds nothing under the number.
+TEST(IssueCommand, ABrokenTransferIsToldWithWhatTheDiskHolds)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> fault;
+    } cases[] = {
+        {"transport failure", [](const std::string& d) { simdisk::injectTransportFailure(d, 0x09); }},
+        {"power loss before storing", [](const std::string& d) { simdisk::injectPowerLoss(d, 0x09, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IssuingGround g;
+        Probe<w_dzkj_zskj> w;
+        std::string number;
+        ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+            fillValidInvoice(win, FreshInvoice(win));
+            number = win.dw_data1.getitemstring(1, "jdhm");
+            c.fault(g.disks.taxControl());
+            g.boxes.queueAnswer(1);
+            win.pb_make_clicked();
+            EXPECT_EQ(g.boxes.lastCall().text, "开具发票，通讯错误！税控盘中没有发票代码为：" + std::string(kCode) +
+                                                   "  发票号码为：" + number + " 的发票，此张发票未开具！");
+            EXPECT_FALSE(win.pb_make.enabled());
+        }));
+        EXPECT_EQ(onDisk(g, number), -1);
+        EXPECT_FALSE(stored(number));
+        EXPECT_TRUE(fiinvoice::pendingInFlight().empty());
+    }
+}
+
+// A full file system before the issue is told as one: the cipher's key of a
+// first issue, or the in-flight record, cannot be written, and nothing is
+// issued or saved.
+TEST(IssueCommand, AFullDiskIsToldAsAStorageFailure)
+{
+    for (const char* folder : {"ini", "database/issuing"}) {
+        SCOPED_TRACE(folder);
+        IssuingGround g;
+        Probe<w_dzkj_zskj> w;
+        std::string number;
+        int child = -1;
+        ASSERT_TRUE(g.openAndLook<w_dzkj_zskj>(w, [&](w_dzkj_zskj& win) {
+            fillValidInvoice(win, FreshInvoice(win));
+            number = win.dw_data1.getitemstring(1, "jdhm");
+            rt::sqlca().commit();
+            child = fitest::inFullFolder(g.install / folder, [&] {
+                g.boxes.queueAnswer(1);
+                win.pb_make_clicked();
+                return g.boxes.lastCall().text == "本机磁盘写入失败（磁盘空间已满），发票未开具！" ? 0 : 1;
+            });
+        }));
+        if (child == fitest::kCannotFillFolder) GTEST_SKIP() << "no mount namespace for a full folder";
+        EXPECT_EQ(child, 0);
+        EXPECT_EQ(onDisk(g, number), -1);
+        EXPECT_FALSE(stored(number));
     }
 }
 
