@@ -7,8 +7,9 @@ namespace crypto {
 // DirectionFromFlag.
 enum class CipherDirection { Encipher = 0, Decipher = 1 };
 
-constexpr CipherDirection DirectionFromFlag(int flag) {
-  return flag == 0 ? CipherDirection::Encipher : CipherDirection::Decipher;
+constexpr CipherDirection DirectionFromFlag(int flag)
+{
+    return flag == 0 ? CipherDirection::Encipher : CipherDirection::Decipher;
 }
 
-}  // namespace crypto
+} // namespace crypto

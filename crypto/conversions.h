@@ -52,8 +52,7 @@ std::string PadText(int kind, std::string_view text, std::size_t width);
 // to width. Direction 1: hex -> radix text, padded by the radix kind.
 // nullopt (the library's failure 1) for a width of 256 or more, a text of more
 // than 255 characters, a digit outside the radix, or another direction/kind.
-std::optional<std::string> ConvertRadix(int direction, std::string_view text, int radixKind,
-                                        std::size_t width);
+std::optional<std::string> ConvertRadix(int direction, std::string_view text, int radixKind, std::size_t width);
 
 // A taxpayer number in its 20-character form: letters and digits (0-9, A-Z,
 // a-z) followed by blanks only. Real numbers have 15, 17, 18 or 20
@@ -87,4 +86,4 @@ std::string Hex2Int(std::string_view hex);
 // len characters; a longer text is not cut.
 std::string Int2Hex(std::string_view deci, long len);
 
-}  // namespace crypto
+} // namespace crypto

@@ -33,4 +33,4 @@ const std::array<std::uint32_t, 256>& Crc32MsbTable();
 // Sum of the bytes.
 std::uint32_t ByteSum(std::span<const std::uint8_t> data);
 
-}  // namespace crypto
+} // namespace crypto

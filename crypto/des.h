@@ -30,31 +30,31 @@ enum class DesVariant { Fips, TextCipher };
 
 // One DES key schedule: 16 round keys, each as eight 6-bit groups.
 struct DesSchedule {
-  std::array<std::array<std::uint8_t, 8>, 16> round{};
+    std::array<std::array<std::uint8_t, 8>, 16> round{};
 };
 
 // Triple DES with the schedules built once; use this for bulk data.
 class TripleDes {
- public:
-  TripleDes(std::span<const std::uint8_t, 16> key, DesVariant variant = DesVariant::Fips);
-  // Enciphering: E_K1(D_K2(E_K1(b))); deciphering: D_K1(E_K2(D_K1(b))).
-  bool ecb(std::span<std::uint8_t> data, CipherDirection dir) const;
+public:
+    TripleDes(std::span<const std::uint8_t, 16> key, DesVariant variant = DesVariant::Fips);
+    // Enciphering: E_K1(D_K2(E_K1(b))); deciphering: D_K1(E_K2(D_K1(b))).
+    bool ecb(std::span<std::uint8_t> data, CipherDirection dir) const;
 
- private:
-  DesSchedule k1_;
-  DesSchedule k2_;
-  DesVariant variant_;
+private:
+    DesSchedule k1_;
+    DesSchedule k2_;
+    DesVariant variant_;
 };
 
 // Single DES with the schedule built once.
 class SingleDes {
- public:
-  SingleDes(std::span<const std::uint8_t, 8> key, DesVariant variant = DesVariant::Fips);
-  bool ecb(std::span<std::uint8_t> data, CipherDirection dir) const;
+public:
+    SingleDes(std::span<const std::uint8_t, 8> key, DesVariant variant = DesVariant::Fips);
+    bool ecb(std::span<std::uint8_t> data, CipherDirection dir) const;
 
- private:
-  DesSchedule k_;
-  DesVariant variant_;
+private:
+    DesSchedule k_;
+    DesVariant variant_;
 };
 
 // The device library's Des3Ecb: blocks in place, FIPS bit order. The export
@@ -65,7 +65,6 @@ bool Des3Ecb(std::span<std::uint8_t> data, std::span<const std::uint8_t, 16> key
 bool DesEcb(std::span<std::uint8_t> data, std::span<const std::uint8_t, 8> key, CipherDirection dir);
 
 // The text cipher library's triple DES (DesVariant::TextCipher), ECB.
-bool TextCipherDes3Ecb(std::span<std::uint8_t> data, std::span<const std::uint8_t, 16> key,
-                       CipherDirection dir);
+bool TextCipherDes3Ecb(std::span<std::uint8_t> data, std::span<const std::uint8_t, 16> key, CipherDirection dir);
 
-}  // namespace crypto
+} // namespace crypto

@@ -11,14 +11,14 @@
 namespace crypto {
 
 class Idea {
- public:
-  explicit Idea(std::span<const std::uint8_t, 16> key);
-  // false, data untouched, when data.size() is not a multiple of 8.
-  bool ecb(std::span<std::uint8_t> data, CipherDirection dir) const;
+public:
+    explicit Idea(std::span<const std::uint8_t, 16> key);
+    // false, data untouched, when data.size() is not a multiple of 8.
+    bool ecb(std::span<std::uint8_t> data, CipherDirection dir) const;
 
- private:
-  std::array<std::uint16_t, 52> enc_{};
-  std::array<std::uint16_t, 52> dec_{};
+private:
+    std::array<std::uint16_t, 52> enc_{};
+    std::array<std::uint16_t, 52> dec_{};
 };
 
 // The device library's IdeaEcb: expands the key and transforms each 8-byte
@@ -26,4 +26,4 @@ class Idea {
 // 0 bytes succeed without change.
 bool IdeaEcb(CipherDirection dir, std::span<const std::uint8_t, 16> key, std::span<std::uint8_t> data);
 
-}  // namespace crypto
+} // namespace crypto

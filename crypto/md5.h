@@ -14,20 +14,20 @@ namespace crypto {
 using Md5Value = std::array<std::uint8_t, 16>;
 
 class Md5 {
- public:
-  Md5() { reset(); }
-  void reset();
-  void update(std::span<const std::uint8_t> data);
-  void update(std::string_view text);
-  // Finishes the digest and clears the state (a following update starts anew).
-  Md5Value finish();
+public:
+    Md5() { reset(); }
+    void reset();
+    void update(std::span<const std::uint8_t> data);
+    void update(std::string_view text);
+    // Finishes the digest and clears the state (a following update starts anew).
+    Md5Value finish();
 
- private:
-  void block(const std::uint8_t* p);
-  std::array<std::uint32_t, 4> h_{};
-  std::uint64_t bytes_ = 0;
-  std::array<std::uint8_t, 64> buf_{};
-  std::size_t used_ = 0;
+private:
+    void block(const std::uint8_t* p);
+    std::array<std::uint32_t, 4> h_{};
+    std::uint64_t bytes_ = 0;
+    std::array<std::uint8_t, 64> buf_{};
+    std::size_t used_ = 0;
 };
 
 Md5Value Md5Digest(std::span<const std::uint8_t> data);
@@ -43,4 +43,4 @@ std::string Md5OfUpperText(std::string_view text);
 // else out = digest of the raw file bytes. Result 0 on success.
 int Md5OfInput(std::uint8_t mode, const char* input, std::string& outHex);
 
-}  // namespace crypto
+} // namespace crypto

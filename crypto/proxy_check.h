@@ -15,8 +15,7 @@ namespace crypto {
 // upper-cased text; D enciphered with IDEA under the first 16 bytes of B.
 // Result: 32 upper-case hex digits. nullopt when B is shorter than 16 bytes or
 // not a multiple of 8 bytes long.
-std::optional<std::string> ProxyCheckValue(std::string_view text, std::string_view r1Hex,
-                                           std::string_view r2Hex,
+std::optional<std::string> ProxyCheckValue(std::string_view text, std::string_view r1Hex, std::string_view r2Hex,
                                            std::span<const std::uint8_t, 16> messageKey);
 
-}  // namespace crypto
+} // namespace crypto

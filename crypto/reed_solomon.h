@@ -24,4 +24,4 @@ int RsCheckBytes(std::span<const std::uint8_t> data);
 // whose standard output nobody reads, so by default nothing is written.
 int RsCorrect(std::span<std::uint8_t> received, std::FILE* locationLog = nullptr);
 
-}  // namespace crypto
+} // namespace crypto

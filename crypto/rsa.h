@@ -21,8 +21,7 @@ inline constexpr std::size_t kRsaBlockBytes = 128;
 // the result does not fit outLen.
 std::optional<std::vector<std::uint8_t>> ModExp(std::span<const std::uint8_t> base,
                                                 std::span<const std::uint8_t> exponent,
-                                                std::span<const std::uint8_t> modulus,
-                                                std::size_t outLen);
+                                                std::span<const std::uint8_t> modulus, std::size_t outLen);
 
 // RsaPublicBlock: modulus = key bytes 2..129 (the first two key bytes are
 // skipped), public exponent 65537; out = input^65537 mod modulus, 128 bytes.
@@ -37,4 +36,4 @@ bool RsaPublicBlock(std::span<const std::uint8_t> input, std::span<const std::ui
 // refusal of RsaPublicBlock (out is then emptied).
 int RsaValidate(std::string_view blockHex, std::string_view keyHex, std::string& outHex);
 
-}  // namespace crypto
+} // namespace crypto

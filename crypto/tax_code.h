@@ -32,8 +32,7 @@ std::optional<std::string> SkmSegmentCheckChars(std::string_view payloadHex, int
 // with D = diskHex.size(), n = segmentWidth, L = D + prefixLength + 2 (+ 4 for
 // invoice types 2 and 3); byte i = data byte 2i + data byte 2i+1 (mod 256).
 // Empty when the count is not positive.
-std::string SkmFillerBytes(std::string_view diskHex, int segmentWidth, std::size_t prefixLength,
-                           int invoiceType);
+std::string SkmFillerBytes(std::string_view diskHex, int segmentWidth, std::size_t prefixLength, int invoiceType);
 
 // Printed length of a template field with d payload digits and segment width
 // n: d + 4 * (d / n) + 10, raised in steps of 2 to a multiple of n + 4; 0 when
@@ -48,8 +47,7 @@ bool IssueDateValid(std::string_view date);
 // type9Flag is the flag of management record 1 for invoice type 9.
 // nullopt when a character cannot be printed or n is not positive.
 std::optional<std::string> BuildTaxCodeText(int invoiceType, int segmentWidth, int codeVersion,
-                                            std::string_view diskHex, std::string_view prefix,
-                                            bool type9Flag);
+                                            std::string_view diskHex, std::string_view prefix, bool type9Flag);
 
 // The logic of the export CheckSKM(code type, code, out): -3 bad argument,
 // 0 clean, 1 a segment failed (out = segment number and report, 8 characters),
@@ -59,4 +57,4 @@ int CheckSkm(int codeType, std::string_view code, std::string& out);
 // Export GetPlainCheck: the CrcNibble of the text as one lower-case hex digit.
 char PlainCheckDigit(std::string_view text);
 
-}  // namespace crypto
+} // namespace crypto

@@ -17,7 +17,8 @@ bool allAscii(std::string_view s)
 
 bool asciiCompatible(const std::string& name)
 {
-    static const char* const kNames[] = {"UTF-8", "UTF8", "GBK", "CP936", "GB2312", "EUC-CN", "GB18030", "ASCII", "US-ASCII"};
+    static const char* const kNames[] = {"UTF-8",  "UTF8",    "GBK",   "CP936",   "GB2312",
+                                         "EUC-CN", "GB18030", "ASCII", "US-ASCII"};
     for (const char* n : kNames)
         if (name == n) return true;
     return false;
@@ -48,7 +49,7 @@ iconv_t converter(const std::string& from, const std::string& to)
     return cd;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> ConvertEncoding(std::string_view text, const std::string& from, const std::string& to,
                                            EncodingFailure* why)
@@ -99,4 +100,4 @@ std::optional<std::string> ConvertEncoding(std::string_view text, const std::str
     return out;
 }
 
-}  // namespace crypto
+} // namespace crypto

@@ -13,7 +13,7 @@ namespace crypto {
 
 struct EncodingFailure {
     enum Kind { UnknownEncoding, InvalidCharacter, IncompleteCharacter } kind = UnknownEncoding;
-    std::size_t at = 0;  // byte offset of the character that did not convert
+    std::size_t at = 0; // byte offset of the character that did not convert
 };
 
 // `text` from encoding `from` to encoding `to`; nullopt (with the reason in
@@ -26,4 +26,4 @@ std::optional<std::string> ConvertEncoding(std::string_view text, const std::str
 inline std::optional<std::string> Utf8ToGbk(std::string_view utf8) { return ConvertEncoding(utf8, "UTF-8", "GBK"); }
 inline std::optional<std::string> GbkToUtf8(std::string_view gbk) { return ConvertEncoding(gbk, "GBK", "UTF-8"); }
 
-}  // namespace crypto
+} // namespace crypto

@@ -13,13 +13,21 @@ using namespace datastore_detail;
 
 // ---------------------------------------------------------------- life
 
-DataStore::DataStore() : exprCache_(std::make_unique<ExpressionCache>()), shared_(std::make_shared<Shared>()) {
+DataStore::DataStore()
+    : exprCache_(std::make_unique<ExpressionCache>()),
+      shared_(std::make_shared<Shared>())
+{
     shared_->members.push_back(this);
 }
 
-DataStore::DataStore(DataWindowDefPtr def) : DataStore() { setDataObject(std::move(def)); }
+DataStore::DataStore(DataWindowDefPtr def)
+    : DataStore()
+{
+    setDataObject(std::move(def));
+}
 
-DataStore::~DataStore() {
+DataStore::~DataStore()
+{
     children_.clear();
     sharedataoff();
     auto& m = shared_->members;
@@ -29,7 +37,8 @@ DataStore::~DataStore() {
 const DataWindowDef& DataStore::def() const { return def_ ? *def_ : emptyDef(); }
 bool DataStore::hasDef() const { return def_ != nullptr; }
 
-int DataStore::setDataObject(DataWindowDefPtr def) {
+int DataStore::setDataObject(DataWindowDefPtr def)
+{
     if (!def) return -1;
     sharedataoff();
     def_ = std::make_shared<DataWindowDef>(*def);
@@ -46,7 +55,8 @@ int DataStore::setDataObject(DataWindowDefPtr def) {
 
 int DataStore::setDataObject(std::string_view registeredName) { return setDataObject(findDef(registeredName)); }
 
-void DataStore::compileComputed() {
+void DataStore::compileComputed()
+{
     localComputed_.clear();
     globalComputed_.clear();
     DefResolver res(*def_);
@@ -63,28 +73,35 @@ void DataStore::compileComputed() {
     }
 }
 
-int DataStore::settransobject(Transaction& t) {
+int DataStore::settransobject(Transaction& t)
+{
     trans_ = &t;
     return 1;
 }
 
 // ---------------------------------------------------------------- helpers
 
-std::vector<RowPtr>& DataStore::buf(Buffer b) const {
+std::vector<RowPtr>& DataStore::buf(Buffer b) const
+{
     switch (b) {
-    case Buffer::Filter: return shared_->filter;
-    case Buffer::Delete: return shared_->del;
-    default: return shared_->primary;
+    case Buffer::Filter:
+        return shared_->filter;
+    case Buffer::Delete:
+        return shared_->del;
+    default:
+        return shared_->primary;
     }
 }
 
-DataStore::Row* DataStore::rowAt(long row, Buffer b) const {
+DataStore::Row* DataStore::rowAt(long row, Buffer b) const
+{
     auto& v = buf(b);
     if (row < 1 || row > static_cast<long>(v.size())) return nullptr;
     return v[static_cast<size_t>(row - 1)].get();
 }
 
-int DataStore::colIndex(std::string_view col) const {
+int DataStore::colIndex(std::string_view col) const
+{
     if (!def_) return -1;
     if (!col.empty() && col[0] == '#') {
         int n = 0;
@@ -98,19 +115,22 @@ int DataStore::colIndex(std::string_view col) const {
     return def_->columnIndex(col);
 }
 
-int DataStore::colIndex(int col) const {
+int DataStore::colIndex(int col) const
+{
     if (!def_ || col < 1 || col > static_cast<int>(def_->columns.size())) return -1;
     return col - 1;
 }
 
 int DataStore::columnNumber(std::string_view col) const { return colIndex(col) + 1; }
-std::string DataStore::columnName(int col) const {
+std::string DataStore::columnName(int col) const
+{
     int c = colIndex(col);
     return c < 0 ? std::string() : def_->columns[c].name;
 }
 int DataStore::columnCount() const { return def_ ? static_cast<int>(def_->columns.size()) : 0; }
 
-void DataStore::notify(const DataChange& c) const {
+void DataStore::notify(const DataChange& c) const
+{
     // Copy: an observer may add or remove observers or stores while we run.
     auto members = shared_->members;
     for (auto* m : members) {
@@ -120,7 +140,8 @@ void DataStore::notify(const DataChange& c) const {
     }
 }
 
-int DataStore::addObserver(Observer o) {
+int DataStore::addObserver(Observer o)
+{
     int id = nextObserver_++;
     observers_[id] = std::move(o);
     return id;
@@ -130,13 +151,15 @@ void DataStore::removeObserver(int id) { observers_.erase(id); }
 
 void DataStore::markDirty() const { shared_->computedDirty = true; }
 
-void DataStore::computeRow(Row& r) const {
+void DataStore::computeRow(Row& r) const
+{
     if (localComputed_.empty()) return;
     SingleRowContext ctx(*def_, r);
     for (auto& [c, e] : localComputed_) r.v[c] = e->evaluate(ctx, 1);
 }
 
-void DataStore::ensureComputed() const {
+void DataStore::ensureComputed() const
+{
     if (!shared_->computedDirty) return;
     shared_->computedDirty = false;
     if (globalComputed_.empty()) return;
@@ -155,7 +178,8 @@ void DataStore::ensureComputed() const {
     }
 }
 
-void DataStore::reportDbError(DbError e) {
+void DataStore::reportDbError(DbError e)
+{
     errorText_ = e.text;
     lastDbError_ = std::move(e);
     if (dberror_) dberror_(lastDbError_);
@@ -163,7 +187,8 @@ void DataStore::reportDbError(DbError e) {
 
 // ---------------------------------------------------------------- rows
 
-int DataStore::reset() {
+int DataStore::reset()
+{
     shared_->primary.clear();
     shared_->filter.clear();
     shared_->del.clear();
@@ -173,7 +198,8 @@ int DataStore::reset() {
     return 1;
 }
 
-long DataStore::retrieve(const std::vector<Value>& args) {
+long DataStore::retrieve(const std::vector<Value>& args)
+{
     errorText_.clear();
     if (!def_) return -1;
     if (!trans_) {
@@ -249,7 +275,8 @@ long DataStore::retrieve(const std::vector<Value>& args) {
     return rowcount();
 }
 
-long DataStore::insertrow(long beforeRow) {
+long DataStore::insertrow(long beforeRow)
+{
     if (!def_) return -1;
     auto& p = shared_->primary;
     long n = static_cast<long>(p.size());
@@ -272,7 +299,8 @@ long DataStore::insertrow(long beforeRow) {
     return beforeRow;
 }
 
-int DataStore::deleterow(long row) {
+int DataStore::deleterow(long row)
+{
     if (row == 0) row = currentRow_;
     auto& p = shared_->primary;
     if (row < 1 || row > static_cast<long>(p.size())) return -1;
@@ -294,7 +322,8 @@ long DataStore::filteredcount() const { return static_cast<long>(shared_->filter
 long DataStore::deletedcount() const { return static_cast<long>(shared_->del.size()); }
 long DataStore::bufferCount(Buffer b) const { return static_cast<long>(buf(b).size()); }
 
-long DataStore::modifiedcount() const {
+long DataStore::modifiedcount() const
+{
     long n = 0;
     for (auto* v : {&shared_->primary, &shared_->filter})
         for (auto& r : *v)
@@ -302,7 +331,8 @@ long DataStore::modifiedcount() const {
     return n;
 }
 
-int DataStore::setrow(long row) {
+int DataStore::setrow(long row)
+{
     if (row < 1 || row > rowcount()) return -1;
     if (currentRow_ != row) {
         currentRow_ = row;
@@ -313,20 +343,23 @@ int DataStore::setrow(long row) {
     return 1;
 }
 
-const std::vector<Value>& DataStore::rowValues(long row, Buffer b) const {
+const std::vector<Value>& DataStore::rowValues(long row, Buffer b) const
+{
     if (b == Buffer::Primary) ensureComputed();
     auto* r = rowAt(row, b);
     return r ? r->v : emptyRow();
 }
 
-RowStatus DataStore::rowStatus(long row, Buffer b) const {
+RowStatus DataStore::rowStatus(long row, Buffer b) const
+{
     auto* r = rowAt(row, b);
     return r ? r->status : RowStatus::NotModified;
 }
 
 // ---------------------------------------------------------------- cells
 
-Value DataStore::getitem(long row, int col, Buffer b, bool original) const {
+Value DataStore::getitem(long row, int col, Buffer b, bool original) const
+{
     int c = colIndex(col);
     auto* r = rowAt(row, b);
     if (c < 0 || !r) return {};
@@ -334,51 +367,65 @@ Value DataStore::getitem(long row, int col, Buffer b, bool original) const {
     return original ? r->original(c) : r->v[c];
 }
 
-Value DataStore::getitem(long row, std::string_view col, Buffer b, bool original) const {
+Value DataStore::getitem(long row, std::string_view col, Buffer b, bool original) const
+{
     return getitem(row, colIndex(col) + 1, b, original);
 }
 
-std::string DataStore::getitemstring(long row, int col, Buffer b, bool original) const {
+std::string DataStore::getitemstring(long row, int col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toString();
 }
-std::string DataStore::getitemstring(long row, std::string_view col, Buffer b, bool original) const {
+std::string DataStore::getitemstring(long row, std::string_view col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toString();
 }
-double DataStore::getitemnumber(long row, int col, Buffer b, bool original) const {
+double DataStore::getitemnumber(long row, int col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDouble();
 }
-double DataStore::getitemnumber(long row, std::string_view col, Buffer b, bool original) const {
+double DataStore::getitemnumber(long row, std::string_view col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDouble();
 }
-Decimal DataStore::getitemdecimal(long row, int col, Buffer b, bool original) const {
+Decimal DataStore::getitemdecimal(long row, int col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDecimal();
 }
-Decimal DataStore::getitemdecimal(long row, std::string_view col, Buffer b, bool original) const {
+Decimal DataStore::getitemdecimal(long row, std::string_view col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDecimal();
 }
-Date DataStore::getitemdate(long row, int col, Buffer b, bool original) const {
+Date DataStore::getitemdate(long row, int col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDate();
 }
-Date DataStore::getitemdate(long row, std::string_view col, Buffer b, bool original) const {
+Date DataStore::getitemdate(long row, std::string_view col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDate();
 }
-DateTime DataStore::getitemdatetime(long row, int col, Buffer b, bool original) const {
+DateTime DataStore::getitemdatetime(long row, int col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDateTime();
 }
-DateTime DataStore::getitemdatetime(long row, std::string_view col, Buffer b, bool original) const {
+DateTime DataStore::getitemdatetime(long row, std::string_view col, Buffer b, bool original) const
+{
     return getitem(row, col, b, original).toDateTime();
 }
 
 int DataStore::setitem(long row, int col, const Value& v) { return setitem(row, col, v, Buffer::Primary); }
-int DataStore::setitem(long row, std::string_view col, const Value& v) {
+int DataStore::setitem(long row, std::string_view col, const Value& v)
+{
     return setitem(row, colIndex(col) + 1, v, Buffer::Primary);
 }
 
-int DataStore::setitem(long row, std::string_view col, const Value& v, Buffer b) {
+int DataStore::setitem(long row, std::string_view col, const Value& v, Buffer b)
+{
     return setitem(row, colIndex(col) + 1, v, b);
 }
 
-int DataStore::setitem(long row, int col, const Value& v, Buffer b) {
+int DataStore::setitem(long row, int col, const Value& v, Buffer b)
+{
     int c = colIndex(col);
     auto* r = rowAt(row, b);
     if (c < 0 || !r || !def_->columns[c].computed.empty()) return -1;
@@ -387,15 +434,18 @@ int DataStore::setitem(long row, int col, const Value& v, Buffer b) {
     if (!r->isNew()) r->keepOriginals();
     r->v[c] = std::move(*converted);
     r->setModified(c, true);
-    if (r->status == RowStatus::NotModified) r->status = RowStatus::DataModified;
-    else if (r->status == RowStatus::New) r->status = RowStatus::NewModified;
+    if (r->status == RowStatus::NotModified)
+        r->status = RowStatus::DataModified;
+    else if (r->status == RowStatus::New)
+        r->status = RowStatus::NewModified;
     computeRow(*r);
     markDirty();
     if (b == Buffer::Primary) notify({DataChange::Kind::ItemChanged, row, 1, c + 1});
     return 1;
 }
 
-RowStatus DataStore::getitemstatus(long row, int col, Buffer b) const {
+RowStatus DataStore::getitemstatus(long row, int col, Buffer b) const
+{
     auto* r = rowAt(row, b);
     if (!r) return RowStatus::NotModified;
     if (col == 0) return r->status;
@@ -404,17 +454,20 @@ RowStatus DataStore::getitemstatus(long row, int col, Buffer b) const {
     return r->itemModified(c) ? RowStatus::DataModified : RowStatus::NotModified;
 }
 
-RowStatus DataStore::getitemstatus(long row, std::string_view col, Buffer b) const {
+RowStatus DataStore::getitemstatus(long row, std::string_view col, Buffer b) const
+{
     int c = colIndex(col);
     return c < 0 ? RowStatus::NotModified : getitemstatus(row, c + 1, b);
 }
 
-int DataStore::setitemstatus(long row, std::string_view col, Buffer b, RowStatus s) {
+int DataStore::setitemstatus(long row, std::string_view col, Buffer b, RowStatus s)
+{
     int c = colIndex(col);
     return c < 0 ? -1 : setitemstatus(row, c + 1, b, s);
 }
 
-int DataStore::setitemstatus(long row, int col, Buffer b, RowStatus s) {
+int DataStore::setitemstatus(long row, int col, Buffer b, RowStatus s)
+{
     auto* r = rowAt(row, b);
     if (!r) return -1;
     if (col == 0) {
@@ -444,8 +497,10 @@ int DataStore::setitemstatus(long row, int col, Buffer b, RowStatus s) {
     if (s == RowStatus::DataModified) {
         if (!r->isNew()) r->keepOriginals();
         r->setModified(c, true);
-        if (r->status == RowStatus::NotModified) r->status = RowStatus::DataModified;
-        else if (r->status == RowStatus::New) r->status = RowStatus::NewModified;
+        if (r->status == RowStatus::NotModified)
+            r->status = RowStatus::DataModified;
+        else if (r->status == RowStatus::New)
+            r->status = RowStatus::NewModified;
     } else {
         r->setModified(c, false);
         if (!r->anyModified() && r->status == RowStatus::DataModified) r->status = RowStatus::NotModified;

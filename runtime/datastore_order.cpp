@@ -14,7 +14,8 @@ using namespace datastore_detail;
 
 // ---------------------------------------------------------------- filter, sort, find
 
-int DataStore::setfilter(std::string_view expr) {
+int DataStore::setfilter(std::string_view expr)
+{
     if (!def_) return -1;
     std::string text = trim(expr, true);
     if (!text.empty()) {
@@ -30,7 +31,8 @@ int DataStore::setfilter(std::string_view expr) {
     return 1;
 }
 
-int DataStore::setfilter(const Predicate& p) {
+int DataStore::setfilter(const Predicate& p)
+{
     if (!def_) return -1;
     std::string err;
     if (!p.bind(*def_, &err)) {
@@ -42,7 +44,8 @@ int DataStore::setfilter(const Predicate& p) {
     return 1;
 }
 
-int DataStore::filter() {
+int DataStore::filter()
+{
     int rc = applyFilter();
     if (rc == 1) {
         for (auto* m : shared_->members) m->currentRow_ = std::min(std::max(m->currentRow_, 1L), rowcount());
@@ -51,7 +54,8 @@ int DataStore::filter() {
     return rc;
 }
 
-int DataStore::applyFilter() {
+int DataStore::applyFilter()
+{
     if (!def_) return -1;
     auto& p = shared_->primary;
     auto& f = shared_->filter;
@@ -81,7 +85,8 @@ int DataStore::applyFilter() {
     return 1;
 }
 
-int DataStore::setsort(std::string_view spec) {
+int DataStore::setsort(std::string_view spec)
+{
     if (!def_) return -1;
     std::string text = trim(spec, true);
     DefResolver res(*def_);
@@ -91,7 +96,8 @@ int DataStore::setsort(std::string_view spec) {
     return 1;
 }
 
-int DataStore::sort() {
+int DataStore::sort()
+{
     int rc = applySort();
     if (rc == 1) notify({DataChange::Kind::RowsReordered});
     return rc;
@@ -104,7 +110,8 @@ namespace {
 // false when a cell does not hold the column's type (the caller then uses the
 // general comparison).
 template <class K, class Get>
-bool sortByKey(const std::vector<RowPtr>& p, int col, bool asc, std::vector<std::uint32_t>& idx, Get get) {
+bool sortByKey(const std::vector<RowPtr>& p, int col, bool asc, std::vector<std::uint32_t>& idx, Get get)
+{
     struct E {
         K key;
         std::uint32_t i;
@@ -118,7 +125,7 @@ bool sortByKey(const std::vector<RowPtr>& p, int col, bool asc, std::vector<std:
         if (!es[i].null && !get(v, es[i].key)) return false;
     }
     auto less = [](const E& a, const E& b) {
-        if (a.null != b.null) return a.null;  // null before any value
+        if (a.null != b.null) return a.null; // null before any value
         if (!a.null && a.key < b.key) return true;
         if (!a.null && b.key < a.key) return false;
         return a.i < b.i;
@@ -137,7 +144,8 @@ bool sortByKey(const std::vector<RowPtr>& p, int col, bool asc, std::vector<std:
     return true;
 }
 
-bool typedColumnSort(const std::vector<RowPtr>& p, int col, ColType type, bool asc, std::vector<std::uint32_t>& idx) {
+bool typedColumnSort(const std::vector<RowPtr>& p, int col, ColType type, bool asc, std::vector<std::uint32_t>& idx)
+{
     switch (type) {
     case ColType::String:
         return sortByKey<std::string_view>(p, col, asc, idx, [](const Value& v, std::string_view& k) {
@@ -180,12 +188,14 @@ bool typedColumnSort(const std::vector<RowPtr>& p, int col, ColType type, bool a
             return true;
         });
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 } // namespace
 
-int DataStore::applySort() {
+int DataStore::applySort()
+{
     if (!def_) return -1;
     if (sortSpec_.empty()) return 1;
     DefResolver res(*def_);
@@ -217,7 +227,8 @@ int DataStore::applySort() {
     }
     std::vector<std::uint32_t> idx(n);
     std::iota(idx.begin(), idx.end(), 0u);
-    if (ks.size() == 1 && ks[0].col >= 0 && typedColumnSort(p, ks[0].col, def_->columns[ks[0].col].type, ks[0].asc, idx)) {
+    if (ks.size() == 1 && ks[0].col >= 0 &&
+        typedColumnSort(p, ks[0].col, def_->columns[ks[0].col].type, ks[0].asc, idx)) {
         // done: one column whose cells all hold the column's type
     } else {
         std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -239,7 +250,8 @@ int DataStore::applySort() {
 
 namespace {
 // Clamps a find range to the rows there are; false when nothing is left to scan.
-bool findRange(long n, long& start, long& end) {
+bool findRange(long n, long& start, long& end)
+{
     if (n <= 0) return false;
     if (start < 1) start = 1;
     if (end < 1) end = 1;
@@ -250,7 +262,8 @@ bool findRange(long n, long& start, long& end) {
 }
 } // namespace
 
-long DataStore::find(std::string_view expr, long start, long end) const {
+long DataStore::find(std::string_view expr, long start, long end) const
+{
     if (!def_) return -1;
     DefResolver res(*def_);
     std::string err;
@@ -269,7 +282,8 @@ long DataStore::find(std::string_view expr, long start, long end) const {
     return 0;
 }
 
-long DataStore::find(const Predicate& pr, long start, long end) const {
+long DataStore::find(const Predicate& pr, long start, long end) const
+{
     if (!def_) return -1;
     auto bound = pr.bind(*def_);
     if (!bound) return -1;
@@ -284,7 +298,8 @@ long DataStore::find(const Predicate& pr, long start, long end) const {
     return 0;
 }
 
-Value DataStore::evaluate(std::string_view expr, long row, std::string* error) const {
+Value DataStore::evaluate(std::string_view expr, long row, std::string* error) const
+{
     if (!def_) return {};
     DefResolver res(*def_);
     auto e = exprCache_->get(trim(expr, true), res, error);
@@ -298,7 +313,8 @@ Value DataStore::evaluate(std::string_view expr, long row, std::string* error) c
     return e->evaluate(ctx, row);
 }
 
-std::string DataStore::evaluateForDescribe(std::string_view argument) const {
+std::string DataStore::evaluateForDescribe(std::string_view argument) const
+{
     ensureComputed();
     BufferContext ctx(*def_, shared_->primary, nullptr, currentRow_, pageInfo_);
     return describeEvaluate(argument, ctx);

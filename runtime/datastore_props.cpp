@@ -18,57 +18,87 @@ namespace {
 
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
 
-std::string colTypeText(const ColumnDef& c) {
+std::string colTypeText(const ColumnDef& c)
+{
     switch (c.type) {
-    case ColType::String: return "char(" + std::to_string(c.length) + ")";
-    case ColType::Long: return "long";
-    case ColType::Decimal: return "decimal(" + std::to_string(c.decimals) + ")";
-    case ColType::Number: return "number";
-    case ColType::Date: return "date";
-    case ColType::DateTime: return "datetime";
-    case ColType::Time: return "time";
-    case ColType::Blob: return "blob";
+    case ColType::String:
+        return "char(" + std::to_string(c.length) + ")";
+    case ColType::Long:
+        return "long";
+    case ColType::Decimal:
+        return "decimal(" + std::to_string(c.decimals) + ")";
+    case ColType::Number:
+        return "number";
+    case ColType::Date:
+        return "date";
+    case ColType::DateTime:
+        return "datetime";
+    case ColType::Time:
+        return "time";
+    case ColType::Blob:
+        return "blob";
     }
     return "?";
 }
 
-const char* editStyleText(EditStyle s) {
+const char* editStyleText(EditStyle s)
+{
     switch (s) {
-    case EditStyle::Edit: return "edit";
-    case EditStyle::EditMask: return "editmask";
-    case EditStyle::MultiLine: return "edit";
-    case EditStyle::CheckBox: return "checkbox";
-    case EditStyle::CodeTable: return "ddlb";
-    case EditStyle::RadioButtons: return "radiobuttons";
-    case EditStyle::DropDownDW: return "dddw";
+    case EditStyle::Edit:
+        return "edit";
+    case EditStyle::EditMask:
+        return "editmask";
+    case EditStyle::MultiLine:
+        return "edit";
+    case EditStyle::CheckBox:
+        return "checkbox";
+    case EditStyle::CodeTable:
+        return "ddlb";
+    case EditStyle::RadioButtons:
+        return "radiobuttons";
+    case EditStyle::DropDownDW:
+        return "dddw";
     }
     return "edit";
 }
 
-const char* objectTypeText(ObjectKind k) {
+const char* objectTypeText(ObjectKind k)
+{
     switch (k) {
-    case ObjectKind::Column: return "column";
-    case ObjectKind::Text: return "text";
-    case ObjectKind::Compute: return "compute";
-    case ObjectKind::Line: return "line";
-    case ObjectKind::Rectangle: return "rectangle";
-    case ObjectKind::RoundRectangle: return "roundrectangle";
-    case ObjectKind::Ellipse: return "ellipse";
-    case ObjectKind::Picture: return "bitmap";
-    case ObjectKind::GroupBox: return "groupbox";
-    case ObjectKind::Report: return "report";
+    case ObjectKind::Column:
+        return "column";
+    case ObjectKind::Text:
+        return "text";
+    case ObjectKind::Compute:
+        return "compute";
+    case ObjectKind::Line:
+        return "line";
+    case ObjectKind::Rectangle:
+        return "rectangle";
+    case ObjectKind::RoundRectangle:
+        return "roundrectangle";
+    case ObjectKind::Ellipse:
+        return "ellipse";
+    case ObjectKind::Picture:
+        return "bitmap";
+    case ObjectKind::GroupBox:
+        return "groupbox";
+    case ObjectKind::Report:
+        return "report";
     }
     return "?";
 }
 
-std::optional<int> toInt(std::string_view s) {
+std::optional<int> toInt(std::string_view s)
+{
     int v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
     return v;
 }
 
-std::optional<bool> toBool(std::string_view s) {
+std::optional<bool> toBool(std::string_view s)
+{
     std::string l = lower(s);
     if (l == "1" || l == "yes" || l == "true") return true;
     if (l == "0" || l == "no" || l == "false") return false;
@@ -77,7 +107,8 @@ std::optional<bool> toBool(std::string_view s) {
 
 // Properties of a layout object, shared by columns (through their column object)
 // and the other objects. nullptr when the property is not one of these.
-std::optional<std::string> objectProperty(const ObjectDef& o, const std::string& p) {
+std::optional<std::string> objectProperty(const ObjectDef& o, const std::string& p)
+{
     if (p == "x" || p == "x1") return std::to_string(o.x);
     if (p == "y" || p == "y1") return std::to_string(o.y);
     if (p == "x2") return std::to_string(o.kind == ObjectKind::Line ? o.x2 : o.x + o.width);
@@ -87,7 +118,8 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
     if (p == "band") return o.band;
     if (p == "visible") return std::string(o.visible ? "1" : "0");
     if (p == "border")
-        return std::to_string(static_cast<int>(o.border)) + (o.borderExpr.empty() ? std::string() : "\t" + o.borderExpr);
+        return std::to_string(static_cast<int>(o.border)) +
+               (o.borderExpr.empty() ? std::string() : "\t" + o.borderExpr);
     if (p == "alignment") return std::to_string(static_cast<int>(o.align));
     if (p == "font.face") return o.font.face;
     if (p == "font.height") return "-" + std::to_string(o.font.size);
@@ -108,7 +140,8 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
 }
 
 // Sets a layout-object property; false when the property is unknown or the value bad.
-bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v) {
+bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v)
+{
     // Positions and sizes worked out in real numbers ("155.5") keep their
     // whole part.
     auto setInt = [&](int& field) {
@@ -216,16 +249,19 @@ bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v)
     return false;
 }
 
-ObjectDef* columnObject(DataWindowDef& d, const ColumnDef& c) {
+ObjectDef* columnObject(DataWindowDef& d, const ColumnDef& c)
+{
     for (auto& o : d.objects)
         if (o.kind == ObjectKind::Column && sameName(o.name, c.name)) return &o;
     return nullptr;
 }
-const ObjectDef* columnObject(const DataWindowDef& d, const ColumnDef& c) {
+const ObjectDef* columnObject(const DataWindowDef& d, const ColumnDef& c)
+{
     return columnObject(const_cast<DataWindowDef&>(d), c);
 }
 
-std::optional<std::string> columnProperty(const DataWindowDef& d, int idx, const std::string& p) {
+std::optional<std::string> columnProperty(const DataWindowDef& d, int idx, const std::string& p)
+{
     const ColumnDef& c = d.columns[idx];
     const ObjectDef* o = columnObject(d, c);
     if (p == "name") return c.name;
@@ -253,7 +289,8 @@ std::optional<std::string> columnProperty(const DataWindowDef& d, int idx, const
         return out;
     }
     if (p == "dddw.name") return c.edit.dddwName.empty() ? std::string("?") : c.edit.dddwName;
-    if (p == "dddw.displaycolumn") return c.edit.dddwDisplayColumn.empty() ? std::string("?") : c.edit.dddwDisplayColumn;
+    if (p == "dddw.displaycolumn")
+        return c.edit.dddwDisplayColumn.empty() ? std::string("?") : c.edit.dddwDisplayColumn;
     if (p == "dddw.datacolumn") return c.edit.dddwDataColumn.empty() ? std::string("?") : c.edit.dddwDataColumn;
     if (p == "band") return o ? o->band : std::string("detail");
     if (o) return objectProperty(*o, p);
@@ -261,7 +298,8 @@ std::optional<std::string> columnProperty(const DataWindowDef& d, int idx, const
     return std::nullopt;
 }
 
-bool setColumnProperty(DataWindowDef& d, int idx, const std::string& p, const std::string& v) {
+bool setColumnProperty(DataWindowDef& d, int idx, const std::string& p, const std::string& v)
+{
     ColumnDef& c = d.columns[idx];
     ObjectDef* o = columnObject(d, c);
     if (p == "protect") {
@@ -320,7 +358,8 @@ bool setColumnProperty(DataWindowDef& d, int idx, const std::string& p, const st
     return false;
 }
 
-std::optional<std::string> windowProperty(const DataWindowDef& d, const std::string& p) {
+std::optional<std::string> windowProperty(const DataWindowDef& d, const std::string& p)
+{
     const PrintDef& pr = d.print;
     if (p == "column.count") return std::to_string(d.columns.size());
     if (p == "name") return d.name;
@@ -363,7 +402,8 @@ std::optional<std::string> windowProperty(const DataWindowDef& d, const std::str
     return std::nullopt;
 }
 
-bool setWindowProperty(DataWindowDef& d, const std::string& p, const std::string& v) {
+bool setWindowProperty(DataWindowDef& d, const std::string& p, const std::string& v)
+{
     PrintDef& pr = d.print;
     auto setInt = [&](int& field) {
         auto n = toInt(v);
@@ -421,7 +461,8 @@ bool setWindowProperty(DataWindowDef& d, const std::string& p, const std::string
 }
 
 // Splits "name.rest" into the object part and the lower-cased property path.
-void splitProperty(std::string_view token, std::string& obj, std::string& prop) {
+void splitProperty(std::string_view token, std::string& obj, std::string& prop)
+{
     auto dot = token.find('.');
     if (dot == std::string_view::npos) {
         obj = std::string(token);
@@ -432,13 +473,15 @@ void splitProperty(std::string_view token, std::string& obj, std::string& prop) 
     prop = lower(token.substr(dot + 1));
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+bool startsWithNoCase(std::string_view s, std::string_view prefix)
+{
     return s.size() >= prefix.size() && lower(s.substr(0, prefix.size())) == prefix;
 }
 
 } // namespace
 
-std::string DataStore::describe(std::string_view props) const {
+std::string DataStore::describe(std::string_view props) const
+{
     std::string out;
     bool first = true;
     size_t i = 0;
@@ -455,8 +498,10 @@ std::string DataStore::describe(std::string_view props) const {
             for (; j < props.size() && depth > 0; ++j) {
                 char ch = props[j];
                 if (quote) {
-                    if (ch == '~' && j + 1 < props.size()) ++j;
-                    else if (ch == quote) quote = 0;
+                    if (ch == '~' && j + 1 < props.size())
+                        ++j;
+                    else if (ch == quote)
+                        quote = 0;
                 } else if (ch == '\'' || ch == '"') {
                     quote = ch;
                 } else if (ch == '(') {
@@ -479,9 +524,12 @@ std::string DataStore::describe(std::string_view props) const {
             i = j;
             std::optional<std::string> a;
             int col = colIndex(obj);
-            if (sameName(obj, "datawindow")) a = windowProperty(d, prop);
-            else if (col >= 0) a = columnProperty(d, col, prop);
-            else if (auto* o = d.findObject(obj)) a = objectProperty(*o, prop);
+            if (sameName(obj, "datawindow"))
+                a = windowProperty(d, prop);
+            else if (col >= 0)
+                a = columnProperty(d, col, prop);
+            else if (auto* o = d.findObject(obj))
+                a = objectProperty(*o, prop);
             answer = a ? *a : "!";
         }
         if (!first) out += "\n";
@@ -491,7 +539,8 @@ std::string DataStore::describe(std::string_view props) const {
     return out;
 }
 
-std::string DataStore::modify(std::string_view spec) {
+std::string DataStore::modify(std::string_view spec)
+{
     if (!def_) return "No data object";
     // Work on a copy so that a bad clause changes nothing.
     DataWindowDef d = *def_;
@@ -568,7 +617,9 @@ std::string DataStore::modify(std::string_view spec) {
         } else if (auto* o = d.findObject(obj)) {
             ok = rt::setObjectProperty(*o, prop, value);
         }
-        if (!ok) return "Line 1 Column " + std::to_string(startCol) + ": unknown property or bad value '" + std::string(name) + "'.";
+        if (!ok)
+            return "Line 1 Column " + std::to_string(startCol) + ": unknown property or bad value '" +
+                   std::string(name) + "'.";
     }
     *def_ = std::move(d);
     (void)changedSelect;
@@ -576,13 +627,16 @@ std::string DataStore::modify(std::string_view spec) {
     return "";
 }
 
-int DataStore::setObjectProperty(std::string_view object, std::string_view property, const std::string& value) {
+int DataStore::setObjectProperty(std::string_view object, std::string_view property, const std::string& value)
+{
     if (!def_ || sameName(object, "datawindow")) return -1;
     DataWindowDef d = *def_;
     const std::string prop = lower(property);
     bool ok = false;
-    if (const int col = d.columnIndex(object); col >= 0) ok = setColumnProperty(d, col, prop, value);
-    else if (auto* o = d.findObject(object)) ok = rt::setObjectProperty(*o, prop, value);
+    if (const int col = d.columnIndex(object); col >= 0)
+        ok = setColumnProperty(d, col, prop, value);
+    else if (auto* o = d.findObject(object))
+        ok = rt::setObjectProperty(*o, prop, value);
     if (!ok) return -1;
     *def_ = std::move(d);
     notify({DataChange::Kind::Layout});

@@ -14,15 +14,18 @@ using namespace datastore_detail;
 
 // ---------------------------------------------------------------- copying and sharing
 
-int DataStore::rowscopy(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to) {
+int DataStore::rowscopy(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to)
+{
     return transfer(start, end, from, target, beforeRow, to, false);
 }
 
-int DataStore::rowsmove(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to) {
+int DataStore::rowsmove(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to)
+{
     return transfer(start, end, from, target, beforeRow, to, true);
 }
 
-int DataStore::transfer(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to, bool move) {
+int DataStore::transfer(long start, long end, Buffer from, DataStore& target, long beforeRow, Buffer to, bool move)
+{
     if (!def_ || !target.def_) return -1;
     auto& src = buf(from);
     long n = static_cast<long>(src.size());
@@ -62,8 +65,10 @@ int DataStore::transfer(long start, long end, Buffer from, DataStore& target, lo
         if (sameSet) {
             // Within one row set a move keeps the rows and their statuses.
             rows = std::move(taken);
-            if (from == to && beforeRow > end) beforeRow -= count;
-            else if (from == to && beforeRow > start) beforeRow = start;
+            if (from == to && beforeRow > end)
+                beforeRow -= count;
+            else if (from == to && beforeRow > start)
+                beforeRow = start;
         }
         markDirty();
         if (from == Buffer::Primary) {
@@ -76,12 +81,14 @@ int DataStore::transfer(long start, long end, Buffer from, DataStore& target, lo
     return target.insertRows(std::move(rows), beforeRow, to) > 0 ? 1 : -1;
 }
 
-long DataStore::insertRows(std::vector<RowPtr> rows, long beforeRow, Buffer to) {
+long DataStore::insertRows(std::vector<RowPtr> rows, long beforeRow, Buffer to)
+{
     auto& dst = buf(to);
     long n = static_cast<long>(dst.size());
     if (beforeRow < 1 || beforeRow > n) beforeRow = n + 1;
     long count = static_cast<long>(rows.size());
-    dst.insert(dst.begin() + (beforeRow - 1), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    dst.insert(dst.begin() + (beforeRow - 1), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
     markDirty();
     if (to == Buffer::Primary) {
         for (auto* m : shared_->members)
@@ -91,7 +98,8 @@ long DataStore::insertRows(std::vector<RowPtr> rows, long beforeRow, Buffer to) 
     return beforeRow;
 }
 
-void DataStore::leaveShared() {
+void DataStore::leaveShared()
+{
     auto& m = shared_->members;
     m.erase(std::remove(m.begin(), m.end(), this), m.end());
     shared_ = std::make_shared<Shared>();
@@ -99,9 +107,10 @@ void DataStore::leaveShared() {
     currentRow_ = 0;
 }
 
-int DataStore::sharedata(DataStore& secondary) {
+int DataStore::sharedata(DataStore& secondary)
+{
     if (&secondary == this || !def_ || !secondary.def_) return -1;
-    if (sharePrimary_) return -1;  // a secondary cannot share further
+    if (sharePrimary_) return -1; // a secondary cannot share further
     const auto& a = def_->columns;
     const auto& b = secondary.def_->columns;
     if (a.size() != b.size()) return -1;
@@ -121,7 +130,8 @@ int DataStore::sharedata(DataStore& secondary) {
     return 1;
 }
 
-int DataStore::sharedataoff() {
+int DataStore::sharedataoff()
+{
     if (sharePrimary_) {
         auto& s = sharePrimary_->secondaries_;
         s.erase(std::remove(s.begin(), s.end(), this), s.end());
@@ -137,7 +147,8 @@ int DataStore::sharedataoff() {
     return 1;
 }
 
-DataStore* DataStore::getchild(std::string_view col) {
+DataStore* DataStore::getchild(std::string_view col)
+{
     int c = colIndex(col);
     if (c < 0) return nullptr;
     const auto& e = def_->columns[c].edit;
@@ -156,10 +167,11 @@ DataStore* DataStore::getchild(std::string_view col) {
 
 // ---------------------------------------------------------------- update
 
-int DataStore::resetupdate() {
+int DataStore::resetupdate()
+{
     for (auto* v : {&shared_->primary, &shared_->filter}) {
         for (auto& r : *v) {
-            if (r->status == RowStatus::New) continue;  // still nothing in the database
+            if (r->status == RowStatus::New) continue; // still nothing in the database
             r->status = RowStatus::NotModified;
             r->fromDb = true;
             r->mod.clear();
@@ -170,7 +182,8 @@ int DataStore::resetupdate() {
     return 1;
 }
 
-int DataStore::update(bool /*acceptText*/, bool resetFlags) {
+int DataStore::update(bool /*acceptText*/, bool resetFlags)
+{
     errorText_.clear();
     if (!def_) return -1;
     if (!trans_) {
@@ -202,7 +215,7 @@ int DataStore::update(bool /*acceptText*/, bool resetFlags) {
         Params params;
         long row;
         Buffer buffer;
-        bool mustHit;      // an update/delete that finds no row means the row changed meanwhile
+        bool mustHit; // an update/delete that finds no row means the row changed meanwhile
     };
     std::vector<Stmt> stmts;
     auto deleteStmt = [&](const Row& r, long row, Buffer b) {
@@ -220,13 +233,14 @@ int DataStore::update(bool /*acceptText*/, bool resetFlags) {
             ps.push_back(r.v[c]);
         }
         if (names.empty()) return;
-        stmts.push_back({"INSERT INTO " + d.updateTable + " (" + names + ") VALUES (" + marks + ")", std::move(ps), row, b, false});
+        stmts.push_back(
+            {"INSERT INTO " + d.updateTable + " (" + names + ") VALUES (" + marks + ")", std::move(ps), row, b, false});
     };
 
     bool needKeys = false;
     for (size_t i = 0; i < shared_->del.size(); ++i) {
         const Row& r = *shared_->del[i];
-        if (!r.fromDb || r.isNew()) continue;  // never reached the database
+        if (!r.fromDb || r.isNew()) continue; // never reached the database
         needKeys = true;
         deleteStmt(r, static_cast<long>(i + 1), Buffer::Delete);
     }

@@ -26,17 +26,20 @@ struct R {
     Value take() && { return ref ? *ref : std::move(own); }
 };
 
-R ownR(Value v) {
+R ownR(Value v)
+{
     R r;
     r.own = std::move(v);
     return r;
 }
-R refR(const Value& v) {
+R refR(const Value& v)
+{
     R r;
     r.ref = &v;
     return r;
 }
-R boolR(std::optional<bool> b) {
+R boolR(std::optional<bool> b)
+{
     if (!b) return R();
     return ownR(Value(*b ? 1LL : 0LL));
 }
@@ -53,11 +56,13 @@ struct ExprEvaluator {
     const std::vector<Node>& nodes;
     const ExprContext& ctx;
 
-    R eval(int index, long row) {
+    R eval(int index, long row)
+    {
         const Node& n = nodes[index];
         switch (n.kind) {
         case Kind::Literal:
-        case Kind::Boolean: return refR(n.literal);
+        case Kind::Boolean:
+            return refR(n.literal);
         case Kind::Column: {
             long r = row + n.offset;
             if (r < 1 || r > ctx.rowCount()) return R();
@@ -72,9 +77,12 @@ struct ExprEvaluator {
                 if (i != std::numeric_limits<long long>::min()) return ownR(Value(-i));
                 return ownR(Value(-Decimal(i)));
             }
-            case NumKind::Dec: return ownR(Value(-std::get<Decimal>(x.storage())));
-            case NumKind::Real: return ownR(Value(-std::get<double>(x.storage())));
-            default: return R();
+            case NumKind::Dec:
+                return ownR(Value(-std::get<Decimal>(x.storage())));
+            case NumKind::Real:
+                return ownR(Value(-std::get<double>(x.storage())));
+            default:
+                return R();
             }
         }
         case Kind::Not: {
@@ -104,12 +112,18 @@ struct ExprEvaluator {
                 auto c = compareValues(a.get(), b.get());
                 if (!c) return R();
                 switch (n.op) {
-                case Op::Eq: return boolR(*c == 0);
-                case Op::Ne: return boolR(*c != 0);
-                case Op::Lt: return boolR(*c < 0);
-                case Op::Gt: return boolR(*c > 0);
-                case Op::Le: return boolR(*c <= 0);
-                default: return boolR(*c >= 0);
+                case Op::Eq:
+                    return boolR(*c == 0);
+                case Op::Ne:
+                    return boolR(*c != 0);
+                case Op::Lt:
+                    return boolR(*c < 0);
+                case Op::Gt:
+                    return boolR(*c > 0);
+                case Op::Le:
+                    return boolR(*c <= 0);
+                default:
+                    return boolR(*c >= 0);
                 }
             }
             return ownR(arithmetic(n.op, a.get(), b.get()));
@@ -132,8 +146,10 @@ struct ExprEvaluator {
             for (size_t i = 1; i < n.args.size(); ++i) {
                 R b = eval(n.args[i], row);
                 auto c = compareValues(a.get(), b.get());
-                if (!c) sawNull = true;
-                else if (*c == 0) return boolR(!n.negate);
+                if (!c)
+                    sawNull = true;
+                else if (*c == 0)
+                    return boolR(!n.negate);
             }
             if (sawNull) return R();
             return boolR(n.negate);
@@ -148,35 +164,47 @@ struct ExprEvaluator {
             bool in = *c1 >= 0 && *c2 <= 0;
             return boolR(in != n.negate);
         }
-        case Kind::Call: return call(n, row);
-        case Kind::Aggregate: return ownR(aggregate(n, row));
+        case Kind::Call:
+            return call(n, row);
+        case Kind::Aggregate:
+            return ownR(aggregate(n, row));
         }
         return R();
     }
 
     Value value(int index, long row) { return eval(index, row).take(); }
 
-    R call(const Node& n, long row) {
+    R call(const Node& n, long row)
+    {
         auto arg = [&](size_t i) { return eval(n.args[i], row); };
         switch (n.fn) {
         case Fn::If: {
             auto c = truth(arg(0).get());
             return arg(c && *c ? 1 : 2);
         }
-        case Fn::IsNull: return boolR(arg(0).get().isNull());
-        case Fn::GetRow: return ownR(Value(static_cast<long long>(row)));
-        case Fn::CurrentRow: return ownR(Value(static_cast<long long>(ctx.currentRow())));
-        case Fn::RowCount: return ownR(Value(static_cast<long long>(ctx.rowCount())));
-        case Fn::Page: return ownR(Value(static_cast<long long>(ctx.page(row))));
-        case Fn::PageCount: return ownR(Value(static_cast<long long>(ctx.pageCount())));
-        case Fn::Today: return ownR(Value(Date::today()));
-        case Fn::Now: return ownR(Value(Time::now()));
+        case Fn::IsNull:
+            return boolR(arg(0).get().isNull());
+        case Fn::GetRow:
+            return ownR(Value(static_cast<long long>(row)));
+        case Fn::CurrentRow:
+            return ownR(Value(static_cast<long long>(ctx.currentRow())));
+        case Fn::RowCount:
+            return ownR(Value(static_cast<long long>(ctx.rowCount())));
+        case Fn::Page:
+            return ownR(Value(static_cast<long long>(ctx.page(row))));
+        case Fn::PageCount:
+            return ownR(Value(static_cast<long long>(ctx.pageCount())));
+        case Fn::Today:
+            return ownR(Value(Date::today()));
+        case Fn::Now:
+            return ownR(Value(Time::now()));
         case Fn::Bitmap: {
             R v = arg(0);
             if (v.get().isNull()) return R();
             return ownR(Value(expressionText(v.get())));
         }
-        default: break;
+        default:
+            break;
         }
         // The remaining functions give null when any argument is null.
         std::vector<R> a;
@@ -192,18 +220,22 @@ struct ExprEvaluator {
         }
     }
 
-    static const std::string& textOf(const R& r, std::string& scratch) {
+    static const std::string& textOf(const R& r, std::string& scratch)
+    {
         if (r.get().isString()) return std::get<std::string>(r.get().storage());
         scratch = expressionText(r.get());
         return scratch;
     }
 
-    Value callStrict(Fn fn, const std::vector<R>& a) {
+    Value callStrict(Fn fn, const std::vector<R>& a)
+    {
         std::string s0, s1;
         auto num = [&](size_t i) { return wholeNumber(a[i].get()); };
         switch (fn) {
-        case Fn::Len: return Value(static_cast<long long>(rt::len(textOf(a[0], s0))));
-        case Fn::LenA: return Value(static_cast<long long>(rt::lena(textOf(a[0], s0))));
+        case Fn::Len:
+            return Value(static_cast<long long>(rt::len(textOf(a[0], s0))));
+        case Fn::LenA:
+            return Value(static_cast<long long>(rt::lena(textOf(a[0], s0))));
         case Fn::Mid:
         case Fn::MidA: {
             auto start = num(1);
@@ -232,9 +264,12 @@ struct ExprEvaluator {
             }
             return Value(static_cast<long long>(rt::pos(textOf(a[0], s0), textOf(a[1], s1), start)));
         }
-        case Fn::Trim: return Value(rt::trim(textOf(a[0], s0)));
-        case Fn::Upper: return Value(rt::upper(textOf(a[0], s0)));
-        case Fn::Lower: return Value(rt::lower(textOf(a[0], s0)));
+        case Fn::Trim:
+            return Value(rt::trim(textOf(a[0], s0)));
+        case Fn::Upper:
+            return Value(rt::upper(textOf(a[0], s0)));
+        case Fn::Lower:
+            return Value(rt::lower(textOf(a[0], s0)));
         case Fn::Fill: {
             auto c = num(1);
             if (!c) return Value();
@@ -245,7 +280,8 @@ struct ExprEvaluator {
             if (!c) return Value();
             return Value(rt::space(*c));
         }
-        case Fn::String: return stringOf(a);
+        case Fn::String:
+            return stringOf(a);
         case Fn::Number:
         case Fn::Dec: {
             const Value& v = a[0].get();
@@ -253,8 +289,10 @@ struct ExprEvaluator {
             if (v.isString()) return Value(Decimal::fromString(std::get<std::string>(v.storage())));
             return Value();
         }
-        case Fn::Integer: return toIntegerOfRange(a[0].get(), -32768, 32767);
-        case Fn::Long: return toIntegerOfRange(a[0].get(), -2147483648LL, 2147483647LL);
+        case Fn::Integer:
+            return toIntegerOfRange(a[0].get(), -32768, 32767);
+        case Fn::Long:
+            return toIntegerOfRange(a[0].get(), -2147483648LL, 2147483647LL);
         case Fn::Real: {
             const Value& v = a[0].get();
             if (!v.isNumeric() && !v.isString()) return Value();
@@ -277,8 +315,10 @@ struct ExprEvaluator {
                 auto d = toDateValue(v);
                 const Value& t = a[1].get();
                 std::optional<rt::Time> tm;
-                if (auto p = std::get_if<rt::Time>(&t.storage())) tm = *p;
-                else if (t.isString()) tm = rt::Time::parse(std::get<std::string>(t.storage()));
+                if (auto p = std::get_if<rt::Time>(&t.storage()))
+                    tm = *p;
+                else if (t.isString())
+                    tm = rt::Time::parse(std::get<std::string>(t.storage()));
                 if (!d || !tm) return Value();
                 return Value(rt::DateTime(*d, *tm));
             }
@@ -337,9 +377,12 @@ struct ExprEvaluator {
                 if (i == std::numeric_limits<long long>::min()) return Value(Decimal(i).abs());
                 return Value(i < 0 ? -i : i);
             }
-            case NumKind::Dec: return Value(std::get<Decimal>(v.storage()).abs());
-            case NumKind::Real: return Value(std::fabs(std::get<double>(v.storage())));
-            default: return Value();
+            case NumKind::Dec:
+                return Value(std::get<Decimal>(v.storage()).abs());
+            case NumKind::Real:
+                return Value(std::fabs(std::get<double>(v.storage())));
+            default:
+                return Value();
             }
         }
         case Fn::Round:
@@ -358,7 +401,8 @@ struct ExprEvaluator {
                 double scale = std::pow(10.0, p), x = std::get<double>(v.storage()) * scale;
                 return Value((fn == Fn::Round ? std::round(x) : std::trunc(x)) / scale);
             }
-            default: return Value();
+            default:
+                return Value();
             }
         }
         case Fn::Mod: {
@@ -389,11 +433,13 @@ struct ExprEvaluator {
             bool first = fn == Fn::Max ? *c >= 0 : *c <= 0;
             return first ? a[0].get() : a[1].get();
         }
-        default: return Value();
+        default:
+            return Value();
         }
     }
 
-    Value stringOf(const std::vector<R>& a) {
+    Value stringOf(const std::vector<R>& a)
+    {
         const Value& v = a[0].get();
         if (a.size() == 1) return Value(expressionText(v));
         std::string fmtScratch;
@@ -401,9 +447,12 @@ struct ExprEvaluator {
         const auto& s = v.storage();
         switch (numKind(v)) {
         case NumKind::Long:
-        case NumKind::Dec: return Value(asDecimal(v).format(fmt));
-        case NumKind::Real: return Value(Decimal::fromDouble(std::get<double>(s), Decimal::kMaxScale).format(fmt));
-        default: break;
+        case NumKind::Dec:
+            return Value(asDecimal(v).format(fmt));
+        case NumKind::Real:
+            return Value(Decimal::fromDouble(std::get<double>(s), Decimal::kMaxScale).format(fmt));
+        default:
+            break;
         }
         if (auto p = std::get_if<rt::Date>(&s)) return Value(p->format(fmt));
         if (auto p = std::get_if<rt::DateTime>(&s)) return Value(p->format(fmt));
@@ -411,20 +460,25 @@ struct ExprEvaluator {
         return Value(expressionText(v));
     }
 
-    std::pair<long, long> rangeOf(const Node& n, long row) {
+    std::pair<long, long> rangeOf(const Node& n, long row)
+    {
         switch (n.range) {
-        case Range::Page: return ctx.pageRange(row);
-        case Range::Group: return ctx.groupRange(n.groupLevel, row);
-        default: return {1, ctx.rowCount()};
+        case Range::Page:
+            return ctx.pageRange(row);
+        case Range::Group:
+            return ctx.groupRange(n.groupLevel, row);
+        default:
+            return {1, ctx.rowCount()};
         }
     }
 
-    Value aggregate(const Node& n, long row) {
+    Value aggregate(const Node& n, long row)
+    {
         auto [first, last] = rangeOf(n, row);
         first = std::max(first, 1L);
         last = std::min(last, ctx.rowCount());
-        std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
-                            static_cast<std::uint32_t>(last);
+        std::uint64_t key =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) | static_cast<std::uint32_t>(last);
         auto& cache = pass.aggregates_[static_cast<size_t>(n.slot)];
         if (auto it = cache.find(key); it != cache.end()) return it->second;
         Value result = computeAggregate(n, first, last);
@@ -432,7 +486,8 @@ struct ExprEvaluator {
         return result;
     }
 
-    Value computeAggregate(const Node& n, long first, long last) {
+    Value computeAggregate(const Node& n, long first, long last)
+    {
         if (n.fn == Fn::First || n.fn == Fn::Last) {
             if (first > last) return Value();
             return value(n.args[0], n.fn == Fn::First ? first : last);
@@ -451,7 +506,8 @@ struct ExprEvaluator {
                          values.end());
         }
         switch (n.fn) {
-        case Fn::Count: return Value(static_cast<long long>(values.size()));
+        case Fn::Count:
+            return Value(static_cast<long long>(values.size()));
         case Fn::Max:
         case Fn::Min: {
             const Value* best = nullptr;
@@ -479,7 +535,8 @@ struct ExprEvaluator {
             if (counted == 0) return Value();
             return arithmetic(Op::Div, total, Value(counted));
         }
-        default: return Value();
+        default:
+            return Value();
         }
     }
 };
@@ -490,25 +547,32 @@ struct ExprEvaluator {
 Expression::Expression() = default;
 Expression::~Expression() = default;
 
-Value Expression::evaluate(const ExprContext& ctx, long row) const {
+Value Expression::evaluate(const ExprContext& ctx, long row) const
+{
     ExprEvaluation pass(*this, ctx);
     return pass.evaluate(row);
 }
 
-bool Expression::test(const ExprContext& ctx, long row) const {
+bool Expression::test(const ExprContext& ctx, long row) const
+{
     ExprEvaluation pass(*this, ctx);
     return pass.test(row);
 }
 
 ExprEvaluation::ExprEvaluation(const Expression& expr, const ExprContext& ctx)
-    : expr_(expr), ctx_(ctx), aggregates_(static_cast<size_t>(expr.aggregateCount_)) {}
+    : expr_(expr),
+      ctx_(ctx),
+      aggregates_(static_cast<size_t>(expr.aggregateCount_))
+{}
 
-Value ExprEvaluation::evaluate(long row) {
+Value ExprEvaluation::evaluate(long row)
+{
     ExprEvaluator ev{*this, expr_.nodes_, ctx_};
     return ev.value(expr_.root_, row);
 }
 
-bool ExprEvaluation::test(long row) {
+bool ExprEvaluation::test(long row)
+{
     ExprEvaluator ev{*this, expr_.nodes_, ctx_};
     R r = ev.eval(expr_.root_, row);
     auto t = truth(r.get());

@@ -24,32 +24,64 @@ struct FnInfo {
 };
 
 constexpr FnInfo kFunctions[] = {
-    {"if", Fn::If, 3, 3},           {"isnull", Fn::IsNull, 1, 1},     {"getrow", Fn::GetRow, 0, 0},
-    {"currentrow", Fn::CurrentRow, 0, 0}, {"rowcount", Fn::RowCount, 0, 0}, {"page", Fn::Page, 0, 0},
-    {"pagecount", Fn::PageCount, 0, 0}, {"len", Fn::Len, 1, 1},         {"lena", Fn::LenA, 1, 1},
-    {"mid", Fn::Mid, 2, 3},         {"mida", Fn::MidA, 2, 3},         {"left", Fn::Left, 2, 2},
-    {"right", Fn::Right, 2, 2},     {"pos", Fn::Pos, 2, 3},           {"trim", Fn::Trim, 1, 1},
-    {"upper", Fn::Upper, 1, 1},     {"lower", Fn::Lower, 1, 1},       {"fill", Fn::Fill, 2, 2},
-    {"space", Fn::Space, 1, 1},     {"string", Fn::String, 1, 2},     {"number", Fn::Number, 1, 1},
-    {"dec", Fn::Dec, 1, 1},         {"integer", Fn::Integer, 1, 1},   {"long", Fn::Long, 1, 1},
-    {"real", Fn::Real, 1, 1},       {"date", Fn::Date, 1, 3},         {"datetime", Fn::DateTime, 1, 2},
-    {"time", Fn::Time, 1, 3},       {"today", Fn::Today, 0, 0},       {"now", Fn::Now, 0, 0},
-    {"year", Fn::Year, 1, 1},       {"month", Fn::Month, 1, 1},       {"day", Fn::Day, 1, 1},
-    {"daysafter", Fn::DaysAfter, 2, 2}, {"relativedate", Fn::RelativeDate, 2, 2}, {"abs", Fn::Abs, 1, 1},
-    {"round", Fn::Round, 2, 2},     {"truncate", Fn::Truncate, 2, 2}, {"mod", Fn::Mod, 2, 2},
+    {"if", Fn::If, 3, 3},
+    {"isnull", Fn::IsNull, 1, 1},
+    {"getrow", Fn::GetRow, 0, 0},
+    {"currentrow", Fn::CurrentRow, 0, 0},
+    {"rowcount", Fn::RowCount, 0, 0},
+    {"page", Fn::Page, 0, 0},
+    {"pagecount", Fn::PageCount, 0, 0},
+    {"len", Fn::Len, 1, 1},
+    {"lena", Fn::LenA, 1, 1},
+    {"mid", Fn::Mid, 2, 3},
+    {"mida", Fn::MidA, 2, 3},
+    {"left", Fn::Left, 2, 2},
+    {"right", Fn::Right, 2, 2},
+    {"pos", Fn::Pos, 2, 3},
+    {"trim", Fn::Trim, 1, 1},
+    {"upper", Fn::Upper, 1, 1},
+    {"lower", Fn::Lower, 1, 1},
+    {"fill", Fn::Fill, 2, 2},
+    {"space", Fn::Space, 1, 1},
+    {"string", Fn::String, 1, 2},
+    {"number", Fn::Number, 1, 1},
+    {"dec", Fn::Dec, 1, 1},
+    {"integer", Fn::Integer, 1, 1},
+    {"long", Fn::Long, 1, 1},
+    {"real", Fn::Real, 1, 1},
+    {"date", Fn::Date, 1, 3},
+    {"datetime", Fn::DateTime, 1, 2},
+    {"time", Fn::Time, 1, 3},
+    {"today", Fn::Today, 0, 0},
+    {"now", Fn::Now, 0, 0},
+    {"year", Fn::Year, 1, 1},
+    {"month", Fn::Month, 1, 1},
+    {"day", Fn::Day, 1, 1},
+    {"daysafter", Fn::DaysAfter, 2, 2},
+    {"relativedate", Fn::RelativeDate, 2, 2},
+    {"abs", Fn::Abs, 1, 1},
+    {"round", Fn::Round, 2, 2},
+    {"truncate", Fn::Truncate, 2, 2},
+    {"mod", Fn::Mod, 2, 2},
     {"bitmap", Fn::Bitmap, 1, 1},
-    {"sum", Fn::Sum, 1, 1},         {"count", Fn::Count, 1, 1},       {"max", Fn::Max, 1, 2},
-    {"min", Fn::Min, 1, 2},         {"avg", Fn::Avg, 1, 1},           {"first", Fn::First, 1, 1},
+    {"sum", Fn::Sum, 1, 1},
+    {"count", Fn::Count, 1, 1},
+    {"max", Fn::Max, 1, 2},
+    {"min", Fn::Min, 1, 2},
+    {"avg", Fn::Avg, 1, 1},
+    {"first", Fn::First, 1, 1},
     {"last", Fn::Last, 1, 1},
 };
 
-const FnInfo* findFunction(std::string_view name) {
+const FnInfo* findFunction(std::string_view name)
+{
     for (const auto& f : kFunctions)
         if (equalsNoCase(name, f.name)) return &f;
     return nullptr;
 }
 
-bool isAggregate(Fn f) {
+bool isAggregate(Fn f)
+{
     return f == Fn::Sum || f == Fn::Count || f == Fn::Max || f == Fn::Min || f == Fn::Avg || f == Fn::First ||
            f == Fn::Last;
 }
@@ -63,22 +95,26 @@ using Kind = Node::Kind;
 struct Token {
     enum class Type { End, Number, Text, Ident, ColumnNumber, Symbol };
     Type type = Type::End;
-    std::string text;  // identifier, symbol or the unescaped text literal
+    std::string text; // identifier, symbol or the unescaped text literal
     Value number;
     size_t pos = 0;
 };
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view s) : s_(s) {}
+    explicit Lexer(std::string_view s)
+        : s_(s)
+    {}
 
-    bool next(Token& t, std::string& error) {
+    bool next(Token& t, std::string& error)
+    {
         skipBlanks();
         t = Token();
         t.pos = i_;
         if (i_ >= s_.size()) return true;
         unsigned char c = static_cast<unsigned char>(s_[i_]);
-        if (std::isdigit(c) || (c == '.' && i_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_ + 1])))) {
+        if (std::isdigit(c) ||
+            (c == '.' && i_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_ + 1])))) {
             size_t start = i_;
             while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
             bool point = false;
@@ -145,7 +181,8 @@ public:
     }
 
 private:
-    void skipBlanks() {
+    void skipBlanks()
+    {
         for (;;) {
             while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
             if (s_.substr(i_, 2) == "/*") {
@@ -158,7 +195,8 @@ private:
     }
 
     // A text in quotes; the tilde escapes a quote, a tilde or a control character.
-    bool readText(Token& t, std::string& error) {
+    bool readText(Token& t, std::string& error)
+    {
         char q = s_[i_++];
         std::string out;
         while (i_ < s_.size()) {
@@ -171,13 +209,27 @@ private:
             if (c == '~' && i_ < s_.size()) {
                 char e = s_[i_++];
                 switch (e) {
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'v': out += '\v'; break;
-                case 'f': out += '\f'; break;
-                case 'b': out += '\b'; break;
-                default: out += e; break;  // ~' ~" ~~
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'v':
+                    out += '\v';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                default:
+                    out += e;
+                    break; // ~' ~" ~~
                 }
                 continue;
             }
@@ -194,15 +246,19 @@ private:
 // ---------------------------------------------------------------------------
 // Parser: recursive descent over the token list, building nodes bottom up.
 
-constexpr int kMaxDepth = 200;       // recursion of the parser
-constexpr int kMaxTreeDepth = 1000;  // recursion of the evaluator
+constexpr int kMaxDepth = 200;      // recursion of the parser
+constexpr int kMaxTreeDepth = 1000; // recursion of the evaluator
 
 class Parser {
 public:
     Parser(std::vector<Token> tokens, const ExprColumnResolver& cols, std::vector<Node>& nodes)
-        : t_(std::move(tokens)), cols_(cols), nodes_(nodes) {}
+        : t_(std::move(tokens)),
+          cols_(cols),
+          nodes_(nodes)
+    {}
 
-    int parseAll() {
+    int parseAll()
+    {
         int root = parseOr();
         if (root >= 0 && peek().type != Token::Type::End) return fail("unexpected '" + describe(peek()) + "'");
         return root;
@@ -214,26 +270,36 @@ public:
 
 private:
     const Token& peek(size_t k = 0) const { return t_[std::min(p_ + k, t_.size() - 1)]; }
-    bool isSymbol(std::string_view s, size_t k = 0) const {
+    bool isSymbol(std::string_view s, size_t k = 0) const
+    {
         return peek(k).type == Token::Type::Symbol && peek(k).text == s;
     }
-    bool isWord(std::string_view w, size_t k = 0) const {
+    bool isWord(std::string_view w, size_t k = 0) const
+    {
         return peek(k).type == Token::Type::Ident && equalsNoCase(peek(k).text, w);
     }
-    static std::string describe(const Token& t) {
+    static std::string describe(const Token& t)
+    {
         switch (t.type) {
-        case Token::Type::End: return "end of expression";
-        case Token::Type::Number: return expressionText(t.number);
-        case Token::Type::ColumnNumber: return "#" + expressionText(t.number);
-        case Token::Type::Text: return "'" + t.text + "'";
-        default: return t.text;
+        case Token::Type::End:
+            return "end of expression";
+        case Token::Type::Number:
+            return expressionText(t.number);
+        case Token::Type::ColumnNumber:
+            return "#" + expressionText(t.number);
+        case Token::Type::Text:
+            return "'" + t.text + "'";
+        default:
+            return t.text;
         }
     }
-    int fail(std::string msg) {
+    int fail(std::string msg)
+    {
         if (error.empty()) error = std::move(msg);
         return -1;
     }
-    bool expectSymbol(std::string_view s) {
+    bool expectSymbol(std::string_view s)
+    {
         if (!isSymbol(s)) {
             fail("expected '" + std::string(s) + "' but found '" + describe(peek()) + "'");
             return false;
@@ -244,7 +310,8 @@ private:
     // Adds a node; -1 when the tree grows deeper than evaluation may recurse
     // (a long chain such as 1+1+...+1 is built by a loop, not by recursion, so
     // the parser's own guard does not see it).
-    int add(Node n) {
+    int add(Node n)
+    {
         int depth = 1;
         for (int a : n.args) depth = std::max(depth, depths_[static_cast<size_t>(a)] + 1);
         if (depth > kMaxTreeDepth) return fail("expression nested too deeply");
@@ -252,7 +319,8 @@ private:
         depths_.push_back(depth);
         return static_cast<int>(nodes_.size()) - 1;
     }
-    int make(Kind k, std::vector<int> args, bool negate = false) {
+    int make(Kind k, std::vector<int> args, bool negate = false)
+    {
         Node n;
         n.kind = k;
         n.args = std::move(args);
@@ -260,7 +328,8 @@ private:
         return add(std::move(n));
     }
 
-    int binary(Op op, int left, int right) {
+    int binary(Op op, int left, int right)
+    {
         Node n;
         n.kind = Kind::Binary;
         n.op = op;
@@ -270,11 +339,16 @@ private:
 
     struct DepthGuard {
         int& d;
-        explicit DepthGuard(int& depth) : d(depth) { ++d; }
+        explicit DepthGuard(int& depth)
+            : d(depth)
+        {
+            ++d;
+        }
         ~DepthGuard() { --d; }
     };
 
-    int parseOr() {
+    int parseOr()
+    {
         DepthGuard g(depth_);
         if (depth_ > kMaxDepth) return fail("expression nested too deeply");
         return parseWordChain(&Parser::parseAnd, "or", Kind::Or);
@@ -283,7 +357,8 @@ private:
     int parseAnd() { return parseWordChain(&Parser::parseNot, "and", Kind::And); }
 
     // operand (word operand)*, left-associative: the "and" and "or" levels.
-    int parseWordChain(int (Parser::*operand)(), std::string_view word, Kind kind) {
+    int parseWordChain(int (Parser::*operand)(), std::string_view word, Kind kind)
+    {
         int left = (this->*operand)();
         while (left >= 0 && isWord(word)) {
             ++p_;
@@ -294,7 +369,8 @@ private:
         return left;
     }
 
-    int parseNot() {
+    int parseNot()
+    {
         if (isWord("not")) {
             ++p_;
             DepthGuard g(depth_);
@@ -306,12 +382,13 @@ private:
         return parseComparison();
     }
 
-    int parseComparison() {
+    int parseComparison()
+    {
         int left = parseAdditive();
         if (left < 0) return -1;
-        static const std::pair<std::string_view, Op> ops[] = {{"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne},
-                                                               {"<", Op::Lt},  {">", Op::Gt},  {"<=", Op::Le},
-                                                               {">=", Op::Ge}};
+        static const std::pair<std::string_view, Op> ops[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"!=", Op::Ne},
+                                                              {"<", Op::Lt}, {">", Op::Gt},  {"<=", Op::Le},
+                                                              {">=", Op::Ge}};
         for (auto& [sym, op] : ops) {
             if (isSymbol(sym)) {
                 ++p_;
@@ -363,7 +440,8 @@ private:
     }
 
     // One level of left-associative operators: operand (op operand)*.
-    int parseChain(int (Parser::*operand)(), std::initializer_list<std::pair<std::string_view, Op>> ops) {
+    int parseChain(int (Parser::*operand)(), std::initializer_list<std::pair<std::string_view, Op>> ops)
+    {
         int left = (this->*operand)();
         while (left >= 0) {
             auto it = std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return isSymbol(o.first); });
@@ -379,7 +457,8 @@ private:
     int parseAdditive() { return parseChain(&Parser::parseMultiplicative, {{"+", Op::Add}, {"-", Op::Sub}}); }
     int parseMultiplicative() { return parseChain(&Parser::parseUnary, {{"*", Op::Mul}, {"/", Op::Div}}); }
 
-    int parseUnary() {
+    int parseUnary()
+    {
         DepthGuard g(depth_);
         if (depth_ > kMaxDepth) return fail("expression nested too deeply");
         if (isSymbol("-")) {
@@ -395,11 +474,12 @@ private:
         return parsePower();
     }
 
-    int parsePower() {
+    int parsePower()
+    {
         int base = parsePrimary();
         if (base >= 0 && isSymbol("^")) {
             ++p_;
-            int exp = parseUnary();  // right-associative: 2^3^2 = 2^9
+            int exp = parseUnary(); // right-associative: 2^3^2 = 2^9
             if (exp < 0) return -1;
             return binary(Op::Pow, base, exp);
         }
@@ -407,7 +487,8 @@ private:
     }
 
     // col[-1]: the same column some rows away.
-    bool parseOffset(Node& n) {
+    bool parseOffset(Node& n)
+    {
         if (!isSymbol("[")) return true;
         ++p_;
         long sign = 1;
@@ -426,7 +507,8 @@ private:
         return true;
     }
 
-    int parsePrimary() {
+    int parsePrimary()
+    {
         const Token& t = peek();
         switch (t.type) {
         case Token::Type::Number: {
@@ -460,8 +542,10 @@ private:
                 return inner;
             }
             return fail("unexpected '" + t.text + "'");
-        case Token::Type::End: return fail("expression incomplete");
-        case Token::Type::Ident: break;
+        case Token::Type::End:
+            return fail("expression incomplete");
+        case Token::Type::Ident:
+            break;
         }
         std::string name = t.text;
         if (isSymbol("(", 1)) {
@@ -491,7 +575,8 @@ private:
         return add(std::move(n));
     }
 
-    int parseCall(const std::string& name) {
+    int parseCall(const std::string& name)
+    {
         const FnInfo* info = findFunction(name);
         if (!info) return fail("unknown function '" + name + "'");
         std::vector<int> args;
@@ -534,9 +619,10 @@ private:
         return add(std::move(n));
     }
 
-    int parseAggregateRange(const FnInfo& info, std::vector<int> args) {
+    int parseAggregateRange(const FnInfo& info, std::vector<int> args)
+    {
         if (args.size() != 1) return fail("function '" + std::string(info.name) + "' takes 1 argument before for");
-        ++p_;  // for
+        ++p_; // for
         Node n;
         n.kind = Kind::Aggregate;
         n.fn = info.fn;
@@ -573,10 +659,11 @@ private:
     int depth_ = 0;
     const ExprColumnResolver& cols_;
     std::vector<Node>& nodes_;
-    std::vector<int> depths_;  // depth of each node's subtree, parallel to nodes_
+    std::vector<int> depths_; // depth of each node's subtree, parallel to nodes_
 };
 
-bool producesPicture(const std::vector<Node>& nodes, int n) {
+bool producesPicture(const std::vector<Node>& nodes, int n)
+{
     const Node& node = nodes[n];
     if (node.kind == Kind::Call && node.fn == Fn::Bitmap) return true;
     if (node.kind == Kind::Call && node.fn == Fn::If)
@@ -587,7 +674,8 @@ bool producesPicture(const std::vector<Node>& nodes, int n) {
 } // namespace
 
 std::shared_ptr<const Expression> Expression::parse(std::string_view text, const ExprColumnResolver& columns,
-                                                    std::string* error) {
+                                                    std::string* error)
+{
     auto setError = [&](const std::string& msg) {
         if (error) *error = msg;
         return nullptr;
@@ -620,7 +708,8 @@ std::shared_ptr<const Expression> Expression::parse(std::string_view text, const
 // Cache, sort specifications, describe
 
 std::shared_ptr<const Expression> ExpressionCache::get(std::string_view text, const ExprColumnResolver& columns,
-                                                       std::string* error) {
+                                                       std::string* error)
+{
     std::lock_guard lock(mutex_);
     auto it = entries_.find(std::string(text));
     if (it == entries_.end()) {
@@ -632,7 +721,8 @@ std::shared_ptr<const Expression> ExpressionCache::get(std::string_view text, co
     return it->second.expr;
 }
 
-void ExpressionCache::clear() {
+void ExpressionCache::clear()
+{
     std::lock_guard lock(mutex_);
     entries_.clear();
 }
@@ -640,7 +730,8 @@ void ExpressionCache::clear() {
 namespace {
 
 // Splits at commas that stand outside quotes and parentheses.
-std::vector<std::string_view> splitTopLevel(std::string_view s) {
+std::vector<std::string_view> splitTopLevel(std::string_view s)
+{
     std::vector<std::string_view> parts;
     int depth = 0;
     char quote = 0;
@@ -648,8 +739,10 @@ std::vector<std::string_view> splitTopLevel(std::string_view s) {
     for (size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (quote) {
-            if (c == '~') ++i;
-            else if (c == quote) quote = 0;
+            if (c == '~')
+                ++i;
+            else if (c == quote)
+                quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == '(' || c == '[') {
@@ -665,7 +758,8 @@ std::vector<std::string_view> splitTopLevel(std::string_view s) {
     return parts;
 }
 
-std::string_view trimBlanks(std::string_view s) {
+std::string_view trimBlanks(std::string_view s)
+{
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
@@ -674,7 +768,8 @@ std::string_view trimBlanks(std::string_view s) {
 } // namespace
 
 bool parseSortSpec(std::string_view spec, const ExprColumnResolver& columns, std::vector<SortKey>& keys,
-                   std::string* error) {
+                   std::string* error)
+{
     keys.clear();
     if (trimBlanks(spec).empty()) return true;
     std::vector<SortKey> result;
@@ -706,7 +801,8 @@ bool parseSortSpec(std::string_view spec, const ExprColumnResolver& columns, std
     return true;
 }
 
-std::string describeEvaluate(std::string_view argument, const ExprContext& ctx) {
+std::string describeEvaluate(std::string_view argument, const ExprContext& ctx)
+{
     std::string_view s = trimBlanks(argument);
     if (s.size() >= 8 && equalsNoCase(s.substr(0, 8), "evaluate")) {
         s = trimBlanks(s.substr(8));
@@ -717,8 +813,9 @@ std::string describeEvaluate(std::string_view argument, const ExprContext& ctx) 
     if (comma == std::string_view::npos) return "!";
     std::string_view rowText = trimBlanks(s.substr(comma + 1));
     std::string_view quoted = trimBlanks(s.substr(0, comma));
-    if (rowText.empty() || rowText.size() > 9 ||
-        !std::all_of(rowText.begin(), rowText.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (rowText.empty() || rowText.size() > 9 || !std::all_of(rowText.begin(), rowText.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
         return "!";
     if (quoted.size() < 2 || (quoted.front() != '\'' && quoted.front() != '"') || quoted.back() != quoted.front())
         return "!";

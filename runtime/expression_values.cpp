@@ -15,7 +15,8 @@ namespace expr {
 // ---------------------------------------------------------------------------
 // Small helpers
 
-size_t utf8Len(unsigned char c) {
+size_t utf8Len(unsigned char c)
+{
     if (c < 0x80) return 1;
     if ((c & 0xE0) == 0xC0) return 2;
     if ((c & 0xF0) == 0xE0) return 3;
@@ -23,11 +24,13 @@ size_t utf8Len(unsigned char c) {
     return 1;
 }
 
-size_t nextChar(std::string_view s, size_t i) {
+size_t nextChar(std::string_view s, size_t i)
+{
     return std::min(s.size(), i + utf8Len(static_cast<unsigned char>(s[i])));
 }
 
-NumKind numKind(const Value& v) {
+NumKind numKind(const Value& v)
+{
     const auto& s = v.storage();
     if (std::holds_alternative<long long>(s)) return NumKind::Long;
     if (std::holds_alternative<Decimal>(s)) return NumKind::Dec;
@@ -35,7 +38,8 @@ NumKind numKind(const Value& v) {
     return NumKind::None;
 }
 
-Decimal asDecimal(const Value& v) {
+Decimal asDecimal(const Value& v)
+{
     const auto& s = v.storage();
     if (auto p = std::get_if<long long>(&s)) return Decimal(*p);
     if (auto p = std::get_if<Decimal>(&s)) return *p;
@@ -44,7 +48,8 @@ Decimal asDecimal(const Value& v) {
     return Decimal();
 }
 
-double asDouble(const Value& v) {
+double asDouble(const Value& v)
+{
     const auto& s = v.storage();
     if (auto p = std::get_if<long long>(&s)) return static_cast<double>(*p);
     if (auto p = std::get_if<Decimal>(&s)) return p->toDouble();
@@ -54,11 +59,13 @@ double asDouble(const Value& v) {
 }
 
 template <class T>
-int cmp3(const T& a, const T& b) {
+int cmp3(const T& a, const T& b)
+{
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareNumbers(const Value& a, const Value& b) {
+int compareNumbers(const Value& a, const Value& b)
+{
     NumKind ka = numKind(a), kb = numKind(b);
     if (ka == NumKind::Long && kb == NumKind::Long)
         return cmp3(std::get<long long>(a.storage()), std::get<long long>(b.storage()));
@@ -67,18 +74,18 @@ int compareNumbers(const Value& a, const Value& b) {
     return o < 0 ? -1 : (o > 0 ? 1 : 0);
 }
 
-int compareBytes(std::string_view a, std::string_view b) {
+int compareBytes(std::string_view a, std::string_view b)
+{
     int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // A number taken from a text for a comparison with a number: the text's value
 // when it is a number, else 0 (as dec() reads it).
-Value numberFromText(const std::string& s) {
-    return Value(Decimal::fromString(s));
-}
+Value numberFromText(const std::string& s) { return Value(Decimal::fromString(s)); }
 
-std::optional<DateTime> asDateTime(const Value& v) {
+std::optional<DateTime> asDateTime(const Value& v)
+{
     const auto& s = v.storage();
     if (auto p = std::get_if<DateTime>(&s)) return *p;
     if (auto p = std::get_if<Date>(&s)) return DateTime(*p, Time());
@@ -89,7 +96,8 @@ std::optional<DateTime> asDateTime(const Value& v) {
 // ---------------------------------------------------------------------------
 // Arithmetic
 
-Value decimalPower(Decimal base, long long exp) {
+Value decimalPower(Decimal base, long long exp)
+{
     bool negative = exp < 0;
     unsigned long long e = negative ? static_cast<unsigned long long>(-exp) : static_cast<unsigned long long>(exp);
     Decimal result(1);
@@ -105,10 +113,12 @@ Value decimalPower(Decimal base, long long exp) {
     return Value(result);
 }
 
-Value arithmetic(Op op, const Value& a, const Value& b) {
+Value arithmetic(Op op, const Value& a, const Value& b)
+{
     if (a.isNull() || b.isNull()) return Value();
     if (op == Op::Add && (a.isString() || b.isString())) {
-        if (a.isString() && b.isString()) return Value(std::get<std::string>(a.storage()) + std::get<std::string>(b.storage()));
+        if (a.isString() && b.isString())
+            return Value(std::get<std::string>(a.storage()) + std::get<std::string>(b.storage()));
         return Value(expressionText(a) + expressionText(b));
     }
     NumKind ka = numKind(a), kb = numKind(b);
@@ -117,12 +127,18 @@ Value arithmetic(Op op, const Value& a, const Value& b) {
         if (ka == NumKind::Real || kb == NumKind::Real) {
             double x = asDouble(a), y = asDouble(b);
             switch (op) {
-            case Op::Add: return Value(x + y);
-            case Op::Sub: return Value(x - y);
-            case Op::Mul: return Value(x * y);
-            case Op::Div: return y == 0 ? Value() : Value(x / y);
-            case Op::Pow: return Value(std::pow(x, y));
-            default: return Value();
+            case Op::Add:
+                return Value(x + y);
+            case Op::Sub:
+                return Value(x - y);
+            case Op::Mul:
+                return Value(x * y);
+            case Op::Div:
+                return y == 0 ? Value() : Value(x / y);
+            case Op::Pow:
+                return Value(std::pow(x, y));
+            default:
+                return Value();
             }
         }
         if (ka == NumKind::Long && kb == NumKind::Long) {
@@ -137,30 +153,37 @@ Value arithmetic(Op op, const Value& a, const Value& b) {
             case Op::Mul:
                 if (!__builtin_mul_overflow(x, y, &r)) return Value(r);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         Decimal x = asDecimal(a), y = asDecimal(b);
         switch (op) {
-        case Op::Add: return Value(x + y);
-        case Op::Sub: return Value(x - y);
-        case Op::Mul: return Value(x * y);
-        case Op::Div: return y.isZero() ? Value() : Value(x / y);
+        case Op::Add:
+            return Value(x + y);
+        case Op::Sub:
+            return Value(x - y);
+        case Op::Mul:
+            return Value(x * y);
+        case Op::Div:
+            return y.isZero() ? Value() : Value(x / y);
         case Op::Pow:
             // Whole exponents stay exact; anything else goes through floating point.
             if (y.truncate(0) == y && y.abs() <= Decimal(64)) return decimalPower(x, y.toLongLong());
             return Value(std::pow(x.toDouble(), y.toDouble()));
-        default: return Value();
+        default:
+            return Value();
         }
     } catch (const std::exception&) {
-        return Value();  // overflow or division by zero: no value
+        return Value(); // overflow or division by zero: no value
     }
 }
 
 // ---------------------------------------------------------------------------
 // like
 
-bool likeBytes(std::string_view s, std::string_view p) {
+bool likeBytes(std::string_view s, std::string_view p)
+{
     size_t si = 0, pi = 0;
     size_t starP = std::string_view::npos, starS = 0;
     while (si < s.size()) {
@@ -195,29 +218,35 @@ bool likeBytes(std::string_view s, std::string_view p) {
 // ---------------------------------------------------------------------------
 // Conversions used by the functions
 
-std::optional<long long> wholeNumber(const Value& v) {
+std::optional<long long> wholeNumber(const Value& v)
+{
     if (v.isNull()) return std::nullopt;
     switch (numKind(v)) {
-    case NumKind::Long: return std::get<long long>(v.storage());
-    case NumKind::Dec: return std::get<Decimal>(v.storage()).toLongLong();
+    case NumKind::Long:
+        return std::get<long long>(v.storage());
+    case NumKind::Dec:
+        return std::get<Decimal>(v.storage()).toLongLong();
     case NumKind::Real: {
         double d = std::trunc(std::get<double>(v.storage()));
         if (!(std::fabs(d) < 9.2e18)) return std::nullopt;
         return static_cast<long long>(d);
     }
-    default: break;
+    default:
+        break;
     }
     if (v.isString()) return Decimal::fromString(std::get<std::string>(v.storage())).toLongLong();
     return std::nullopt;
 }
 
-Value toIntegerOfRange(const Value& v, long long lo, long long hi) {
+Value toIntegerOfRange(const Value& v, long long lo, long long hi)
+{
     auto n = wholeNumber(v);
     if (!n || *n < lo || *n > hi) return Value();
     return Value(*n);
 }
 
-std::optional<Date> toDateValue(const Value& v) {
+std::optional<Date> toDateValue(const Value& v)
+{
     const auto& s = v.storage();
     if (auto p = std::get_if<Date>(&s)) return *p;
     if (auto p = std::get_if<DateTime>(&s)) return p->date();
@@ -225,13 +254,18 @@ std::optional<Date> toDateValue(const Value& v) {
     return std::nullopt;
 }
 
-std::optional<bool> truth(const Value& v) {
+std::optional<bool> truth(const Value& v)
+{
     if (v.isNull()) return std::nullopt;
     switch (numKind(v)) {
-    case NumKind::Long: return std::get<long long>(v.storage()) != 0;
-    case NumKind::Dec: return !std::get<Decimal>(v.storage()).isZero();
-    case NumKind::Real: return std::get<double>(v.storage()) != 0;
-    default: break;
+    case NumKind::Long:
+        return std::get<long long>(v.storage()) != 0;
+    case NumKind::Dec:
+        return !std::get<Decimal>(v.storage()).isZero();
+    case NumKind::Real:
+        return std::get<double>(v.storage()) != 0;
+    default:
+        break;
     }
     if (v.isString()) {
         const auto& s = std::get<std::string>(v.storage());
@@ -250,7 +284,8 @@ using namespace expr;
 
 bool likeMatch(std::string_view text, std::string_view pattern) { return likeBytes(text, pattern); }
 
-std::optional<int> compareValues(const Value& a, const Value& b) {
+std::optional<int> compareValues(const Value& a, const Value& b)
+{
     if (a.isNull() || b.isNull()) return std::nullopt;
     const auto& sa = a.storage();
     const auto& sb = b.storage();
@@ -281,13 +316,15 @@ std::optional<int> compareValues(const Value& a, const Value& b) {
     return compareBytes(expressionText(a), expressionText(b));
 }
 
-int compareForSort(const Value& a, const Value& b) {
+int compareForSort(const Value& a, const Value& b)
+{
     if (a.isNull()) return b.isNull() ? 0 : -1;
     if (b.isNull()) return 1;
     return *compareValues(a, b);
 }
 
-std::string expressionText(const Value& v) {
+std::string expressionText(const Value& v)
+{
     if (v.isNull()) return std::string();
     return v.toString();
 }

@@ -15,7 +15,8 @@
 namespace keyfile {
 namespace {
 
-bool WriteAll(int fd, std::string_view text) {
+bool WriteAll(int fd, std::string_view text)
+{
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
@@ -27,7 +28,8 @@ bool WriteAll(int fd, std::string_view text) {
 
 // Writes the new key beside the final name and links it into place, so a
 // reader never sees a half-written file and an existing key is never replaced.
-void CreateKeyFile(const std::string& path, std::span<const std::uint8_t> key) {
+void CreateKeyFile(const std::string& path, std::span<const std::uint8_t> key)
+{
     const std::string tmp = path + ".new." + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -39,12 +41,12 @@ void CreateKeyFile(const std::string& path, std::span<const std::uint8_t> key) {
 
 // Opened without following a link and without waiting on a pipe; what was
 // opened is then checked, so nothing can be swapped in between.
-std::optional<std::string> ReadOwnerOnlyFile(const std::string& path) {
+std::optional<std::string> ReadOwnerOnlyFile(const std::string& path)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 ||
-        st.st_size > 4096) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0 || st.st_size > 4096) {
         ::close(fd);
         return std::nullopt;
     }
@@ -61,21 +63,24 @@ std::optional<std::string> ReadOwnerOnlyFile(const std::string& path) {
     return text;
 }
 
-std::string Folder(const std::string& path) {
+std::string Folder(const std::string& path)
+{
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-}  // namespace
+} // namespace
 
-std::string InstallDir() {
+std::string InstallDir()
+{
     const char* env = std::getenv("FI_INSTALL_DIR");
     if (env != nullptr && *env != '\0') return env;
     return ".";
 }
 
 std::optional<std::vector<std::uint8_t>> LoadKeyBytes(const std::string& path, std::size_t size,
-                                                      const std::function<std::vector<std::uint8_t>()>& makeNew) {
+                                                      const std::function<std::vector<std::uint8_t>()>& makeNew)
+{
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         struct stat dir {};
@@ -96,7 +101,8 @@ std::optional<std::vector<std::uint8_t>> LoadKeyBytes(const std::string& path, s
     return key;
 }
 
-std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& makeNew) {
+std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& makeNew)
+{
     const auto bytes = LoadKeyBytes(path, Key().size(), [&] {
         const Key k = makeNew();
         return std::vector<std::uint8_t>(k.begin(), k.end());
@@ -107,4 +113,4 @@ std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& 
     return key;
 }
 
-}  // namespace keyfile
+} // namespace keyfile

@@ -27,4 +27,4 @@ std::optional<Key> LoadKey(const std::string& path, const std::function<Key()>& 
 std::optional<std::vector<std::uint8_t>> LoadKeyBytes(const std::string& path, std::size_t size,
                                                       const std::function<std::vector<std::uint8_t>()>& makeNew);
 
-}  // namespace keyfile
+} // namespace keyfile

@@ -13,9 +13,9 @@
 namespace mordax {
 
 struct MountEntry {
-  std::string source;      // e.g. /dev/sda1
-  std::string mountPoint;  // e.g. /mnt/data
-  std::string fsType;      // e.g. ext4
+    std::string source;     // e.g. /dev/sda1
+    std::string mountPoint; // e.g. /mnt/data
+    std::string fsType;     // e.g. ext4
 };
 
 // Lines of /proc/self/mounts (octal escapes such as \040 decoded).
@@ -27,8 +27,7 @@ using RemovableQuery = std::function<bool(const std::string& source)>;
 bool SystemReportsRemovable(const std::string& source);
 
 // Roots ("mount point/") of the fixed disks among the entries, in order.
-std::vector<std::string> FixedDiskRoots(const std::vector<MountEntry>& mounts,
-                                        const RemovableQuery& removable);
+std::vector<std::string> FixedDiskRoots(const std::vector<MountEntry>& mounts, const RemovableQuery& removable);
 
 // The marker file name of a kind (0-3), nullptr above 3.
 const char* MarkerFileName(unsigned kind);
@@ -39,4 +38,4 @@ std::optional<std::string> FindMarkerRoot(unsigned kind, const std::vector<std::
 // FixedDiskRoots over the system's mount table.
 std::vector<std::string> SystemFixedDiskRoots();
 
-}  // namespace mordax
+} // namespace mordax

@@ -11,7 +11,8 @@ std::string InstallDir() { return keyfile::InstallDir(); }
 
 std::string KeyFilePath(const std::string& installDir) { return installDir + "/ini/mordax.key"; }
 
-std::optional<Key> LoadKey(const std::string& installDir) {
+std::optional<Key> LoadKey(const std::string& installDir)
+{
     // The value a new installation starts with; an installation changes it by
     // writing its own key file.
     return keyfile::LoadKey(KeyFilePath(installDir), [] {
@@ -22,4 +23,4 @@ std::optional<Key> LoadKey(const std::string& installDir) {
     });
 }
 
-}  // namespace mordax
+} // namespace mordax

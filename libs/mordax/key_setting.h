@@ -25,4 +25,4 @@ std::string KeyFilePath(const std::string& installDir);
 // digits (surrounding white space allowed).
 std::optional<Key> LoadKey(const std::string& installDir);
 
-}  // namespace mordax
+} // namespace mordax

@@ -38,9 +38,9 @@ extern "C" {
 
 /* Result codes of DesEn and DesDe. */
 #define MORDAX_OK 0
-#define MORDAX_NO_ROOM (-1)    /* a pointer is missing or the output does not fit */
-#define MORDAX_NOT_HEX (-2)    /* DesDe: a character is not 0-9, a-f or A-F */
-#define MORDAX_NO_KEY (-3)     /* the key setting cannot be read or created */
+#define MORDAX_NO_ROOM (-1) /* a pointer is missing or the output does not fit */
+#define MORDAX_NOT_HEX (-2) /* DesDe: a character is not 0-9, a-f or A-F */
+#define MORDAX_NO_KEY (-3)  /* the key setting cannot be read or created */
 
 /* Enciphers the bytes of str (zero bytes complete the last 8-byte block) and
  * writes the cipher text as lower-case hex, 16 digits per block, then a zero

@@ -16,4 +16,4 @@ std::string EncipherText(std::string_view text, const Key& key);
 // is not a hex digit.
 std::optional<std::string> DecipherText(std::string_view hex, const Key& key);
 
-}  // namespace mordax
+} // namespace mordax

@@ -20,11 +20,12 @@ struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-}  // namespace
+} // namespace
 
 std::string KeyFilePath(const std::string& installDir) { return installDir + "/ini/ventam.key"; }
 
-std::optional<Key> LoadKey(const std::string& installDir) {
+std::optional<Key> LoadKey(const std::string& installDir)
+{
     return keyfile::LoadKey(KeyFilePath(installDir), [] {
         Key key{};
         if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) throw std::runtime_error("no random source");
@@ -36,12 +37,14 @@ void SetClock(Clock clock) { g_clock.store(clock != nullptr ? clock : &SystemClo
 
 void SeedRandom(std::uint32_t seed) { t_state = seed; }
 
-int NextRandom() {
+int NextRandom()
+{
     t_state = t_state * 214013u + 2531011u;
     return static_cast<int>((t_state >> 16) & 0x7FFF);
 }
 
-std::vector<std::uint8_t> EncipherBuffer(std::span<const std::uint8_t> data, const Key& key) {
+std::vector<std::uint8_t> EncipherBuffer(std::span<const std::uint8_t> data, const Key& key)
+{
     const std::size_t whole = data.size() / 16 * 16;
     const std::size_t r = data.size() - whole;
     const auto p = static_cast<std::uint8_t>(16 - r);
@@ -61,12 +64,11 @@ std::vector<std::uint8_t> EncipherBuffer(std::span<const std::uint8_t> data, con
     std::copy(data.begin() + static_cast<std::ptrdiff_t>(whole), data.end(), last);
     std::fill(last + r, last + 16, p);
     int n = 0;
-    if (whole > 0 &&
-        (EVP_EncryptUpdate(ctx.get(), out.data() + 32, &n, data.data(), static_cast<int>(whole)) != 1 ||
-         static_cast<std::size_t>(n) != whole))
+    if (whole > 0 && (EVP_EncryptUpdate(ctx.get(), out.data() + 32, &n, data.data(), static_cast<int>(whole)) != 1 ||
+                      static_cast<std::size_t>(n) != whole))
         return {};
     if (EVP_EncryptUpdate(ctx.get(), out.data() + 32 + whole, &n, last, 16) != 1 || n != 16) return {};
     return out;
 }
 
-}  // namespace ventam
+} // namespace ventam

@@ -27,7 +27,7 @@ constexpr std::size_t OutputSize(std::size_t len) { return 32 + 16 * (len / 16 +
 
 // Seconds since 1970-01-01 00:00 UTC; replaceable so tests can fix the time.
 using Clock = std::int64_t (*)();
-void SetClock(Clock clock);  // nullptr restores the system clock
+void SetClock(Clock clock); // nullptr restores the system clock
 
 // The header's generator: one 32-bit state per thread; each draw gives
 // bits 16 to 30 of the next state (0 to 32767).
@@ -38,4 +38,4 @@ int NextRandom();
 // cannot be set up.
 std::vector<std::uint8_t> EncipherBuffer(std::span<const std::uint8_t> data, const Key& key);
 
-}  // namespace ventam
+} // namespace ventam

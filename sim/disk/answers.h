@@ -46,4 +46,4 @@ inline bool packedDateRange(const uint8_t cdb[16], std::string& from, std::strin
 // Two-key triple DES in ECB mode, in place, without padding.
 bool tripleDes(const Bytes& key16, Bytes& data, bool encrypt);
 
-}  // namespace simdisk::detail
+} // namespace simdisk::detail

@@ -12,19 +12,22 @@ namespace simdisk {
 
 std::string toHex(const uint8_t* p, size_t n) { return crypto::BytesToHex({p, n}); }
 
-bool fromHex(std::string_view hex, Bytes& out) {
+bool fromHex(std::string_view hex, Bytes& out)
+{
     auto b = crypto::ParseHexBytes(hex);
     out = b ? std::move(*b) : Bytes();
     return b.has_value();
 }
 
-Bytes fromHexOrEmpty(std::string_view hex) {
+Bytes fromHexOrEmpty(std::string_view hex)
+{
     Bytes b;
     if (!fromHex(hex, b)) b.clear();
     return b;
 }
 
-std::string lower(std::string s) {
+std::string lower(std::string s)
+{
     for (auto& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
@@ -32,20 +35,23 @@ std::string lower(std::string s) {
 
 std::string hexNumber(uint64_t v, int width) { return crypto::HexNumber(v, width); }
 
-bool parseHex(std::string_view s, uint64_t& v) {
+bool parseHex(std::string_view s, uint64_t& v)
+{
     auto n = crypto::ParseHexNumber(s);
     if (n) v = *n;
     return n.has_value();
 }
 
-bool digitsFromPacked(const uint8_t* p, size_t n, std::string& digits) {
+bool digitsFromPacked(const uint8_t* p, size_t n, std::string& digits)
+{
     digits = toHex(p, n);
     for (char c : digits)
         if (c < '0' || c > '9') return false;
     return true;
 }
 
-bool validDate(std::string_view d) {
+bool validDate(std::string_view d)
+{
     if (d.size() != 8) return false;
     for (char c : d)
         if (c < '0' || c > '9') return false;
@@ -60,15 +66,17 @@ bool validDate(std::string_view d) {
 
 // The disk keeps codes and numbers in the same compact form as the device
 // library writes them, so it uses the library's own field conversion.
-std::string codeToDisk(std::string_view digits, int hexWidth) {
+std::string codeToDisk(std::string_view digits, int hexWidth)
+{
     auto hex = crypto::ConvertRadix(0, digits, 3, size_t(hexWidth));
     return hex ? lower(*hex) : std::string();
 }
 
-bool codeFromDisk(std::string_view hex, std::string& digits) {
+bool codeFromDisk(std::string_view hex, std::string& digits)
+{
     if (hex.empty()) return false;
     if (!crypto::IsHexText(hex)) return false;
-    auto text = crypto::ConvertRadix(1, hex, 3, 255);  // blanks on the right, trimmed below
+    auto text = crypto::ConvertRadix(1, hex, 3, 255); // blanks on the right, trimmed below
     if (!text) return false;
     digits = *text;
     while (!digits.empty() && digits.back() == ' ') digits.pop_back();
@@ -78,7 +86,8 @@ bool codeFromDisk(std::string_view hex, std::string& digits) {
     return true;
 }
 
-Bytes keyedStream(std::string_view key, std::string_view data, size_t n) {
+Bytes keyedStream(std::string_view key, std::string_view data, size_t n)
+{
     Bytes out;
     out.reserve(n + 32);
     for (uint32_t counter = 0; out.size() < n; ++counter) {
@@ -98,10 +107,11 @@ Bytes keyedStream(std::string_view key, std::string_view data, size_t n) {
     return out;
 }
 
-Bytes randomBytes(size_t n) {
+Bytes randomBytes(size_t n)
+{
     Bytes b(n);
     if (n && RAND_bytes(b.data(), int(n)) != 1) throw std::runtime_error("no random bytes");
     return b;
 }
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -40,4 +40,4 @@ bool codeFromDisk(std::string_view hex, std::string& digits);
 Bytes keyedStream(std::string_view key, std::string_view data, size_t n);
 Bytes randomBytes(size_t n);
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -14,7 +14,7 @@ enum TaxControl : uint8_t {
     kClose = 0x02,
     kStatus = 0x03,
     kClock = 0x04,
-    kWriteManage = 0x05,  // management records, carried by an authorised write
+    kWriteManage = 0x05, // management records, carried by an authorised write
     kReadManage = 0x06,
     kRandom = 0x07,
     kResult = 0x08,
@@ -97,27 +97,48 @@ enum Reporting : uint8_t {
 constexpr int toCommon(uint8_t reportingCode)
 {
     switch (reportingCode) {
-        case 0x81: return kOpen;
-        case 0x82: return kClose;
-        case 0x83: return kStatus;
-        case 0x84: return kClock;
-        case 0x86: return kReadManage;
-        case 0x87: return kRandom;
-        case 0x8B: return kResult;
-        case 0x97: return kCheckPin;
-        case 0x98: return kModifyPin;
-        case 0x9A: return kExternalAuth;
-        case 0x9B: return kAuthorisedWrite;
-        case 0x9D: return kSpace;
-        case 0x9F: return kSelectTaxApp;
-        case 0xA1: return kCurrentTaxApp;
-        case 0xA2: return kEnDecrypt;
-        case 0xAA: return kVersion;
-        case 0xB9: return kRtcRandom;
-        case 0xBA: return kKeyUpdate;
-        case 0xBB: return kClockModule;
-        case 0xBC: return kInternalAuth;
-        default: return -1;
+    case 0x81:
+        return kOpen;
+    case 0x82:
+        return kClose;
+    case 0x83:
+        return kStatus;
+    case 0x84:
+        return kClock;
+    case 0x86:
+        return kReadManage;
+    case 0x87:
+        return kRandom;
+    case 0x8B:
+        return kResult;
+    case 0x97:
+        return kCheckPin;
+    case 0x98:
+        return kModifyPin;
+    case 0x9A:
+        return kExternalAuth;
+    case 0x9B:
+        return kAuthorisedWrite;
+    case 0x9D:
+        return kSpace;
+    case 0x9F:
+        return kSelectTaxApp;
+    case 0xA1:
+        return kCurrentTaxApp;
+    case 0xA2:
+        return kEnDecrypt;
+    case 0xAA:
+        return kVersion;
+    case 0xB9:
+        return kRtcRandom;
+    case 0xBA:
+        return kKeyUpdate;
+    case 0xBB:
+        return kClockModule;
+    case 0xBC:
+        return kInternalAuth;
+    default:
+        return -1;
     }
 }
 
@@ -125,16 +146,33 @@ constexpr int toCommon(uint8_t reportingCode)
 constexpr bool isCommon(uint8_t code)
 {
     switch (code) {
-        case kOpen: case kClose: case kStatus: case kClock: case kReadManage: case kRandom: case kResult:
-        case kCheckPin: case kModifyPin: case kSpace: case kSelectTaxApp: case kCurrentTaxApp: case kVersion:
-        case kRtcRandom: case kKeyUpdate: case kClockModule: case kInternalAuth: case kExternalAuth: case kEnDecrypt:
-        case kAuthorisedWrite:
-            return true;
-        default: return false;
+    case kOpen:
+    case kClose:
+    case kStatus:
+    case kClock:
+    case kReadManage:
+    case kRandom:
+    case kResult:
+    case kCheckPin:
+    case kModifyPin:
+    case kSpace:
+    case kSelectTaxApp:
+    case kCurrentTaxApp:
+    case kVersion:
+    case kRtcRandom:
+    case kKeyUpdate:
+    case kClockModule:
+    case kInternalAuth:
+    case kExternalAuth:
+    case kEnDecrypt:
+    case kAuthorisedWrite:
+        return true;
+    default:
+        return false;
     }
 }
 
 // Administrative writes name their command by code and disk together.
 constexpr int adminCode(uint8_t code, bool reportingDisk) { return reportingDisk ? code | 0x100 : code; }
 
-}  // namespace simdisk::cmd
+} // namespace simdisk::cmd

@@ -19,7 +19,9 @@ namespace simdisk {
 
 using namespace detail;
 
-DiskSession::DiskSession(std::string dir) : dir_(std::move(dir)) {
+DiskSession::DiskSession(std::string dir)
+    : dir_(std::move(dir))
+{
     present_ = loadState(dir_, st_);
     struct stat sb;
     if (present_ && ::stat(stateFile(dir_).c_str(), &sb) == 0) {
@@ -30,14 +32,16 @@ DiskSession::DiskSession(std::string dir) : dir_(std::move(dir)) {
     lockFd_ = ::open((dir_ + "/disk.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
 
-DiskSession::~DiskSession() {
+DiskSession::~DiskSession()
+{
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 // Another program (the frame, the module, the simdisk tool) may have changed
 // the disk since our last command: reread it when the file is not the one we
 // last read or wrote.
-bool DiskSession::refresh() {
+bool DiskSession::refresh()
+{
     struct stat sb;
     if (::stat(stateFile(dir_).c_str(), &sb) != 0) return false;
     int64_t m = int64_t(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
@@ -49,10 +53,11 @@ bool DiskSession::refresh() {
     return true;
 }
 
-bool DiskSession::commit() {
+bool DiskSession::commit()
+{
     if (powerLoss_ == 1) {
         dead_ = true;
-        stampIno_ = 0;  // forget what we changed in memory
+        stampIno_ = 0; // forget what we changed in memory
         return false;
     }
     if (!saveState(dir_, st_)) return false;
@@ -66,13 +71,15 @@ bool DiskSession::commit() {
     return true;
 }
 
-bool DiskSession::transmit(const uint8_t cdb[16], int direction, uint8_t* data, uint32_t& dataLen, Sense& sense) {
+bool DiskSession::transmit(const uint8_t cdb[16], int direction, uint8_t* data, uint32_t& dataLen, Sense& sense)
+{
     sense = Sense{};
     if (!present_ || dead_) return false;
     if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX);
     struct Unlock {
         int fd;
-        ~Unlock() {
+        ~Unlock()
+        {
             if (fd >= 0) ::flock(fd, LOCK_UN);
         }
     } unlock{lockFd_};
@@ -180,7 +187,8 @@ bool DiskSession::transmit(const uint8_t cdb[16], int direction, uint8_t* data, 
 
 // ---------------------------------------------------------------------------
 
-std::string DiskSession::clockDigits() const {
+std::string DiskSession::clockDigits() const
+{
     std::time_t t = std::time(nullptr) + st_.clockOffset;
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -190,26 +198,30 @@ std::string DiskSession::clockDigits() const {
     return b;
 }
 
-Bytes DiskSession::clockBytes() const {
+Bytes DiskSession::clockBytes() const
+{
     const std::string d = clockDigits();
     Bytes b;
     for (size_t i = 0; i < 14; i += 2) b.push_back(bcd(std::stoi(d.substr(i, 2))));
     return b;
 }
 
-size_t DiskSession::usedBytes() const {
+size_t DiskSession::usedBytes() const
+{
     size_t used = 0;
     for (auto& i : st_.invoices) used += i.body.size() / 2 + 7;
     return used;
 }
 
-bool DiskSession::stockLeft() const {
+bool DiskSession::stockLeft() const
+{
     for (auto& s : st_.sections)
         if (s.remaining) return true;
     return false;
 }
 
-DiskSession::Reply DiskSession::status() {
+DiskSession::Reply DiskSession::status()
+{
     Reply r;
     uint8_t a = 0, b = 0;
     if (!pinOk_) a |= 0x10;
@@ -231,7 +243,8 @@ DiskSession::Reply DiskSession::status() {
     return r;
 }
 
-DiskSession::Reply DiskSession::checkPin(const Bytes& in) {
+DiskSession::Reply DiskSession::checkPin(const Bytes& in)
+{
     Reply r;
     if (in.size() != 8) {
         r.sense = badParam();
@@ -257,7 +270,8 @@ DiskSession::Reply DiskSession::checkPin(const Bytes& in) {
     return r;
 }
 
-DiskSession::Reply DiskSession::modifyPin(const Bytes& in) {
+DiskSession::Reply DiskSession::modifyPin(const Bytes& in)
+{
     Reply r;
     if (in.size() != 16) {
         r.sense = badParam();
@@ -266,7 +280,7 @@ DiskSession::Reply DiskSession::modifyPin(const Bytes& in) {
     r = checkPin(Bytes(in.begin(), in.begin() + 8));
     if (r.sense.refused) return r;
     const std::string oldSalt = st_.pinSalt, oldHash = st_.pinHash;
-    setPin(st_, std::string(in.begin() + 8, in.end()));  // already in its 8-character form
+    setPin(st_, std::string(in.begin() + 8, in.end())); // already in its 8-character form
     if (!commit()) {
         st_.pinSalt = oldSalt;
         st_.pinHash = oldHash;
@@ -277,249 +291,299 @@ DiskSession::Reply DiskSession::modifyPin(const Bytes& in) {
 
 // ---------------------------------------------------------------------------
 
-DiskSession::Reply DiskSession::dispatch(const uint8_t cdb[16], const Bytes& in) {
+DiskSession::Reply DiskSession::dispatch(const uint8_t cdb[16], const Bytes& in)
+{
     const uint8_t code = cdb[1];
     if (st_.kind == DiskKind::TaxControl) return dispatchTaxControl(code, cdb, in);
     return dispatchReporting(code, cdb, in);
 }
 
 // Operations both disks know, by their unit-0 code.
-DiskSession::Reply DiskSession::common(uint8_t op, const uint8_t cdb[16], const Bytes& in, bool& handled) {
+DiskSession::Reply DiskSession::common(uint8_t op, const uint8_t cdb[16], const Bytes& in, bool& handled)
+{
     handled = true;
     Reply r;
     switch (op) {
-        case cmd::kOpen: {  // open: disk number (6 bytes) and four bytes of disk facts
-            pinOk_ = false;
-            taxApp_ = 0;
-            invoType_ = 0;
-            haveResult_ = false;
-            r.out = fromHexOrEmpty(st_.diskNumber);
-            r.out.push_back(uint8_t(st_.kind == DiskKind::TaxControl ? 0 : 1));
-            r.out.push_back(uint8_t(st_.taxApps.size()));
-            r.out.push_back(uint8_t(st_.invoiceTypes.size()));
-            r.out.push_back(0);
+    case cmd::kOpen: { // open: disk number (6 bytes) and four bytes of disk facts
+        pinOk_ = false;
+        taxApp_ = 0;
+        invoType_ = 0;
+        haveResult_ = false;
+        r.out = fromHexOrEmpty(st_.diskNumber);
+        r.out.push_back(uint8_t(st_.kind == DiskKind::TaxControl ? 0 : 1));
+        r.out.push_back(uint8_t(st_.taxApps.size()));
+        r.out.push_back(uint8_t(st_.invoiceTypes.size()));
+        r.out.push_back(0);
+        return r;
+    }
+    case cmd::kClose:
+        pinOk_ = false;
+        taxApp_ = 0;
+        invoType_ = 0;
+        return r;
+    case cmd::kStatus:
+        return status();
+    case cmd::kClock:
+        r.out = clockBytes();
+        return r;
+    case cmd::kReadManage: {
+        if (!pinOk_) {
+            r.sense = noRight();
             return r;
         }
-        case cmd::kClose:
-            pinOk_ = false;
-            taxApp_ = 0;
-            invoType_ = 0;
-            return r;
-        case cmd::kStatus: return status();
-        case cmd::kClock: r.out = clockBytes(); return r;
-        case cmd::kReadManage: {
-            if (!pinOk_) {
-                r.sense = noRight();
-                return r;
-            }
-            int tag = cdb[2];
-            auto it = st_.manage.find(tag);
-            if (it == st_.manage.end()) {
-                r.sense = dev(0xD106);
-                return r;
-            }
-            Bytes v = fromHexOrEmpty(it->second);
-            r.out.push_back(uint8_t(tag));
-            const size_t n = v.size();
-            if (tag == 5 || tag == 6) {
-                r.out.push_back(uint8_t(n >> 24));
-                r.out.push_back(uint8_t(n >> 16));
-            }
-            r.out.push_back(uint8_t(n >> 8));
-            r.out.push_back(uint8_t(n));
-            r.out.insert(r.out.end(), v.begin(), v.end());
+        int tag = cdb[2];
+        auto it = st_.manage.find(tag);
+        if (it == st_.manage.end()) {
+            r.sense = dev(0xD106);
             return r;
         }
-        case cmd::kRandom: r.out = randomBytes(16); return r;
-        case cmd::kResult:
-            if (!haveResult_) {
-                r.sense = dev(0xD106);
-                return r;
-            }
-            r.out = result_;
-            return r;
-        case cmd::kCheckPin: return checkPin(in);
-        case cmd::kModifyPin: return modifyPin(in);
-        case cmd::kSpace: {
-            const size_t used = usedBytes();
-            uint32_t left = used >= st_.capacity ? 0 : uint32_t(st_.capacity - used);
-            r.out = {uint8_t(left >> 24), uint8_t(left >> 16), uint8_t(left >> 8), uint8_t(left)};
+        Bytes v = fromHexOrEmpty(it->second);
+        r.out.push_back(uint8_t(tag));
+        const size_t n = v.size();
+        if (tag == 5 || tag == 6) {
+            r.out.push_back(uint8_t(n >> 24));
+            r.out.push_back(uint8_t(n >> 16));
+        }
+        r.out.push_back(uint8_t(n >> 8));
+        r.out.push_back(uint8_t(n));
+        r.out.insert(r.out.end(), v.begin(), v.end());
+        return r;
+    }
+    case cmd::kRandom:
+        r.out = randomBytes(16);
+        return r;
+    case cmd::kResult:
+        if (!haveResult_) {
+            r.sense = dev(0xD106);
             return r;
         }
-        case cmd::kSelectTaxApp: {
-            int app = cdb[2];
-            if (std::find(st_.taxApps.begin(), st_.taxApps.end(), app) == st_.taxApps.end()) {
-                r.sense = dev(0xD114);
-                return r;
-            }
-            if (taxApp_ != app) invoType_ = 0;
-            taxApp_ = app;
+        r.out = result_;
+        return r;
+    case cmd::kCheckPin:
+        return checkPin(in);
+    case cmd::kModifyPin:
+        return modifyPin(in);
+    case cmd::kSpace: {
+        const size_t used = usedBytes();
+        uint32_t left = used >= st_.capacity ? 0 : uint32_t(st_.capacity - used);
+        r.out = {uint8_t(left >> 24), uint8_t(left >> 16), uint8_t(left >> 8), uint8_t(left)};
+        return r;
+    }
+    case cmd::kSelectTaxApp: {
+        int app = cdb[2];
+        if (std::find(st_.taxApps.begin(), st_.taxApps.end(), app) == st_.taxApps.end()) {
+            r.sense = dev(0xD114);
             return r;
         }
-        case cmd::kCurrentTaxApp:
-            if (!taxApp_) {
-                r.sense = dev(0xD114);
-                return r;
-            }
-            r.out = {uint8_t(taxApp_)};
-            return r;
-        case cmd::kVersion: r.out = fromHexOrEmpty(st_.version); return r;
-        case cmd::kRtcRandom: {
-            int n = cdb[2];
-            if (n < 1 || n > 64) {
-                r.sense = badParam();
-                return r;
-            }
-            r.out = randomBytes(size_t(n));
+        if (taxApp_ != app) invoType_ = 0;
+        taxApp_ = app;
+        return r;
+    }
+    case cmd::kCurrentTaxApp:
+        if (!taxApp_) {
+            r.sense = dev(0xD114);
             return r;
         }
-        case cmd::kKeyUpdate:  // key update: the keys are the authority's business
-            if (in.empty()) r.sense = badParam();
-            return r;
-        case cmd::kClockModule: return clockModule(cdb[2], in);
-        case cmd::kInternalAuth:  // internal authentication: answer the challenge
-            if (in.empty()) {
-                r.sense = badParam();
-                return r;
-            }
-            result_ = keyedStream(st_.secret, "auth" + std::string(in.begin(), in.end()), 16);
-            haveResult_ = true;
-            return r;
-        case cmd::kExternalAuth:  // external authentication
-            if (in.empty()) r.sense = badParam();
-            return r;
-        case cmd::kEnDecrypt: {  // encipher / decipher inside the disk (the same keystream both ways)
-            if (cdb[2] > 1 || in.empty()) {
-                r.sense = badParam();
-                return r;
-            }
-            Bytes ks = keyedStream(st_.secret, "endec", in.size());
-            result_ = in;
-            for (size_t i = 0; i < in.size(); ++i) result_[i] ^= ks[i];
-            haveResult_ = true;
+        r.out = {uint8_t(taxApp_)};
+        return r;
+    case cmd::kVersion:
+        r.out = fromHexOrEmpty(st_.version);
+        return r;
+    case cmd::kRtcRandom: {
+        int n = cdb[2];
+        if (n < 1 || n > 64) {
+            r.sense = badParam();
             return r;
         }
-        case cmd::kAuthorisedWrite: return authorisedWrite(in);
-        default: handled = false; return r;
+        r.out = randomBytes(size_t(n));
+        return r;
+    }
+    case cmd::kKeyUpdate: // key update: the keys are the authority's business
+        if (in.empty()) r.sense = badParam();
+        return r;
+    case cmd::kClockModule:
+        return clockModule(cdb[2], in);
+    case cmd::kInternalAuth: // internal authentication: answer the challenge
+        if (in.empty()) {
+            r.sense = badParam();
+            return r;
+        }
+        result_ = keyedStream(st_.secret, "auth" + std::string(in.begin(), in.end()), 16);
+        haveResult_ = true;
+        return r;
+    case cmd::kExternalAuth: // external authentication
+        if (in.empty()) r.sense = badParam();
+        return r;
+    case cmd::kEnDecrypt: { // encipher / decipher inside the disk (the same keystream both ways)
+        if (cdb[2] > 1 || in.empty()) {
+            r.sense = badParam();
+            return r;
+        }
+        Bytes ks = keyedStream(st_.secret, "endec", in.size());
+        result_ = in;
+        for (size_t i = 0; i < in.size(); ++i) result_[i] ^= ks[i];
+        haveResult_ = true;
+        return r;
+    }
+    case cmd::kAuthorisedWrite:
+        return authorisedWrite(in);
+    default:
+        handled = false;
+        return r;
     }
 }
 
-DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t cdb[16], const Bytes& in) {
+DiskSession::Reply DiskSession::dispatchTaxControl(uint8_t code, const uint8_t cdb[16], const Bytes& in)
+{
     Reply r;
     if (cmd::isCommon(code)) {
         bool handled = false;
         r = common(code, cdb, in, handled);
-        if (code == cmd::kReadManage && !r.sense.refused && (cdb[2] < 1 || cdb[2] > 6)) r = Reply{dev(0xD106), {}, false};
+        if (code == cmd::kReadManage && !r.sense.refused && (cdb[2] < 1 || cdb[2] > 6))
+            r = Reply{dev(0xD106), {}, false};
         return r;
     }
-    static const uint8_t known[] = {cmd::kIssue,          cmd::kVoid,          cmd::kRecordSections,    cmd::kSections,
-                                    cmd::kLastInvoice,    cmd::kReadDetails,   cmd::kSignature,         cmd::kMonitorData,
-                                    cmd::kInvoiceStatus,  cmd::kUsedRanges,    cmd::kLoginInfo,         cmd::kCurrentSum,
-                                    cmd::kSubUser,        cmd::kInvoiceTypes,  cmd::kCurrentInvoiceType, cmd::kSelectInvoiceType,
-                                    cmd::kTemplate,       cmd::kLastDeclareDate, cmd::kNewKeyPair,      cmd::kDeclareAnswer,
-                                    cmd::kDeclareIndex,   cmd::kDeclareData};
+    static const uint8_t known[] = {cmd::kIssue,
+                                    cmd::kVoid,
+                                    cmd::kRecordSections,
+                                    cmd::kSections,
+                                    cmd::kLastInvoice,
+                                    cmd::kReadDetails,
+                                    cmd::kSignature,
+                                    cmd::kMonitorData,
+                                    cmd::kInvoiceStatus,
+                                    cmd::kUsedRanges,
+                                    cmd::kLoginInfo,
+                                    cmd::kCurrentSum,
+                                    cmd::kSubUser,
+                                    cmd::kInvoiceTypes,
+                                    cmd::kCurrentInvoiceType,
+                                    cmd::kSelectInvoiceType,
+                                    cmd::kTemplate,
+                                    cmd::kLastDeclareDate,
+                                    cmd::kNewKeyPair,
+                                    cmd::kDeclareAnswer,
+                                    cmd::kDeclareIndex,
+                                    cmd::kDeclareData};
     if (std::find(std::begin(known), std::end(known), code) == std::end(known)) {
         r.sense = illegal();
         return r;
     }
     // Everything below works on invoices and wants the PIN.
     if (!pinOk_) {
-        bool open = code == cmd::kInvoiceTypes;  // listing types needs no PIN
+        bool open = code == cmd::kInvoiceTypes; // listing types needs no PIN
         if (!open) {
             r.sense = noRight();
             return r;
         }
     }
     switch (code) {
-        case cmd::kInvoiceTypes: {  // per application: its number, the count of its types, the types
-            std::vector<int> apps;
-            for (int a : st_.taxApps)
-                if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
-            for (auto& [a, t] : st_.invoiceTypes)
-                if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
-            for (int a : apps) {
-                std::vector<uint8_t> types;
-                for (auto& [ta, t] : st_.invoiceTypes)
-                    if (ta == a) types.push_back(uint8_t(t));
-                r.out.push_back(uint8_t(a));
-                r.out.push_back(uint8_t(types.size()));
-                r.out.insert(r.out.end(), types.begin(), types.end());
-            }
+    case cmd::kInvoiceTypes: { // per application: its number, the count of its types, the types
+        std::vector<int> apps;
+        for (int a : st_.taxApps)
+            if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
+        for (auto& [a, t] : st_.invoiceTypes)
+            if (std::find(apps.begin(), apps.end(), a) == apps.end()) apps.push_back(a);
+        for (int a : apps) {
+            std::vector<uint8_t> types;
+            for (auto& [ta, t] : st_.invoiceTypes)
+                if (ta == a) types.push_back(uint8_t(t));
+            r.out.push_back(uint8_t(a));
+            r.out.push_back(uint8_t(types.size()));
+            r.out.insert(r.out.end(), types.begin(), types.end());
+        }
+        return r;
+    }
+    case cmd::kCurrentInvoiceType:
+        if (!invoType_) {
+            r.sense = dev(0xD117);
             return r;
         }
-        case cmd::kCurrentInvoiceType:
-            if (!invoType_) {
-                r.sense = dev(0xD117);
-                return r;
-            }
-            r.out = {uint8_t(invoType_)};
-            return r;
-        case cmd::kSelectInvoiceType: {
-            int t = cdb[2];
-            if (!taxApp_) {
-                r.sense = dev(0xD114);
-                return r;
-            }
-            auto it = std::find(st_.invoiceTypes.begin(), st_.invoiceTypes.end(), std::make_pair(taxApp_, t));
-            if (t == 0 || it == st_.invoiceTypes.end()) {
-                r.sense = dev(0xD110);
-                return r;
-            }
-            invoType_ = t;
+        r.out = {uint8_t(invoType_)};
+        return r;
+    case cmd::kSelectInvoiceType: {
+        int t = cdb[2];
+        if (!taxApp_) {
+            r.sense = dev(0xD114);
             return r;
         }
-        case cmd::kTemplate:
-            if (!invoType_) {
-                r.sense = dev(0xD117);
-                return r;
-            }
-            r.out = fromHexOrEmpty(templateHex(invoType_));
-            return r;
-        case cmd::kIssue: return issue(cdb, in);
-        case cmd::kVoid: return blankout(in);
-        case cmd::kRecordSections: return recordSections(in);
-        case cmd::kMonitorData:
-        case cmd::kLoginInfo: return administrative(cdb, in);
-        case cmd::kSections: return sections();
-        case cmd::kLastInvoice: return lastInvoice();
-        case cmd::kReadDetails: return readDetails(cdb[2], in);
-        case cmd::kSignature: return signature(cdb);
-        case cmd::kInvoiceStatus: return invoiceStatus(in);
-        case cmd::kUsedRanges: return usedRanges(cdb);
-        case cmd::kCurrentSum: return currentSum();
-        case cmd::kSubUser: {  // sub-user: the enterprise itself or one of record 5's entries
-            std::string tp = toHex(in);
-            auto m2 = st_.manage.find(2);
-            if (in.size() == 13 && m2 != st_.manage.end() && m2->second.size() >= 38 &&
-                lower(m2->second.substr(12, 26)) == tp)
-                return r;
-            auto m5 = st_.manage.find(5);
-            if (in.size() == 13 && m5 != st_.manage.end())
-                for (size_t p = 0; p + 188 <= m5->second.size(); p += 188)
-                    if (lower(m5->second.substr(p, 26)) == tp) return r;
-            r.sense = dev(0xD113);
+        auto it = std::find(st_.invoiceTypes.begin(), st_.invoiceTypes.end(), std::make_pair(taxApp_, t));
+        if (t == 0 || it == st_.invoiceTypes.end()) {
+            r.sense = dev(0xD110);
             return r;
         }
-        case cmd::kLastDeclareDate: {
-            std::string d = st_.lastDeclare.empty() ? "00000000" : st_.lastDeclare;
-            r.out = fromHexOrEmpty(d);
+        invoType_ = t;
+        return r;
+    }
+    case cmd::kTemplate:
+        if (!invoType_) {
+            r.sense = dev(0xD117);
             return r;
         }
-        case cmd::kNewKeyPair: {  // a fresh key pair's public half: 2 bytes of length, 128 of modulus
-            Bytes m = randomBytes(128);
-            m[0] |= 0x80;
-            r.out = {0x04, 0x00};
-            r.out.insert(r.out.end(), m.begin(), m.end());
+        r.out = fromHexOrEmpty(templateHex(invoType_));
+        return r;
+    case cmd::kIssue:
+        return issue(cdb, in);
+    case cmd::kVoid:
+        return blankout(in);
+    case cmd::kRecordSections:
+        return recordSections(in);
+    case cmd::kMonitorData:
+    case cmd::kLoginInfo:
+        return administrative(cdb, in);
+    case cmd::kSections:
+        return sections();
+    case cmd::kLastInvoice:
+        return lastInvoice();
+    case cmd::kReadDetails:
+        return readDetails(cdb[2], in);
+    case cmd::kSignature:
+        return signature(cdb);
+    case cmd::kInvoiceStatus:
+        return invoiceStatus(in);
+    case cmd::kUsedRanges:
+        return usedRanges(cdb);
+    case cmd::kCurrentSum:
+        return currentSum();
+    case cmd::kSubUser: { // sub-user: the enterprise itself or one of record 5's entries
+        std::string tp = toHex(in);
+        auto m2 = st_.manage.find(2);
+        if (in.size() == 13 && m2 != st_.manage.end() && m2->second.size() >= 38 &&
+            lower(m2->second.substr(12, 26)) == tp)
             return r;
-        }
-        case cmd::kDeclareAnswer: return skpDeclareAnswer(in);
-        case cmd::kDeclareIndex: return skpDeclareIndex();
-        case cmd::kDeclareData: return skpDeclareData(cdb);
-        default: r.sense = illegal(); return r;
+        auto m5 = st_.manage.find(5);
+        if (in.size() == 13 && m5 != st_.manage.end())
+            for (size_t p = 0; p + 188 <= m5->second.size(); p += 188)
+                if (lower(m5->second.substr(p, 26)) == tp) return r;
+        r.sense = dev(0xD113);
+        return r;
+    }
+    case cmd::kLastDeclareDate: {
+        std::string d = st_.lastDeclare.empty() ? "00000000" : st_.lastDeclare;
+        r.out = fromHexOrEmpty(d);
+        return r;
+    }
+    case cmd::kNewKeyPair: { // a fresh key pair's public half: 2 bytes of length, 128 of modulus
+        Bytes m = randomBytes(128);
+        m[0] |= 0x80;
+        r.out = {0x04, 0x00};
+        r.out.insert(r.out.end(), m.begin(), m.end());
+        return r;
+    }
+    case cmd::kDeclareAnswer:
+        return skpDeclareAnswer(in);
+    case cmd::kDeclareIndex:
+        return skpDeclareIndex();
+    case cmd::kDeclareData:
+        return skpDeclareData(cdb);
+    default:
+        r.sense = illegal();
+        return r;
     }
 }
 
-DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cdb[16], const Bytes& in) {
+DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cdb[16], const Bytes& in)
+{
     Reply r;
     int c = cmd::toCommon(code);
     if (c >= 0) {
@@ -528,14 +592,15 @@ DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cd
         block[1] = uint8_t(c);
         bool handled = false;
         r = common(uint8_t(c), block, in, handled);
-        if (c == cmd::kReadManage && !r.sense.refused && cdb[2] != 17 && cdb[2] != 18) r = Reply{dev(0xD106), {}, false};
+        if (c == cmd::kReadManage && !r.sense.refused && cdb[2] != 17 && cdb[2] != 18)
+            r = Reply{dev(0xD106), {}, false};
         return r;
     }
-    static const uint8_t known[] = {cmd::kRepStoreDeclaration, cmd::kRepStoreAnswer,    cmd::kRepStoreChecked,
-                                    cmd::kRepDeclarationIndex, cmd::kRepAnswerIndex,    cmd::kRepCheckedIndex,
-                                    cmd::kRepReadDeclaration,  cmd::kRepReadAnswer,     cmd::kRepReadChecked,
-                                    cmd::kRepDisksHeld,        cmd::kRepReadBuyInfo,    cmd::kRepReadCtlData,
-                                    cmd::kRepReadLoginInfo,    cmd::kRepReadRtcData,    cmd::kRepLoginInfo};
+    static const uint8_t known[] = {cmd::kRepStoreDeclaration, cmd::kRepStoreAnswer, cmd::kRepStoreChecked,
+                                    cmd::kRepDeclarationIndex, cmd::kRepAnswerIndex, cmd::kRepCheckedIndex,
+                                    cmd::kRepReadDeclaration,  cmd::kRepReadAnswer,  cmd::kRepReadChecked,
+                                    cmd::kRepDisksHeld,        cmd::kRepReadBuyInfo, cmd::kRepReadCtlData,
+                                    cmd::kRepReadLoginInfo,    cmd::kRepReadRtcData, cmd::kRepLoginInfo};
     if (std::find(std::begin(known), std::end(known), code) == std::end(known)) {
         r.sense = illegal();
         return r;
@@ -545,42 +610,59 @@ DiskSession::Reply DiskSession::dispatchReporting(uint8_t code, const uint8_t cd
         return r;
     }
     switch (code) {
-        case cmd::kRepLoginInfo: return administrative(cdb, in);
-        case cmd::kRepStoreDeclaration: return storeDataSet(0, in);
-        case cmd::kRepStoreAnswer: return storeDataSet(1, in);
-        case cmd::kRepStoreChecked: return storeDataSet(2, in);
-        case cmd::kRepDeclarationIndex: return dataSetIndex(0);
-        case cmd::kRepAnswerIndex: return dataSetIndex(1);
-        case cmd::kRepCheckedIndex: return dataSetIndex(2);
-        case cmd::kRepReadDeclaration: return dataSetRead(0, cdb);
-        case cmd::kRepReadAnswer: return dataSetRead(1, cdb);
-        case cmd::kRepReadChecked: return dataSetRead(2, cdb);
-        case cmd::kRepDisksHeld: {  // which tax-control disks this disk holds declaration data of
-            for (auto& d : st_.bins[0]) {
-                Bytes h = fromHexOrEmpty(d.header);
-                r.out.insert(r.out.end(), h.begin(), h.end());
-            }
-            return r;
+    case cmd::kRepLoginInfo:
+        return administrative(cdb, in);
+    case cmd::kRepStoreDeclaration:
+        return storeDataSet(0, in);
+    case cmd::kRepStoreAnswer:
+        return storeDataSet(1, in);
+    case cmd::kRepStoreChecked:
+        return storeDataSet(2, in);
+    case cmd::kRepDeclarationIndex:
+        return dataSetIndex(0);
+    case cmd::kRepAnswerIndex:
+        return dataSetIndex(1);
+    case cmd::kRepCheckedIndex:
+        return dataSetIndex(2);
+    case cmd::kRepReadDeclaration:
+        return dataSetRead(0, cdb);
+    case cmd::kRepReadAnswer:
+        return dataSetRead(1, cdb);
+    case cmd::kRepReadChecked:
+        return dataSetRead(2, cdb);
+    case cmd::kRepDisksHeld: { // which tax-control disks this disk holds declaration data of
+        for (auto& d : st_.bins[0]) {
+            Bytes h = fromHexOrEmpty(d.header);
+            r.out.insert(r.out.end(), h.begin(), h.end());
         }
-        case cmd::kRepReadBuyInfo: return perDiskRead("buy", cdb);
-        case cmd::kRepReadCtlData: return perDiskRead("ctl", cdb);
-        case cmd::kRepReadLoginInfo: return perDiskRead("login", cdb);
-        case cmd::kRepReadRtcData: return perDiskRead("rtc", cdb);
-        default: r.sense = illegal(); return r;
+        return r;
+    }
+    case cmd::kRepReadBuyInfo:
+        return perDiskRead("buy", cdb);
+    case cmd::kRepReadCtlData:
+        return perDiskRead("ctl", cdb);
+    case cmd::kRepReadLoginInfo:
+        return perDiskRead("login", cdb);
+    case cmd::kRepReadRtcData:
+        return perDiskRead("rtc", cdb);
+    default:
+        r.sense = illegal();
+        return r;
     }
 }
 
 // ---------------------------------------------------------------------------
 // Card chip
 
-uint16_t DiskSession::chip(const uint8_t* cmd, size_t n, uint8_t* resp, size_t room, size_t& respLen) {
+uint16_t DiskSession::chip(const uint8_t* cmd, size_t n, uint8_t* resp, size_t room, size_t& respLen)
+{
     respLen = 0;
     if (!present_ || dead_ || n != 5 || !cmd) return 0x6F00;
     auto put = [&](const Bytes& b) {
         respLen = std::min(room, b.size());
         if (respLen) std::memcpy(resp, b.data(), respLen);
     };
-    if (cmd[0] == 0x80 && cmd[1] == 0x19) {  // version at offsets 11-16
+    if (cmd[0] == 0x80 && cmd[1] == 0x19) { // version at offsets 11-16
         Bytes b(20, 0);
         const char* ver = "1.6930";
         std::memcpy(b.data() + 11, ver, 6);
@@ -595,4 +677,4 @@ uint16_t DiskSession::chip(const uint8_t* cmd, size_t n, uint8_t* resp, size_t r
     return 0x6D00;
 }
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -46,7 +46,7 @@ private:
     struct Reply {
         Sense sense;
         Bytes out;
-        bool chunked = false;  // out may be longer than one transfer
+        bool chunked = false; // out may be longer than one transfer
     };
 
     bool refresh();
@@ -81,7 +81,7 @@ private:
     Reply dataSetRead(int bin, const uint8_t cdb[16]);
     Reply perDiskRead(const std::string& kind, const uint8_t cdb[16]);
 
-    std::string clockDigits() const;  // YYYYMMDDhhmmss of the disk clock
+    std::string clockDigits() const; // YYYYMMDDhhmmss of the disk clock
     Bytes clockBytes() const;
     bool stockLeft() const;
     size_t usedBytes() const;
@@ -111,8 +111,8 @@ private:
     bool writeActive_ = false;
     uint8_t nextWriteSeq_ = 2;
 
-    int powerLoss_ = 0;  // 0 none, 1 before commit, 2 after commit
+    int powerLoss_ = 0; // 0 none, 1 before commit, 2 after commit
     bool dead_ = false;
 };
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -17,21 +17,24 @@ using namespace detail;
 // the disk number (6 bytes), the data type, the data length (4 bytes). The
 // reporting disk keeps copies under the same index record.
 
-std::string DiskSession::periodDeclarationData() const {
+std::string DiskSession::periodDeclarationData() const
+{
     std::string d;
     for (auto& i : st_.invoices)
         if (!i.reported) d += recordHex(i);
     return d;
 }
 
-DiskSession::Reply DiskSession::skpDeclareIndex() {
+DiskSession::Reply DiskSession::skpDeclareIndex()
+{
     Reply r;
     const std::string details = periodDeclarationData();
     r.out = fromHexOrEmpty(st_.diskNumber + "01" + hexNumber(details.size() / 2, 8));
     return r;
 }
 
-DiskSession::Reply DiskSession::skpDeclareData(const uint8_t cdb[16]) {
+DiskSession::Reply DiskSession::skpDeclareData(const uint8_t cdb[16])
+{
     Reply r;
     if (toHex(cdb + 2, 6) != st_.diskNumber || cdb[8] != 1) {
         r.sense = dev(0xD106);
@@ -46,7 +49,8 @@ DiskSession::Reply DiskSession::skpDeclareData(const uint8_t cdb[16]) {
 // type 03, and the date up to which the declaration was accepted (4 bytes of
 // date digits); what follows is not looked at. Invoices up to that date count
 // as reported and a new period starts.
-DiskSession::Reply DiskSession::skpDeclareAnswer(const Bytes& in) {
+DiskSession::Reply DiskSession::skpDeclareAnswer(const Bytes& in)
+{
     Reply r;
     std::string upTo;
     if (in.size() < 11 || toHex(in.data(), 6) != st_.diskNumber || in[6] != 3) {
@@ -70,7 +74,8 @@ DiskSession::Reply DiskSession::skpDeclareAnswer(const Bytes& in) {
 // ---------------------------------------------------------------------------
 // Reporting disk data sets
 
-DiskSession::Reply DiskSession::storeDataSet(int bin, const Bytes& in) {
+DiskSession::Reply DiskSession::storeDataSet(int bin, const Bytes& in)
+{
     Reply r;
     if (in.size() < 12) {
         r.sense = badParam();
@@ -95,7 +100,8 @@ DiskSession::Reply DiskSession::storeDataSet(int bin, const Bytes& in) {
     return r;
 }
 
-DiskSession::Reply DiskSession::dataSetIndex(int bin) {
+DiskSession::Reply DiskSession::dataSetIndex(int bin)
+{
     Reply r;
     for (auto& d : st_.bins[bin]) {
         Bytes h = fromHexOrEmpty(d.header);
@@ -104,7 +110,8 @@ DiskSession::Reply DiskSession::dataSetIndex(int bin) {
     return r;
 }
 
-DiskSession::Reply DiskSession::dataSetRead(int bin, const uint8_t cdb[16]) {
+DiskSession::Reply DiskSession::dataSetRead(int bin, const uint8_t cdb[16])
+{
     Reply r;
     // Disk number and data type must match; the last four bytes only when the
     // condition names them (the client asks with zeros there).
@@ -120,7 +127,8 @@ DiskSession::Reply DiskSession::dataSetRead(int bin, const uint8_t cdb[16]) {
 }
 
 // Records the reporting disk keeps per tax-control disk and invoice type.
-DiskSession::Reply DiskSession::perDiskRead(const std::string& kind, const uint8_t cdb[16]) {
+DiskSession::Reply DiskSession::perDiskRead(const std::string& kind, const uint8_t cdb[16])
+{
     Reply r;
     // kept per tax-control disk; the invoice type byte of the selector is not needed
     const std::string key = kind + ":" + toHex(cdb + 2, 6);
@@ -133,4 +141,4 @@ DiskSession::Reply DiskSession::perDiskRead(const std::string& kind, const uint8
     return r;
 }
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -12,7 +12,8 @@ namespace simdisk {
 
 using namespace detail;
 
-DiskSession::Reply DiskSession::issue(const uint8_t cdb[16], const Bytes& in) {
+DiskSession::Reply DiskSession::issue(const uint8_t cdb[16], const Bytes& in)
+{
     Reply r;
     const int kind = cdb[2];
     if (!taxApp_) {
@@ -153,7 +154,8 @@ DiskSession::Reply DiskSession::issue(const uint8_t cdb[16], const Bytes& in) {
     return r;
 }
 
-DiskSession::Reply DiskSession::blankout(const Bytes& in) {
+DiskSession::Reply DiskSession::blankout(const Bytes& in)
+{
     Reply r;
     if (!invoType_) {
         r.sense = dev(0xD117);
@@ -234,7 +236,8 @@ DiskSession::Reply DiskSession::blankout(const Bytes& in) {
 // Section list in disk form: 48 hex digits recorded with the purchase, a
 // count byte, then per section the code and first number (disk form) and the
 // number of invoices as two bytes.
-DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
+DiskSession::Reply DiskSession::recordSections(const Bytes& in)
+{
     Reply r;
     const std::string h = toHex(in);
     const size_t entry = size_t(kCodeNumberHex + 4);
@@ -296,7 +299,8 @@ DiskSession::Reply DiskSession::recordSections(const Bytes& in) {
 // Head: the next invoice to issue, the invoices left over all sections and
 // the section count; then every section that still holds invoices: its
 // purchase record, code and first number, the count bought and the count left.
-DiskSession::Reply DiskSession::sections() {
+DiskSession::Reply DiskSession::sections()
+{
     Reply r;
     // Every section bought, used up or not: where it began, its size and
     // how many of its numbers, the last ones, are still unused.
@@ -321,7 +325,8 @@ DiskSession::Reply DiskSession::sections() {
     return r;
 }
 
-DiskSession::Reply DiskSession::lastInvoice() {
+DiskSession::Reply DiskSession::lastInvoice()
+{
     Reply r;
     if (st_.invoices.empty()) {
         r.sense = dev(0xD106);
@@ -334,7 +339,8 @@ DiskSession::Reply DiskSession::lastInvoice() {
     return r;
 }
 
-DiskSession::Reply DiskSession::readDetails(int mode, const Bytes& in) {
+DiskSession::Reply DiskSession::readDetails(int mode, const Bytes& in)
+{
     Reply r;
     std::string answer;
     if (mode == 1) {
@@ -371,7 +377,8 @@ DiskSession::Reply DiskSession::readDetails(int mode, const Bytes& in) {
 }
 
 // Status of one invoice: its record kind and whether it was reported.
-DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
+DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in)
+{
     Reply r;
     std::string code;
     uint32_t number = 0;
@@ -398,7 +405,8 @@ DiskSession::Reply DiskSession::invoiceStatus(const Bytes& in) {
 
 // Count of ranges (8 hex digits), then (code, first number, last number) for
 // every run of consecutive numbers used between the two dates.
-DiskSession::Reply DiskSession::usedRanges(const uint8_t cdb[16]) {
+DiskSession::Reply DiskSession::usedRanges(const uint8_t cdb[16])
+{
     Reply r;
     std::string from, to;
     if (!packedDateRange(cdb, from, to)) {
@@ -426,7 +434,8 @@ DiskSession::Reply DiskSession::usedRanges(const uint8_t cdb[16]) {
 // Period start (4 bytes of date digits); positive count, amount, tax;
 // negative count, amount, tax; voided count. Counts 4 bytes, money 6 bytes
 // (hundredths).
-DiskSession::Reply DiskSession::currentSum() {
+DiskSession::Reply DiskSession::currentSum()
+{
     Reply r;
     uint64_t pc = 0, pa = 0, pt = 0, nc = 0, na = 0, nt = 0, vc = 0;
     for (auto& i : st_.invoices) {
@@ -450,12 +459,13 @@ DiskSession::Reply DiskSession::currentSum() {
     // (bytes 37-48, then room to byte 72), the three counts (73-84); the
     // period's start date follows.
     const std::string room(48, '0');
-    r.out = fromHexOrEmpty(hexNumber(pa, 12) + hexNumber(pt, 12) + room + hexNumber(na, 12) + hexNumber(nt, 12) +
-                           room + hexNumber(pc, 8) + hexNumber(nc, 8) + hexNumber(vc, 8) + start);
+    r.out = fromHexOrEmpty(hexNumber(pa, 12) + hexNumber(pt, 12) + room + hexNumber(na, 12) + hexNumber(nt, 12) + room +
+                           hexNumber(pc, 8) + hexNumber(nc, 8) + hexNumber(vc, 8) + start);
     return r;
 }
 
-DiskSession::Reply DiskSession::signature(const uint8_t cdb[16]) {
+DiskSession::Reply DiskSession::signature(const uint8_t cdb[16])
+{
     Reply r;
     std::string from, to;
     if (!packedDateRange(cdb, from, to)) {
@@ -469,4 +479,4 @@ DiskSession::Reply DiskSession::signature(const uint8_t cdb[16]) {
     return r;
 }
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -13,21 +13,24 @@ namespace {
 
 std::string faultFile(const std::string& dir) { return dir + "/faults"; }
 
-std::string codeText(int code) {
+std::string codeText(int code)
+{
     if (code < 0) return "*";
     char b[4];
     std::snprintf(b, sizeof b, "%02x", code & 0xff);
     return b;
 }
 
-void append(const std::string& dir, const std::string& line) {
+void append(const std::string& dir, const std::string& line)
+{
     std::ofstream o(faultFile(dir), std::ios::app);
     o << line << "\n";
 }
 
-}  // namespace
+} // namespace
 
-void injectRefusal(const std::string& dir, int code, uint8_t key, uint8_t asc, uint8_t ascq) {
+void injectRefusal(const std::string& dir, int code, uint8_t key, uint8_t asc, uint8_t ascq)
+{
     char s[8];
     std::snprintf(s, sizeof s, "%02x%02x%02x", key, asc, ascq);
     append(dir, "refuse " + codeText(code) + " " + s);
@@ -35,17 +38,19 @@ void injectRefusal(const std::string& dir, int code, uint8_t key, uint8_t asc, u
 
 void injectTransportFailure(const std::string& dir, int code) { append(dir, "transport " + codeText(code)); }
 
-void injectPowerLoss(const std::string& dir, int code, bool afterCommit) {
+void injectPowerLoss(const std::string& dir, int code, bool afterCommit)
+{
     append(dir, "powerloss " + codeText(code) + (afterCommit ? " after" : " before"));
 }
 
 void clearFaults(const std::string& dir) { std::remove(faultFile(dir).c_str()); }
 
-Fault takeFault(const std::string& dir, uint8_t code) {
+Fault takeFault(const std::string& dir, uint8_t code)
+{
     Fault f;
     struct stat sb;
     const std::string path = faultFile(dir);
-    if (::stat(path.c_str(), &sb) != 0) return f;  // the usual case: no faults
+    if (::stat(path.c_str(), &sb) != 0) return f; // the usual case: no faults
     std::ifstream in(path);
     std::vector<std::string> lines;
     std::string line;
@@ -78,4 +83,4 @@ Fault takeFault(const std::string& dir, uint8_t code) {
     return f;
 }
 
-}  // namespace simdisk
+} // namespace simdisk

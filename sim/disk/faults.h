@@ -27,4 +27,4 @@ void clearFaults(const std::string& diskDir);
 // Takes (and removes) the first fault that matches a command code.
 Fault takeFault(const std::string& diskDir, uint8_t code);
 
-}  // namespace simdisk
+} // namespace simdisk

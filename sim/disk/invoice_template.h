@@ -18,19 +18,19 @@ namespace simdisk {
 
 constexpr int kCodeDigits = 12;
 constexpr int kNumberDigits = 8;
-constexpr int kCodeHex = 20;    // 96^12 < 16^20
-constexpr int kNumberHex = 14;  // 96^8 < 16^14
+constexpr int kCodeHex = 20;   // 96^12 < 16^20
+constexpr int kNumberHex = 14; // 96^8 < 16^14
 constexpr int kCodeNumberHex = kCodeHex + kNumberHex;
-constexpr int kFixedBodyHex = 252;  // fixed part of a stored body before the template fields
-constexpr int kTaxHex = 10;         // descriptor 4
+constexpr int kFixedBodyHex = 252; // fixed part of a stored body before the template fields
+constexpr int kTaxHex = 10;        // descriptor 4
 constexpr int kVersionNumberHex = 8;
 
 // Disk-form characters of the fixed part.
 constexpr int kPosDate = 0;
 constexpr int kPosAmount = 8;
 constexpr int kPosTax = 92;
-constexpr int kPosTaxOffice = 104;  // 10 hex digits
-constexpr int kPosTaxpayer1 = 114;  // three times 26 hex digits
+constexpr int kPosTaxOffice = 104; // 10 hex digits
+constexpr int kPosTaxpayer1 = 114; // three times 26 hex digits
 constexpr int kPosTaxpayer3 = 166;
 constexpr int kPosIssueTime = 192;
 constexpr int kPosVoidDate = 198;
@@ -38,8 +38,8 @@ constexpr int kPosVoidTime = 206;
 constexpr int kPosVoider = 212;
 
 struct TemplateGeometry {
-    int segmentWidth = 32;  // payload hex digits of one printed segment
-    int cipherHex = 118;    // disk width of the printed-code field
+    int segmentWidth = 32; // payload hex digits of one printed segment
+    int cipherHex = 118;   // disk width of the printed-code field
 };
 
 // Chosen per invoice type so that the printed code fills whole segments and
@@ -52,4 +52,4 @@ std::string templateHex(int invoiceType);
 std::string numberToDisk(uint32_t number);
 std::string codeNumberToDisk(const std::string& code, uint32_t number);
 
-}  // namespace simdisk
+} // namespace simdisk

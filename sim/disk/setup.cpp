@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Text field of n bytes as hex: the GBK bytes, then zero bytes.
-std::string textField(const std::string& utf8, size_t bytes) {
+std::string textField(const std::string& utf8, size_t bytes)
+{
     std::string g = crypto::Utf8ToGbk(utf8).value_or(utf8).substr(0, bytes);
     std::string h = toHex(reinterpret_cast<const uint8_t*>(g.data()), g.size());
     h.append(bytes * 2 - h.size(), '0');
@@ -27,19 +28,22 @@ std::string textField(const std::string& utf8, size_t bytes) {
 
 bool isHex12(const std::string& s) { return s.size() == 12 && crypto::IsHexText(s); }
 
-bool allDigits(const std::string& s) {
+bool allDigits(const std::string& s)
+{
     for (char c : s)
         if (c < '0' || c > '9') return false;
     return true;
 }
 
-void fail(std::string* why, const std::string& w) {
+void fail(std::string* why, const std::string& w)
+{
     if (why) *why = w;
 }
 
 // What a freshly made disk of either kind holds before its own management
 // blocks: number, version, secret, PIN and tries, clock offset, applications.
-DiskState newDisk(DiskKind kind, const std::string& diskNumber, const DiskSpec& spec) {
+DiskState newDisk(DiskKind kind, const std::string& diskNumber, const DiskSpec& spec)
+{
     DiskState st;
     st.kind = kind;
     st.diskNumber = lower(diskNumber);
@@ -52,16 +56,18 @@ DiskState newDisk(DiskKind kind, const std::string& diskNumber, const DiskSpec& 
     return st;
 }
 
-}  // namespace
+} // namespace
 
-std::string defaultRoot() {
+std::string defaultRoot()
+{
     const char* e = std::getenv("FI_SIMDISK_DIR");
     return e && *e ? std::string(e) : std::string("simdisk");
 }
 std::string taxControlDir(const std::string& root) { return root + "/flashdisk1"; }
 std::string reportingDir(const std::string& root) { return root + "/flashdisk2"; }
 
-bool taxpayerToDisk(const std::string& id, std::string& hex26) {
+bool taxpayerToDisk(const std::string& id, std::string& hex26)
+{
     if (id.empty() || id.size() > 20) return false;
     const std::string padded = crypto::PadText(6, id, 20);
     if (!crypto::IsTaxpayerIdText(padded)) return false;
@@ -77,7 +83,8 @@ std::string monitorBlockHex(int taxApp, int invoiceType)
            std::string(104, '0');
 }
 
-std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections) {
+std::string sectionListHex(const std::string& purchase48, const std::vector<StockSection>& sections)
+{
     std::string p = purchase48;
     p.resize(48, '0');
     std::string h = p + hexNumber(sections.size(), 2);
@@ -85,7 +92,8 @@ std::string sectionListHex(const std::string& purchase48, const std::vector<Stoc
     return h;
 }
 
-bool clockOffsetFor(const std::string& s, int64_t& off) {
+bool clockOffsetFor(const std::string& s, int64_t& off)
+{
     if (s.size() != 14 || !allDigits(s) || !validDate(s.substr(0, 8))) return false;
     std::tm tm{};
     tm.tm_year = std::stoi(s.substr(0, 4)) - 1900;
@@ -99,7 +107,8 @@ bool clockOffsetFor(const std::string& s, int64_t& off) {
     return true;
 }
 
-bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why) {
+bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why)
+{
     if (!isHex12(spec.diskNumber) || (!spec.reportingNumber.empty() && !isHex12(spec.reportingNumber))) {
         fail(why, "a disk number has 12 hex digits");
         return false;
@@ -144,9 +153,8 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     skp.manage[1] = m1;
     const std::string enabled = spec.startDate + "000000";
     skp.manage[2] = skp.diskNumber + tp + enabled;
-    const std::string officeField =
-        std::to_string(11 - spec.taxOfficeCode.size()) + std::string(11 - spec.taxOfficeCode.size(), '0') +
-        spec.taxOfficeCode;
+    const std::string officeField = std::to_string(11 - spec.taxOfficeCode.size()) +
+                                    std::string(11 - spec.taxOfficeCode.size(), '0') + spec.taxOfficeCode;
     skp.manage[3] = hexNumber(std::stoull(officeField), 10) + textField(spec.taxOfficeName, 80) +
                     textField(spec.enterpriseName, 80) + std::string(16, '0') + std::string(160, '0');
     std::string rates;
@@ -184,8 +192,8 @@ bool createDisks(const std::string& root, const DiskSpec& spec, std::string* why
     return true;
 }
 
-bool addStock(const std::string& diskDir, const std::string& code, uint32_t first, uint32_t count,
-              std::string* why) {
+bool addStock(const std::string& diskDir, const std::string& code, uint32_t first, uint32_t count, std::string* why)
+{
     DiskState st;
     if (!loadState(diskDir, st, why)) return false;
     if (st.kind != DiskKind::TaxControl) {
@@ -211,7 +219,8 @@ bool addStock(const std::string& diskDir, const std::string& code, uint32_t firs
     return saveState(diskDir, st, why);
 }
 
-TempSimDisk::TempSimDisk(const DiskSpec& spec) {
+TempSimDisk::TempSimDisk(const DiskSpec& spec)
+{
     std::string tmpl = (fs::temp_directory_path() / "simdisk-XXXXXX").string();
     char* made = ::mkdtemp(tmpl.data());
     root_ = made ? std::string(made) : tmpl;
@@ -219,11 +228,12 @@ TempSimDisk::TempSimDisk(const DiskSpec& spec) {
     if (!createDisks(root_, spec, &why)) std::fprintf(stderr, "simulated disk not created: %s\n", why.c_str());
 }
 
-TempSimDisk::~TempSimDisk() {
+TempSimDisk::~TempSimDisk()
+{
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
 
 void TempSimDisk::useForThisProcess() const { ::setenv("FI_SIMDISK_DIR", root_.c_str(), 1); }
 
-}  // namespace simdisk
+} // namespace simdisk

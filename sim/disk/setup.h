@@ -13,35 +13,35 @@
 namespace simdisk {
 
 struct DiskSpec {
-    std::string diskNumber = "661000000001";       // tax-control disk, 12 hex digits
-    std::string reportingNumber = "671000000001";  // tax-reporting disk; empty: none
+    std::string diskNumber = "661000000001";      // tax-control disk, 12 hex digits
+    std::string reportingNumber = "671000000001"; // tax-reporting disk; empty: none
     std::string pin = "88888888";
     int pinTries = 5;
     std::vector<int> taxApps = {1};
-    std::vector<int> invoiceTypes = {9};  // held under every application
+    std::vector<int> invoiceTypes = {9}; // held under every application
 
-    std::string taxpayerId = "440300000000000001A0";  // up to 20 letters or digits
-    std::string enterpriseName = "深圳示例运输有限公司";  // UTF-8, stored as GBK
-    std::string taxOfficeCode = "14403000000";       // at most 11 digits
+    std::string taxpayerId = "440300000000000001A0";     // up to 20 letters or digits
+    std::string enterpriseName = "深圳示例运输有限公司"; // UTF-8, stored as GBK
+    std::string taxOfficeCode = "14403000000";           // at most 11 digits
     std::string taxOfficeName = "深圳市国家税务局";
 
-    std::string issueEndDate = "20991231";   // issuing refused on and after it
-    std::string startDate = "20000101";      // enabling / reporting-data start date
-    uint64_t singleLimit = 100000000;        // hundredths; 0 = no limit
-    uint64_t positiveLimit = 0;              // period total of positive invoices
+    std::string issueEndDate = "20991231"; // issuing refused on and after it
+    std::string startDate = "20000101";    // enabling / reporting-data start date
+    uint64_t singleLimit = 100000000;      // hundredths; 0 = no limit
+    uint64_t positiveLimit = 0;            // period total of positive invoices
     uint64_t negativeLimit = 0;
     int negativeDays = 90;
-    bool reversedCheck = false;              // refuse negatives whose original is not here
+    bool reversedCheck = false; // refuse negatives whose original is not here
     std::vector<int> ratesThousandths = {110, 30};
 
-    std::string invoiceCode = "144031100001";  // 12 digits
+    std::string invoiceCode = "144031100001"; // 12 digits
     uint32_t firstNumber = 1;
-    uint32_t stock = 0;                        // invoices in the first section; 0: none
+    uint32_t stock = 0; // invoices in the first section; 0: none
 
-    int64_t clockOffset = 0;  // seconds added to the host clock
+    int64_t clockOffset = 0; // seconds added to the host clock
 };
 
-std::string defaultRoot();  // FI_SIMDISK_DIR or ./simdisk
+std::string defaultRoot(); // FI_SIMDISK_DIR or ./simdisk
 std::string taxControlDir(const std::string& root);
 std::string reportingDir(const std::string& root);
 
@@ -93,4 +93,4 @@ private:
     std::string root_;
 };
 
-}  // namespace simdisk
+} // namespace simdisk

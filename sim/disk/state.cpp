@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kMagic = "simdisk-state 1";
 
-std::string sha256Hex(const std::string& s) {
+std::string sha256Hex(const std::string& s)
+{
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     EVP_Digest(s.data(), s.size(), md, &n, EVP_sha256(), nullptr);
@@ -28,26 +29,30 @@ std::string sha256Hex(const std::string& s) {
 std::string v(const std::string& s) { return s.empty() ? "-" : s; }
 std::string unv(const std::string& s) { return s == "-" ? std::string() : s; }
 
-}  // namespace
+} // namespace
 
 std::string stateFile(const std::string& dir) { return dir + "/disk.state"; }
 
-std::string padPin(const std::string& pin) {
+std::string padPin(const std::string& pin)
+{
     std::string p = pin.substr(0, 8);
     p.append(8 - p.size(), 'F');
     return p;
 }
 
-void setPin(DiskState& st, const std::string& pin) {
+void setPin(DiskState& st, const std::string& pin)
+{
     st.pinSalt = toHex(randomBytes(16));
     st.pinHash = sha256Hex(st.pinSalt + padPin(pin));
 }
 
-bool pinMatches(const DiskState& st, const std::string& padded8) {
+bool pinMatches(const DiskState& st, const std::string& padded8)
+{
     return sha256Hex(st.pinSalt + padded8) == st.pinHash;
 }
 
-bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
+bool saveState(const std::string& dir, const DiskState& st, std::string* why)
+{
     std::ostringstream o;
     o << kMagic << "\n";
     o << "kind " << int(st.kind) << "\n";
@@ -55,13 +60,14 @@ bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
     o << "version " << v(st.version) << "\n";
     o << "secret " << v(st.secret) << "\n";
     o << "pin " << v(st.pinSalt) << " " << v(st.pinHash) << " " << st.pinMaxTries << " " << st.pinTriesLeft << "\n";
-    o << "clock " << st.clockOffset << " " << (st.clockFault ? 1 : 0) << " " << st.rtcState << " " << st.rtcCode << "\n";
+    o << "clock " << st.clockOffset << " " << (st.clockFault ? 1 : 0) << " " << st.rtcState << " " << st.rtcCode
+      << "\n";
     for (int a : st.taxApps) o << "app " << a << "\n";
     for (auto& [a, t] : st.invoiceTypes) o << "type " << a << " " << t << "\n";
     for (auto& [tag, val] : st.manage) o << "manage " << tag << " " << v(val) << "\n";
     for (auto& s : st.sections)
-        o << "section " << v(s.purchase) << " " << v(s.code) << " " << s.next << " " << s.remaining << " " << s.first << " "
-          << s.count << "\n";
+        o << "section " << v(s.purchase) << " " << v(s.code) << " " << s.next << " " << s.remaining << " " << s.first
+          << " " << s.count << "\n";
     for (auto& i : st.invoices)
         o << "invoice " << i.serial << " " << i.kind << " " << (i.reported ? 1 : 0) << " " << i.invoType << " "
           << v(i.code) << " " << i.number << " " << v(i.date) << " " << v(i.body) << "\n";
@@ -111,7 +117,8 @@ bool saveState(const std::string& dir, const DiskState& st, std::string* why) {
     return true;
 }
 
-bool loadState(const std::string& dir, DiskState& out, std::string* why) {
+bool loadState(const std::string& dir, DiskState& out, std::string* why)
+{
     std::ifstream in(stateFile(dir));
     if (!in) {
         if (why) *why = "no disk in " + dir;
@@ -225,4 +232,4 @@ bool loadState(const std::string& dir, DiskState& out, std::string* why) {
     return true;
 }
 
-}  // namespace simdisk
+} // namespace simdisk

@@ -80,9 +80,11 @@ bool sendAll(int fd, const std::string& s)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-Server::Server(const std::string& keyFile) : keyFile_(keyFile) {}
+Server::Server(const std::string& keyFile)
+    : keyFile_(keyFile)
+{}
 
 Server::~Server()
 {
@@ -274,7 +276,7 @@ std::string Server::answer(const Request& rq, const std::string&, std::string& c
         proxyRand = randomHex(16);
         return el("PROXYRAND", proxyRand);
     }
-    if (clientRand.empty() || proxyRand.empty()) return err("90000001");  // not identified
+    if (clientRand.empty() || proxyRand.empty()) return err("90000001"); // not identified
     if (!verified) return err("90000002");
     const std::string disk = f("盘编号");
     if (rq.kind == "请求内部认证") {
@@ -294,7 +296,8 @@ std::string Server::answer(const Request& rq, const std::string&, std::string& c
         // deciphering disks want the data as it was.
         std::string d = f("数据");
         if (d.size() < 16384)
-            for (int i = 0; i < 7 && d.size() >= 2 && d.compare(d.size() - 2, 2, "80") == 0; ++i) d.resize(d.size() - 2);
+            for (int i = 0; i < 7 && d.size() >= 2 && d.compare(d.size() - 2, 2, "80") == 0; ++i)
+                d.resize(d.size() - 2);
         return el("数据加密结果", d);
     }
     if (rq.kind == "更新密钥")
@@ -328,4 +331,4 @@ std::string Server::answer(const Request& rq, const std::string&, std::string& c
     return err("90000009");
 }
 
-}  // namespace simproxy
+} // namespace simproxy

@@ -16,22 +16,22 @@
 namespace simproxy {
 
 struct Request {
-    std::string kind;                           // element name, UTF-8
-    std::map<std::string, std::string> fields;  // UTF-8 names -> values as sent
-    std::string text;                           // the raw message (GBK)
+    std::string kind;                          // element name, UTF-8
+    std::map<std::string, std::string> fields; // UTF-8 names -> values as sent
+    std::string text;                          // the raw message (GBK)
 };
 
 enum class Fault {
     None,
-    BadCheckValue,   // the reply's check value is off by one digit
-    ForeignTag,      // the reply answers another tag (correctly checked)
-    ErrorElement,    // the reply carries an 错误 element with the given text
-    EmptyResult,     // the result element has nothing between its tags
-    SplitEnd,        // the reply goes out in two pieces, the end mark split
-    Hangup,          // the connection is closed without a reply
-    ShortResult,     // the first result element two digits short
-    NoCheckMark,     // the reply has no CLIENTVERIFY line
-    Oversized,       // the reply carries 2000 characters more than a short reply may
+    BadCheckValue, // the reply's check value is off by one digit
+    ForeignTag,    // the reply answers another tag (correctly checked)
+    ErrorElement,  // the reply carries an 错误 element with the given text
+    EmptyResult,   // the result element has nothing between its tags
+    SplitEnd,      // the reply goes out in two pieces, the end mark split
+    Hangup,        // the connection is closed without a reply
+    ShortResult,   // the first result element two digits short
+    NoCheckMark,   // the reply has no CLIENTVERIFY line
+    Oversized,     // the reply carries 2000 characters more than a short reply may
 };
 
 class Server {
@@ -62,8 +62,8 @@ public:
 private:
     void run();
     void serve(int fd);
-    std::string answer(const Request& rq, const std::string& tag, std::string& clientRand,
-                       std::string& proxyRand, bool verified);
+    std::string answer(const Request& rq, const std::string& tag, std::string& clientRand, std::string& proxyRand,
+                       bool verified);
 
     std::string keyFile_;
     uint8_t key_[16] = {};
@@ -83,4 +83,4 @@ private:
     std::atomic<int> rejected_{0};
 };
 
-}  // namespace simproxy
+} // namespace simproxy

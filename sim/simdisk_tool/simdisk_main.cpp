@@ -46,7 +46,8 @@ const char* kUsage =
     "           [--reporting-disk]\n"
     "The root is FI_SIMDISK_DIR, else ./simdisk. Amounts are in yuan (12.34).\n";
 
-std::vector<int> intList(const std::string& s) {
+std::vector<int> intList(const std::string& s)
+{
     std::vector<int> v;
     std::stringstream ss(s);
     std::string item;
@@ -55,7 +56,8 @@ std::vector<int> intList(const std::string& s) {
     return v;
 }
 
-bool amount(const std::string& s, uint64_t& hundredths) {
+bool amount(const std::string& s, uint64_t& hundredths)
+{
     size_t dot = s.find('.');
     std::string whole = s.substr(0, dot), frac = dot == std::string::npos ? "" : s.substr(dot + 1);
     if (whole.empty() || frac.size() > 2) return false;
@@ -67,20 +69,22 @@ bool amount(const std::string& s, uint64_t& hundredths) {
 }
 
 
-int die(const std::string& msg) {
+int die(const std::string& msg)
+{
     std::cerr << "simdisk: " << msg << "\n";
     return 1;
 }
 
-void showDisk(const std::string& dir) {
+void showDisk(const std::string& dir)
+{
     DiskState st;
     std::string why;
     if (!loadState(dir, st, &why)) {
         std::cout << dir << ": " << why << "\n";
         return;
     }
-    std::cout << dir << ": " << (st.kind == DiskKind::TaxControl ? "tax-control disk" : "tax-reporting disk")
-              << " " << st.diskNumber << "\n";
+    std::cout << dir << ": " << (st.kind == DiskKind::TaxControl ? "tax-control disk" : "tax-reporting disk") << " "
+              << st.diskNumber << "\n";
     std::cout << "  PIN attempts left " << st.pinTriesLeft << " of " << st.pinMaxTries
               << (st.pinTriesLeft <= 0 ? " (locked)" : "") << "\n";
     std::cout << "  clock offset " << st.clockOffset << " s\n";
@@ -100,9 +104,10 @@ void showDisk(const std::string& dir) {
     for (auto& [bin, sets] : st.bins) std::cout << "  data sets in bin " << bin << ": " << sets.size() << "\n";
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::cerr << kUsage;
         return 2;
@@ -145,8 +150,7 @@ int main(int argc, char** argv) {
             if (opt.count("--stock")) s.stock = uint32_t(std::stoul(opt["--stock"]));
             if (opt.count("--end-date")) s.issueEndDate = opt["--end-date"];
             if (opt.count("--start-date")) s.startDate = opt["--start-date"];
-            if (opt.count("--single-limit") && !amount(opt["--single-limit"], s.singleLimit))
-                return die("bad amount");
+            if (opt.count("--single-limit") && !amount(opt["--single-limit"], s.singleLimit)) return die("bad amount");
             if (opt.count("--positive-limit") && !amount(opt["--positive-limit"], s.positiveLimit))
                 return die("bad amount");
             if (opt.count("--negative-limit") && !amount(opt["--negative-limit"], s.negativeLimit))
@@ -164,7 +168,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (cmd == "stock") {
-            if (!opt.count("--code") || !opt.count("--first") || !opt.count("--count")) return die("stock needs --code, --first and --count");
+            if (!opt.count("--code") || !opt.count("--first") || !opt.count("--count"))
+                return die("stock needs --code, --first and --count");
             if (!addStock(taxControlDir(root), opt["--code"], uint32_t(std::stoul(opt["--first"])),
                           uint32_t(std::stoul(opt["--count"])), &why))
                 return die(why);
@@ -194,7 +199,8 @@ int main(int argc, char** argv) {
             if (!validDate(date)) return die("bad date");
             std::erase_if(csp.bins[0], [&](const DataSet& d) { return d.header.substr(0, 12) == skp.diskNumber; });
             const std::string header = skp.diskNumber + "03" + date;
-            std::erase_if(csp.bins[1], [&](const DataSet& d) { return d.header.substr(0, 14) == header.substr(0, 14); });
+            std::erase_if(csp.bins[1],
+                          [&](const DataSet& d) { return d.header.substr(0, 14) == header.substr(0, 14); });
             csp.bins[1].push_back({header, "00"});
             if (!saveState(reportingDir(root), csp, &why)) return die(why);
             return 0;
@@ -259,7 +265,8 @@ int main(int argc, char** argv) {
                     st.pinTriesLeft = st.pinMaxTries;
                 } else if (cmd == "clock") {
                     if (!opt.count("--clock") && !opt.count("--fault")) return die("clock needs --clock or --fault");
-                    if (opt.count("--clock") && !clockOffsetFor(opt["--clock"], st.clockOffset)) return die("bad clock");
+                    if (opt.count("--clock") && !clockOffsetFor(opt["--clock"], st.clockOffset))
+                        return die("bad clock");
                     if (opt.count("--fault")) st.clockFault = opt["--fault"] == "on";
                 } else if (st.kind == DiskKind::TaxControl) {
                     std::string& m1 = st.manage[1];
@@ -289,7 +296,9 @@ int main(int argc, char** argv) {
         if (cmd == "fault") {
             const std::string dir = opt.count("--reporting-disk") ? reportingDir(root) : taxControlDir(root);
             if (pos.empty()) return die("fault needs a kind");
-            auto code = [&](size_t i) { return pos.size() > i && pos[i] != "*" ? int(std::stoul(pos[i], nullptr, 16)) : -1; };
+            auto code = [&](size_t i) {
+                return pos.size() > i && pos[i] != "*" ? int(std::stoul(pos[i], nullptr, 16)) : -1;
+            };
             if (pos[0] == "clear") {
                 clearFaults(dir);
             } else if (pos[0] == "refuse" && pos.size() == 3 && pos[2].size() == 6) {

@@ -31,12 +31,23 @@ std::string escape(const std::string& v)
     std::string out;
     for (char c : v) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -49,14 +60,12 @@ std::string item(const std::string& name, const std::string& value)
     return "\t\t\t<data name=\"" + escape(name) + "\" value=\"" + escape(value) + "\"/>\r\n";
 }
 
-std::string businessReply(const std::string& id, const std::string& skph, const std::string& nsrsbh,
-                          const Items& items)
+std::string businessReply(const std::string& id, const std::string& skph, const std::string& nsrsbh, const Items& items)
 {
     std::string s = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<business id=\"" + escape(id) + "\" comment=\"\">\r\n";
     s += "\t<body count=\"1\" skph=\"" + escape(skph) + "\" nsrsbh=\"" + escape(nsrsbh) + "\">\r\n";
     s += "\t\t<group xh=\"1\">\r\n";
-    for (const auto& [n, v] : items)
-        s += item(n, v);
+    for (const auto& [n, v] : items) s += item(n, v);
     s += "\t\t</group>\r\n\t</body>\r\n</business>";
     return s;
 }
@@ -64,8 +73,9 @@ std::string businessReply(const std::string& id, const std::string& skph, const 
 std::string responesReply(const std::string& code, const std::string& message)
 {
     return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<business id=\"RESPONES\" comment=\"\">\r\n\t<result>\r\n"
-           "\t\t<data name=\"returnCode\" value=\"" + escape(code) + "\"/>\r\n\t\t<data name=\"returnMessage\" value=\""
-        + escape(message) + "\"/>\r\n\t</result>\r\n</business>";
+           "\t\t<data name=\"returnCode\" value=\"" +
+           escape(code) + "\"/>\r\n\t\t<data name=\"returnMessage\" value=\"" + escape(message) +
+           "\"/>\r\n\t</result>\r\n</business>";
 }
 
 std::string today()
@@ -102,8 +112,7 @@ std::string utf8OrSame(const std::string& gbk)
 std::string lowerAscii(std::string s)
 {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
 }
 
@@ -111,8 +120,7 @@ std::string lowerAscii(std::string s)
 bool unwrap(const std::string& text, std::string& document)
 {
     char* out = nullptr;
-    if (ServerToClient(text.c_str(), &out) != TOLVQENDAR_OK)
-        return false;
+    if (ServerToClient(text.c_str(), &out) != TOLVQENDAR_OK) return false;
     document = out;
     TolvqendarFree(out);
     return true;
@@ -121,8 +129,7 @@ bool unwrap(const std::string& text, std::string& document)
 std::string wrap(const std::string& document)
 {
     char* out = nullptr;
-    if (ClientToServer("-", document.c_str(), &out) != TOLVQENDAR_OK)
-        return {};
+    if (ClientToServer("-", document.c_str(), &out) != TOLVQENDAR_OK) return {};
     std::string s = out;
     TolvqendarFree(out);
     return s;
@@ -133,8 +140,7 @@ std::string readZipEntry(const std::string& bytes)
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    if (src == nullptr)
-        return {};
+    if (src == nullptr) return {};
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &error);
     if (za == nullptr) {
         zip_source_free(src);
@@ -145,8 +151,7 @@ std::string readZipEntry(const std::string& bytes)
         if (zip_file_t* f = zip_fopen_index(za, 0, 0)) {
             char buf[4096];
             zip_int64_t n;
-            while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-                out.append(buf, std::size_t(n));
+            while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, std::size_t(n));
             zip_fclose(f);
         }
     }
@@ -160,8 +165,7 @@ std::string makeZip(const std::string& entryName, const std::string& content, co
     const fs::path file = scratch / ("reply" + std::to_string(counter++) + ".zip");
     int err = 0;
     zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (za == nullptr)
-        return {};
+    if (za == nullptr) return {};
     char* copy = static_cast<char*>(std::malloc(content.size() + 1));
     std::memcpy(copy, content.data(), content.size());
     zip_source_t* src = zip_source_buffer(za, copy, content.size(), 1);
@@ -229,21 +233,20 @@ struct TaxServer::Impl {
     std::vector<std::string> businessIds;
     fs::path scratch;
 
-    std::string onlyPath;   // non-empty: the misbehaviour concerns this path alone
+    std::string onlyPath; // non-empty: the misbehaviour concerns this path alone
 
     Misbehaviour take(const std::string& path)
     {
         std::lock_guard lock(mutex);
-        if (!onlyPath.empty() && path != onlyPath)
-            return Misbehaviour::None;
+        if (!onlyPath.empty() && path != onlyPath) return Misbehaviour::None;
         const Misbehaviour m = misbehaviour;
-        if (once)
-            misbehaviour = Misbehaviour::None;
+        if (once) misbehaviour = Misbehaviour::None;
         return m;
     }
 };
 
-TaxServer::TaxServer(ServerOptions options) : impl_(std::make_unique<Impl>())
+TaxServer::TaxServer(ServerOptions options)
+    : impl_(std::make_unique<Impl>())
 {
     impl_->options = std::move(options);
 }
@@ -322,12 +325,10 @@ std::string TaxServer::answer(const std::string& request)
 std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
 {
     pugi::xml_document doc;
-    if (!doc.load_string(request.c_str()))
-        return responesReply("98", "报文格式错误");
+    if (!doc.load_string(request.c_str())) return responesReply("98", "报文格式错误");
     const pugi::xml_node root = doc.document_element();
     const std::string id = root.attribute("id").value();
-    if (std::string(root.name()) != "business")
-        return responesReply("98", "报文格式错误");
+    if (std::string(root.name()) != "business") return responesReply("98", "报文格式错误");
 
     // Items of the request: under body/group, or group straight under the root.
     pugi::xml_node body = root.child("body");
@@ -347,16 +348,13 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
         code = "99";
         message = "业务处理失败";
     }
-    if (m == Misbehaviour::Respones)
-        return responesReply("91", "服务器拒绝了请求");
+    if (m == Misbehaviour::Respones) return responesReply("91", "服务器拒绝了请求");
     if (m == Misbehaviour::OtherCode) {
         code = "99";
         message = "业务处理失败";
     }
-    if (m == Misbehaviour::OtherType)
-        fplx = "999";
-    if (m == Misbehaviour::OtherDevice)
-        skph = "OTHER" + skph;
+    if (m == Misbehaviour::OtherType) fplx = "999";
+    if (m == Misbehaviour::OtherDevice) skph = "OTHER" + skph;
 
     Items items{{"fplx_dm", fplx}};
     std::string replyId = id;
@@ -367,16 +365,15 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
     } else if (id == "SJCXSL") {
         long count = 0;
         for (const Upload& u : impl_->uploads)
-            if (u.skph == body.attribute("skph").value() && u.fplx == in["fplx_dm"])
-                ++count;
+            if (u.skph == body.attribute("skph").value() && u.fplx == in["fplx_dm"]) ++count;
         items.push_back({"fpsl", std::to_string(count)});
     } else if (id == "CXKPRQ") {
         const std::optional<std::string>& set = impl_->lastIssueDate;
         items.push_back({"kprq", set ? *set : impl_->uploads.empty() ? std::string() : today()});
     } else if (id == "HMCXFP" || id == "SJCXFP") {
         replyId = "CBXXCX";
-        items.push_back({"fphm", impl_->reported ? reportedAnswer(*impl_->reported, id == "HMCXFP", in["fphm"])
-                                                 : in["fphm"]});
+        items.push_back(
+            {"fphm", impl_->reported ? reportedAnswer(*impl_->reported, id == "HMCXFP", in["fphm"]) : in["fphm"]});
     } else if (id == "GPXPQQ") {
         // Purchase data as the disk takes it: 48 hex digits and the section.
         const unsigned long first = std::strtoul(in["qshm"].c_str(), nullptr, 10);
@@ -391,17 +388,23 @@ std::string TaxServer::answerWith(const std::string& request, Misbehaviour m)
         items.push_back({"szjkmw", simdisk::monitorBlockHex(1, int(std::strtol(in["fplx_dm"].c_str(), nullptr, 10)))});
     } else if (id == "HQTZLB") {
         return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<business id=\"HQTZLB\">\r\n"
-               "\t<jbxx><data name=\"NSRSBH\" value=\"" + escape(in["NSRSBH"]) + "\"/><data name=\"FPLX_DM\" value=\""
-            + escape(in["FPLX_DM"]) + "\"/><data name=\"ZGSWJG_DM\" value=\"" + escape(in["ZGSWJG_DM"]) + "\"/></jbxx>\r\n"
-            "\t<tzlbs><tz><data name=\"ID\" value=\"T001\"/><data name=\"TITLE\" value=\"关于网上申报的通知\"/>"
-            "<data name=\"FBRQ\" value=\"2013-06-27 10:15:02\"/><data name=\"SFBD\" value=\"1\"/></tz></tzlbs>\r\n"
-            "\t<result><data name=\"returnCode\" value=\"00\"/><data name=\"returnMessage\" value=\"成功\"/></result>\r\n"
-            "</business>";
+               "\t<jbxx><data name=\"NSRSBH\" value=\"" +
+               escape(in["NSRSBH"]) + "\"/><data name=\"FPLX_DM\" value=\"" + escape(in["FPLX_DM"]) +
+               "\"/><data name=\"ZGSWJG_DM\" value=\"" + escape(in["ZGSWJG_DM"]) +
+               "\"/></jbxx>\r\n"
+               "\t<tzlbs><tz><data name=\"ID\" value=\"T001\"/><data name=\"TITLE\" value=\"关于网上申报的通知\"/>"
+               "<data name=\"FBRQ\" value=\"2013-06-27 10:15:02\"/><data name=\"SFBD\" value=\"1\"/></tz></tzlbs>\r\n"
+               "\t<result><data name=\"returnCode\" value=\"00\"/><data name=\"returnMessage\" "
+               "value=\"成功\"/></result>\r\n"
+               "</business>";
     } else if (id == "HQTZNR") {
         return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<business id=\"HQTZNR\">\r\n\t<tznr>"
-               "<data name=\"ID\" value=\"" + escape(in["ID"]) + "\"/><data name=\"TITLE\" value=\"关于网上申报的通知\"/>"
+               "<data name=\"ID\" value=\"" +
+               escape(in["ID"]) +
+               "\"/><data name=\"TITLE\" value=\"关于网上申报的通知\"/>"
                "<data name=\"CONTENT\" value=\"请按期申报。\"/><data name=\"SJLX\" value=\"1\"/></tznr>\r\n"
-               "\t<result><data name=\"returnCode\" value=\"00\"/><data name=\"returnMessage\" value=\"成功\"/></result>\r\n"
+               "\t<result><data name=\"returnCode\" value=\"00\"/><data name=\"returnMessage\" "
+               "value=\"成功\"/></result>\r\n"
                "</business>";
     } else if (id != "GPXPCG" && id != "JKHCCG") {
         return responesReply("97", "未知的业务");
@@ -426,34 +429,30 @@ void TaxServer::redirect(const std::string& path, const std::string& location)
 int TaxServer::start()
 {
     Impl& d = *impl_;
-    if (d.server)
-        return port_;
+    if (d.server) return port_;
     if (d.options.https) {
-        auto s = std::make_unique<httplib::SSLServer>(
-            d.options.certFile.c_str(), d.options.keyFile.c_str(),
-            d.options.clientCaFile.empty() ? nullptr : d.options.clientCaFile.c_str());
-        if (!s->is_valid())
-            return -1;
+        auto s = std::make_unique<httplib::SSLServer>(d.options.certFile.c_str(), d.options.keyFile.c_str(),
+                                                      d.options.clientCaFile.empty() ? nullptr
+                                                                                     : d.options.clientCaFile.c_str());
+        if (!s->is_valid()) return -1;
         d.server = std::move(s);
     } else {
         d.server = std::make_unique<httplib::Server>();
     }
-    d.scratch = fs::temp_directory_path() / ("simtax-" + std::to_string(::getpid()) + "-"
-                                             + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    d.scratch = fs::temp_directory_path() /
+                ("simtax-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::error_code ec;
     fs::create_directories(d.scratch, ec);
 
     auto record = [this](const httplib::Request& req) {
         Request r{req.method, req.path, req.body, {}};
-        for (const auto& [k, v] : req.headers)
-            r.headers[lowerAscii(k)] = v;
+        for (const auto& [k, v] : req.headers) r.headers[lowerAscii(k)] = v;
         std::lock_guard lock(impl_->mutex);
         impl_->requests.push_back(std::move(r));
     };
 
     // Misbehaviours that concern the transport rather than the document.
-    auto transport = [this](Misbehaviour m, httplib::Response& res, const std::string& body,
-                            const char* type) -> bool {
+    auto transport = [this](Misbehaviour m, httplib::Response& res, const std::string& body, const char* type) -> bool {
         switch (m) {
         case Misbehaviour::BadBody:
             res.set_content("this is not a reply", type);
@@ -467,13 +466,11 @@ int TaxServer::start()
             return true;
         case Misbehaviour::DropConnection: {
             auto whole = std::make_shared<std::string>(body.size() < 64 ? body + std::string(64, ' ') : body);
-            res.set_content_provider(whole->size(), type,
-                                     [whole](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset > 0)
-                                             return false;   // the connection goes down half way
-                                         sink.write(whole->data(), whole->size() / 2);
-                                         return true;
-                                     });
+            res.set_content_provider(whole->size(), type, [whole](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) return false; // the connection goes down half way
+                sink.write(whole->data(), whole->size() / 2);
+                return true;
+            });
             return true;
         }
         case Misbehaviour::SlowReply: {
@@ -492,11 +489,10 @@ int TaxServer::start()
                 ms = impl_->slowMs;
             }
             auto whole = std::make_shared<std::string>(body.size() < 64 ? body + std::string(64, ' ') : body);
-            res.set_content_provider(whole->size(), type,
-                                     [whole, ms](size_t offset, size_t, httplib::DataSink& sink) {
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                                         return sink.write(whole->data() + offset, 1);
-                                     });
+            res.set_content_provider(whole->size(), type, [whole, ms](size_t offset, size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                return sink.write(whole->data() + offset, 1);
+            });
             return true;
         }
         default:
@@ -509,8 +505,7 @@ int TaxServer::start()
         {
             std::lock_guard lock(impl_->mutex);
             const auto it = impl_->redirects.find(req.path);
-            if (it == impl_->redirects.end())
-                return httplib::Server::HandlerResponse::Unhandled;
+            if (it == impl_->redirects.end()) return httplib::Server::HandlerResponse::Unhandled;
             location = it->second;
         }
         record(req);
@@ -523,17 +518,16 @@ int TaxServer::start()
         const Misbehaviour m = impl_->take(req.path);
         std::string document;
         const bool wrapped = unwrap(req.body, document);
-        if (!wrapped)
-            document = req.body;
+        if (!wrapped) document = req.body;
         std::string reply;
         if (m == Misbehaviour::EnvelopeRefusal)
             reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><body><returnCode>9</returnCode>"
-                    "<returnMessage>" + gbkOrSame("纳税人未登记") + "</returnMessage></body>";
+                    "<returnMessage>" +
+                    gbkOrSame("纳税人未登记") + "</returnMessage></body>";
         else
             reply = gbkOrSame(answerWith(utf8OrSame(document), m));
         const std::string out = wrapped ? wrap(reply) : reply;
-        if (!transport(m, res, out, "text/xml"))
-            res.set_content(out, "text/xml");
+        if (!transport(m, res, out, "text/xml")) res.set_content(out, "text/xml");
     });
 
     d.server->Post("/SkpDo", [this, record, transport](const httplib::Request& req, httplib::Response& res) {
@@ -543,8 +537,7 @@ int TaxServer::start()
         const std::string reply = gbkOrSame(answerWith(utf8OrSame(document), m));
         const std::string zip =
             makeZip(m == Misbehaviour::ClimbingZip ? "../download.xml" : "download.xml", reply, impl_->scratch);
-        if (!transport(m, res, zip, "application/zip"))
-            res.set_content(zip, "application/zip");
+        if (!transport(m, res, zip, "application/zip")) res.set_content(zip, "application/zip");
     });
 
     d.server->Post("/echo", [record, this, transport](const httplib::Request& req, httplib::Response& res) {
@@ -574,24 +567,24 @@ int TaxServer::start()
     d.server->Get(R"(/files/(.+))", serveFile);
 
     for (const auto& [prefix, folder] : d.folders) {
-        d.server->Get(prefix + "/(.+)", [record, this, transport, folder](const httplib::Request& req,
-                                                                         httplib::Response& res) {
-            record(req);
-            const Misbehaviour m = impl_->take(req.path);
-            const std::string rel = req.matches[1];
-            std::ifstream in;
-            if (rel.find("..") == std::string::npos && rel[0] != '/')
-                in.open(folder / rel, std::ios::binary);
-            if (!in) {
-                res.status = 404;
-                res.set_content("<html><body>404 Not Found</body></html>", "text/html");
-                return;
-            }
-            std::ostringstream all;
-            all << in.rdbuf();
-            if (!transport(m, res, all.str(), "application/zip"))
-                res.set_content(all.str(), "application/zip");
-        });
+        d.server->Get(prefix + "/(.+)",
+                      [record, this, transport, folder](const httplib::Request& req, httplib::Response& res) {
+                          record(req);
+                          const Misbehaviour m = impl_->take(req.path);
+                          const std::string rel = req.matches[1];
+                          std::ifstream in;
+                          if (rel.find("..") == std::string::npos && rel[0] != '/')
+                              in.open(folder / rel, std::ios::binary);
+                          if (!in) {
+                              res.status = 404;
+                              res.set_content("<html><body>404 Not Found</body></html>", "text/html");
+                              return;
+                          }
+                          std::ostringstream all;
+                          all << in.rdbuf();
+                          if (!transport(m, res, all.str(), "application/zip"))
+                              res.set_content(all.str(), "application/zip");
+                      });
     }
     d.server->Post(R"(/files/(.+))", serveFile);
 
@@ -605,19 +598,16 @@ int TaxServer::start()
     }
     d.thread = std::thread([s = d.server.get()] { s->listen_after_bind(); });
     // A stop before the accept loop runs would not reach it: wait for it.
-    for (int i = 0; i < 5000 && !d.server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !d.server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
 void TaxServer::stop()
 {
     Impl& d = *impl_;
-    if (!d.server)
-        return;
+    if (!d.server) return;
     d.server->stop();
-    if (d.thread.joinable())
-        d.thread.join();
+    if (d.thread.joinable()) d.thread.join();
     d.server.reset();
     std::error_code ec;
     fs::remove_all(d.scratch, ec);

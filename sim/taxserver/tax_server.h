@@ -50,13 +50,13 @@ struct ReportedInvoice {
 
 struct Request {
     std::string method, path, body;
-    std::map<std::string, std::string> headers;   // names in lower case
+    std::map<std::string, std::string> headers; // names in lower case
 };
 
 struct ServerOptions {
     bool https = false;
     std::string certFile, keyFile;
-    std::string clientCaFile;   // non-empty: a client certificate is demanded
+    std::string clientCaFile; // non-empty: a client certificate is demanded
 };
 
 class TaxServer {

@@ -31,8 +31,8 @@ void addExt(X509* cert, X509* issuer, int nid, const char* value)
     }
 }
 
-Cert makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, long serial, bool ca,
-              const char* san, long notBeforeS, long notAfterS, bool client)
+Cert makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, long serial, bool ca, const char* san,
+              long notBeforeS, long notAfterS, bool client)
 {
     Cert cert(X509_new(), &X509_free);
     X509_set_version(cert.get(), 2);
@@ -41,7 +41,8 @@ Cert makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, 
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), notAfterS);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Freight test"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Freight test"), -1, -1,
+                               0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
     X509* signer = issuer != nullptr ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
@@ -53,10 +54,8 @@ Cert makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, 
         addExt(cert.get(), signer, NID_ext_key_usage, client ? "clientAuth" : "serverAuth");
     }
     addExt(cert.get(), signer, NID_subject_key_identifier, "hash");
-    if (issuer != nullptr)
-        addExt(cert.get(), signer, NID_authority_key_identifier, "keyid");
-    if (san != nullptr)
-        addExt(cert.get(), signer, NID_subject_alt_name, san);
+    if (issuer != nullptr) addExt(cert.get(), signer, NID_authority_key_identifier, "keyid");
+    if (san != nullptr) addExt(cert.get(), signer, NID_subject_alt_name, san);
     X509_sign(cert.get(), issuerKey != nullptr ? issuerKey : key, EVP_sha256());
     return cert;
 }
@@ -64,8 +63,7 @@ Cert makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, 
 bool writeCert(const std::string& path, X509* cert)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     const bool ok = PEM_write_X509(f, cert) == 1;
     return std::fclose(f) == 0 && ok;
 }
@@ -73,8 +71,7 @@ bool writeCert(const std::string& path, X509* cert)
 bool writeKey(const std::string& path, EVP_PKEY* key)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     const bool ok = PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     return std::fclose(f) == 0 && ok;
 }
@@ -90,15 +87,17 @@ bool makeTestPki(const std::string& dir, TestPki& pki, std::string* why)
     const long day = 86400;
     Key caKey = newKey(), serverKey = newKey(), clientKey = newKey(), otherKey = newKey(), otherServerKey = newKey(),
         expiredKey = newKey(), selfKey = newKey(), wrongHostKey = newKey();
-    if (!caKey || !serverKey || !clientKey || !otherKey || !otherServerKey || !expiredKey || !selfKey || !wrongHostKey) {
-        if (why)
-            *why = "key generation failed";
+    if (!caKey || !serverKey || !clientKey || !otherKey || !otherServerKey || !expiredKey || !selfKey ||
+        !wrongHostKey) {
+        if (why) *why = "key generation failed";
         return false;
     }
     Cert ca = makeCert(caKey.get(), "Freight test CA", nullptr, nullptr, 1, true, nullptr, -day, 30 * day, false);
     Cert server = makeCert(serverKey.get(), "127.0.0.1", ca.get(), caKey.get(), 2, false, san, -day, 30 * day, false);
-    Cert expired = makeCert(expiredKey.get(), "127.0.0.1", ca.get(), caKey.get(), 3, false, san, -2 * day, -3600, false);
-    Cert client = makeCert(clientKey.get(), "freight client", ca.get(), caKey.get(), 4, false, nullptr, -day, 30 * day, true);
+    Cert expired =
+        makeCert(expiredKey.get(), "127.0.0.1", ca.get(), caKey.get(), 3, false, san, -2 * day, -3600, false);
+    Cert client =
+        makeCert(clientKey.get(), "freight client", ca.get(), caKey.get(), 4, false, nullptr, -day, 30 * day, true);
     Cert other = makeCert(otherKey.get(), "Unrelated CA", nullptr, nullptr, 5, true, nullptr, -day, 30 * day, false);
     Cert otherServer =
         makeCert(otherServerKey.get(), "127.0.0.1", other.get(), otherKey.get(), 6, false, san, -day, 30 * day, false);
@@ -106,25 +105,24 @@ bool makeTestPki(const std::string& dir, TestPki& pki, std::string* why)
     Cert wrongHost = makeCert(wrongHostKey.get(), "elsewhere.invalid", ca.get(), caKey.get(), 8, false,
                               "DNS:elsewhere.invalid", -day, 30 * day, false);
 
-    bool ok = writeCert(pki.file("ca.pem"), ca.get()) && writeCert(pki.file("server.pem"), server.get())
-        && writeKey(pki.file("server.key"), serverKey.get()) && writeCert(pki.file("expired.pem"), expired.get())
-        && writeKey(pki.file("expired.key"), expiredKey.get()) && writeCert(pki.file("client.pem"), client.get())
-        && writeKey(pki.file("client.key"), clientKey.get()) && writeCert(pki.file("other-ca.pem"), other.get())
-        && writeCert(pki.file("other-server.pem"), otherServer.get())
-        && writeKey(pki.file("other-server.key"), otherServerKey.get())
-        && writeCert(pki.file("self-signed.pem"), self.get()) && writeKey(pki.file("self-signed.key"), selfKey.get())
-        && writeCert(pki.file("wrong-host.pem"), wrongHost.get())
-        && writeKey(pki.file("wrong-host.key"), wrongHostKey.get());
+    bool ok = writeCert(pki.file("ca.pem"), ca.get()) && writeCert(pki.file("server.pem"), server.get()) &&
+              writeKey(pki.file("server.key"), serverKey.get()) && writeCert(pki.file("expired.pem"), expired.get()) &&
+              writeKey(pki.file("expired.key"), expiredKey.get()) && writeCert(pki.file("client.pem"), client.get()) &&
+              writeKey(pki.file("client.key"), clientKey.get()) && writeCert(pki.file("other-ca.pem"), other.get()) &&
+              writeCert(pki.file("other-server.pem"), otherServer.get()) &&
+              writeKey(pki.file("other-server.key"), otherServerKey.get()) &&
+              writeCert(pki.file("self-signed.pem"), self.get()) &&
+              writeKey(pki.file("self-signed.key"), selfKey.get()) &&
+              writeCert(pki.file("wrong-host.pem"), wrongHost.get()) &&
+              writeKey(pki.file("wrong-host.key"), wrongHostKey.get());
     if (ok) {
         PKCS12* p12 = PKCS12_create("", "freight client", clientKey.get(), client.get(), nullptr, 0, 0, 0, 0, 0);
         std::FILE* f = std::fopen(pki.file("client.p12").c_str(), "wb");
         ok = p12 != nullptr && f != nullptr && i2d_PKCS12_fp(f, p12) == 1;
-        if (f != nullptr)
-            ok = std::fclose(f) == 0 && ok;
+        if (f != nullptr) ok = std::fclose(f) == 0 && ok;
         PKCS12_free(p12);
     }
-    if (!ok && why)
-        *why = "cannot write the certificate files in " + dir;
+    if (!ok && why) *why = "cannot write the certificate files in " + dir;
     return ok;
 }
 

@@ -38,20 +38,17 @@ std::string encode(const std::string& in)
 bool decode(const std::string& in, std::string& out)
 {
     out.clear();
-    if (in.size() % 4 != 0)
-        return false;
+    if (in.size() % 4 != 0) return false;
     unsigned v = 0;
     int bits = 0;
     for (std::size_t i = 0; i < in.size(); ++i) {
         const char c = in[i];
         if (c == '=') {
-            if (i + 2 < in.size())
-                return false;
+            if (i + 2 < in.size()) return false;
             break;
         }
         const char* p = std::strchr(kAlphabet, c);
-        if (p == nullptr || c == '\0')
-            return false;
+        if (p == nullptr || c == '\0') return false;
         v = v << 6 | unsigned(p - kAlphabet);
         bits += 6;
         if (bits >= 8) {
@@ -65,8 +62,7 @@ bool decode(const std::string& in, std::string& out)
 int hand(const std::string& text, char** result)
 {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy == nullptr)
-        return TOLVQENDAR_BAD_ARGUMENT;
+    if (copy == nullptr) return TOLVQENDAR_BAD_ARGUMENT;
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     *result = copy;
@@ -77,11 +73,9 @@ int hand(const std::string& text, char** result)
 
 extern "C" int ClientToServer(const char* strdata1, const char* strdata2, char** result)
 {
-    if (result == nullptr)
-        return TOLVQENDAR_BAD_ARGUMENT;
+    if (result == nullptr) return TOLVQENDAR_BAD_ARGUMENT;
     *result = nullptr;
-    if (strdata1 == nullptr || strdata2 == nullptr)
-        return TOLVQENDAR_BAD_ARGUMENT;
+    if (strdata1 == nullptr || strdata2 == nullptr) return TOLVQENDAR_BAD_ARGUMENT;
     try {
         return hand(std::string(kMagic) + " " + encode(strdata1) + " " + encode(strdata2), result);
     } catch (...) {
@@ -91,24 +85,18 @@ extern "C" int ClientToServer(const char* strdata1, const char* strdata2, char**
 
 extern "C" int ServerToClient(const char* strdata, char** result)
 {
-    if (result == nullptr)
-        return TOLVQENDAR_BAD_ARGUMENT;
+    if (result == nullptr) return TOLVQENDAR_BAD_ARGUMENT;
     *result = nullptr;
-    if (strdata == nullptr)
-        return TOLVQENDAR_BAD_ARGUMENT;
+    if (strdata == nullptr) return TOLVQENDAR_BAD_ARGUMENT;
     try {
         std::string text(strdata);
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
         const std::string head = std::string(kMagic) + " ";
-        if (text.rfind(head, 0) != 0)
-            return TOLVQENDAR_BAD_TEXT;
+        if (text.rfind(head, 0) != 0) return TOLVQENDAR_BAD_TEXT;
         const auto space = text.find(' ', head.size());
-        if (space == std::string::npos)
-            return TOLVQENDAR_BAD_TEXT;
+        if (space == std::string::npos) return TOLVQENDAR_BAD_TEXT;
         std::string document;
-        if (!decode(text.substr(space + 1), document))
-            return TOLVQENDAR_BAD_TEXT;
+        if (!decode(text.substr(space + 1), document)) return TOLVQENDAR_BAD_TEXT;
         return hand(document, result);
     } catch (...) {
         return TOLVQENDAR_BAD_ARGUMENT;

@@ -31,8 +31,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--module") == 0) {
             const std::string m = argv[i + 1];
             const auto colon = m.find(':');
-            if (colon == std::string::npos)
-                return 2;
+            if (colon == std::string::npos) return 2;
             modules.emplace_back(m.substr(0, colon), m.substr(colon + 1));
         } else {
             std::cerr << "usage: simupgradeserver --https DIR --folder DIR [--module CODE:ID]...\n";
@@ -59,20 +58,21 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const auto& [code, id] : modules) {
-        std::string next = "1";   // a module without a package identifier gets package 1
+        std::string next = "1"; // a module without a package identifier gets package 1
         try {
-            if (!id.empty())
-                next = std::to_string(std::stol(id) + 1);
+            if (!id.empty()) next = std::to_string(std::stol(id) + 1);
         } catch (...) {
             next = id + "a";
         }
-        server.addPackage(code, id, next,
-                          {{"upgrade-demo/" + code + ".txt", "module " + code + " upgraded to package " + next + "\n"}});
+        server.addPackage(
+            code, id, next,
+            {{"upgrade-demo/" + code + ".txt", "module " + code + " upgraded to package " + next + "\n"}});
     }
     server.publishList();
-    server.publishServerList("<list><url>127.0.0.1</url><port>" + std::to_string(server.port()) + "</port>"
-                             "<Data Code=\"-\" Url=\"127.0.0.1\" Port=\"" + std::to_string(server.port()) + "\"/></list>");
+    server.publishServerList("<list><url>127.0.0.1</url><port>" + std::to_string(server.port()) +
+                             "</port>"
+                             "<Data Code=\"-\" Url=\"127.0.0.1\" Port=\"" +
+                             std::to_string(server.port()) + "\"/></list>");
     std::cout << "trust " << pki.file("ca.pem") << "\nport " << server.port() << std::endl;
-    for (;;)
-        ::pause();
+    for (;;) ::pause();
 }

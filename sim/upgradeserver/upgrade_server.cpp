@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 namespace simupgrade {
 
 UpgradeServer::UpgradeServer(simtax::ServerOptions options, std::string folder)
-    : server_(options), folder_(std::move(folder)), https_(options.https)
+    : server_(options),
+      folder_(std::move(folder)),
+      https_(options.https)
 {
     std::error_code ec;
     fs::create_directories(fs::path(folder_) / "download" / "packages", ec);
@@ -49,8 +51,7 @@ bool UpgradeServer::writeZip(const std::string& file, const std::vector<PackageF
 {
     int err = 0;
     zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (za == nullptr)
-        return false;
+    if (za == nullptr) return false;
     for (const PackageFile& f : files) {
         std::string name = f.name;
         if (f.kind == EntryKind::Climbing)
@@ -81,8 +82,13 @@ Step UpgradeServer::addPackage(const std::string& fplx, const std::string& fromI
     std::ifstream in(file, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
-    Step step{fplx, fromId, id, "1." + id, std::to_string(all.str().size()),
-              baseUrl() + "/download/packages/" + name, md5Hex(all.str())};
+    Step step{fplx,
+              fromId,
+              id,
+              "1." + id,
+              std::to_string(all.str().size()),
+              baseUrl() + "/download/packages/" + name,
+              md5Hex(all.str())};
     steps_.push_back(step);
     return step;
 }
@@ -93,19 +99,16 @@ std::string UpgradeServer::listXml() const
     std::vector<std::string> types;
     for (const Step& s : steps_) {
         bool seen = false;
-        for (const std::string& t : types)
-            seen = seen || t == s.fplx;
-        if (!seen)
-            types.push_back(s.fplx);
+        for (const std::string& t : types) seen = seen || t == s.fplx;
+        if (!seen) types.push_back(s.fplx);
     }
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Upgrade>\n";
     for (const std::string& t : types) {
         xml += "  <Configure Fplx=\"" + t + "\">\n";
         for (const Step& s : steps_)
             if (s.fplx == t)
-                xml += "    <Fplx ID=\"" + s.fromId + "\"><ID>" + s.id + "</ID><VERSION>" + s.version
-                    + "</VERSION><SIZE>" + s.size + "</SIZE><URL>" + s.url + "</URL><MD5>" + s.md5
-                    + "</MD5></Fplx>\n";
+                xml += "    <Fplx ID=\"" + s.fromId + "\"><ID>" + s.id + "</ID><VERSION>" + s.version +
+                       "</VERSION><SIZE>" + s.size + "</SIZE><URL>" + s.url + "</URL><MD5>" + s.md5 + "</MD5></Fplx>\n";
         xml += "  </Configure>\n";
     }
     return xml + "</Upgrade>\n";

@@ -16,8 +16,8 @@ namespace simupgrade {
 enum class EntryKind { Plain, Climbing, Absolute, Link };
 
 struct PackageFile {
-    std::string name;      // path inside the archive
-    std::string content;   // for a link: its target
+    std::string name;    // path inside the archive
+    std::string content; // for a link: its target
     EntryKind kind = EntryKind::Plain;
 };
 

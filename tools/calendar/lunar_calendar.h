@@ -33,4 +33,4 @@ std::string LunarYearText(const rt::Date& date);
 // The name of the solar term falling on the date, else empty.
 std::string SolarTermText(const rt::Date& date);
 
-}  // namespace calendar
+} // namespace calendar

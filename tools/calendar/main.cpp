@@ -2,7 +2,8 @@
 #include "runtime/gui/application.h"
 #include "tools/calendar/mainform.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     rt::Application app(argc, argv);
     rt::installQtTranslations();
     QApplication::setApplicationName(QStringLiteral("brenlo"));

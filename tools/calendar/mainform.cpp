@@ -17,19 +17,22 @@ namespace {
 
 const QColor kPanelColour(180, 209, 233);
 
-QFont PixelFont(const char* face, int pixels) {
+QFont PixelFont(const char* face, int pixels)
+{
     QFont f(rt::resolveFontFamily(face));
     f.setPixelSize(pixels);
     return f;
 }
 
-QFont SongFont(int points) {
+QFont SongFont(int points)
+{
     rt::FontSpec spec;
     spec.points = points;
     return rt::makeFont(spec);
 }
 
-QFrame* Panel(QWidget* parent, QRect place, QFrame::Shadow shadow) {
+QFrame* Panel(QWidget* parent, QRect place, QFrame::Shadow shadow)
+{
     auto* panel = new QFrame(parent);
     panel->setGeometry(place);
     panel->setFrameStyle(QFrame::Panel | shadow);
@@ -40,7 +43,8 @@ QFrame* Panel(QWidget* parent, QRect place, QFrame::Shadow shadow) {
     return panel;
 }
 
-void SetTextColour(QWidget* w, const QColor& colour) {
+void SetTextColour(QWidget* w, const QColor& colour)
+{
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, colour);
     w->setPalette(p);
@@ -48,7 +52,8 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 // Digits only after leading blanks, as the dialog's numbers are read; a
 // trailing blank makes the text no number.
-bool ReadNumber(const QString& text, int& value) {
+bool ReadNumber(const QString& text, int& value)
+{
     QString t = text;
     while (t.startsWith(' ')) t.remove(0, 1);
     if (t.isEmpty()) return false;
@@ -58,25 +63,27 @@ bool ReadNumber(const QString& text, int& value) {
     return true;
 }
 
-QString DateText(const rt::Date& d) {
-    return QString("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
-}
+QString DateText(const rt::Date& d) { return QString("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day()); }
 
-}  // namespace
+} // namespace
 
-QString WeekDayText(const rt::Date& date) {
+QString WeekDayText(const rt::Date& date)
+{
     static const QString names = QStringLiteral("日一二三四五六");
     return QStringLiteral("星期") + names[date.dayOfWeek() - 1];
 }
 
-QString LunarLine(const rt::Date& date) {
+QString LunarLine(const rt::Date& date)
+{
     const QString month = QString::fromStdString(LunarMonthText(date));
     return QStringLiteral("农历") + QString::fromStdString(LunarYearText(date)) + month +
            (month.startsWith(QStringLiteral("闰")) ? QStringLiteral("月") : QString()) +
            QString::fromStdString(LunarDayText(date));
 }
 
-YearMonthDialog::YearMonthDialog(int year, int month, QWidget* parent) : QDialog(parent) {
+YearMonthDialog::YearMonthDialog(int year, int month, QWidget* parent)
+    : QDialog(parent)
+{
     setFont(SongFont(9));
     setWindowTitle(QStringLiteral("指定年度及月份"));
     setFixedSize(150, 75);
@@ -91,14 +98,17 @@ YearMonthDialog::YearMonthDialog(int year, int month, QWidget* parent) : QDialog
     edit_->setCursorPosition(0);
     ok_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("确定"), this);
     ok_->setGeometry(15, 40, 55, 24);
-    ok_->setDefault(true);  // Enter; Esc rejects any dialog
+    ok_->setDefault(true); // Enter; Esc rejects any dialog
     cancel_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("取消"), this);
     cancel_->setGeometry(85, 40, 55, 24);
     QObject::connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TMainform::TMainform(Clock today, QWidget* parent) : QWidget(parent, Qt::Window), today_(std::move(today)) {
+TMainform::TMainform(Clock today, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      today_(std::move(today))
+{
     setWindowTitle(QStringLiteral("Sorvek Ver 2.0"));
     setFixedSize(320, 258);
     setAutoFillBackground(true);
@@ -150,7 +160,8 @@ TMainform::TMainform(Clock today, QWidget* parent) : QWidget(parent, Qt::Window)
     FormCreate();
 }
 
-void TMainform::FormCreate() {
+void TMainform::FormCreate()
+{
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
         move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
@@ -174,7 +185,8 @@ void TMainform::FormCreate() {
     UpdateCurDate();
 }
 
-void TMainform::UpdateCurDate() {
+void TMainform::UpdateCurDate()
+{
     curDate_->setActive(false);
     curDate_->clearLines();
     const rt::Date& d = sorvek1_->date();
@@ -183,24 +195,29 @@ void TMainform::UpdateCurDate() {
     curDate_->setActive(true);
 }
 
-void TMainform::SpeedButton1Click() {
+void TMainform::SpeedButton1Click()
+{
     sorvek1_->previousYear();
     UpdateCurDate();
 }
-void TMainform::SpeedButton2Click() {
+void TMainform::SpeedButton2Click()
+{
     sorvek1_->previousMonth();
     UpdateCurDate();
 }
-void TMainform::SpeedButton3Click() {
+void TMainform::SpeedButton3Click()
+{
     sorvek1_->nextMonth();
     UpdateCurDate();
 }
-void TMainform::SpeedButton4Click() {
+void TMainform::SpeedButton4Click()
+{
     sorvek1_->nextYear();
     UpdateCurDate();
 }
 
-void TMainform::SpeedButton5Click() {
+void TMainform::SpeedButton5Click()
+{
     YearMonthDialog dialog(sorvek1_->Year(), sorvek1_->Month(), this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
@@ -209,7 +226,8 @@ void TMainform::SpeedButton5Click() {
     if (dialog.exec() == QDialog::Accepted) ApplyYearMonthText(dialog.edit()->displayText());
 }
 
-void TMainform::ApplyYearMonthText(const QString& text) {
+void TMainform::ApplyYearMonthText(const QString& text)
+{
     int year = 0;
     if (!ReadNumber(text.left(4), year)) return;
     sorvek1_->setYear(year);
@@ -220,14 +238,16 @@ void TMainform::ApplyYearMonthText(const QString& text) {
     sorvek1_->setMonth(m);
 }
 
-void TMainform::showEvent(QShowEvent* event) {
+void TMainform::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
     FormShow();
 }
 
-void TMainform::FormShow() {
+void TMainform::FormShow()
+{
     auto finish = [this] {
         clearMask();
         panel1_->update();
@@ -255,7 +275,8 @@ void TMainform::FormShow() {
     grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TMainform::closeEvent(QCloseEvent* event) {
+void TMainform::closeEvent(QCloseEvent* event)
+{
     if (closing_ || animationMs_ <= 0) {
         event->accept();
         return;
@@ -271,4 +292,4 @@ void TMainform::closeEvent(QCloseEvent* event) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-}  // namespace calendar
+} // namespace calendar

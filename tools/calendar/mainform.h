@@ -77,4 +77,4 @@ private:
     bool shown_ = false;
 };
 
-}  // namespace calendar
+} // namespace calendar

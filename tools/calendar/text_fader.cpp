@@ -4,12 +4,15 @@
 
 namespace calendar {
 
-TTextFader::TTextFader(QWidget* parent) : QWidget(parent) {
+TTextFader::TTextFader(QWidget* parent)
+    : QWidget(parent)
+{
     timer_.setInterval(fadeDelay_);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
 }
 
-void TTextFader::clearLines() {
+void TTextFader::clearLines()
+{
     lines_.clear();
     current_ = 0;
     held_ = 0;
@@ -17,12 +20,14 @@ void TTextFader::clearLines() {
     update();
 }
 
-void TTextFader::addLine(const QString& line) {
+void TTextFader::addLine(const QString& line)
+{
     lines_.append(line);
     update();
 }
 
-void TTextFader::setActive(bool on) {
+void TTextFader::setActive(bool on)
+{
     active_ = on;
     current_ = 0;
     held_ = 0;
@@ -35,7 +40,8 @@ void TTextFader::setActive(bool on) {
     update();
 }
 
-void TTextFader::tick() {
+void TTextFader::tick()
+{
     if (lines_.size() < 2) return;
     if (!fading_) {
         held_ += fadeDelay_;
@@ -55,7 +61,8 @@ void TTextFader::tick() {
     update();
 }
 
-void TTextFader::paintEvent(QPaintEvent*) {
+void TTextFader::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     if (!transparent_) painter.fillRect(rect(), palette().color(QPalette::Window));
     if (lines_.isEmpty()) return;
@@ -73,4 +80,4 @@ void TTextFader::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), flags, lines_[(index + 1) % static_cast<int>(lines_.size())]);
 }
 
-}  // namespace calendar
+} // namespace calendar

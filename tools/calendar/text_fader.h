@@ -18,11 +18,15 @@ public:
     bool active() const { return active_; }
     // Switching on starts again at the first line.
     void setActive(bool on);
-    void setTransparent(bool on) { transparent_ = on; update(); }
+    void setTransparent(bool on)
+    {
+        transparent_ = on;
+        update();
+    }
 
-    int fadeStep() const { return fadeStep_; }    // percent per step
-    int fadeDelay() const { return fadeDelay_; }  // milliseconds between steps
-    int lineDelay() const { return lineDelay_; }  // milliseconds a line is held
+    int fadeStep() const { return fadeStep_; }   // percent per step
+    int fadeDelay() const { return fadeDelay_; } // milliseconds between steps
+    int lineDelay() const { return lineDelay_; } // milliseconds a line is held
 
     // What is on show: the line, the one fading in and how far (0-100).
     int currentLine() const { return current_; }
@@ -48,4 +52,4 @@ private:
     int percent_ = 0;
 };
 
-}  // namespace calendar
+} // namespace calendar

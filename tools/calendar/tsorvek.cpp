@@ -18,7 +18,7 @@ constexpr int kColumns = 7;
 // stands: a lunar festival on a solar-term day keeps the term's name.
 struct Festival {
     const char* name;
-    int month = 0;            // Gregorian month and day, or 0
+    int month = 0; // Gregorian month and day, or 0
     int day = 0;
     const char* lunarText = nullptr;
     const char* monthText = nullptr;
@@ -34,69 +34,83 @@ const std::array<Festival, 8> kFestivals = {{
     {"国庆", 10, 1},
 }};
 
-rt::Date Clamped(int year, int month, int day) {
+rt::Date Clamped(int year, int month, int day)
+{
     const int last = rt::Date(year, month, 1).daysInMonth();
     return rt::Date(year, month, std::min(day, last));
 }
 
-}  // namespace
+} // namespace
 
-TSorvek::TSorvek(QWidget* parent) : QWidget(parent), date_(rt::Date::today()) {
+TSorvek::TSorvek(QWidget* parent)
+    : QWidget(parent),
+      date_(rt::Date::today())
+{
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TSorvek::setDate(const rt::Date& date) {
+void TSorvek::setDate(const rt::Date& date)
+{
     if (date == date_ || date.year() < 1 || date.year() > 9999) return;
     date_ = date;
     update();
     if (onChange) onChange();
 }
 
-void TSorvek::setYear(int year) {
+void TSorvek::setYear(int year)
+{
     if (year < 1 || year > 9999 || year == Year()) return;
     setDate(Clamped(year, Month(), Day()));
 }
 
-void TSorvek::setMonth(int month) {
+void TSorvek::setMonth(int month)
+{
     if (month < 1 || month > 12 || month == Month()) return;
     setDate(Clamped(Year(), month, Day()));
 }
 
 void TSorvek::previousYear() { setYear(Year() - 1); }
 void TSorvek::nextYear() { setYear(Year() + 1); }
-void TSorvek::previousMonth() {
+void TSorvek::previousMonth()
+{
     if (Year() > 1 || Month() > 1) setDate(date_.addMonths(-1));
 }
-void TSorvek::nextMonth() {
+void TSorvek::nextMonth()
+{
     if (Year() < 9999 || Month() < 12) setDate(date_.addMonths(1));
 }
 
-void TSorvek::setStartOfWeek(int day) {
+void TSorvek::setStartOfWeek(int day)
+{
     startOfWeek_ = ((day % 7) + 7) % 7;
     update();
 }
 
-int TSorvek::FirstColumn() const {
-    const int weekday = rt::Date(Year(), Month(), 1).dayOfWeek() - 1;  // 0 Sunday
+int TSorvek::FirstColumn() const
+{
+    const int weekday = rt::Date(Year(), Month(), 1).dayOfWeek() - 1; // 0 Sunday
     return (weekday - startOfWeek_ + 7) % 7;
 }
 
-int TSorvek::DayAt(int column, int row) const {
+int TSorvek::DayAt(int column, int row) const
+{
     if (row < 1 || row >= kRows || column < 0 || column >= kColumns) return 0;
     const int day = (row - 1) * kColumns + column - FirstColumn() + 1;
     return day >= 1 && day <= date_.daysInMonth() ? day : 0;
 }
 
-QString TSorvek::CellText(int column, int row) const {
+QString TSorvek::CellText(int column, int row) const
+{
     if (row == 0) {
-        const int weekday = (startOfWeek_ + column) % 7;  // 0 Sunday
+        const int weekday = (startOfWeek_ + column) % 7; // 0 Sunday
         return QLocale::system().dayName(weekday == 0 ? 7 : weekday, QLocale::ShortFormat);
     }
     const int day = DayAt(column, row);
     return day == 0 ? QString() : QString::number(day);
 }
 
-CellLook TSorvek::Look(int column, int row) const {
+CellLook TSorvek::Look(int column, int row) const
+{
     CellLook look;
     const int sunday = startOfWeek_ == 0 ? 0 : 7 - startOfWeek_;
     const int saturday = 6 - startOfWeek_;
@@ -122,7 +136,8 @@ CellLook TSorvek::Look(int column, int row) const {
     return look;
 }
 
-QRect TSorvek::CellRect(int column, int row) const {
+QRect TSorvek::CellRect(int column, int row) const
+{
     const int x0 = column * width() / kColumns;
     const int x1 = (column + 1) * width() / kColumns;
     const int y0 = row * height() / kRows;
@@ -133,7 +148,8 @@ QRect TSorvek::CellRect(int column, int row) const {
 std::string TSorvek::LunarYearText(const rt::Date& date) { return calendar::LunarYearText(date); }
 std::string TSorvek::SolarTermText(const rt::Date& date) { return calendar::SolarTermText(date); }
 
-void TSorvek::paintEvent(QPaintEvent*) {
+void TSorvek::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
@@ -155,7 +171,8 @@ void TSorvek::paintEvent(QPaintEvent*) {
     }
 }
 
-void TSorvek::PaintDayCell(QPainter& painter, int column, int row, const QRect& rect) {
+void TSorvek::PaintDayCell(QPainter& painter, int column, int row, const QRect& rect)
+{
     const CellLook look = Look(column, row);
     if (look.red) painter.setPen(QColor(Qt::red));
     const QFontMetrics metrics = painter.fontMetrics();
@@ -178,7 +195,8 @@ void TSorvek::PaintDayCell(QPainter& painter, int column, int row, const QRect& 
                      look.lunarText);
 }
 
-void TSorvek::mousePressEvent(QMouseEvent* event) {
+void TSorvek::mousePressEvent(QMouseEvent* event)
+{
     const QPoint p = event->position().toPoint();
     for (int row = 1; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
@@ -188,17 +206,28 @@ void TSorvek::mousePressEvent(QMouseEvent* event) {
             }
 }
 
-void TSorvek::keyPressEvent(QKeyEvent* event) {
+void TSorvek::keyPressEvent(QKeyEvent* event)
+{
     int step = 0;
     switch (event->key()) {
-        case Qt::Key_Left: step = -1; break;
-        case Qt::Key_Right: step = 1; break;
-        case Qt::Key_Up: step = -7; break;
-        case Qt::Key_Down: step = 7; break;
-        default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -7;
+        break;
+    case Qt::Key_Down:
+        step = 7;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     const rt::Date target = date_.addDays(step);
     if (target.year() >= 1 && target.year() <= 9999) setDate(target);
 }
 
-}  // namespace calendar
+} // namespace calendar

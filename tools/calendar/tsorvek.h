@@ -15,9 +15,9 @@ namespace calendar {
 
 // What one cell shows, worked out apart from painting so it can be read.
 struct CellLook {
-    QString dayText;    // the header's weekday name or the day number; empty outside the month
-    QString lunarText;  // empty when the cell shows its text centred only
-    bool red = false;   // weekend column or festival
+    QString dayText;   // the header's weekday name or the day number; empty outside the month
+    QString lunarText; // empty when the cell shows its text centred only
+    bool red = false;  // weekend column or festival
     bool centred = true;
 };
 
@@ -72,4 +72,4 @@ private:
     int startOfWeek_ = 0;
 };
 
-}  // namespace calendar
+} // namespace calendar

@@ -55,8 +55,7 @@ QImage invoiceSample()
         const QRectF r = toPixels(b.x, b.y, b.w, b.h);
         if (b.y >= 390) p.drawRect(r);
         const Qt::Alignment v = b.h > 120 ? Qt::AlignTop : Qt::AlignVCenter;
-        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | v | Qt::TextWordWrap,
-                   QString::fromUtf8(b.caption));
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | v | Qt::TextWordWrap, QString::fromUtf8(b.caption));
     }
     return img;
 }
@@ -100,7 +99,7 @@ QImage currencyMark()
 struct Panel {
     const char* file;
     int width, height;
-    unsigned color;   // 0xRRGGBB
+    unsigned color; // 0xRRGGBB
     const char* caption;
 };
 
