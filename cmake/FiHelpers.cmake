@@ -93,6 +93,11 @@ function(fi_tests folder)
     if(exe IN_LIST FI_SERIAL_TEST_PROGRAMS)
       set(extra RUN_SERIAL TRUE)
     endif()
+    # The discovered tests' properties cannot hold a list, so the sanitizer's
+    # setting travels beside ENVIRONMENT as a modification of its own.
+    if(FI_SANITIZE)
+      list(APPEND extra ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${FI_SANITIZER_LSAN_OPTIONS}")
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -14,7 +14,6 @@ namespace {
 std::int64_t SystemClock() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 std::atomic<Clock> g_clock{&SystemClock};
-thread_local std::uint32_t t_state = 1;
 
 struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
@@ -35,12 +34,10 @@ std::optional<Key> LoadKey(const std::string& installDir)
 
 void SetClock(Clock clock) { g_clock.store(clock != nullptr ? clock : &SystemClock); }
 
-void SeedRandom(std::uint32_t seed) { t_state = seed; }
-
-int NextRandom()
+int HeaderRandom::Next()
 {
-    t_state = t_state * 214013u + 2531011u;
-    return static_cast<int>((t_state >> 16) & 0x7FFF);
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<int>((state_ >> 16) & 0x7FFF);
 }
 
 std::vector<std::uint8_t> EncipherBuffer(std::span<const std::uint8_t> data, const Key& key)
@@ -50,10 +47,10 @@ std::vector<std::uint8_t> EncipherBuffer(std::span<const std::uint8_t> data, con
     const auto p = static_cast<std::uint8_t>(16 - r);
     std::vector<std::uint8_t> out(OutputSize(data.size()));
 
-    SeedRandom(static_cast<std::uint32_t>(static_cast<std::uint64_t>(g_clock.load()())));
+    HeaderRandom random(static_cast<std::uint32_t>(static_cast<std::uint64_t>(g_clock.load()())));
     for (std::size_t k = 0; k < 16; ++k) {
-        out[k] = static_cast<std::uint8_t>(NextRandom() & 0xFF);
-        out[16 + k] = static_cast<std::uint8_t>(NextRandom() & 0xFF);
+        out[k] = static_cast<std::uint8_t>(random.Next() & 0xFF);
+        out[16 + k] = static_cast<std::uint8_t>(random.Next() & 0xFF);
     }
 
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());

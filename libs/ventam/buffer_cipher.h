@@ -29,10 +29,21 @@ constexpr std::size_t OutputSize(std::size_t len) { return 32 + 16 * (len / 16 +
 using Clock = std::int64_t (*)();
 void SetClock(Clock clock); // nullptr restores the system clock
 
-// The header's generator: one 32-bit state per thread; each draw gives
-// bits 16 to 30 of the next state (0 to 32767).
-void SeedRandom(std::uint32_t seed);
-int NextRandom();
+// The header's generator: a 32-bit state, seeded afresh by every call of the
+// cipher, so calls on several threads never share it; each draw gives bits 16
+// to 30 of the next state (0 to 32767). It is no thread-local: hosts load the
+// library with dlopen, and the leak checker of the sanitizer build misreads
+// the thread-local blocks of such libraries and crashes at exit.
+class HeaderRandom {
+public:
+    explicit HeaderRandom(std::uint32_t seed)
+        : state_(seed)
+    {}
+    int Next();
+
+private:
+    std::uint32_t state_;
+};
 
 // The whole output for data, seeded from the clock. Empty when the cipher
 // cannot be set up.

@@ -190,9 +190,9 @@ protected:
 TEST_F(VentamClock, HeaderOfSeedOne) {
     g_now = 1;
     const Bytes out = ventam::EncipherBuffer({}, key_);
-    ventam::SeedRandom(1);
+    ventam::HeaderRandom random(1);
     std::vector<int> draws;
-    for (int i = 0; i < 32; ++i) draws.push_back(ventam::NextRandom());
+    for (int i = 0; i < 32; ++i) draws.push_back(random.Next());
     EXPECT_EQ(std::vector<int>(draws.begin(), draws.begin() + 4), (std::vector<int>{41, 18467, 6334, 26500}));
     for (int k = 0; k < 16; ++k) {
         EXPECT_EQ(out[static_cast<std::size_t>(k)], draws[static_cast<std::size_t>(2 * k)] & 0xFF) << k;
