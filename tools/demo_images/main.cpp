@@ -187,6 +187,7 @@ struct Background {
     std::vector<Keep> keep;
     unsigned from = 0xF5F9FD, to = 0xDCE8F4;   // the body's gradient
     unsigned ink = 0x1F3550;                   // its texts
+    bool edged = true;                         // a thin edge around it
 };
 
 // The caption of a field, right-aligned in front of it.
@@ -236,9 +237,11 @@ QImage background(const Background& b)
         drawFitted(p, b.title, band.adjusted(band.height() * 0.5, 2, -band.height() * 0.5, -2),
                    band.height() * 0.5, Qt::AlignLeft | Qt::AlignVCenter, true);
     }
-    p.setPen(QPen(rgb(0x9DB3CC), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (b.edged) {
+        p.setPen(QPen(rgb(0x9DB3CC), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     p.setPen(rgb(b.ink));
     for (const Text& t : b.texts) drawFitted(p, t.text, toPixels(t.x, t.y, t.w, t.h), t.most, qtAlign(t.align), t.bold);
     return img;
@@ -405,22 +408,24 @@ std::vector<Background> backgrounds()
         all.push_back(b);
     }
 
-    // The main window: message bar, banners, background.
-    all.push_back({"p_系统辅助信息1.jpg", 151, 488, {}, 0, {}, {}, 0x2F7FC8, 0x2369AE});
+    // The main window: message bar, banners, background; the bar's ground
+    // and the background are stretched over areas of the window's size.
+    all.push_back({"p_系统辅助信息1.jpg", 151, 488, {}, 0, {}, {}, 0x2F7FC8, 0x2369AE, 0xFFFFFF, false});
     for (const auto& [file, edition] : {std::pair{"p_系统辅助信息_标准版.jpg", "（标准版）"},
                                         std::pair{"p_系统辅助信息_增强版.jpg", "（增强版）"}}) {
-        Background b{file, 3264, 404, {}, 0, {}, {}, 0x2F7FC8, 0x2369AE, 0xFFFFFF};
+        Background b{file, 3264, 404, {}, 0, {}, {}, 0x2F7FC8, 0x2369AE, 0xFFFFFF, false};
         b.texts = {{QString::fromUtf8("货物运输业增值税专用发票税控系统") + QString::fromUtf8(edition), 160, 80, 3000,
                     240, Align::Left, 24, true}};
         all.push_back(b);
     }
     {
         // Its lower part lies under the bar's two command pictures.
-        Background b{"p_系统辅助信息2.jpg", 1536, 404, {}, 0, {}, {{224, 200, 1312, 204}}, 0x2369AE, 0x1F4E79, 0xFFFFFF};
+        Background b{"p_系统辅助信息2.jpg", 1536, 404, {}, 0, {}, {{224, 200, 1312, 204}}, 0x2369AE, 0x1F4E79, 0xFFFFFF,
+                     false};
         b.texts = {{QString::fromUtf8("欢迎使用"), 224, 40, 1200, 130, Align::Left, 14}};
         all.push_back(b);
     }
-    all.push_back({"p_系统背景图.jpg", 2000, 1200, {}, 0, {}, {}, 0xF7F9FC, 0xE4ECF5});
+    all.push_back({"p_系统背景图.jpg", 2000, 1200, {}, 0, {}, {}, 0xF7F9FC, 0xE4ECF5, 0x1F3550, false});
 
     // The upgrade program's notice and tip.
     {
