@@ -562,8 +562,9 @@ constexpr Quick kQuick[] = {{"发票开具", 0xDEEBF7},       {"发票作废", 0
                             {"更改备份路径", 0xE2EFDA},   {"系统升级设置", 0xE2EFDA},   {"税控盘口令修改", 0xE2EFDA},
                             {"报税盘口令修改", 0xE2EFDA}, {"增值服务", 0xFFF2CC}};
 
-// The navigation groups' icons (the outlook bar shows the caption beside
-// them), 151 x 129 layout units, and the tree's, 73 x 64.
+// The navigation groups' icons (the outlook bar shows the caption under
+// them), at the bar's design size of 338 x 296 layout units, which its large
+// icons shrink to 151 x 129; and the tree's, 73 x 64.
 struct Sign {
     const char* file;
     int width, height;
@@ -571,8 +572,8 @@ struct Sign {
     unsigned colour;
 };
 constexpr Sign kIcons[] = {
-    {"p_功能导航_发票管理1.jpg", 151, 129, "票", 0x2E75B6}, {"p_功能导航_扩展功能1.jpg", 151, 129, "扩", 0x70AD47},
-    {"p_功能导航_系统设置1.jpg", 151, 129, "设", 0x7F7F7F}, {"p_功能导航_基础资料1.jpg", 151, 129, "资", 0xED7D31},
+    {"p_功能导航_发票管理1.jpg", 338, 296, "票", 0x2E75B6}, {"p_功能导航_扩展功能1.jpg", 338, 296, "扩", 0x70AD47},
+    {"p_功能导航_系统设置1.jpg", 338, 296, "设", 0x7F7F7F}, {"p_功能导航_基础资料1.jpg", 338, 296, "资", 0xED7D31},
     {"p_TreeView控件_关闭.jpg", 73, 64, "+", 0xE0A800},     {"p_TreeView控件_打开.jpg", 73, 64, "-", 0xE0A800},
     {"p_TreeView控件_选中.jpg", 73, 64, "•", 0x2E75B6},
 };
