@@ -96,8 +96,8 @@ constexpr const char* kUpgradeWindows[] = {"w_main", "w_popup", "w_tips", "w_sys
 std::vector<std::string> frameClassNames()
 {
     // The frame's classes are those its registration adds; the module
-    // program's registration comes after, so its classes (some shared with
-    // the frame, like the error window) are not counted twice.
+    // program's registration comes after, so none of its classes is counted
+    // as the frame's.
     static const std::vector<std::string> names = [] {
         const auto before = rt::windowClassNames();
         frm::registerFrameWindows();
@@ -249,8 +249,10 @@ struct WindowGround::Impl {
         context.wrap = [](const std::string& text, long width) { return nvo_auxifunc().of_get_string(text, width); };
         context.terminate = [] {};
         w_system_error::setContext(std::move(context));
+        // As the program starts: no test panel, no immediate upload until a
+        // module description turns it on.
         gb_run_test = false;
-        gs_fpbm = "10001";
+        gb_immediate_upload = false;
     }
 
     void openModule(const WindowRow& row)
