@@ -222,8 +222,8 @@ struct WindowGround::Impl {
         if (!source || !*source) throw std::runtime_error("FI_SOURCE_DIR is not set");
         const fs::path build = fs::path(builtProgram("simdisk")).parent_path().parent_path();
         install = folder.path() / "demo";
-        const ProgramRun run =
-            runProgram("/bin/bash", {(fs::path(source) / "scripts" / "make-demo.sh").string(), build.string(), install.string()});
+        const std::string script = (fs::path(source) / "scripts" / "make-demo.sh").string();
+        const ProgramRun run = runProgram("/bin/bash", {script, build.string(), install.string()});
         if (run.status != 0 || !fs::exists(install / "simdisk"))
             throw std::runtime_error("the demo installation could not be laid out: " + run.out);
         if (pictures == Pictures::None) {

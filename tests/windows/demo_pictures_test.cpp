@@ -88,8 +88,8 @@ bool plainUnder(const rt::Picture& p, const QWidget* top, QRect area, std::strin
     }
     for (int i = 0; i < 3; ++i)
         if (hi[i] - lo[i] > 64) {
-            where = std::to_string(area.x()) + "," + std::to_string(area.y()) + " " + std::to_string(area.width()) + "x" +
-                    std::to_string(area.height());
+            where = std::to_string(area.x()) + "," + std::to_string(area.y()) + " " + std::to_string(area.width()) +
+                    "x" + std::to_string(area.height());
             return false;
         }
     return true;

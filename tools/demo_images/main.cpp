@@ -456,8 +456,8 @@ QImage waitPicture(int width, int height, const char* text)
     p.setBrush(rgb(0x2F6FB8));
     p.drawEllipse(QRectF(img.height() * 0.3, (img.height() - d) / 2, d, d));
     p.setPen(rgb(0x1F3550));
-    drawFitted(p, QString::fromUtf8(text), QRectF(img.height() * 0.3 + d + 8, 2, img.width() - d - 20, img.height() - 4),
-               16, Qt::AlignLeft | Qt::AlignVCenter);
+    const QRectF box(img.height() * 0.3 + d + 8, 2, img.width() - d - 20, img.height() - 4);
+    drawFitted(p, QString::fromUtf8(text), box, 16, Qt::AlignLeft | Qt::AlignVCenter);
     return img;
 }
 
