@@ -596,7 +596,18 @@ QSize Picture::pictureSize() const
     return loaded_ && !pm.isNull() ? pm.size() : QSize();
 }
 
-void Picture::setOriginalSize(bool on) { originalSize_ = on; }
+void Picture::setOriginalSize(bool on)
+{
+    originalSize_ = on;
+    // Switched once a picture shows: the picture takes the new way at once,
+    // its own size or the control's.
+    if (!loaded_) return;
+    label_->setScaledContents(!on);
+    if (on)
+        label_->resize(label_->pixmap().size());
+    else
+        applyGeometry();
+}
 
 void Picture::setCommandText(const std::string& text)
 {

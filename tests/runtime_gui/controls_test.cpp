@@ -294,6 +294,19 @@ TEST_F(ControlsTest, CommandsWithoutTheirPictureShowTheirText)
     EXPECT_TRUE(commandLabel->text().isEmpty());
     EXPECT_EQ(commandLabel->frameStyle(), int(QFrame::NoFrame));
     EXPECT_EQ(command.pictureSize(), QSize(20, 10));
+
+    // A picture read at its own size and then fitted to its control takes
+    // the control's size, and back.
+    rt::Picture fitted(w, "p_fitted");
+    fitted.setOriginalSize(true);
+    fitted.place(0, 0, 640, 160);   // 140 x 40 pixels
+    fitted.setPicture(".\\image\\pb_保存1.png");
+    EXPECT_EQ(fitted.widget()->size(), QSize(20, 10));
+    fitted.setOriginalSize(false);
+    EXPECT_EQ(fitted.widget()->size(), QSize(140, 40));
+    EXPECT_TRUE(static_cast<QLabel*>(fitted.widget())->hasScaledContents());
+    fitted.setOriginalSize(true);
+    EXPECT_EQ(fitted.widget()->size(), QSize(20, 10));
     rt::setInstallDir("");
 }
 
