@@ -190,6 +190,8 @@ w_skp_welcome::w_skp_welcome(CachePin cache)
     p_skp.widget()->unsetCursor();
     p_csp.widget()->unsetCursor();
     p_csp.setVisible(false);
+    p_ok.setCommandText("确认");
+    p_cancel.setCommandText("取消");
     p_ok.onClicked = [this] { return ok_clicked(); };
     p_cancel.onClicked = [this] { return cancel_clicked(); };
 

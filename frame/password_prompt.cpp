@@ -12,6 +12,7 @@ namespace frm {
 void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h)
 {
     p.setPicture(file);
+    p.setCommandText(rt::pictureCommandText(file));
     p.setOriginalSize(false);
     p.place(x, y, w, h);
     p.setPointer(rt::Pointer::Hand);

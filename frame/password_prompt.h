@@ -11,8 +11,8 @@
 namespace frm {
 
 // The password windows' parts: a picture used as a button (stretched, hand
-// pointer) and a masked password box of at most 20 characters in 14 points
-// on white.
+// pointer, named after the command its file stands for) and a masked
+// password box of at most 20 characters in 14 points on white.
 void pictureButton(uo_picture& p, const char* file, int x, int y, int w, int h);
 void passwordBox(uo_singlelineedit& e, int x, int y, int tabOrder = 10);
 // The frame's picture dialogs: a bare modal window of fixed size whose

@@ -47,9 +47,6 @@ w_system_skpkl_modify::w_system_skpkl_modify(int type)
       sle_bh(*this, faceOf(type).field),
       sle_passwd_old(*this, "sle_passwd_old"),
       sle_passwd_new(*this, "sle_passwd_new"),
-      st_bh(*this, "st_bh"),
-      st_passwd_old(*this, "st_passwd_old"),
-      st_passwd_new(*this, "st_passwd_new"),
       type_(type == 1 ? 1 : 0)
 {
     const TypeFace& face = faceOf(type_);
@@ -73,22 +70,10 @@ w_system_skpkl_modify::w_system_skpkl_modify(int type)
         e->setPassword(true);
         e->setLimit(8);
     }
-    // The product's background names the fields; the stand-in pictures do
-    // not, so the window labels them itself.
-    const struct { uo_statictext* st; std::string text; int y; } labels[] = {
-        {&st_bh, std::string(face.device) + "编号：", 360},
-        {&st_passwd_old, "原口令：", 548},
-        {&st_passwd_new, "新口令：", 736},
-    };
-    for (const auto& l : labels) {
-        l.st->setText(l.text);
-        l.st->place(900, l.y, 660, 72);
-        l.st->setAlignment(rt::Alignment::Right);
-    }
+    // The background picture names the three fields.
     for (rt::Control* c : {static_cast<rt::Control*>(&sle_bh), static_cast<rt::Control*>(&sle_passwd_old),
-                           static_cast<rt::Control*>(&sle_passwd_new), static_cast<rt::Control*>(&st_bh),
-                           static_cast<rt::Control*>(&st_passwd_old), static_cast<rt::Control*>(&st_passwd_new),
-                           static_cast<rt::Control*>(&p_exit), static_cast<rt::Control*>(&p_ok)})
+                           static_cast<rt::Control*>(&sle_passwd_new), static_cast<rt::Control*>(&p_exit),
+                           static_cast<rt::Control*>(&p_ok)})
         c->bringToTop();
 
     p_ok.onClicked = [this] { return p_ok_clicked(); };

@@ -9,7 +9,6 @@
 // disk and application is the new one.
 #include "base/uo_picture.h"
 #include "base/uo_singlelineedit.h"
-#include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
 #include "device/nvo_skpcmd0.h"
 
@@ -27,9 +26,6 @@ public:
     uo_singlelineedit sle_bh;   // sle_skpbh or sle_cspbh by the device type
     uo_singlelineedit sle_passwd_old;
     uo_singlelineedit sle_passwd_new;
-    uo_statictext st_bh;
-    uo_statictext st_passwd_old;
-    uo_statictext st_passwd_new;
 
     nvo_skpcmd0 invo_skpcmd;
     std::array<int, 3> ii_fplx{};   // [1] and [2]: invoice types per tax application

@@ -10,25 +10,17 @@ w_system_skpkl_tips::w_system_skpkl_tips()
       rb_1(*this, "rb_1"),
       p_exit(*this, "p_exit"),
       p_ok(*this, "p_ok"),
-      p_back(*this, "p_back"),
-      st_1(*this, "st_1"),
-      st_2(*this, "st_2")
+      p_back(*this, "p_back")
 {
     frm::makePictureDialog(*this, p_back, ".\\image\\p_税控盘口令修改界面_选择类型.jpg");
     rb_1.place(1349, 668, 59, 60);
     rb_2.place(1998, 668, 59, 60);
+    // Bare marks: the background picture names the two choices.
     rb_1.setText("");
     rb_2.setText("");
-    // The background names the two choices in the product; the stand-in
-    // pictures do not, so each button gets its own label.
-    st_1.setText("税务应用一");
-    st_1.place(1426, 668, 480, 60);
-    st_2.setText("税务应用二");
-    st_2.place(2075, 668, 480, 60);
     frm::pictureButton(p_exit, ".\\image\\p_税控盘口令修改界面_取消1.jpg", 2350, 1208, 645, 184);
     frm::pictureButton(p_ok, ".\\image\\p_税控盘口令修改界面_确认1.jpg", 2350, 1012, 645, 184);
     for (rt::Control* c : {static_cast<rt::Control*>(&rb_1), static_cast<rt::Control*>(&rb_2),
-                           static_cast<rt::Control*>(&st_1), static_cast<rt::Control*>(&st_2),
                            static_cast<rt::Control*>(&p_exit), static_cast<rt::Control*>(&p_ok)})
         c->bringToTop();
     p_ok.onClicked = [this] { return p_ok_clicked(); };

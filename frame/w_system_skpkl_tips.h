@@ -3,7 +3,6 @@
 // "1" or "2", or "0" when cancelled or closed any other way.
 #include "base/uo_picture.h"
 #include "base/uo_radiobutton.h"
-#include "base/uo_statictext.h"
 #include "base/w_ancestor.h"
 
 class w_system_skpkl_tips : public w_ancestor {
@@ -15,8 +14,6 @@ public:
     uo_picture p_exit;
     uo_picture p_ok;
     uo_picture p_back;
-    uo_statictext st_1;
-    uo_statictext st_2;
 
     long open() override;
     long close() override;

@@ -74,6 +74,8 @@ w_skcx_skpcx::w_skcx_skpcx(nvo_skpcmd_inherit& session)
     p_1.setPicture(".\\image\\p_税控盘信息查询_税控盘信息查询_重置1.jpg");
     p_2.place(2903, 836, 325, 92);
     p_2.setPicture(".\\image\\p_税控盘信息查询_税控盘信息查询_查询1.jpg");
+    p_1.setCommandText("重置");
+    p_2.setCommandText("查询");
     for (uo_picture* p : {&p_1, &p_2}) {
         p->setOriginalSize(false);
         p->widget()->setCursor(Qt::PointingHandCursor);

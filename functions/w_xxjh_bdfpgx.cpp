@@ -48,6 +48,7 @@ w_xxjh_bdfpgx::w_xxjh_bdfpgx(nvo_skpcmd_inherit& session)
     for (const auto& c : commands) {
         c.p.place(c.x, 648, 969, 212);
         c.p.setPicture(kPictures[c.i][0]);
+        c.p.setCommandText(rt::pictureCommandText(kPictures[c.i][0]));
         c.p.widget()->setCursor(Qt::PointingHandCursor);
     }
     for (uo_picture* p : {&p_back, &p_1, &p_2, &p_3}) p->setOriginalSize(false);

@@ -41,6 +41,8 @@ w_xxjh_wsfpsb::w_xxjh_wsfpsb()
     p_3.setPicture(".\\image\\p_信息交互管理_网上数据抄报_下载监控管理数据1.jpg");
     for (uo_picture* p : {&p_1, &p_2, &p_3}) p->setOriginalSize(false);
     for (uo_picture* p : {&p_2, &p_3}) p->widget()->setCursor(Qt::PointingHandCursor);
+    p_2.setCommandText("上传发票明细数据");
+    p_3.setCommandText("下载监控管理数据");
     p_2.onClicked = [this] { return p_2_clicked(); };
     p_3.onClicked = [this] { return p_3_clicked(); };
 }

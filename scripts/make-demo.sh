@@ -13,11 +13,11 @@ if [ -x "$build/bin/simdisk" ] && [ ! -e "$demo/simdisk/flashdisk1/disk.state" ]
   "$build/bin/simdisk" create --root "$demo/simdisk" --stock 100 \
     --single-limit 100000.00 --positive-limit 10000000.00 --negative-limit 10000000.00 >/dev/null
 fi
-# Plain stand-ins for the pictures an installation ships (invoice sample,
-# toolbar buttons, the upgrade program's tray icon), made once.
-if [ -x "$build/bin/demo_images" ] && { [ ! -e "$demo/image/p_发票票样.jpg" ] || [ ! -e "$demo/image/p_splash.jpg" ] \
-     || [ ! -e "$demo/image/p_系统背景图.jpg" ] || [ ! -e "$demo/image/tolvupdateapp.png" ]; }; then
-  QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null
+# Plain stand-ins for every picture an installation ships (invoice sample,
+# toolbar buttons, the windows' backgrounds and command pictures), drawn
+# again whenever the picture program is newer than the last drawing.
+if [ -x "$build/bin/demo_images" ] && [ "$build/bin/demo_images" -nt "$demo/image/.drawn" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bin/demo_images" "$demo/image" 2>/dev/null && : > "$demo/image/.drawn"
 fi
 # The module program's start settings (ini/kesrmodule.ini, section [MODULE]):
 # the issuing kind kplx=1 makes the issuing unit the carrier of every

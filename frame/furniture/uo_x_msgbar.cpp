@@ -44,6 +44,8 @@ uo_x_msgbar::uo_x_msgbar(rt::Object& owner, std::string name)
     placePicture(pb_2, 4398, 252, 640, 184, ".\\image\\p_系统辅助信息4.jpg", true);
     pb_1.setPointer(rt::Pointer::Hand);
     pb_2.setPointer(rt::Pointer::Hand);
+    pb_1.setCommandText("系统菜单");
+    pb_2.setCommandText("修改口令");
     pb_1.onClicked = [this] { return pb_1_clicked(); };
     pb_2.onClicked = [this] { return pb_2_clicked(); };
 

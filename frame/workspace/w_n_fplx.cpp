@@ -110,6 +110,8 @@ w_n_fplx::w_n_fplx(Kind kind) : w_ancestor(classNameOf(kind)), kind_(kind)
     picture(p_cancel, "p_cancel", 3717, 2236, 320, 92, ".\\image\\p_发票票种选择界面_取消1.jpg");
     p_ok->setPointer(rt::Pointer::Hand);
     p_cancel->setPointer(rt::Pointer::Hand);
+    p_ok->setCommandText("确定");
+    p_cancel->setCommandText("取消");
     p_ok->onClicked = [this] {
         p_ok_clicked();
         return 0L;

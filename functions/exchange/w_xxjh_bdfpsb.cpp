@@ -37,6 +37,7 @@ w_xxjh_bdfpsb::w_xxjh_bdfpsb()
     p_back.widget()->lower();
     p_1.place(2587, 724, 325, 88);
     p_1.setPicture(kUsable);
+    p_1.setCommandText("抄报数据");
     p_1.widget()->raise();
     p_1.widget()->setCursor(Qt::PointingHandCursor);
     for (uo_picture* p : {&p_back, &p_1}) p->setOriginalSize(false);

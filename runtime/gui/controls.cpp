@@ -547,10 +547,25 @@ std::string resolvePictureFile(const std::string& file)
     return installPath(f).value_or(std::string());
 }
 
+std::string pictureCommandText(const std::string& file)
+{
+    std::string name = file;
+    const auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    // The state digit: "1" normal, "2" disabled or done.
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    const auto underscore = name.rfind('_');
+    if (underscore != std::string::npos) name.erase(0, underscore + 1);
+    return name;
+}
+
 Picture::Picture(Object& owner, std::string name)
     : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
 {
     label_->setFocusPolicy(Qt::NoFocus);
+    label_->setAlignment(Qt::AlignCenter);
     watchClicks(label_);
 }
 
@@ -558,10 +573,13 @@ int Picture::setPicture(const std::string& file)
 {
     file_ = file;
     QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
-    if (pm.isNull()) {
+    loaded_ = !pm.isNull();
+    if (!loaded_) {
         label_->clear();
+        showFace();
         return -1;
     }
+    label_->setFrameStyle(QFrame::NoFrame);
     if (originalSize_) {
         label_->setPixmap(pm);
         label_->resize(pm.size());
@@ -572,7 +590,41 @@ int Picture::setPicture(const std::string& file)
     return 1;
 }
 
-void Picture::setOriginalSize(bool on) { originalSize_ = on; }
+QSize Picture::pictureSize() const
+{
+    const QPixmap pm = label_->pixmap();
+    return loaded_ && !pm.isNull() ? pm.size() : QSize();
+}
+
+void Picture::setOriginalSize(bool on)
+{
+    originalSize_ = on;
+    // Switched once a picture shows: the picture takes the new way at once,
+    // its own size or the control's.
+    if (!loaded_) return;
+    label_->setScaledContents(!on);
+    if (on)
+        label_->resize(label_->pixmap().size());
+    else
+        applyGeometry();
+}
+
+void Picture::setCommandText(const std::string& text)
+{
+    command_ = text;
+    label_->setAccessibleName(QString::fromStdString(text));
+    if (!loaded_) showFace();
+}
+
+void Picture::showFace()
+{
+    // Only a command gets a face of its own; a missing background stays empty.
+    if (command_.empty()) return;
+    label_->setScaledContents(false);
+    label_->setText(QString::fromStdString(command_));
+    label_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    label_->setLineWidth(2);
+}
 
 // --- buttons ---------------------------------------------------------------------------
 
@@ -620,6 +672,12 @@ std::pair<std::string, std::string> PictureButton::pictureVariants(const std::st
     return {baseFile.substr(0, dot) + "1" + baseFile.substr(dot), baseFile.substr(0, dot) + "2" + baseFile.substr(dot)};
 }
 
+void PictureButton::setText(const std::string& t)
+{
+    text_ = t;
+    refreshIcon();
+}
+
 void PictureButton::setPictures(const std::string& normal, const std::string& disabled)
 {
     normal_ = normal;
@@ -627,13 +685,30 @@ void PictureButton::setPictures(const std::string& normal, const std::string& di
     refreshIcon();
 }
 
+void PictureButton::setCommandText(const std::string& text)
+{
+    command_ = text;
+    refreshIcon();
+}
+
+std::string PictureButton::commandText() const
+{
+    if (!text_.empty()) return text_;
+    if (!command_.empty()) return command_;
+    return pictureCommandText(normal_);
+}
+
 void PictureButton::refreshIcon()
 {
     const std::string& file = (!enabled() && !disabled_.empty()) ? disabled_ : normal_;
     QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
-    button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+    loaded_ = !pm.isNull();
+    button_->setIcon(loaded_ ? QIcon(pm) : QIcon());
     // A picture not shown at its own size fills the button inside its frame.
-    if (!pm.isNull()) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
+    if (loaded_) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
+    const std::string command = commandText();
+    button_->setText(QString::fromStdString(loaded_ ? text_ : command));
+    button_->setAccessibleName(QString::fromStdString(command));
 }
 
 CheckBox::CheckBox(Object& owner, std::string name)

@@ -35,7 +35,7 @@ QRect ink(const QImage& img)
     return r;
 }
 
-TEST(PictureCaptions, WorkspaceButtonsAndSplashShowTheirWholeCaption)
+TEST(PictureCaptions, WorkspaceButtonsShowTheirWholeCaption)
 {
     const fitest::TempFolder folder("fi_captions_");
     const fitest::ProgramRun run = fitest::runProgram(fitest::builtProgram("demo_images"), {folder.string()});
@@ -43,7 +43,7 @@ TEST(PictureCaptions, WorkspaceButtonsAndSplashShowTheirWholeCaption)
     int checked = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(folder.path())) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("p_图标按钮_", 0) != 0 && name != "p_splash.jpg") continue;
+        if (name.rfind("p_图标按钮_", 0) != 0) continue;
         SCOPED_TRACE(name);
         const QImage img(QString::fromStdString(e.path().string()));
         ASSERT_FALSE(img.isNull());
@@ -56,8 +56,9 @@ TEST(PictureCaptions, WorkspaceButtonsAndSplashShowTheirWholeCaption)
         EXPECT_LE(caption.bottom(), img.height() - 3);
         ++checked;
     }
-    // The five quick buttons' and the settings' pictures, and the splash.
-    EXPECT_GE(checked, 10);
+    // The quick buttons' and the settings' pictures (the splash, framed, is
+    // checked with every background over the windows).
+    EXPECT_GE(checked, 9);
 }
 
 } // namespace

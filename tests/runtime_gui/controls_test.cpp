@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,6 +224,89 @@ TEST_F(ControlsTest, PictureButtonFileNamesAndDisabledPicture)
     EXPECT_EQ(colourShown(), QColor(Qt::blue));
     pb.setEnabled(true);
     EXPECT_EQ(colourShown(), QColor(Qt::red));
+    rt::setInstallDir("");
+}
+
+TEST_F(ControlsTest, ACommandPictureNamesItsCommand)
+{
+    const struct {
+        const char* file;
+        const char* command;
+    } cases[] = {
+        {".\\image\\p_系统登录界面_确定1.jpg", "确定"},
+        {".\\image\\pb_开具发票2.jpg", "开具发票"},
+        {".\\image\\p_图标按钮_发票作废.jpg", "发票作废"},
+        {"image/p_信息交互管理_更新税控盘信息_更新税控盘时钟1.jpg", "更新税控盘时钟"},
+        {"p_a.b/pb_x", "x"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::pictureCommandText(c.file), c.command) << c.file;
+}
+
+// A command whose picture cannot be read still shows what it does, and its
+// accessible name is that text whether the picture shows or not; a picture
+// that stands for no command stays empty.
+TEST_F(ControlsTest, CommandsWithoutTheirPictureShowTheirText)
+{
+    fitest::TempFolder dir{"fi_gui_"};
+    rt::setInstallDir(dir.string());
+    QDir(QString::fromStdString(dir.string())).mkdir("image");
+    QImage face(20, 10, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    face.save(QString::fromStdString(dir.string() + "/image/pb_保存1.png"));
+    Form w;
+
+    rt::PictureButton shown(w, "pb_save"), missing(w, "pb_exit"), ownText(w, "pb_own"), named(w, "pb_named");
+    shown.setPictures(".\\image\\pb_保存1.png", ".\\image\\pb_保存2.png");
+    missing.setPictures(".\\image\\pb_关闭1.jpg", ".\\image\\pb_关闭2.jpg");
+    ownText.setText("退出");
+    ownText.setPictures(".\\image\\pb_关闭1.jpg", "");
+    named.setCommandText("打印发票");
+    named.setPictures("", "");
+    auto face_ = [](rt::PictureButton& b) {
+        auto* q = static_cast<QPushButton*>(b.widget());
+        return std::make_tuple(q->text().toStdString(), q->icon().isNull(), q->accessibleName().toStdString(),
+                               b.pictureLoaded());
+    };
+    EXPECT_EQ(face_(shown), std::make_tuple(std::string(), false, std::string("保存"), true));
+    EXPECT_EQ(face_(missing), std::make_tuple(std::string("关闭"), true, std::string("关闭"), false));
+    EXPECT_EQ(face_(ownText), std::make_tuple(std::string("退出"), true, std::string("退出"), false));
+    EXPECT_EQ(face_(named), std::make_tuple(std::string("打印发票"), true, std::string("打印发票"), false));
+    // The button's own text is what the code reads back, not the stand-in.
+    EXPECT_EQ(missing.text(), "");
+    // The disabled picture is missing too: the text stays.
+    shown.setEnabled(false);
+    EXPECT_EQ(face_(shown), std::make_tuple(std::string("保存"), true, std::string("保存"), false));
+    shown.setEnabled(true);
+    EXPECT_TRUE(shown.pictureLoaded());
+
+    rt::Picture command(w, "p_ok"), back(w, "p_back");
+    command.setCommandText("确认");
+    EXPECT_EQ(command.setPicture(".\\image\\p_系统登录界面_确认1.jpg"), -1);
+    back.setPicture(".\\image\\p_系统登录界面.jpg");
+    auto* commandLabel = static_cast<QLabel*>(command.widget());
+    EXPECT_EQ(commandLabel->text().toStdString(), "确认");
+    EXPECT_NE(commandLabel->frameStyle(), int(QFrame::NoFrame));
+    EXPECT_EQ(commandLabel->accessibleName().toStdString(), "确认");
+    EXPECT_TRUE(static_cast<QLabel*>(back.widget())->text().isEmpty());
+    // Once the picture is there, it alone shows.
+    EXPECT_EQ(command.setPicture(".\\image\\pb_保存1.png"), 1);
+    EXPECT_TRUE(commandLabel->text().isEmpty());
+    EXPECT_EQ(commandLabel->frameStyle(), int(QFrame::NoFrame));
+    EXPECT_EQ(command.pictureSize(), QSize(20, 10));
+
+    // A picture read at its own size and then fitted to its control takes
+    // the control's size, and back.
+    rt::Picture fitted(w, "p_fitted");
+    fitted.setOriginalSize(true);
+    fitted.place(0, 0, 640, 160);   // 140 x 40 pixels
+    fitted.setPicture(".\\image\\pb_保存1.png");
+    EXPECT_EQ(fitted.widget()->size(), QSize(20, 10));
+    fitted.setOriginalSize(false);
+    EXPECT_EQ(fitted.widget()->size(), QSize(140, 40));
+    EXPECT_TRUE(static_cast<QLabel*>(fitted.widget())->hasScaledContents());
+    fitted.setOriginalSize(true);
+    EXPECT_EQ(fitted.widget()->size(), QSize(20, 10));
     rt::setInstallDir("");
 }
 

@@ -107,23 +107,30 @@ w_tips::w_tips(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::
     setModal(true);
     setFixedSize(px(1838), py(888));
     picture(this, "p_Kavrodin升级提示.jpg", 0, 0, 1829, 880);
-    auto button = [this](const char* name, const char* file, int x, const char* answer) {
+    auto button = [this](const char* name, const char* file, int x, const char* text, const char* answer) {
         auto* b = new QPushButton(this);
         b->setObjectName(name);
         b->setGeometry(px(x), py(580), px(389), py(112));
-        b->setFlat(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
-        b->setIcon(QIcon(imagePath(file)));
-        b->setIconSize(b->size());
+        b->setAccessibleName(QString::fromUtf8(text));
+        // Without its picture the button still says what it does.
+        const QPixmap face(imagePath(file));
+        if (face.isNull()) {
+            b->setText(QString::fromUtf8(text));
+        } else {
+            b->setFlat(true);
+            b->setIcon(QIcon(face));
+            b->setIconSize(b->size());
+        }
         connect(b, &QPushButton::clicked, this, [this, answer] {
             answer_ = answer;
             accept();
         });
         return b;
     };
-    p_ok = button("p_ok", "p_Kavrodin升级提示_升级1.jpg", 325, "1");
-    p_cancel = button("p_cancel", "p_Kavrodin升级提示_取消1.jpg", 1125, "0");
+    p_ok = button("p_ok", "p_Kavrodin升级提示_升级1.jpg", 325, "升级", "1");
+    p_cancel = button("p_cancel", "p_Kavrodin升级提示_取消1.jpg", 1125, "取消", "0");
 }
 
 // ---------------------------------------------------------------- w_systray
