@@ -19,9 +19,9 @@ bool isTicked(const rt::DataWindow& dw, long row)
     return !v.isNull() && v.toString() != "0";
 }
 
-void tickRow(rt::DataWindow& dw, long row, const TickButtons& b)
+long tickRow(rt::DataWindow& dw, long row, const TickButtons& b)
 {
-    if (row < 1 || row > dw.rowcount()) return;
+    if (row < 1 || row > dw.rowcount()) return 0;
     dw.setredraw(false);
     const bool ticked = !isTicked(dw, row);
     dw.selectrow(row, ticked);
@@ -34,6 +34,7 @@ void tickRow(rt::DataWindow& dw, long row, const TickButtons& b)
     b.del.setEnabled(count > 0);
     b.modify.setEnabled(count == 1);
     dw.setredraw(true);
+    return 1;
 }
 
 void tickAll(rt::DataWindow& dw, const TickButtons& b)

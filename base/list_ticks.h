@@ -18,8 +18,10 @@ struct TickButtons {
 // A row's tick as the lists read it: null counts as "0".
 bool isTicked(const rt::DataWindow& dw, long row);
 // Flips the tick of `row` (nothing below row 1) and sets the buttons by the
-// count of ticked rows.
-void tickRow(rt::DataWindow& dw, long row, const TickButtons& b);
+// count of ticked rows. Answers 1 for a row it flipped, the answer of a
+// clicked handler that keeps the grid from flipping the tick box a second
+// time, else 0.
+long tickRow(rt::DataWindow& dw, long row, const TickButtons& b);
 // Tick or untick every row; nothing on an empty list.
 void tickAll(rt::DataWindow& dw, const TickButtons& b);
 void untickAll(rt::DataWindow& dw, const TickButtons& b);

@@ -159,8 +159,7 @@ w_system_users::w_system_users()
 
     const base::TickButtons ticks{pb_select_all, pb_select_cancel, pb_del, pb_modify};
     dw_data.onClickedAt = [this, ticks](int, int, long row, const std::string&) -> long {
-        base::tickRow(dw_data, row, ticks);
-        return 0;
+        return base::tickRow(dw_data, row, ticks);
     };
     pb_select_all.onClicked = [this, ticks] {
         base::tickAll(dw_data, ticks);

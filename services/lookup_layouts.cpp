@@ -68,6 +68,18 @@ rt::DataWindowDefPtr build(const char* name, std::vector<ColumnDef> cols, std::s
     return rt::makeDef(std::move(d));
 }
 
+// A drop-down's list shows the objects its layout shows: the one object
+// named stays in view, at the left, and the other columns stay in the rows
+// but out of sight.
+void showOnly(rt::DataWindowDef& d, const std::string& name)
+{
+    for (rt::ObjectDef& o : d.objects) {
+        if (!rt::sameName(o.band, "detail") || o.kind == rt::ObjectKind::Text) continue;
+        o.visible = rt::sameName(o.name, name);
+        if (o.visible) o.x = 9;
+    }
+}
+
 } // namespace
 
 rt::DataWindowDefPtr d_datastore_nsr()
@@ -100,6 +112,7 @@ rt::DataWindowDefPtr d_dzkj_nsr()
                                         1600, 64);
         c.format = "[GENERAL]";
         d.objects.push_back(c);
+        showOnly(d, "compute_1");
         return rt::makeDef(std::move(d));
     }();
     return def;
@@ -107,7 +120,12 @@ rt::DataWindowDefPtr d_dzkj_nsr()
 
 rt::DataWindowDefPtr d_dzkj_xmlb()
 {
-    static const auto def = build("d_dzkj_xmlb", xmlbColumns(), kXmlbSelect, {}, "tn000203");
+    // The fee-item drop-down offers the items by their names alone.
+    static const auto def = [] {
+        auto d = *build("d_dzkj_xmlb", xmlbColumns(), kXmlbSelect, {}, "tn000203");
+        showOnly(d, "xmmc");
+        return rt::makeDef(std::move(d));
+    }();
     return def;
 }
 

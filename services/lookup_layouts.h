@@ -5,9 +5,9 @@
 //   d_datastore_slv  / d_dzkj_slv   tax rates (external, filled by the program)
 // The d_datastore_ layouts back the cached lists; the d_dzkj_ layouts are the
 // drop-downs of the issuing grids and share the rows of those lists, so each
-// pair has the same columns in the same order. d_dzkj_nsr also shows the
-// computed text compute_1: the id padded with blanks to 22 GBK bytes, then
-// the name.
+// pair has the same columns in the same order. The drop-downs show one
+// object each: d_dzkj_nsr the computed text compute_1 (the id padded with
+// blanks to 22 GBK bytes, then the name), d_dzkj_xmlb the item name.
 //
 // All six are registered by name when the program starts (and again, to no
 // effect, by registerLookupLayouts()); a store can then be given one with

@@ -186,8 +186,7 @@ long w_cyxx_lb::pb_select_cancel_clicked()
 
 long w_cyxx_lb::dw_data_clicked(long row)
 {
-    base::tickRow(dw_data, row, tickButtons());
-    return 0;
+    return base::tickRow(dw_data, row, tickButtons());
 }
 
 // ---- code tree --------------------------------------------------------------

@@ -173,7 +173,15 @@ int DataWindow::setfocus()
     view_->setFocus(Qt::OtherFocusReason);
     hasFocus_ = true;
     if (!view_->editor) openEditor();
+    // Typing goes into the current cell's field, not to the view behind it.
+    else if (holdsFocus()) view_->editor->setFocus(Qt::OtherFocusReason);
     return 1;
+}
+
+bool DataWindow::holdsFocus() const
+{
+    const QWidget* f = view_->window() ? view_->window()->focusWidget() : nullptr;
+    return f && (f == view_ || view_->isAncestorOf(f));
 }
 
 int DataWindow::rowsPerPage() const
@@ -392,7 +400,7 @@ void DataWindow::clickAt(QPoint pos, bool doubleClick)
 {
     pointer_ = pos;
     auto [row, object] = objectAt(pos);
-    raiseEvent(doubleClick ? "doubleclicked" : "clicked", [&] {
+    const long answer = raiseEvent(doubleClick ? "doubleclicked" : "clicked", [&] {
         return doubleClick ? doubleclicked(pos.x(), pos.y(), row, object) : clicked(pos.x(), pos.y(), row, object);
     });
     const ObjectDef* clickedObject = object.empty() ? nullptr : store_->def().findObject(object);
@@ -400,14 +408,19 @@ void DataWindow::clickAt(QPoint pos, bool doubleClick)
     auto raiseButton = [&] {
         if (button) raiseEvent("buttonclicked", [&] { return buttonclicked(row, object); });
     };
-    if (doubleClick || row < 1 || object.empty()) return raiseButton();
+    // 1 from the owner's clicked: it has handled the click itself, so the
+    // control neither moves to the cell nor changes a check box or a choice
+    // under the pointer (a tick column the owner flips stays flipped once).
+    if (doubleClick || row < 1 || object.empty() || answer == 1) return raiseButton();
     const int col = store_->columnNumber(object);
     const auto seq = tabSequence();
     if (col < 1 || std::find(seq.begin(), seq.end(), col) == seq.end()) {
         if (row != getrow()) moveTo(row, column_, true);
         return raiseButton();
     }
+    byClick_ = true;
     moveTo(row, col, true);
+    byClick_ = false;
     if (getrow() != row || column_ != col) return;
     const ColumnDef& c = store_->def().columns[col - 1];
     // A radio button column takes the choice under the pointer.
@@ -453,7 +466,9 @@ void DataWindow::moveTo(long row, int column, bool viaUser)
     const long oldRow = getrow();
     const int oldCol = column_;
     if (row == oldRow && column == oldCol) {
-        if (view_->hasFocus() || view_->editor) refreshEditor();
+        // Back to the cell being edited: what has been typed there stays.
+        if (view_->editor) refreshEditor(false);
+        else if (holdsFocus()) openEditor();
         return;
     }
     if (accepttext() != 1 && viaUser) return;
@@ -602,7 +617,16 @@ void DataWindow::closeEditor()
     if (!view_->editor) return;
     QWidget* e = view_->editor;
     view_->editor = nullptr;
-    const bool hadFocus = e->hasFocus();
+    // The focus goes back to the view before the field is hidden: a hidden
+    // field that holds the focus hands it on to the window's next control,
+    // which would make the control lose (and regain) the focus on every move
+    // between its cells.
+    const QWidget* f = view_->window() ? view_->window()->focusWidget() : nullptr;
+    if (f && (f == e || e->isAncestorOf(f))) {
+        focusToView_ = true;
+        view_->setFocus(Qt::OtherFocusReason);
+        focusToView_ = false;
+    }
     e->hide();
     e->removeEventFilter(view_);
     // The field may be closed from inside one of its own signals; it goes
@@ -611,11 +635,10 @@ void DataWindow::closeEditor()
     for (QObject* child : e->findChildren<QObject*>()) QObject::disconnect(child, nullptr, nullptr, nullptr);
     e->setParent(nullptr);
     e->deleteLater();
-    if (hadFocus) view_->setFocus(Qt::OtherFocusReason);
     view_->viewport()->update();
 }
 
-void DataWindow::refreshEditor()
+void DataWindow::refreshEditor(bool reload)
 {
     if (!view_->editor) return;
     const QRect r = cellRect(getrow(), column_);
@@ -624,7 +647,7 @@ void DataWindow::refreshEditor()
         return;
     }
     view_->editor->setGeometry(r);
-    if (!inAccept_) {
+    if (reload && !inAccept_) {
         editOriginal_ = cellDisplayText(*store_, getrow(), column_);
         view_->cellEditor->setEditorData(editOriginal_);
     }
@@ -632,7 +655,15 @@ void DataWindow::refreshEditor()
 
 void DataWindow::openEditor()
 {
+    // Opening a field can move the focus; the view then asks for a field of
+    // its own, which this one already is.
+    if (openingEditor_) return;
     closeEditor();
+    openingEditor_ = true;
+    struct Done {
+        bool& f;
+        ~Done() { f = false; }
+    } done{openingEditor_};
     const long row = getrow();
     if (!store_->hasDef() || row < 1 || row > rowcount() || column_ < 1) return;
     const auto seq = tabSequence();
@@ -646,7 +677,7 @@ void DataWindow::openEditor()
     auto cellEditor = cellEditorFor(c);
     if (!cellEditor) return;
     const std::string colName = c.name;
-    CellEditRequest request{*store_, colName, row, column_, r, editOriginal_, {}, {}, {}};
+    CellEditRequest request{*store_, colName, row, column_, r, editOriginal_, {}, {}, {}, {}};
     request.editChanged = [this, colName](const QString& t) {
         const long rr = getrow();
         const std::string data = t.toStdString();
@@ -654,14 +685,19 @@ void DataWindow::openEditor()
     };
     request.dropDown = [this] { raiseEvent("dropdown", [&] { return dropdown(); }); };
     request.chosen = [this] { accepttext(); };
+    request.refused = [this, colName](const QString& t) { itemErrorAnswer(getrow(), colName, t.toStdString()); };
     view_->editor = cellEditor->createEditor(view_->viewport(), request);
     view_->cellEditor = std::move(cellEditor);
     editOriginal_ = request.text;
     view_->editor->setFont(font);
     view_->editor->setGeometry(r);
     view_->editor->installEventFilter(view_);
+    // A field entered from the keyboard (or by the code) has its text
+    // selected, so that what the clerk types replaces it rather than being
+    // added to it; a click leaves the cursor where the clerk put it.
+    if (!byClick_) view_->cellEditor->selectAll();
     view_->editor->show();
-    if (view_->hasFocus()) view_->editor->setFocus(Qt::OtherFocusReason);
+    if (holdsFocus()) view_->editor->setFocus(Qt::OtherFocusReason);
     view_->viewport()->update();
 }
 
@@ -679,7 +715,7 @@ int DataWindow::accepttext()
     const long row = getrow();
     if (row < 1 || column_ < 1) return 1;
     const std::string text = view_->cellEditor->editorData();
-    if (text == editOriginal_) return 1;
+    if (text == editOriginal_ || view_->cellEditor->partial()) return 1;
     const ColumnDef c = store_->def().columns[column_ - 1];
     inAccept_ = true;
     struct Reset { bool& f; ~Reset() { f = false; } } reset{inAccept_};

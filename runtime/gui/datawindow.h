@@ -124,6 +124,8 @@ public:
     virtual long rowfocuschanged(long currentRow) { return call(onRowFocusChanged, currentRow); }
     // Before the control moves to another row (by the user or setrow); 1 keeps the current row.
     virtual long rowfocuschanging(long currentRow, long newRow) { return call(onRowFocusChanging, currentRow, newRow); }
+    // clicked: 1 keeps the control from acting on the click (no move to the
+    // cell, no check box or radio button changed by it).
     virtual long clicked(int x, int y, long row, const std::string& object) { return call(onClickedAt, x, y, row, object); }
     virtual long doubleclicked(int x, int y, long row, const std::string& object) { return call(onDoubleClickedAt, x, y, row, object); }
     virtual long losefocus() { return call(onLoseFocus); }
@@ -171,7 +173,12 @@ private:
     void onStoreChange(const DataChange& c);
     void openEditor();
     void closeEditor();
-    void refreshEditor();
+    // The view or its edit field holds the window's focus (also while the
+    // window itself is not the active one).
+    bool holdsFocus() const;
+    // Lays the edit field over the current cell again; `reload` also shows
+    // the cell's value in it, dropping what was typed and not accepted.
+    void refreshEditor(bool reload = true);
     void moveTo(long row, int column, bool viaUser);
     void chooseRadio(long row, int col, int index);
     void tabMove(bool backward);
@@ -194,6 +201,9 @@ private:
     std::set<long> selected_;   // rows by number (kept simple: cleared on row moves)
     bool redraw_ = true;
     bool inAccept_ = false;
+    bool openingEditor_ = false;  // an edit field is being laid over the current cell
+    bool focusToView_ = false;    // the focus moves from a closing edit field to the view
+    bool byClick_ = false;        // the current cell changes by a click, which places the cursor
     bool hasFocus_ = false;     // the control holds the focus (also when its window is not active)
     std::string editOriginal_;  // what the edit field showed when it opened
     QMetaObject::Connection focusConnection_;

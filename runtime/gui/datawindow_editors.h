@@ -28,6 +28,9 @@ struct CellEditRequest {
     std::function<void(const QString&)> editChanged;  // every change the user types
     std::function<void()> dropDown;                   // a list is about to drop
     std::function<void()> chosen;                     // an entry of a list was picked
+    // A typed key the column's edit mask refused, with the text it would
+    // have made: the field keeps its text and the control tells its owner.
+    std::function<void(const QString&)> refused;
 };
 
 class CellEditor {
@@ -40,6 +43,12 @@ public:
     virtual void setEditorData(const std::string& text) = 0;
     // take: the field's text as the user left it.
     virtual std::string editorData() const = 0;
+    // The field holds the start of a value and no value yet (a sign or a
+    // point typed into an amount): there is nothing to accept until more
+    // is typed.
+    virtual bool partial() const { return false; }
+    // Selects the whole text, so that what is typed next replaces it.
+    virtual void selectAll() {}
     // The field uses Up and Down itself (lines of a text, entries of a list);
     // otherwise they move between rows.
     virtual bool keepsVerticalKeys() const { return false; }

@@ -239,8 +239,13 @@ void DataWindowView::mouseMoveEvent(QMouseEvent* e)
 void DataWindowView::focusInEvent(QFocusEvent* e)
 {
     QAbstractScrollArea::focusInEvent(e);
-    if (ready) dw_.hasFocus_ = true;
-    if (ready && !editor) dw_.openEditor();
+    if (!ready) return;
+    dw_.hasFocus_ = true;
+    // A closing field hands the focus to the view for a moment only.
+    if (dw_.focusToView_) return;
+    // What the clerk types goes into the current cell's field.
+    if (!editor) dw_.openEditor();
+    else editor->setFocus(Qt::OtherFocusReason);
 }
 void DataWindowView::resizeEvent(QResizeEvent* e)
 {

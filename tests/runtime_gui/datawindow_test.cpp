@@ -412,14 +412,15 @@ TEST_F(DataWindowTest, DateAndNumberMasksTakeTheirKeysAndGiveTypedValues)
         const char* typed;
         int accepted;            // accepttext's answer
         const char* stored;      // getitemstring afterwards
+        std::vector<std::string> refused;   // the texts the refused keys would have made, told through itemerror
     };
     const Case cases[] = {
-        {"kprq", "20261217", 1, "2026-12-17"},
-        {"kprq", "202612", -1, ""},        // incomplete date: itemerror, nothing stored
-        {"kprq", "20261341", -1, ""},      // no such date
-        {"je", "1234.567", 1, "1234.56"},  // two decimals at most
-        {"je", "-12a", 1, "-12"},          // letters are not taken
-        {"fphm", "00123456789", 1, "00123456"},   // digits as text, leading zeros kept
+        {"kprq", "20261217", 1, "2026-12-17", {}},
+        {"kprq", "202612", -1, "", {}},        // incomplete date: itemerror, nothing stored
+        {"kprq", "20261341", -1, "", {}},      // no such date
+        {"je", "1234.567", 1, "1234.56", {"1234.567"}},  // two decimals at most
+        {"je", "-12a", 1, "-12", {"-12a"}},          // letters are not taken
+        {"fphm", "00123456789", 1, "00123456", {"001234567", "001234568", "001234569"}},   // digits as text, leading zeros kept
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(std::string(tc.column) + " " + tc.typed);
@@ -430,11 +431,19 @@ TEST_F(DataWindowTest, DateAndNumberMasksTakeTheirKeysAndGiveTypedValues)
         form.setfocus();
         form.setcolumn(tc.column);
         int itemErrors = 0;
-        form.onItemError = [&](long, const std::string&, const std::string&) { ++itemErrors; return 1L; };
+        std::vector<std::string> refused;
+        form.onItemError = [&](long, const std::string&, const std::string& data) {
+            ++itemErrors;
+            refused.push_back(data);
+            return 1L;
+        };
         auto* edit = qobject_cast<QLineEdit*>(form.editorWidget());
         ASSERT_NE(edit, nullptr);
         edit->setCursorPosition(0);
         testkeys::type(edit, QString::fromUtf8(tc.typed));
+        EXPECT_EQ(refused, tc.refused);
+        refused.clear();
+        itemErrors = 0;
         EXPECT_EQ(form.accepttext(), tc.accepted);
         EXPECT_EQ(itemErrors, tc.accepted == 1 ? 0 : 1);
         EXPECT_EQ(form.getitemstring(1, tc.column), tc.stored);
