@@ -547,6 +547,20 @@ std::string resolvePictureFile(const std::string& file)
     return installPath(f).value_or(std::string());
 }
 
+std::string pictureCommandText(const std::string& file)
+{
+    std::string name = file;
+    const auto slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    // The state digit: "1" normal, "2" disabled or done.
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    const auto underscore = name.rfind('_');
+    if (underscore != std::string::npos) name.erase(0, underscore + 1);
+    return name;
+}
+
 Picture::Picture(Object& owner, std::string name)
     : Control(owner, std::move(name), new QLabel), label_(static_cast<QLabel*>(widget()))
 {
@@ -627,13 +641,36 @@ void PictureButton::setPictures(const std::string& normal, const std::string& di
     refreshIcon();
 }
 
+void PictureButton::setText(const std::string& t)
+{
+    text_ = t;
+    refreshIcon();
+}
+
+void PictureButton::setCommandText(const std::string& text)
+{
+    command_ = text;
+    refreshIcon();
+}
+
+std::string PictureButton::commandText() const
+{
+    if (!text_.empty()) return text_;
+    if (!command_.empty()) return command_;
+    return pictureCommandText(normal_);
+}
+
 void PictureButton::refreshIcon()
 {
     const std::string& file = (!enabled() && !disabled_.empty()) ? disabled_ : normal_;
     QPixmap pm(QString::fromStdString(resolvePictureFile(file)));
-    button_->setIcon(pm.isNull() ? QIcon() : QIcon(pm));
+    loaded_ = !pm.isNull();
+    button_->setIcon(loaded_ ? QIcon(pm) : QIcon());
     // A picture not shown at its own size fills the button inside its frame.
-    if (!pm.isNull()) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
+    if (loaded_) button_->setIconSize(originalSize_ ? pm.size() : button_->size().shrunkBy(QMargins(3, 3, 3, 3)));
+    const std::string command = commandText();
+    button_->setText(QString::fromStdString(loaded_ ? text_ : command));
+    button_->setAccessibleName(QString::fromStdString(command));
 }
 
 CheckBox::CheckBox(Object& owner, std::string name)

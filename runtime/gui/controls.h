@@ -201,6 +201,12 @@ private:
 // installation folder.
 std::string resolvePictureFile(const std::string& file);
 
+// The command a picture of the installation stands for, read from its file
+// name: what follows the last "_" (or "pb_"), without the state digit that
+// ends the name and without the extension. ".\image\p_系统登录界面_确定1.jpg"
+// gives "确定", "pb_开具发票2.jpg" "开具发票", "p_图标按钮_发票作废.jpg" "发票作废".
+std::string pictureCommandText(const std::string& file);
+
 class Picture : public Control {
 public:
     Picture(Object& owner, std::string name);
@@ -233,20 +239,33 @@ private:
 };
 
 // A button with a normal and a disabled picture ("x1.jpg" and "x2.jpg").
+// Its own text shows beside the picture; a picture that cannot be read gives
+// way to the command's text, so the button never goes blank.
 class PictureButton : public CommandButton {
 public:
     PictureButton(Object& owner, std::string name);
+    std::string text() const override { return text_; }
+    void setText(const std::string& t) override;
     void setPictures(const std::string& normal, const std::string& disabled);
     // The two file names of a picture base name: "pb_打印.jpg" gives
     // "pb_打印1.jpg" and "pb_打印2.jpg".
     static std::pair<std::string, std::string> pictureVariants(const std::string& baseFile);
     const std::string& pictureName() const { return normal_; }
     const std::string& disabledName() const { return disabled_; }
+    // Whether the picture shown now (normal or disabled) was read.
+    bool pictureLoaded() const { return loaded_; }
     void setOriginalSize(bool on) { originalSize_ = on; }
+    // What the button is called: its own text, else the text given here,
+    // else the command its picture's name stands for (pictureCommandText).
+    // It is the button's accessible name and what shows without a picture.
+    void setCommandText(const std::string& text);
+    std::string commandText() const;
 private:
     void refreshIcon();
     std::string normal_, disabled_;
+    std::string text_, command_;
     bool originalSize_ = true;
+    bool loaded_ = false;
     friend class PictureButtonWatcher;
 };
 
