@@ -70,6 +70,7 @@ protected:
         window_.doClose(true);
     }
 private:
+    friend Window* windowOf(QWidget*);
     Window& window_;
 };
 
@@ -455,6 +456,19 @@ std::unique_ptr<Window> createWindow(const std::string& className)
     // A copy: the window made may register or unregister others.
     WindowFactory f = it->second;
     return f ? f() : nullptr;
+}
+
+std::vector<std::string> windowClassNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : windowClasses()) names.push_back(name);
+    return names;
+}
+
+Window* windowOf(QWidget* widget)
+{
+    auto* w = dynamic_cast<WindowWidget*>(widget);
+    return w ? &w->window_ : nullptr;
 }
 
 // --- user objects by class name -------------------------------------------------

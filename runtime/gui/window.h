@@ -235,6 +235,10 @@ void unregisterWindowClass(const std::string& className);
 bool windowClassExists(const std::string& className);
 // A new window of the class; nullptr when none is registered.
 std::unique_ptr<Window> createWindow(const std::string& className);
+// The registered class names, in order.
+std::vector<std::string> windowClassNames();
+// The window whose top-level widget `widget` is; nullptr for any other widget.
+Window* windowOf(QWidget* widget);
 
 // Classes of user objects that can be opened by name.
 using UserObjectFactory = std::function<std::unique_ptr<UserObject>(Window& owner)>;
