@@ -18,6 +18,7 @@ uo_toolbar::uo_toolbar(rt::Object& owner, std::string name)
     raiseToolbarPanel(*this, QColor(sysButtonFace()));
     layToolbarGrip(ln_1, ln_2, ln_3, ln_4);
     for (rt::Line* l : {&ln_1, &ln_2, &ln_3, &ln_4}) l->setVisible(false);
+    widget()->lower();
 }
 
 void raiseToolbarPanel(rt::UserObject& strip, const QColor& background)

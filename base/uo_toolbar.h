@@ -16,6 +16,8 @@ void raiseToolbarPanel(rt::UserObject& strip, const QColor& background);
 // a light band, grey, white and grey.
 void layToolbarGrip(rt::Line& ln_1, rt::Line& ln_2, rt::Line& ln_3, rt::Line& ln_4);
 
+// The strip lies behind every other control of its window, whichever was
+// made first, so the buttons on it stay in sight and within the mouse's reach.
 class uo_toolbar : public uo_ancestor {
 public:
     uo_toolbar(rt::Object& owner, std::string name);

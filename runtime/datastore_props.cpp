@@ -107,6 +107,16 @@ std::optional<bool> toBool(std::string_view s)
 
 // Properties of a layout object, shared by columns (through their column object)
 // and the other objects. nullptr when the property is not one of these.
+// The run time numbers an object's alignment 0 left, 1 right, 2 centred,
+// 3 justified.
+constexpr Align kAlignmentOfNumber[] = {Align::Left, Align::Right, Align::Center, Align::Justify};
+int alignmentNumber(Align a)
+{
+    for (int n = 0; n < 4; ++n)
+        if (kAlignmentOfNumber[n] == a) return n;
+    return 0;
+}
+
 std::optional<std::string> objectProperty(const ObjectDef& o, const std::string& p)
 {
     if (p == "x" || p == "x1") return std::to_string(o.x);
@@ -120,7 +130,7 @@ std::optional<std::string> objectProperty(const ObjectDef& o, const std::string&
     if (p == "border")
         return std::to_string(static_cast<int>(o.border)) +
                (o.borderExpr.empty() ? std::string() : "\t" + o.borderExpr);
-    if (p == "alignment") return std::to_string(static_cast<int>(o.align));
+    if (p == "alignment") return std::to_string(alignmentNumber(o.align));
     if (p == "font.face") return o.font.face;
     if (p == "font.height") return "-" + std::to_string(o.font.size);
     if (p == "font.weight") return std::to_string(o.font.weight);
@@ -202,7 +212,7 @@ bool setObjectProperty(ObjectDef& o, const std::string& p, const std::string& v)
     if (p == "alignment") {
         auto n = toInt(v);
         if (!n || *n < 0 || *n > 3) return false;
-        o.align = static_cast<Align>(*n);
+        o.align = kAlignmentOfNumber[*n];
         return true;
     }
     if (p == "font.face") {

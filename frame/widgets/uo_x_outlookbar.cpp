@@ -158,6 +158,9 @@ uo_x_outlookbar::uo_x_outlookbar(rt::Object& owner, std::string name) : uo_dataw
     resize(462, 1352);
     setTabOrder(1);
     setDataObject(d_x_outlookbar_view());
+    // The bar starts with large icons: the view's own layout keeps the
+    // captions below its detail band, where they would never show.
+    layLargeIcons();
     ids_data = std::make_unique<rt::DataStore>(d_x_outlookbar_data());
     resizeWatch_ = std::make_unique<ResizeWatch>(*this);
     widget()->installEventFilter(resizeWatch_.get());
@@ -306,6 +309,8 @@ void uo_x_outlookbar::of_reset()
 {
     ids_data = std::make_unique<rt::DataStore>(d_x_outlookbar_data());
     setDataObject(d_x_outlookbar_view());
+    ib_largeicons = true;
+    layLargeIcons();
     ii_groupsontop = 1;
     is_currentgroup.clear();
 }
@@ -314,6 +319,11 @@ void uo_x_outlookbar::of_largeicons()
 {
     if (ib_largeicons) return;
     ib_largeicons = true;
+    layLargeIcons();
+}
+
+void uo_x_outlookbar::layLargeIcons()
+{
     setredraw(false);
     modify("f_bitmap.Width='151' f_bitmap.Height='129'");
     const long w = leadingLong(describe("f_bitmap.Width"));

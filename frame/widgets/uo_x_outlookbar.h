@@ -75,6 +75,7 @@ public:
 
 private:
     void setBorder(const char* object, const std::string& value);
+    void layLargeIcons();
     int groupCount() const;
     void placeGroupButtons(int groups);
 

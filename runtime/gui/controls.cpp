@@ -184,6 +184,8 @@ void Control::setFont(const FontSpec& f)
 {
     font_ = f;
     widget_->setFont(makeFont(f));
+    // A control whose shown height follows its font takes the new height.
+    applyGeometry();
 }
 
 void Control::setTextColor(unsigned rgb)
@@ -791,6 +793,13 @@ DropDownListBox::DropDownListBox(Object& owner, std::string name)
 {
     QObject::connect(combo_, &QComboBox::activated, combo_, [this](int) { raise("selectionchanged", onSelectionChanged); });
 }
+void DropDownListBox::applyGeometry()
+{
+    Control::applyGeometry();
+    const int line = combo_->sizeHint().height();
+    if (combo_->height() > line) combo_->resize(combo_->width(), line);
+}
+
 int DropDownListBox::additem(const std::string& item)
 {
     combo_->addItem(QString::fromStdString(item));
@@ -831,7 +840,11 @@ void DropDownListBox::setText(const std::string& t)
     else if (t.empty()) combo_->setCurrentIndex(-1);   // a pick-only list then shows no choice
     else selectitem(t);
 }
-void DropDownListBox::setAllowEdit(bool on) { combo_->setEditable(on); }
+void DropDownListBox::setAllowEdit(bool on)
+{
+    combo_->setEditable(on);
+    applyGeometry();
+}
 
 // --- Line ------------------------------------------------------------------------------------
 

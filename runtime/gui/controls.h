@@ -83,7 +83,9 @@ public:
 
 protected:
     long raise(const char* event, const std::function<long()>& h);
-    void applyGeometry();
+    // Puts the widget at the control's place and size (a kind of control
+    // may show less of its layout box than the whole).
+    virtual void applyGeometry();
     // Raises clicked and doubleclicked for mouse presses on `w` (a widget of
     // this control that has no such signals).
     void watchClicks(QWidget* w);
@@ -345,6 +347,10 @@ public:
     void setText(const std::string& t) override;
     void setAllowEdit(bool on);
     QComboBox* combo() const { return combo_; }
+protected:
+    // The height a definition gives a drop-down list box is the box with its
+    // list let down: the box itself stands one line high at the top of it.
+    void applyGeometry() override;
 private:
     QComboBox* combo_;
 };

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMenu>
 #include <QWidget>
 
@@ -131,7 +132,12 @@ TEST_F(AncestorsTest, WrappersStartFromTheirPresets)
         auto control = c.make();
         EXPECT_EQ(control->width(), c.width);
         EXPECT_EQ(control->height(), c.height);
-        EXPECT_EQ(control->widget()->geometry().size(), rt::layoutToScreen(0, 0, c.width, c.height).size());
+        const QSize layout = rt::layoutToScreen(0, 0, c.width, c.height).size();
+        // A drop-down list box shows one line of its box; the rest is its list.
+        if (auto* ddlb = dynamic_cast<rt::DropDownListBox*>(control.get()))
+            EXPECT_EQ(control->widget()->geometry().size(), QSize(layout.width(), ddlb->combo()->sizeHint().height()));
+        else
+            EXPECT_EQ(control->widget()->geometry().size(), layout);
         if (c.text) {
             EXPECT_EQ(control->text(), c.text);
         }

@@ -191,8 +191,13 @@ TEST_F(OutlookBar, PaintingSizesTheBandsAndListsTheOpenGroupsPictures)
 
 TEST_F(OutlookBar, TheTwoLayoutsSetTheirSizesOnlyWhenSwitched)
 {
+    // A new bar shows large icons with their captions inside the detail
+    // band (the view's own layout has them below it, where they never show).
+    EXPECT_TRUE(bar->largeIcons());
+    EXPECT_EQ(bar->describe("f_bitmap.width f_bitmap.height f_bitmap.x icontext.y icontext.height DataWindow.Detail.Height"),
+              "151\n129\n155\n144\n109\n257");
     bar->of_largeicons();
-    EXPECT_EQ(bar->describe("f_bitmap.width f_bitmap.x icontext.y DataWindow.Detail.Height"), "338\n62\n804\n400");
+    EXPECT_EQ(bar->describe("f_bitmap.x icontext.y"), "155\n144");
     bar->of_smallicons();
     EXPECT_FALSE(bar->largeIcons());
     EXPECT_EQ(bar->describe("f_bitmap.width f_bitmap.height f_bitmap.x f_bitmap.y"), "70\n60\n25\n16");
@@ -283,19 +288,19 @@ TEST_F(OutlookBar, ArrowsScrollByOneRowAndStayRaised)
     for (int i = 1; i <= 8; ++i)
         bar->of_additem(Text("组"), Text("项" + std::to_string(i)), Text("p.png"), long(i), Text("o"), Text("U"));
     // Arrows placed inside the rows so that they can be reached.
-    bar->modify("st_up.Y=20 st_down.Y=300");
+    bar->modify("st_up.Y=20 st_down.Y=200");
     bar->of_paint();
     const long last = std::stol(bar->describe("DataWindow.LastRowOnPage"));
     ASSERT_GE(last, 1);
     ASSERT_LT(last, 8);
     EXPECT_EQ(bar->describe("DataWindow.FirstRowOnPage"), "1");
     // Only the last shown row has the down arrow, and no row the up arrow.
-    bar->moveMouseTo(at(last, 370, 320));
+    bar->moveMouseTo(at(last, 370, 220));
     EXPECT_EQ(bar->getobjectatpointer(), "st_down\t" + std::to_string(last));
-    bar->moveMouseTo(at(1, 370, 40));
+    bar->moveMouseTo(at(1, 200, 40));
     EXPECT_EQ(bar->getobjectatpointer(), "f_bitmap\t1");
 
-    bar->clickAt(at(last, 370, 320));
+    bar->clickAt(at(last, 370, 220));
     EXPECT_EQ(bar->describe("DataWindow.FirstRowOnPage"), "2");
     EXPECT_EQ(bar->describe("st_down.border"), "6");
     // Now the first shown row has the up arrow.
@@ -311,8 +316,8 @@ TEST_F(OutlookBar, AResizeCentresThePicturesAndPlacesArrowsAndButtons)
     bar->of_paint();
     bar->resize(562, 1352);
     QApplication::processEvents();
-    // 562 / 2 - 338 / 2 = 112, 562 / 2 - 293 / 2 = 134.5.
-    EXPECT_EQ(bar->describe("f_bitmap.x icontext.x st_up.x st_down.x"), "112\n134\n462\n462");
+    // 562 / 2 - 151 / 2 = 205.5, 562 / 2 - 293 / 2 = 134.5.
+    EXPECT_EQ(bar->describe("f_bitmap.x icontext.x st_up.x st_down.x"), "205\n134\n462\n462");
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(bar->describe("group_" + std::to_string(n) + ".width"), "535");
     // In the small layout only the arrows and buttons follow.
     bar->of_smallicons();

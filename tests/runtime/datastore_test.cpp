@@ -685,6 +685,15 @@ TEST(DataStoreProps, ModifyChangesPropertiesOrAnswersAnError) {
     EXPECT_NE(ds.modify("mc.X=99 mc.nosuch=1"), "");
     EXPECT_EQ(ds.describe("mc.X"), "10");
     EXPECT_EQ(layoutChanges, 1);
+    // Alignment in the run time's numbers: 0 left, 1 right, 2 centred, 3 justified.
+    const std::pair<const char*, Align> alignments[] = {
+        {"0", Align::Left}, {"1", Align::Right}, {"2", Align::Center}, {"3", Align::Justify}};
+    for (const auto& [number, align] : alignments) {
+        EXPECT_EQ(ds.modify(std::string("mc_t.Alignment='") + number + "'"), "");
+        EXPECT_EQ(ds.def().findObject("mc_t")->align, align) << number;
+        EXPECT_EQ(ds.describe("mc_t.Alignment"), number);
+    }
+    EXPECT_NE(ds.modify("mc_t.Alignment=4"), "");
 }
 
 TEST(DataStoreProps, TheTypedSetterTakesAValueAsItIs) {

@@ -310,6 +310,34 @@ TEST_F(ControlsTest, CommandsWithoutTheirPictureShowTheirText)
     rt::setInstallDir("");
 }
 
+// A definition gives a drop-down list box the height of the box with its
+// list let down; on the screen the box is one line high at the top of that,
+// so it covers nothing placed below it.
+TEST_F(ControlsTest, DropDownListBoxStandsOneLineHighAtTheTopOfItsBox)
+{
+    Form w;
+    rt::DropDownListBox ddlb(w, "ddlb_host");
+    rt::SingleLineEdit below(w, "sle_port");
+    ddlb.additem("127.0.0.1");
+    ddlb.place(640, 460, 1248, 1248);
+    below.place(640, 620, 1248, 84);
+    const QRect layout = rt::layoutToScreen(640, 460, 1248, 1248);
+    const QRect shown = ddlb.widget()->geometry();
+    EXPECT_EQ(shown.topLeft(), layout.topLeft());
+    EXPECT_EQ(shown.width(), layout.width());
+    EXPECT_EQ(shown.height(), ddlb.combo()->sizeHint().height());
+    EXPECT_EQ(ddlb.height(), 1248);   // the layout keeps the definition's height
+    EXPECT_FALSE(shown.intersects(below.widget()->geometry()));
+    // A larger font makes a taller line; an editable box keeps one line too.
+    ddlb.setFont({"宋体", 16});
+    EXPECT_EQ(ddlb.widget()->height(), ddlb.combo()->sizeHint().height());
+    ddlb.setAllowEdit(true);
+    EXPECT_EQ(ddlb.widget()->height(), ddlb.combo()->sizeHint().height());
+    // A box given less than a line keeps what it was given.
+    ddlb.place(640, 460, 1248, 40);
+    EXPECT_EQ(ddlb.widget()->height(), rt::layoutToScreen(640, 460, 1248, 40).height());
+}
+
 TEST_F(ControlsTest, ModifiedOnlyWhenTheTextChangedAndFocusEvents)
 {
     Form w;
