@@ -187,7 +187,7 @@ public:
     {
         if (beforePopup) beforePopup();
         // An empty list has nothing to offer and would only hold the keys.
-        if (count() > 0) QComboBox::showPopup();
+        if (count() > 0) drop();
     }
     bool popupShown() const { return view() && view()->isVisible(); }
     // An open list whose rows changed takes the size of its new rows; the
@@ -196,7 +196,18 @@ public:
     {
         if (!popupShown()) return;
         hidePopup();
-        if (count() > 0) QComboBox::showPopup();
+        if (count() > 0) drop();
+    }
+
+private:
+    // Drops the list with the entry the field holds highlighted, or none:
+    // the first Down then highlights the first entry, not the second.
+    void drop()
+    {
+        QComboBox::showPopup();
+        const int at = isEditable() ? findText(currentText(), Qt::MatchExactly) : currentIndex();
+        if (at >= 0) view()->setCurrentIndex(model()->index(at, modelColumn()));
+        else view()->setCurrentIndex(QModelIndex());
     }
 };
 
