@@ -105,11 +105,14 @@ public:
         if (masked && req.refused) {
             auto* typed = new TypedText(e);
             e->installEventFilter(typed);
-            QObject::connect(e, &QLineEdit::inputRejected, e, [typed, refused = req.refused] {
+            // Told once the field has finished with the key: while it refuses
+            // it, the field holds the refused text for a moment, and a box
+            // shown then would take the focus and have that text accepted.
+            QObject::connect(e, &QLineEdit::inputRejected, e, [e, typed, refused = req.refused] {
                 if (typed->would.isEmpty()) return;
                 const QString would = typed->would;
                 typed->would.clear();
-                refused(would);
+                QMetaObject::invokeMethod(e, [refused, would] { refused(would); }, Qt::QueuedConnection);
             });
         }
         return e_;

@@ -153,15 +153,18 @@ TEST_F(KeyboardEntry, HeaderFieldsTypedByTabKeepWhatWasTyped)
 
 TEST_F(KeyboardEntry, LettersInAnAmountAreRefusedInTheChecksWordsAndTheTotalsFollow)
 {
+    focuskeys::FocusTakingBoxes shown;
+    rt::ScopedMessageService onTop(shown);
     onScreen([&](w_dzkj_zskj& w) {
         rt::DataWindow& l = w.dw_data2;
         clickCell(l, "xmmc");
         key(Qt::Key_Tab);
         ASSERT_EQ(l.getcolumnname(), "sjje");
         type("12a");
-        ASSERT_EQ(boxes.callCount(), 1u);
-        EXPECT_EQ(boxes.lastCall().title, "错误信息");
-        EXPECT_EQ(boxes.lastCall().text, "费用项目金额错误！");
+        ASSERT_EQ(shown.callCount(), 1u) << "one key, one box, also when the box takes the focus";
+        EXPECT_EQ(shown.lastCall().title, "错误信息");
+        EXPECT_EQ(shown.lastCall().text, "费用项目金额错误！");
+        EXPECT_EQ(focuskeys::focused(), l.editorWidget()) << "the amount has the keyboard again";
         EXPECT_EQ(l.gettext(), "12");
         EXPECT_EQ(w.dw_data1.getitem(1, "jshj").toDecimal(), rt::Decimal(12));
         type(".5");

@@ -262,11 +262,14 @@ TEST_F(DataWindowKeyboardTest, TypingIntoADropDownOpensItsListAndNarrowsItKeyByK
 
 TEST_F(DataWindowKeyboardTest, AKeyTheAmountsMaskRefusesIsToldAndLeavesTheAmount)
 {
+    focuskeys::FocusTakingBoxes shown;
+    rt::setMessageService(&shown);
     dw->setfocus();
     dw->setcolumn("sjje");
     typeKeys("12a");
-    ASSERT_EQ(messages.callCount(), 1u);
-    EXPECT_EQ(messages.lastCall().text, "项目“12a”没有通过有效性检查。");
+    ASSERT_EQ(shown.callCount(), 1u) << "one key, one box, also when the box takes the focus";
+    EXPECT_EQ(shown.lastCall().text, "项目“12a”没有通过有效性检查。");
+    EXPECT_EQ(focused(), dw->editorWidget());
     EXPECT_EQ(dw->gettext(), "12");
     typeKeys(".5");
     key(Qt::Key_Tab);
@@ -280,7 +283,7 @@ TEST_F(DataWindowKeyboardTest, AKeyTheAmountsMaskRefusesIsToldAndLeavesTheAmount
     dw->setcolumn("sjje");
     typeKeys("x");
     EXPECT_EQ(refused, (std::vector<std::string>{"sjje:x"}));
-    EXPECT_EQ(messages.callCount(), 1u);
+    EXPECT_EQ(shown.callCount(), 1u);
     // A sign or a point alone is no amount yet: nothing is accepted or refused.
     key(Qt::Key_Backspace);
     typeKeys("-");
