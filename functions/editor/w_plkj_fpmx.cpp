@@ -109,6 +109,9 @@ w_plkj_fpmx::w_plkj_fpmx()
         return dw_data2_clicked(row, object);
     };
     dw_data2.onDoubleClickedAt = [this](int, int, long row, const std::string&) { return dw_data2_doubleclicked(row); };
+    dw_data2.onItemError = [](long, const std::string& column, const std::string&) {
+        return fiinvoice::refuseTypedFeeValue(column);
+    };
     dw_data2.onEditChanged = [this](long row, const std::string& col, const std::string& data) {
         return dw_data2_editchanged(row, col, data);
     };

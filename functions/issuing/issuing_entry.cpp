@@ -43,6 +43,9 @@ void IssuingWindow::bindEntryHandlers()
         return dw_data2_clicked(row, object);
     };
     dw_data2.onDoubleClickedAt = [this](int, int, long row, const std::string&) { return dw_data2_doubleclicked(row); };
+    dw_data2.onItemError = [](long, const std::string& column, const std::string&) {
+        return fiinvoice::refuseTypedFeeValue(column);
+    };
     // The base control has accepted the edit before these run.
     auto recalculate = [this] {
         wf_dzkj_calculate_hjje(dw_data1, dw_data2, dw_data3, 0);

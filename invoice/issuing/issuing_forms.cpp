@@ -193,7 +193,8 @@ rt::DataWindowDefPtr feeList(const char* name, bool sortedByXh = false)
             c.tab(10).limit(255);
             c.visible = true;
         } else if (c.name == "sjje") {
-            c.tab(20).fmt("###,###,##0.00");
+            // Typed through its mask: digits and one point with two places.
+            c.tab(20).fmt("###,###,##0.00").masked("###,###,##0.00");
             c.visible = true;
         } else if (c.name == "sfhs") {
             c.codes({{"含税", "1"}, {"不含税", "0"}});

@@ -220,17 +220,23 @@ void completeParty(rt::DataWindow& header, long row, const std::string& column, 
     }
 }
 
+long refuseTypedFeeValue(const std::string& column)
+{
+    if (column == "sjje") rt::messagebox("错误信息", "费用项目金额错误！", rt::Icon::StopSign);
+    return 1;
+}
+
 bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm)
 {
-    window.hide();
+    // The form stays on screen behind the catalogue, which opens over it and
+    // blocks it until it closes: a clerk who picks a party still sees the
+    // invoice it goes into.
     gstr_datastore.xzjg = 0;
     if (std::unique_ptr<rt::Window> catalogue = createModuleWindow(className))
         rt::openwithparm(*catalogue, parm, &window);
     else
         rt::messagebox("错误信息", "此功能目前无法使用！", rt::Icon::StopSign);
-    const bool chosen = gstr_datastore.xzjg == 1;
-    window.show();
-    return chosen;
+    return gstr_datastore.xzjg == 1;
 }
 
 std::string feeItemPickerParam()

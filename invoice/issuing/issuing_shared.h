@@ -96,8 +96,13 @@ struct PartyColumns {
     const char* id;
 };
 std::optional<PartyColumns> pickerParty(const std::string& object);
-// Hides `window` while the catalogue `className` picks with `parm`; true when
-// the clerk confirmed one choice.
+// The fee list's answer to a value its column refused (a letter typed into
+// an amount): the amount is told as the invoice check tells it, and the
+// field keeps what it had. Always 1, no message of the run time's own.
+long refuseTypedFeeValue(const std::string& column);
+// Opens the catalogue `className` over `window` (which stays shown, blocked
+// until the catalogue closes) to pick with `parm`; true when the clerk
+// confirmed one choice.
 bool pickFromCatalogue(rt::Window& window, const char* className, const std::string& parm);
 // The fee-item catalogue's picking parameter for the module's first fee list.
 std::string feeItemPickerParam();

@@ -105,11 +105,14 @@ public:
         if (masked && req.refused) {
             auto* typed = new TypedText(e);
             e->installEventFilter(typed);
-            QObject::connect(e, &QLineEdit::inputRejected, e, [typed, refused = req.refused] {
+            // Told once the field has finished with the key: while it refuses
+            // it, the field holds the refused text for a moment, and a box
+            // shown then would take the focus and have that text accepted.
+            QObject::connect(e, &QLineEdit::inputRejected, e, [e, typed, refused = req.refused] {
                 if (typed->would.isEmpty()) return;
                 const QString would = typed->would;
                 typed->would.clear();
-                refused(would);
+                QMetaObject::invokeMethod(e, [refused, would] { refused(would); }, Qt::QueuedConnection);
             });
         }
         return e_;
@@ -187,7 +190,7 @@ public:
     {
         if (beforePopup) beforePopup();
         // An empty list has nothing to offer and would only hold the keys.
-        if (count() > 0) QComboBox::showPopup();
+        if (count() > 0) drop();
     }
     bool popupShown() const { return view() && view()->isVisible(); }
     // An open list whose rows changed takes the size of its new rows; the
@@ -196,7 +199,18 @@ public:
     {
         if (!popupShown()) return;
         hidePopup();
-        if (count() > 0) QComboBox::showPopup();
+        if (count() > 0) drop();
+    }
+
+private:
+    // Drops the list with the entry the field holds highlighted, or none:
+    // the first Down then highlights the first entry, not the second.
+    void drop()
+    {
+        QComboBox::showPopup();
+        const int at = isEditable() ? findText(currentText(), Qt::MatchExactly) : currentIndex();
+        if (at >= 0) view()->setCurrentIndex(model()->index(at, modelColumn()));
+        else view()->setCurrentIndex(QModelIndex());
     }
 };
 

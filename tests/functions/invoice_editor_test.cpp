@@ -284,7 +284,7 @@ TEST_F(EditorWindow, TypedInitialsNarrowThePartiesAndAnEqualNameCompletesThePart
     }));
 }
 
-TEST_F(EditorWindow, ACataloguePickFillsNameAndIdWhileTheEditorHides)
+TEST_F(EditorWindow, ACataloguePickFillsNameAndIdWhileTheEditorStaysInView)
 {
     addTaxpayer("01", "甲公司", "440300000000000001");
     addTaxpayer("02", "乙公司", "440300000000000002");
@@ -315,7 +315,7 @@ TEST_F(EditorWindow, ACataloguePickFillsNameAndIdWhileTheEditorHides)
         EXPECT_EQ(w.dw_data2.getitemstring(3, "xmmc"), "装卸费");
         boxes.setDefaultAnswer(2);
     }));
-    EXPECT_EQ(editorShown, (std::vector<bool>{false, false}));
+    EXPECT_EQ(editorShown, (std::vector<bool>{true, true})) << "the editor stays behind the catalogue";
     EXPECT_EQ(parms, (std::vector<std::string>{"2", gs_xmlx_qtxm1 + std::string(20 - gs_xmlx_qtxm1.size(), ' ') + "2"}));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // A catalogue window that picks what the test says (or nothing) and closes
 // once it has opened; it keeps what it was opened with and whether its
-// opener was hidden meanwhile.
+// opener stayed on screen meanwhile.
 struct Script {
     std::vector<std::string> parms;
     std::vector<bool> openerShown;
@@ -108,8 +108,8 @@ TEST_F(PickerTest, PartyPickersCopyTheChosenTaxpayer)
         EXPECT_EQ(h.getitemstring(1, "shrdm"), "440100000000000011");
 
         EXPECT_EQ(script.parms, (std::vector<std::string>{"2", "2", "2"}));
-        EXPECT_EQ(script.openerShown, (std::vector<bool>{false, false, false})) << "hidden while picking";
-        EXPECT_TRUE(win.visible()) << "shown again";
+        EXPECT_EQ(script.openerShown, (std::vector<bool>{true, true, true})) << "the form stays behind the catalogue";
+        EXPECT_TRUE(win.visible());
         EXPECT_EQ(h.getitem(1, "jshj").toDecimal(), rt::Decimal(0)) << "a pick recalculates nothing";
     }));
     EXPECT_EQ(boxes.callCount(), 0u) << boxes.lastCall().text;
@@ -134,7 +134,7 @@ TEST_F(PickerTest, FeeItemPickerNamesTheItemTypeAndFillsTheClickedLine)
         EXPECT_EQ(l.getitemstring(1, "xmmc"), "");
         ASSERT_EQ(script.parms.size(), 2u);
         EXPECT_EQ(script.parms[0], "abc" + std::string(17, ' ') + "2");
-        EXPECT_EQ(script.openerShown, (std::vector<bool>{false, false}));
+        EXPECT_EQ(script.openerShown, (std::vector<bool>{true, true}));
         EXPECT_TRUE(win.visible());
         // A click beside the button opens nothing.
         const QRect name = l.cellRect(1, l.store().columnNumber("xmmc"));

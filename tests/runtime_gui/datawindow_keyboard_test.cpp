@@ -6,13 +6,13 @@
 #include "runtime/predicate.h"
 
 #include "tests/support/datawindow_fixture.h"
+#include "tests/support/focus_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -94,29 +94,14 @@ protected:
         };
     }
 
-    // The widget the keys go to, as the keyboard sends them.
     static QWidget* focused()
     {
-        QWidget* f = QApplication::focusWidget();
+        QWidget* f = focuskeys::focused();
         EXPECT_NE(f, nullptr);
         return f;
     }
-    // Letters and digits as their keys; a Chinese character as the key an
-    // input method hands on, with the character as its text.
-    static void typeKeys(const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(focused(), c.toLatin1());
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focused(), &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focused(), &release);
-        }
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), k, mods); }
+    static void typeKeys(const QString& text) { focuskeys::type(text); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { focuskeys::key(k, mods); }
     QWidget* viewport() const { return dw->widget()->findChild<QWidget*>("qt_scrollarea_viewport"); }
     void click(const QPoint& at) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, at); }
     QRect cell(const char* column) const { return dw->cellRect(1, dw->store().columnNumber(column)); }
@@ -277,11 +262,14 @@ TEST_F(DataWindowKeyboardTest, TypingIntoADropDownOpensItsListAndNarrowsItKeyByK
 
 TEST_F(DataWindowKeyboardTest, AKeyTheAmountsMaskRefusesIsToldAndLeavesTheAmount)
 {
+    focuskeys::FocusTakingBoxes shown;
+    rt::setMessageService(&shown);
     dw->setfocus();
     dw->setcolumn("sjje");
     typeKeys("12a");
-    ASSERT_EQ(messages.callCount(), 1u);
-    EXPECT_EQ(messages.lastCall().text, "项目“12a”没有通过有效性检查。");
+    ASSERT_EQ(shown.callCount(), 1u) << "one key, one box, also when the box takes the focus";
+    EXPECT_EQ(shown.lastCall().text, "项目“12a”没有通过有效性检查。");
+    EXPECT_EQ(focused(), dw->editorWidget());
     EXPECT_EQ(dw->gettext(), "12");
     typeKeys(".5");
     key(Qt::Key_Tab);
@@ -295,7 +283,7 @@ TEST_F(DataWindowKeyboardTest, AKeyTheAmountsMaskRefusesIsToldAndLeavesTheAmount
     dw->setcolumn("sjje");
     typeKeys("x");
     EXPECT_EQ(refused, (std::vector<std::string>{"sjje:x"}));
-    EXPECT_EQ(messages.callCount(), 1u);
+    EXPECT_EQ(shown.callCount(), 1u);
     // A sign or a point alone is no amount yet: nothing is accepted or refused.
     key(Qt::Key_Backspace);
     typeKeys("-");

@@ -441,6 +441,7 @@ TEST_F(DataWindowTest, DateAndNumberMasksTakeTheirKeysAndGiveTypedValues)
         ASSERT_NE(edit, nullptr);
         edit->setCursorPosition(0);
         testkeys::type(edit, QString::fromUtf8(tc.typed));
+        QCoreApplication::processEvents();   // a refused key is told once the field has let it go
         EXPECT_EQ(refused, tc.refused);
         refused.clear();
         itemErrors = 0;
