@@ -106,6 +106,9 @@ public:
     }
 
     void issue(const InFlightIssue& r);
+    // Whether the disk holds the void's number voided; a number the disk
+    // cannot answer for stays unsettled, one it did not void is dropped.
+    bool voidedOnDisk(const InFlightIssue& r, const rt::DateTime& day);
     void issuedVoid(const InFlightIssue& r);
     void blankVoid(const InFlightIssue& r);
     void unreadable(const std::string& path);
@@ -198,19 +201,25 @@ void Settler::issue(const InFlightIssue& r)
     }
 }
 
+bool Settler::voidedOnDisk(const InFlightIssue& r, const rt::DateTime& day)
+{
+    const NumberOnDisk onDisk = askDisk(session_, disk_, swyy_, fpbm_, r.fpdm, r.fphm, day.date());
+    if (onDisk.kind == NumberOnDisk::Unknown) {
+        out_.unsettledVoids.push_back(label(r));
+        return false;
+    }
+    if (!voidedState(onDisk)) {
+        settled(r, true, out_.voidDropped, true);
+        return false;
+    }
+    return true;
+}
+
 void Settler::issuedVoid(const InFlightIssue& r)
 {
     const rt::DateTime time = *rt::DateTime::parse(r.stamp);
     const rt::DateTime day(time.date(), rt::Time());
-    const NumberOnDisk onDisk = askDisk(session_, disk_, swyy_, fpbm_, r.fpdm, r.fphm, day.date());
-    if (onDisk.kind == NumberOnDisk::Unknown) {
-        out_.unsettledVoids.push_back(label(r));
-        return;
-    }
-    if (!voidedState(onDisk)) {
-        settled(r, true, out_.voidDropped, true);
-        return;
-    }
+    if (!voidedOnDisk(r, day)) return;
     rt::Transaction& tx = rt::sqlca();
     const auto mark = [&](rt::Transaction& t) { return markVoided(t, r.fpdm, r.fphm, day, time, r.zfr); };
     const HeldRow held = heldRow(r.fpdm, r.fphm);
@@ -235,15 +244,7 @@ void Settler::blankVoid(const InFlightIssue& r)
 {
     const rt::DateTime time = *rt::DateTime::parse(r.stamp);
     const rt::DateTime day(time.date(), rt::Time());
-    const NumberOnDisk onDisk = askDisk(session_, disk_, swyy_, fpbm_, r.fpdm, r.fphm, day.date());
-    if (onDisk.kind == NumberOnDisk::Unknown) {
-        out_.unsettledVoids.push_back(label(r));
-        return;
-    }
-    if (!voidedState(onDisk)) {
-        settled(r, true, out_.voidDropped, true);
-        return;
-    }
+    if (!voidedOnDisk(r, day)) return;
     const HeldRow held = heldRow(r.fpdm, r.fphm);
     if (held.found == 0) {
         std::vector<std::string> nothing;
